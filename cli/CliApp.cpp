@@ -1,0 +1,100 @@
+#include "CliApp.h"
+
+#include "AlignmentRun.h"
+#include "CliOptions.h"
+#include "Errors.h"
+#include "EventFile.h"
+#include "FileCheck.h"
+#include "Weights.h"
+
+#include <ostream>
+
+namespace varnik::cli {
+namespace {
+
+constexpr const char* VersionText = "varnik-cli 1.1.0\n";
+
+// Notes go to stdout as they are written, so a run that stops keeps what came before.
+class TStreamNotes : public TNotesSink {
+public:
+    explicit TStreamNotes(std::ostream& out) : out_(out) {}
+    void AppendLine(std::string_view line) override {
+        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out_.put('\n');
+    }
+    void MarkNotesChanged() override {}
+
+private:
+    std::ostream& out_;
+};
+
+class TStreamMessages : public TMessageSink {
+public:
+    explicit TStreamMessages(std::ostream& err) : err_(err) {}
+    void ShowError(std::string_view message) override { err_ << message << '\n'; }
+
+private:
+    std::ostream& err_;
+};
+
+// Opens file f as the desktop program's open command does; false when it was rejected.
+bool OpenOne(TAnalysisState& state, int f, const std::string& path, TMessageSink& messages) {
+    if (OpenEventFile(state, f, LoadEventLines(path)))
+        return true;
+    messages.ShowError(f == 1 ? "1st file is not an Event sequential data file"
+                              : "2nd file is not an Event sequential data file");
+    return false;
+}
+
+int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
+    TAnalysisState state;
+    TStreamMessages messages(err);
+    TStreamNotes notes(out);
+    try {
+        if (!OpenOne(state, 1, options.File1, messages) ||
+            !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages))
+            return ExitRejected;
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitUsage;
+    } catch (const VarnikError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitRejected;
+    }
+    try {
+        ApplyWeightPreset(state.DistanceWeights, state.CodeCount, options.Preset);
+        CaptureAbbreviations(state);
+        RunAlignment(state, state.DistanceWeights, options.Analysis, notes);
+    } catch (const VarnikError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitRejected;
+    }
+    return ExitKappaWritten;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::string& decimalSeparator) {
+    std::string usageError;
+    std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
+    if (!options) {
+        err << "varnik-cli: " << usageError << "\nTry 'varnik-cli --help'.\n";
+        return ExitUsage;
+    }
+    if (options->Help) {
+        out << UsageText;
+        return ExitKappaWritten;
+    }
+    if (options->Version) {
+        out << VersionText;
+        return ExitKappaWritten;
+    }
+    options->Analysis.DecimalSeparator = decimalSeparator;
+    const int status = Analyse(*options, out, err);
+    out.flush();
+    return status;
+}
+
+} // namespace varnik::cli

@@ -1,0 +1,131 @@
+#include "CliOptions.h"
+
+#include <charconv>
+
+namespace varnik::cli {
+
+const char* const UsageText =
+    "Usage: varnik-cli [options] FILE1 FILE2\n"
+    "Aligns the event sequences of two observers' files and reports the alignment kappa.\n"
+    "\n"
+    "Options:\n"
+    "  --preset N          weight preset 0..3 (default 0)\n"
+    "                        0: ins=2, del=2, sub=1   1: ins=1, del=1, sub=1\n"
+    "                        2: ins=1, del=1, sub=2   3: ins=1, del=1, sub=3\n"
+    "  --tie-rule N        tie rule 0..3 (default 0)\n"
+    "                        0: 1st subs, then del, then ins\n"
+    "                        1: 1st subs then ins, then del\n"
+    "                        2: 1st del, then sub, then ins\n"
+    "                        3: 1st ins, then subs, then del\n"
+    "  --width N           alignment display width (default 80)\n"
+    "  --show-align        write the alignment display of each segment pair\n"
+    "  --show-dlp          write the D, L and P matrices of each segment pair\n"
+    "  --show-kappa-table  write the agreement matrix before the kappa line\n"
+    "  --notes FILE        also save the Notes as a Rich Text Format file\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n"
+    "\n"
+    "Exit status: 0 kappa written, 1 files rejected or the run stopped on an error,\n"
+    "2 bad usage or a file that cannot be read.\n";
+
+namespace {
+
+bool ParseWholeNumber(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+// Splits "--name=value" into name and value.
+void SplitInlineValue(std::string& name, std::optional<std::string>& value) {
+    const std::size_t equals = name.find('=');
+    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.resize(equals);
+    }
+}
+
+} // namespace
+
+std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
+                                           std::string& error) {
+    TCliOptions options;
+    std::vector<std::string> files;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        if (onlyFiles || name.size() < 2 || name[0] != '-') {
+            files.push_back(name);
+            continue;
+        }
+        if (name == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::optional<std::string> inlineValue;
+        SplitInlineValue(name, inlineValue);
+        auto takeValue = [&](std::string& value) {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+        auto takeNumber = [&](int& number, int low, int high) {
+            std::string value;
+            if (!takeValue(value)) {
+                error = name + " needs a value";
+                return false;
+            }
+            if (!ParseWholeNumber(value, number) || number < low || number > high) {
+                error = name + " takes a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not '" + value + "'";
+                return false;
+            }
+            return true;
+        };
+        const bool flag = !inlineValue;
+        if (name == "--preset") {
+            if (!takeNumber(options.Preset, 0, 3))
+                return std::nullopt;
+        } else if (name == "--tie-rule") {
+            if (!takeNumber(options.Analysis.TieRule, 0, 3))
+                return std::nullopt;
+        } else if (name == "--width") {
+            if (!takeNumber(options.Analysis.OutputWidth, 1, 1000000))
+                return std::nullopt;
+        } else if (name == "--notes") {
+            if (!takeValue(options.NotesFile) || options.NotesFile.empty()) {
+                error = "--notes needs a file name";
+                return std::nullopt;
+            }
+        } else if (name == "--show-align" && flag) {
+            options.Analysis.ShowAlign = true;
+        } else if (name == "--show-dlp" && flag) {
+            options.Analysis.ShowDLPMatrices = true;
+        } else if (name == "--show-kappa-table" && flag) {
+            options.Analysis.ShowKappaTable = true;
+        } else if (name == "--help" && flag) {
+            options.Help = true;
+        } else if (name == "--version" && flag) {
+            options.Version = true;
+        } else {
+            error = "unknown option '" + args[i] + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.Help || options.Version)
+        return options;
+    if (files.size() != 2) {
+        error = "expected two event files, got " + std::to_string(files.size());
+        return std::nullopt;
+    }
+    options.File1 = files[0];
+    options.File2 = files[1];
+    return options;
+}
+
+} // namespace varnik::cli

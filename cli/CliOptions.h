@@ -1,0 +1,28 @@
+#pragma once
+// The command line of varnik-cli.
+
+#include "AnalysisOptions.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnik::cli {
+
+struct TCliOptions {
+    TAnalysisOptions Analysis;
+    int Preset = 0;
+    std::string File1;
+    std::string File2;
+    std::string NotesFile; // --notes: also save the Notes as Rich Text Format
+    bool Help = false;
+    bool Version = false;
+};
+
+extern const char* const UsageText;
+
+// Parses args; on bad usage returns nothing and sets error to the reason.
+std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
+                                           std::string& error);
+
+} // namespace varnik::cli
