@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up and builds (scripts/setup.sh), then runs every test of the project.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "${VARNIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
