@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include <charconv>
+#include <climits>
 
 namespace varnik::cli {
 
@@ -95,7 +96,8 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
             if (!takeNumber(options.Analysis.TieRule, 0, 3))
                 return std::nullopt;
         } else if (name == "--width") {
-            if (!takeNumber(options.Analysis.OutputWidth, 1, 1000000))
+            // Any whole number: the alignment display takes 80 for a width below 1.
+            if (!takeNumber(options.Analysis.OutputWidth, INT_MIN, INT_MAX))
                 return std::nullopt;
         } else if (name == "--notes") {
             if (!takeValue(options.NotesFile) || options.NotesFile.empty()) {
