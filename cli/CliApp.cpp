@@ -5,27 +5,34 @@
 #include "Errors.h"
 #include "EventFile.h"
 #include "FileCheck.h"
+#include "RtfWriter.h"
 #include "Weights.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace varnik::cli {
 namespace {
 
 constexpr const char* VersionText = "varnik-cli 1.1.0\n";
 
-// Notes go to stdout as they are written, so a run that stops keeps what came before.
+// Notes go to stdout as they are written, so a run that stops keeps what came before;
+// they are also kept when a Notes file is to be saved.
 class TStreamNotes : public TNotesSink {
 public:
-    explicit TStreamNotes(std::ostream& out) : out_(out) {}
+    TStreamNotes(std::ostream& out, std::vector<std::string>* kept) : out_(out), kept_(kept) {}
     void AppendLine(std::string_view line) override {
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         out_.put('\n');
+        if (kept_ != nullptr)
+            kept_->emplace_back(line);
     }
     void MarkNotesChanged() override {}
 
 private:
     std::ostream& out_;
+    std::vector<std::string>* kept_;
 };
 
 class TStreamMessages : public TMessageSink {
@@ -46,10 +53,23 @@ bool OpenOne(TAnalysisState& state, int f, const std::string& path, TMessageSink
     return false;
 }
 
+// The same Rich Text Format file as the desktop program's Save Notes file.
+bool SaveNotesFile(const std::string& path, const std::vector<std::string>& lines,
+                   std::ostream& err) {
+    try {
+        WriteFileAtomically(path, NotesToRtf(lines));
+        return true;
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return false;
+    }
+}
+
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TAnalysisState state;
     TStreamMessages messages(err);
-    TStreamNotes notes(out);
+    std::vector<std::string> notesLines;
+    TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
     try {
         if (!OpenOne(state, 1, options.File1, messages) ||
             !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages))
@@ -61,6 +81,7 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitRejected;
     }
+    int status = ExitKappaWritten;
     try {
         ApplyWeightPreset(state.DistanceWeights, state.CodeCount, options.Preset);
         CaptureAbbreviations(state);
@@ -68,9 +89,12 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     } catch (const VarnikError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
-        return ExitRejected;
+        status = ExitRejected;
     }
-    return ExitKappaWritten;
+    // Also after a stop: the Notes then hold what the run wrote before it.
+    if (!options.NotesFile.empty() && !SaveNotesFile(options.NotesFile, notesLines, err))
+        status = ExitUsage;
+    return status;
 }
 
 } // namespace

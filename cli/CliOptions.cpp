@@ -27,7 +27,7 @@ const char* const UsageText =
     "  --version           show the version\n"
     "\n"
     "Exit status: 0 kappa written, 1 files rejected or the run stopped on an error,\n"
-    "2 bad usage or a file that cannot be read.\n";
+    "2 bad usage or a file that cannot be read or written.\n";
 
 namespace {
 
