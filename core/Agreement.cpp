@@ -3,9 +3,10 @@
 #include "Errors.h"
 #include "IntegerText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace varnik {
@@ -65,41 +66,55 @@ bool Converged(const TFitMatrix& e, const TFitMatrix& previous) {
     return true;
 }
 
+// std::to_chars, not printf: the C library's numeric locale (the desktop program runs under
+// the user's) must change neither the digits nor the point.
+std::string DecimalText(double value, std::chars_format format, int precision) {
+    char text[512];
+    const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+    return std::string(text, result.ptr);
+}
+
 std::string FixedText(double magnitude, int decimals) {
-    char text[64];
     // An exact tie at the third decimal (only n/8 for odd n is representable) rounds away
-    // from zero; every other value has no tie, and printf rounds it exactly.
+    // from zero; every other value has no tie, and to_chars rounds it exactly.
     if (decimals == 2 && std::fmod(magnitude * 8.0, 2.0) == 1.0) {
         const double cents = std::floor(magnitude * 100.0 + 0.5);
-        std::snprintf(text, sizeof text, "%.0f", cents);
-        std::string digits = text;
+        std::string digits = DecimalText(cents, std::chars_format::fixed, 0);
         while (digits.size() < 3)
             digits.insert(0, "0");
         return digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
     }
-    std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
-    std::string fixed = text;
+    std::string fixed = DecimalText(magnitude, std::chars_format::fixed, decimals);
     if (decimals < 2)
         fixed += (decimals == 0 ? std::string(".00") : std::string(2 - decimals, '0'));
     return fixed;
 }
 
-std::string ExponentText(double magnitude) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6E", magnitude);
-    std::string mantissa = text;
-    const std::size_t e = mantissa.find('E');
-    std::string exponent = mantissa.substr(e + 1);
-    mantissa.resize(e);
+// The magnitude rounded to 7 significant digits, as to_chars writes it: "d.dddddde+xx".
+std::string SevenDigits(double magnitude) {
+    return DecimalText(magnitude, std::chars_format::scientific, 6);
+}
+
+int DecimalExponent(const std::string& sevenDigits) {
+    const std::size_t e = sevenDigits.find('e');
+    int exponent = 0;
+    if (e != std::string::npos) {
+        const char* first = sevenDigits.data() + e + 1;
+        if (*first == '+')
+            ++first;
+        std::from_chars(first, sevenDigits.data() + sevenDigits.size(), exponent);
+    }
+    return exponent;
+}
+
+std::string ExponentText(const std::string& sevenDigits) {
+    const std::size_t e = sevenDigits.find('e');
+    std::string mantissa = sevenDigits.substr(0, e);
     while (mantissa.back() == '0')
         mantissa.pop_back();
     if (mantissa.back() == '.')
         mantissa.pop_back();
-    const bool negative = exponent.front() == '-';
-    exponent.erase(0, 1);
-    while (exponent.size() > 1 && exponent.front() == '0')
-        exponent.erase(0, 1);
-    return mantissa + "E" + (negative ? "-" : "") + exponent;
+    return mantissa + "E" + std::to_string(DecimalExponent(sevenDigits));
 }
 
 } // namespace
@@ -168,13 +183,13 @@ void ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view dec
 
 std::string FormatKappa(double kappa, std::string_view decimalSeparator) {
     const double magnitude = std::fabs(kappa);
-    // At most 7 significant digits: the decimals shrink as the integer part grows.
-    int integerDigits = 1;
-    for (double limit = 10.0; magnitude >= limit && integerDigits < 400; limit *= 10.0)
-        ++integerDigits;
+    // At most 7 significant digits: the decimals shrink as the integer part grows, and the
+    // integer digits are counted after rounding to 7 digits (9999999.7 has 8 of them).
+    const std::string sevenDigits = SevenDigits(magnitude);
+    const int integerDigits = std::max(1, DecimalExponent(sevenDigits) + 1);
     std::string text;
     if (integerDigits > 7) {
-        text = ExponentText(magnitude);
+        text = ExponentText(sevenDigits);
     } else {
         text = FixedText(magnitude, std::min(2, 7 - integerDigits));
         if (text.find_first_not_of("0.") == std::string::npos) {
