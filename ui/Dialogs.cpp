@@ -1,0 +1,56 @@
+#include "Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+        filters.append(parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+bool TQtDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) {
+    const bool saving = setup.Mode == TFileDialogSetup::TMode::Save;
+    QFileDialog dialog(owner, setup.Title);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(QtNameFilters(setup.Filter));
+    dialog.setDefaultSuffix(setup.DefaultExtension);
+    if (!setup.FileName.isEmpty())
+        dialog.selectFile(setup.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    setup.FileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+void TQtDialogs::showError(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+TDialogs::TAnswer TQtDialogs::askYesNoCancel(QWidget* owner, const QString& caption,
+                                             const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return TAnswer::Cancel;
+    }
+}
+
+int TQtDialogs::execDialog(QDialog& dialog) {
+    return dialog.exec();
+}

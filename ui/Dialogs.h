@@ -1,0 +1,55 @@
+#pragma once
+// Every modal conversation the window has with the user goes through TDialogs: the file
+// dialogs, the message boxes and the option dialogs. The program uses the real Qt dialogs
+// (TQtDialogs); tests script the answers instead of running modal loops.
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+// What a file dialog is told and what it gives back, kept by the window between showings
+// so that a dialog can propose the name chosen last.
+struct TFileDialogSetup {
+    enum class TMode { Open, Save };
+
+    TMode Mode = TMode::Open;
+    QString Title;
+    // Entries as description|pattern pairs: "*.qvf (QVIF files)|*.qvf|*.* (all)|*.*".
+    QString Filter;
+    QString DefaultExtension;
+    // In: the name the dialog proposes (empty for none). Out: the name the user confirmed.
+    QString FileName;
+};
+
+// The filter of a file dialog as Qt name filters: "*.qvf (QVIF files) (*.qvf)". The pattern
+// "*.*" stands for every file, so it becomes "*" (names without a dot included).
+QStringList QtNameFilters(const QString& filter);
+
+class TDialogs {
+public:
+    enum class TAnswer { Yes, No, Cancel };
+
+    virtual ~TDialogs() = default;
+
+    // Shows a file dialog; true when the user confirmed a name, which is then in
+    // setup.FileName. The open dialog accepts only existing files, the save dialog asks
+    // before it lets an existing file be overwritten.
+    virtual bool execFileDialog(QWidget* owner, TFileDialogSetup& setup) = 0;
+    // A box with the error icon and a single OK button.
+    virtual void showError(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with Yes, No and Cancel; Esc and the box's close button answer Cancel.
+    virtual TAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // Shows a dialog modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int execDialog(QDialog& dialog) = 0;
+};
+
+// The program's dialogs: QFileDialog, QMessageBox and QDialog::exec().
+class TQtDialogs : public TDialogs {
+public:
+    bool execFileDialog(QWidget* owner, TFileDialogSetup& setup) override;
+    void showError(QWidget* owner, const QString& caption, const QString& text) override;
+    TAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
+    int execDialog(QDialog& dialog) override;
+};

@@ -1,0 +1,16 @@
+#include "ErrorHandler.h"
+
+#include "Dialogs.h"
+#include "Errors.h"
+
+QString ApplicationTitle() {
+    return QStringLiteral("Varnik");
+}
+
+QString ErrorBoxText(const std::exception& error) {
+    return QString::fromStdString(varnik::WithFinalPeriod(error.what()));
+}
+
+void ShowDefaultError(TDialogs& dialogs, QWidget* owner, const std::exception& error) {
+    dialogs.showError(owner, ApplicationTitle(), ErrorBoxText(error));
+}

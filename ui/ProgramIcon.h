@@ -1,0 +1,7 @@
+#pragma once
+// The program's 32 x 32 icon, carried by every window: two rows of event marks, the upper
+// observer's and the lower observer's, joined where they agree.
+
+#include <QIcon>
+
+QIcon ProgramIcon();

@@ -1,0 +1,28 @@
+#pragma once
+// Progress of a long run in the status bar. A run is one command on the GUI thread, so the
+// bar is only repainted: no event is handled until the run ends. Runs shorter than about half
+// a second show nothing.
+
+#include "AlignmentRun.h"
+
+#include <QElapsedTimer>
+
+class QProgressBar;
+
+class TRunProgressBar : public varnik::TRunProgress {
+public:
+    static constexpr qint64 ShowAfterMilliseconds = 500;
+
+    // bar lies in the status bar, hidden but with its place kept, so showing it needs no
+    // layout pass (which would wait for the event loop).
+    explicit TRunProgressBar(QProgressBar& bar);
+    ~TRunProgressBar() override;
+    TRunProgressBar(const TRunProgressBar&) = delete;
+    TRunProgressBar& operator=(const TRunProgressBar&) = delete;
+
+    void ReportProgress(double fraction) override;
+
+private:
+    QProgressBar& bar_;
+    QElapsedTimer sinceStart_;
+};

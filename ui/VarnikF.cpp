@@ -1,0 +1,379 @@
+#include "VarnikF.h"
+
+#include "AboutVarnik.h"
+#include "AlignmentRun.h"
+#include "CodeTableGrid.h"
+#include "ErrorHandler.h"
+#include "Errors.h"
+#include "EventFile.h"
+#include "FileCheck.h"
+#include "NotesOpts.h"
+#include "RtfWriter.h"
+#include "RunOpts.h"
+#include "RunProgress.h"
+#include "SettingsStore.h"
+#include "StringGrid.h"
+#include "Weights.h"
+#include "WeightsGrid.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <utility>
+
+namespace {
+
+const QString MessageCaption = QStringLiteral("Error");
+
+std::string LocalPath(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+} // namespace
+
+// The input road's own messages ("Undefined code in file 1", ...): "Error" boxes. The code
+// table may just have been refilled when one is shown, so the grid is brought up to date
+// first.
+class TVarnikF::TInputRoadMessages : public varnik::TMessageSink {
+public:
+    explicit TInputRoadMessages(TVarnikF& window) : window_(window) {}
+    void ShowError(std::string_view message) override {
+        window_.ShowAcceptedCodeTable();
+        window_.ShowInputRoadError(QString::fromUtf8(message.data(), qsizetype(message.size())));
+    }
+
+private:
+    TVarnikF& window_;
+};
+
+TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+    CreateComponents();
+    notes_ = std::make_unique<TNotesView>(*Output, NotesChanged);
+    OpenDialogQvf.Filter = QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*");
+    OpenDialogQvf.DefaultExtension = QStringLiteral("QVF");
+    SaveDialogNotes.Mode = TFileDialogSetup::TMode::Save;
+    SaveDialogNotes.Filter =
+        QStringLiteral("*.txt (text file)|*.txt|*.rtf (Rich Text Format)|*.rtf");
+    SaveDialogNotes.DefaultExtension = QStringLiteral("txt");
+    FormCreate();
+}
+
+void TVarnikF::FormCreate() {
+    const TVarnikSettings settings = ReadVarnikSettings();
+    DataDirectory = settings.DataDirectory;
+    ShowAlign = settings.ShowAlign;
+    ShowDLPMatrices = settings.ShowDLPMatrices;
+    ShowKappaTable = settings.ShowKappaTable;
+    OutputWidth = settings.OutputWidth;
+    TieRule = settings.TieRule;
+    SetWorkflowState(TWorkflowMoment::StartUp);
+    NotesChanged = false;
+    AttachPopupMenu();
+    // The analysis state's five lists exist, empty, with State.
+}
+
+void TVarnikF::SetWorkflowState(TWorkflowMoment moment) {
+    switch (moment) {
+    case TWorkflowMoment::StartUp:
+        OpenQVFtwo->setEnabled(false);
+        Weight1->menuAction()->setEnabled(false);
+        Run1->menuAction()->setEnabled(false);
+        PageControl1->setEnabled(false);
+        break;
+    case TWorkflowMoment::FirstFileAccepted:
+        OpenQVFtwo->setEnabled(true);
+        OpenQVFone->setEnabled(false);
+        break;
+    case TWorkflowMoment::SecondOpenBegins:
+        OpenQVFone->setEnabled(true);
+        break;
+    case TWorkflowMoment::BothFilesAccepted:
+        PageControl1->setEnabled(true);
+        Weight1->menuAction()->setEnabled(true);
+        Run1->menuAction()->setEnabled(true);
+        break;
+    }
+}
+
+void TVarnikF::AttachPopupMenu() {
+    Output->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Output, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        // A scroll area reports the position in its viewport's coordinates.
+        PopupMenu1->popup(Output->viewport()->mapToGlobal(position));
+    });
+}
+
+QString TVarnikF::StatusPanelText(int panel) const {
+    return statusPanels_[panel]->text();
+}
+
+varnik::TAnalysisOptions TVarnikF::AnalysisOptions() const {
+    varnik::TAnalysisOptions options;
+    options.ShowAlign = ShowAlign;
+    options.ShowDLPMatrices = ShowDLPMatrices;
+    options.ShowKappaTable = ShowKappaTable;
+    options.OutputWidth = OutputWidth;
+    options.TieRule = TieRule;
+    options.DecimalSeparator = QLocale().decimalPoint().toStdString();
+    return options;
+}
+
+std::vector<std::string> TVarnikF::NotesLines() const {
+    return ::NotesLines(*Output->document());
+}
+
+bool TVarnikF::RunCommand(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        notes_->Flush(); // what was written before the stop stays in the Notes
+        ShowDefaultError(dialogs_, this, error);
+        return false;
+    }
+    notes_->Flush();
+    return true;
+}
+
+// Opening the two files.
+
+void TVarnikF::OpenQVFoneClick() {
+    RunCommand([this] {
+        OpenDialogQvf.Title = QStringLiteral("Open 1st QVF file");
+        OpenDialogQvf.FileName.clear();
+        if (!OpenEventFile(1)) {
+            ShowInputRoadError(QStringLiteral("1st file is not an Event sequential data file"));
+            return;
+        }
+        SetWorkflowState(TWorkflowMoment::FirstFileAccepted);
+        OpenDialogQvf.Title = QStringLiteral("Open 2nd QVF file");
+        OpenDialogQvf.FileName.clear();
+        OpenSecondFile();
+    });
+}
+
+void TVarnikF::OpenQVFtwoClick() {
+    RunCommand([this] { OpenSecondFile(); });
+}
+
+void TVarnikF::OpenSecondFile() {
+    SetWorkflowState(TWorkflowMoment::SecondOpenBegins);
+    if (!OpenEventFile(2)) {
+        ShowInputRoadError(QStringLiteral("2nd file is not an Event sequential data file"));
+        return;
+    }
+    TInputRoadMessages messages(*this);
+    bool accepted = false;
+    try {
+        accepted = varnik::AcceptCodeLists(State, messages);
+    } catch (...) {
+        ShowAcceptedCodeTable(); // more than 25 codes: the table is filled, then the stop
+        throw;
+    }
+    ShowAcceptedCodeTable();
+    if (!accepted)
+        return;
+    SetWorkflowState(TWorkflowMoment::BothFilesAccepted);
+    ApplyPreset(0);
+}
+
+// File f from the open dialog: false when the dialog was cancelled or the file is no Event
+// file. The status bar names the file before it is read, and keeps the name if it is
+// rejected or can't be read.
+bool TVarnikF::OpenEventFile(int f) {
+    if (!dialogs_.execFileDialog(this, OpenDialogQvf))
+        return false;
+    statusPanels_[f - 1]->setText(QFileInfo(OpenDialogQvf.FileName).fileName());
+    varnik::TLineList lines = varnik::LoadEventLines(LocalPath(OpenDialogQvf.FileName));
+    return varnik::OpenEventFile(State, f, std::move(lines));
+}
+
+// Once the sorted code lists are equal the core has refilled the code table; before that
+// (and after a mismatch) the table, and so the grid, is as it was.
+void TVarnikF::ShowAcceptedCodeTable() {
+    if (State.CodeLists.AgreedListDesignated() && State.CodeLists[1] == State.CodeLists[2])
+        ShowCodeTable(*GridCodes, State);
+}
+
+void TVarnikF::ShowInputRoadError(const QString& text) {
+    dialogs_.showError(this, MessageCaption, text);
+}
+
+// The code table and the weights.
+
+void TVarnikF::ApplyPreset(int preset) {
+    varnik::ApplyWeightPreset(State.DistanceWeights, State.CodeCount, preset);
+    ShowWeights(*GridDistance, State.DistanceWeights, State.CodeCount);
+}
+
+void TVarnikF::Distance110Click() {
+    RunCommand([this] { ApplyPreset(0); });
+}
+
+void TVarnikF::Distance111Click() {
+    RunCommand([this] { ApplyPreset(1); });
+}
+
+void TVarnikF::Distance112Click() {
+    RunCommand([this] { ApplyPreset(2); });
+}
+
+void TVarnikF::Distance113Click() {
+    RunCommand([this] { ApplyPreset(3); });
+}
+
+void TVarnikF::PageChanged(int page) {
+    // Qt reports a page change after the fact; nothing is painted in between, so the page
+    // shows the rebuilt grid at once.
+    if (!pageChangeByProgram_)
+        PageControl1Changing(shownPage_);
+    shownPage_ = page;
+}
+
+void TVarnikF::PageControl1Changing(int pageBeingLeft) {
+    if (pageBeingLeft != PageDefine)
+        return;
+    RunCommand([this] { RebuildWeightsGrid(*GridDistance, State.CodeLists[0], State.CodeCount); });
+}
+
+void TVarnikF::ShowPageByProgram(int page) {
+    pageChangeByProgram_ = true;
+    PageControl1->setCurrentIndex(page);
+    pageChangeByProgram_ = false;
+    shownPage_ = page;
+}
+
+// The Run menu.
+
+void TVarnikF::Run1Click() {
+    RunCommand([this] {
+        if (PageControl1->currentIndex() != PageNotes)
+            ShowPageByProgram(PageNotes);
+        varnik::CaptureAbbreviations(State);
+    });
+}
+
+void TVarnikF::AlighWithDistanceClick() {
+    RunCommand([this] {
+        ReadWeights(*GridDistance, State.DistanceWeights, State.CodeCount);
+        TRunProgressBar progress(*runProgress_);
+        varnik::RunAlignment(State, State.DistanceWeights, AnalysisOptions(), *notes_, &progress);
+    });
+}
+
+void TVarnikF::RunOptionsClick() {
+    RunCommand([this] {
+        TRunOpts dialog(this, TieRule);
+        if (dialogs_.execDialog(dialog) == QDialog::Accepted)
+            TieRule = dialog.tieRule();
+    });
+}
+
+void TVarnikF::NotesOptionsClick() {
+    RunCommand([this] {
+        TNotesOpts dialog(this, {ShowAlign, ShowDLPMatrices, ShowKappaTable, OutputWidth});
+        if (dialog.widthOutOfRange())
+            ShowDefaultError(dialogs_, this, varnik::RangeError());
+        if (dialogs_.execDialog(dialog) != QDialog::Accepted)
+            return;
+        const auto values = dialog.values();
+        ShowAlign = values.ShowAlign;
+        ShowDLPMatrices = values.ShowDLPMatrices;
+        ShowKappaTable = values.ShowKappaTable;
+        OutputWidth = values.OutputWidth;
+    });
+}
+
+// The Notes and the clipboard. None of these touches NotesChanged.
+
+void TVarnikF::Cut1Click() {
+    Output->cut();
+}
+
+void TVarnikF::Copy1Click() {
+    Output->copy();
+}
+
+void TVarnikF::Paste1Click() {
+    Output->paste();
+}
+
+void TVarnikF::SelectAll1Click() {
+    Output->selectAll();
+}
+
+void TVarnikF::Clear1Click() {
+    Output->clear();
+}
+
+// True when a file was written: only then are the Notes saved.
+bool TVarnikF::SaveNotes() {
+    if (!dialogs_.execFileDialog(this, SaveDialogNotes))
+        return false;
+    varnik::WriteFileAtomically(LocalPath(SaveDialogNotes.FileName),
+                                varnik::NotesToRtf(NotesLines()));
+    NotesChanged = false;
+    return true;
+}
+
+void TVarnikF::SaveNotesFileClick() {
+    RunCommand([this] { SaveNotes(); });
+}
+
+// About and the close sequence.
+
+void TVarnikF::AboutClick() {
+    RunCommand([this] {
+        TAboutVarnik dialog(this);
+        dialogs_.execDialog(dialog);
+    });
+}
+
+void TVarnikF::ExitClick() {
+    close();
+}
+
+void TVarnikF::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+// Asks about unsaved Notes; false keeps the window open.
+bool TVarnikF::FormCloseQuery() {
+    if (!NotesChanged)
+        return true;
+    switch (dialogs_.askYesNoCancel(this, QStringLiteral("Confirm"),
+                                    QStringLiteral("Save Notes file?"))) {
+    case TDialogs::TAnswer::Yes: {
+        bool written = false;
+        RunCommand([this, &written] { written = SaveNotes(); });
+        return written;
+    }
+    case TDialogs::TAnswer::No:
+        return true;
+    case TDialogs::TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+// A store that can't be written must not keep the program from closing.
+void TVarnikF::FormClose() {
+    TVarnikSettings settings;
+    settings.DataDirectory = DataDirectory;
+    settings.ShowAlign = ShowAlign;
+    settings.ShowDLPMatrices = ShowDLPMatrices;
+    settings.ShowKappaTable = ShowKappaTable;
+    settings.OutputWidth = OutputWidth;
+    settings.TieRule = TieRule;
+    WriteVarnikSettings(settings);
+}
