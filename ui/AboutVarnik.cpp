@@ -36,10 +36,10 @@ QStringList TAboutVarnik::Lines() {
         QStringLiteral("Program Varnik aligns two event sequences"),
         QStringLiteral("and provides an alignment kappa."),
         QString(),
-        QStringLiteral("Sankoff, D., & Kruskal, J. B. (Eds.) (1983). Time warps, string edits,"),
-        QStringLiteral("and macromolecules. Reading, MA: Addison-Wesley."),
-        QStringLiteral("Cohen, J. (1960). A coefficient of agreement for nominal scales."),
-        QStringLiteral("Educational and Psychological Measurement, 20, 37-46."),
+        QStringLiteral("Sankoff, D., & Kruskal, J. B. (1983). Time warps,"),
+        QStringLiteral("string edits, and macromolecules. Addison-Wesley."),
+        QStringLiteral("Cohen, J. (1960). A coefficient of agreement for"),
+        QStringLiteral("nominal scales. Educ. Psychol. Meas., 20, 37-46."),
     };
 }
 
@@ -62,6 +62,7 @@ TAboutVarnik::TAboutVarnik(QWidget* owner) : QDialog(owner) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The window-face colour rather than a text field's white.
     QPalette face = Memo1->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Window));

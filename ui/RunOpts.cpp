@@ -38,6 +38,9 @@ TRunOpts::TRunOpts(QWidget* owner, int tieRule) : QDialog(owner) {
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1Items = new QButtonGroup(this);
     auto* column = new QVBoxLayout(RadioGroup1);
+    // Tight, as the designed 90 pixels need.
+    column->setContentsMargins(8, 2, 8, 2);
+    column->setSpacing(0);
     for (std::size_t i = 0; i < TieRuleCaptions.size(); ++i) {
         auto* item = new QRadioButton(TieRuleCaptions[i], RadioGroup1);
         RadioGroup1Items->addButton(item, static_cast<int>(i));
