@@ -1,0 +1,238 @@
+// The alignment run over two opened files: how segments are paired, how the run ends, what
+// it writes at the end, and how it fails on files the check pass would not accept.
+
+#include "AlignmentRun.h"
+#include "AnalysisState.h"
+#include "Errors.h"
+#include "OpenPair.h"
+#include "TokenReader.h"
+#include "Weights.h"
+#include "support/EventText.h"
+#include "support/ThrowsWithText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnik {
+namespace {
+
+using testing_support::LinesOf;
+using TLines = std::vector<std::string>;
+
+std::string Repeat(const std::string& word, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i > 0 ? " " : "") + word;
+    return text;
+}
+
+TAnalysisOptions Options(bool showAlign, bool showKappaTable) {
+    TAnalysisOptions options;
+    options.ShowAlign = showAlign;
+    options.ShowKappaTable = showKappaTable;
+    return options;
+}
+
+// Opens a pair; accepted says whether the check pass must accept it. The code table is
+// filled either way (a run on unchecked files is what some tests want).
+void Open(TAnalysisState& state, const TLines& file1, const TLines& file2, bool accepted = true) {
+    TMessageList messages;
+    ASSERT_EQ(accepted, OpenFilePair(state, LinesOf(file1), LinesOf(file2), messages));
+    ApplyWeightPreset(state.DistanceWeights, state.CodeCount, 0);
+    CaptureAbbreviations(state);
+}
+
+TLines LinesStartingWith(const TLines& lines, const std::string& prefix) {
+    TLines found;
+    for (const std::string& line : lines) {
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+TEST(RunAlignment, PairsSegmentsSessionBySession) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "<s1> A B; B/", "<s2> A B/"},
+         {"Event A B;", "<t1> A A; B B/", "<t2> B A/"});
+    TNotesLines notes;
+    RunAlignment(state, state.DistanceWeights, Options(true, false), notes);
+    EXPECT_EQ((TLines{"Alignment <s1>.1.<t1>", "Alignment <s1>.2.<t1>", "Alignment <s2>.1.<t2>"}),
+              LinesStartingWith(notes.Lines, "Alignment "));
+    EXPECT_EQ((TLines{"LCS = 2", "LCS = 1", "LCS = 2"}), LinesStartingWith(notes.Lines, "LCS = "));
+    EXPECT_EQ((TLines{"GLD = 1", "GLD = 2", "GLD = 2"}), LinesStartingWith(notes.Lines, "GLD = "));
+
+    // Afterwards: both readers at their end, flags cleared, the last pair and its number.
+    EXPECT_TRUE(state.FileExhausted[1]);
+    for (int f = 1; f <= 2; ++f) {
+        EXPECT_FALSE(state.SegmentEnded[f]);
+        EXPECT_FALSE(state.SessionEnded[f]);
+        EXPECT_EQ(2, state.SequenceLength[f]) << "the last pair";
+    }
+    EXPECT_EQ(1, state.SegmentNumber);
+    EXPECT_EQ(1, state.Sequences[1][1]);
+    EXPECT_EQ(2, state.Sequences[2][1]);
+}
+
+TEST(RunAlignment, LastSegmentClosedByTheSessionEndAlone) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "A B; A A /"}, {"Event A B;", "A B; A/"});
+    TNotesLines notes;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes);
+    EXPECT_EQ((TLines{"LCS = 2", "GLD = 0", "LCS = 1", "GLD = 2"}),
+              TLines(notes.Lines.begin(), notes.Lines.end() - 1));
+    EXPECT_EQ(2, state.SequenceLength[1]);
+    EXPECT_EQ(1, state.SequenceLength[2]);
+}
+
+TEST(RunAlignment, BlankLinesAfterTheLastSessionEndTheRun) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "A B/", "", "   ", "% the end %"}, {"Event A B;", "A A/", "", ""});
+    TNotesLines notes;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes);
+    EXPECT_EQ((TLines{"LCS = 2", "GLD = 1", "Kappa = 0.00"}), notes.Lines);
+}
+
+TEST(RunAlignment, AgreementMatrixOnlyWhenAsked) {
+    const TLines file1 = {"Event A B;", "A B; B/"};
+    const TLines file2 = {"Event A B;", "A A; B/"};
+    for (const bool showKappaTable : {false, true}) {
+        TAnalysisState state;
+        Open(state, file1, file2);
+        TNotesLines notes;
+        RunAlignment(state, state.DistanceWeights, Options(false, showKappaTable), notes);
+        TLines expected = {"LCS = 2", "GLD = 1", "LCS = 1", "GLD = 0"};
+        if (showKappaTable) {
+            expected.insert(expected.end(), {"", "Agreement matrix", " \t-\tA\tB", "-\t0\t0\t0",
+                                             "A\t0\t1\t0", "B\t0\t1\t1"});
+        }
+        expected.push_back(notes.Lines.back());
+        EXPECT_EQ(expected, notes.Lines);
+        EXPECT_EQ(0u, notes.Lines.back().rfind("Kappa = ", 0));
+        EXPECT_EQ(showKappaTable, notes.NotesChanged);
+    }
+}
+
+TEST(RunAlignment, RunningTwiceAppendsTheSameLines) {
+    TAnalysisState state;
+    Open(state, {"Event A B C;", "<x> A B C; C C/ A B/"}, {"Event A B C;", "<y> A C; C B A/ B/"});
+    TNotesLines first, second;
+    RunAlignment(state, state.DistanceWeights, Options(true, true), first);
+    const TCountMatrix tallies = state.AgreementCounts;
+    RunAlignment(state, state.DistanceWeights, Options(true, true), second);
+    EXPECT_EQ(first.Lines, second.Lines);
+    for (int a = 0; a <= 3; ++a) {
+        for (int b = 0; b <= 3; ++b)
+            EXPECT_EQ(tallies[a][b], state.AgreementCounts[a][b]) << "zeroed, not accumulated";
+    }
+}
+
+TEST(RunAlignment, UnlabelledSessionsShowTheLabelReadLast) {
+    TAnalysisState state;
+    // A code right after a label keeps its "/", so every label here has two codes after it.
+    Open(state, {"Event A B;", "A B/", "<mid> A B/", "<end> B A/", "A/"},
+         {"Event A B;", "B A/", "<m2> A A/", "B B/", "A/"});
+    TNotesLines notes;
+    RunAlignment(state, state.DistanceWeights, Options(true, false), notes);
+    EXPECT_EQ((TLines{"Alignment <end>.1.<m2>", "Alignment <mid>.1.<m2>", "Alignment <end>.1.<m2>",
+                      "Alignment <end>.1.<m2>"}),
+              LinesStartingWith(notes.Lines, "Alignment "))
+        << "the first session shows the last labels of the check pass";
+}
+
+TEST(RunAlignment, SegmentOfOneHundredEventsIsReadWhole) {
+    TAnalysisState state;
+    const TLines file = {"Event A B;", Repeat("A", 99) + " B/"};
+    Open(state, file, file);
+    TNotesLines notes;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes);
+    EXPECT_EQ("LCS = 100", notes.Lines.at(0));
+    EXPECT_EQ(100, state.SequenceLength[1]);
+}
+
+TEST(RunAlignment, HundredAndFirstEventStopsAnUncheckedRun) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "A B/", Repeat("A", 101) + "/"}, {"Event A B;", "A B/", "A/"},
+         false);
+    TNotesLines notes;
+    EXPECT_THROW_MSG(RunAlignment(state, state.DistanceWeights, Options(false, true), notes),
+                     RangeError, "Range check error");
+    EXPECT_EQ((TLines{"LCS = 2", "GLD = 0"}), notes.Lines)
+        << "the first pair's lines stay; no agreement matrix, no kappa line";
+}
+
+TEST(RunAlignment, ExhaustedSecondFileGrowsNilEventsToTheRangeError) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "A B/", "A/"}, {"Event A B;", "A B/"}, false);
+    TNotesLines notes;
+    EXPECT_THROW_MSG(RunAlignment(state, state.DistanceWeights, Options(false, false), notes),
+                     RangeError, "Range check error");
+    EXPECT_EQ((TLines{"LCS = 2", "GLD = 0"}), notes.Lines);
+}
+
+TEST(RunAlignment, OnlyFileOnesFlagsSteer) {
+    TAnalysisState state;
+    // File 2's session end after its first event stays set through file 1's session, so
+    // its next segment is a single event; its rest is never read.
+    Open(state, {"Event A B;", "A B; A B/"}, {"Event A B;", "A/ B B A/"}, false);
+    TNotesLines notes;
+    RunAlignment(state, state.DistanceWeights, Options(true, false), notes);
+    EXPECT_EQ((TLines{"", "Alignment .1.", "AB", "| ", "A-", "LCS = 1", "GLD = 2", "",
+                      "Alignment .2.", "AB", " |", "-B", "LCS = 1", "GLD = 2"}),
+              TLines(notes.Lines.begin(), notes.Lines.end() - 1));
+    EXPECT_FALSE(state.FileExhausted[2]);
+}
+
+TEST(RunAlignment, OneMatchedCodeOnlyStopsWithoutKappa) {
+    TAnalysisState state;
+    const TLines file = {"Event A B;", "A A; A/"};
+    Open(state, file, file);
+    TNotesLines notes;
+    EXPECT_THROW_MSG(RunAlignment(state, state.DistanceWeights, Options(false, true), notes),
+                     FloatError, "Invalid floating point operation");
+    ASSERT_EQ(4u + 6u, notes.Lines.size());
+    EXPECT_EQ("B\t0\t0\t0", notes.Lines.back()) << "the agreement matrix stays, no kappa line";
+}
+
+class TProgressLog : public TRunProgress {
+public:
+    void ReportProgress(double fraction) override { Fractions.push_back(fraction); }
+    std::vector<double> Fractions;
+};
+
+TEST(RunAlignment, ReportsProgressEvery4096Pairs) {
+    TAnalysisState state;
+    TLines data = {"Event A B;"};
+    for (int line = 0; line < 90; ++line)
+        data.push_back(Repeat("A; B;", 50));
+    data.push_back("A/");
+    Open(state, data, data);
+    TNotesCounter notes;
+    TProgressLog progress;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
+    EXPECT_EQ(2 * 9001u + 1u, notes.LineCount);
+    ASSERT_EQ(2u, progress.Fractions.size());
+    EXPECT_GT(progress.Fractions[0], 0.0);
+    EXPECT_LE(progress.Fractions[0], progress.Fractions[1]);
+    EXPECT_LE(progress.Fractions[1], 1.0);
+}
+
+TEST(ReadSegment, EveryTokenIsOneEventAndUnknownOnesAreNil) {
+    TAnalysisState state;
+    testing_support::SetCodeTable(state, {"A", "B", "C"});
+    state.FileLines[2] = LinesOf({"A x B;", "C A/"});
+    ResetReader(state, 2, true);
+    ReadSegment(state, 2);
+    EXPECT_EQ(3, state.SequenceLength[2]);
+    EXPECT_EQ(1, state.Sequences[2][1]);
+    EXPECT_EQ(0, state.Sequences[2][2]);
+    EXPECT_EQ(2, state.Sequences[2][3]);
+    EXPECT_TRUE(state.SegmentEnded[2]);
+    ReadSegment(state, 2);
+    EXPECT_EQ(1, state.SequenceLength[2]) << "a still set segment end ends it after one event";
+}
+
+} // namespace
+} // namespace varnik
