@@ -134,7 +134,7 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
     SetAbbreviations(state, letters);
     reference::TPlainResult expected; // reused: its matrices are rewritten for every pair
 
-    for (int trial = 0; trial < 2000; ++trial) {
+    for (int trial = 0; trial < 3000; ++trial) {
         const int k = uniform(1, MaxCodes);
         const int regime = trial % 3;
         const int tieRule = (trial / 3) % 4;
