@@ -61,9 +61,21 @@ TRunOpts::TRunOpts(QWidget* owner, int tieRule) : QDialog(owner) {
         previous = item;
     }
     ButtonOK->setFocus();
+    connect(RadioGroup1Items, &QButtonGroup::buttonToggled, this, &TRunOpts::KeepOneTabStop);
 
     FitAndCentreDialog(*this, *Panel1, ClientSize);
     FormCreate(tieRule);
+    KeepOneTabStop();
+}
+
+// The group is one stop of the keyboard order: Tab enters it at the selected item (the first
+// when none is), and the arrow keys move within it.
+void TRunOpts::KeepOneTabStop() {
+    const QAbstractButton* stop = RadioGroup1Items->checkedButton();
+    if (stop == nullptr)
+        stop = RadioGroup1Items->button(0);
+    for (QAbstractButton* item : RadioGroup1Items->buttons())
+        item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRunOpts::FormCreate(int tieRule) {

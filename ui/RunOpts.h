@@ -22,6 +22,7 @@ public:
 
 private slots:
     void ButtonOKClick();
+    void KeepOneTabStop();
 
 private:
     void FormCreate(int tieRule);

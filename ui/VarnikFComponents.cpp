@@ -3,6 +3,7 @@
 
 #include "VarnikF.h"
 
+#include "CodeTableGrid.h"
 #include "Fonts.h"
 #include "StringGrid.h"
 
@@ -166,6 +167,10 @@ void TVarnikF::CreatePages() {
                                                             "uniqueness."));
     PanelDefine->setFont(PanelFont());
     GridCodes = CreateGrid("GridCodes");
+    connect(GridCodes, &TStringGrid::cellEdited, this, [this](int row, int column) {
+        if (column == 1)
+            TakeAbbreviationEdit(*GridCodes, row, State);
+    });
     TabDefine = CreatePage("TabDefine", PanelDefine, GridCodes);
 
     PanelCountTop = CreatePanel(

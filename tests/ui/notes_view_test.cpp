@@ -1,0 +1,76 @@
+// TNotesView: a command's lines land at the end of the Notes in one insertion.
+
+#include "NotesView.h"
+
+#include <QFont>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+class TNotesViewTest : public ::testing::Test {
+protected:
+    QTextEdit output;
+    bool changed = false;
+    TNotesView notes{output, changed};
+};
+
+TEST_F(TNotesViewTest, GathersLinesUntilFlushedThenInsertsThemOnce) {
+    QSignalSpy edits(output.document(), &QTextDocument::contentsChange);
+    notes.AppendLine("");
+    notes.AppendLine("first");
+    notes.AppendLine("tab\there");
+    EXPECT_TRUE(output.document()->isEmpty());
+    EXPECT_EQ(notes.PendingLines(), 3u);
+
+    notes.Flush();
+    EXPECT_EQ(edits.count(), 1);
+    EXPECT_EQ(NotesLines(*output.document()), TLines({"", "first", "tab\there"}));
+    notes.Flush(); // nothing pending: nothing changes
+    EXPECT_EQ(edits.count(), 1);
+
+    notes.AppendLine("");
+    notes.AppendLine("second run");
+    notes.Flush();
+    EXPECT_EQ(NotesLines(*output.document()), TLines({"", "first", "tab\there", "", "second run"}));
+}
+
+TEST_F(TNotesViewTest, AppendsAtTheEndWithTheNotesFontWhateverTheCaret) {
+    output.setFont(QFont(QStringLiteral("Monospace"), 10));
+    output.setHtml(QStringLiteral("<p>user <b>bold</b></p>"));
+    QTextCursor cursor(output.document());
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    output.setTextCursor(cursor);
+
+    notes.AppendLine("GLD = 3");
+    notes.Flush();
+    EXPECT_EQ(NotesLines(*output.document()), TLines({"user bold", "GLD = 3"}));
+    EXPECT_EQ(output.textCursor().selectedText(), QStringLiteral("se"));
+    const QTextBlock last = output.document()->lastBlock();
+    EXPECT_FALSE(last.begin().fragment().charFormat().font().bold())
+        << "the pasted formatting does not carry over";
+}
+
+TEST_F(TNotesViewTest, KeepsNonAsciiTextAndMarksTheNotesChanged) {
+    notes.AppendLine("Kappa = 0,74 \xc3\xa9\xe2\x82\xac");
+    notes.Flush();
+    EXPECT_EQ(NotesLines(*output.document()), TLines({"Kappa = 0,74 \xc3\xa9\xe2\x82\xac"}));
+    EXPECT_FALSE(changed);
+    notes.MarkNotesChanged();
+    EXPECT_TRUE(changed);
+}
+
+TEST_F(TNotesViewTest, ALineBreakInsideAParagraphEndsALine) {
+    output.setPlainText(QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"));
+    EXPECT_EQ(NotesLines(*output.document()), TLines({"a", "b"}));
+}
+
+} // namespace

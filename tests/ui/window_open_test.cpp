@@ -1,0 +1,186 @@
+// Opening the two files through the window: the dialogs, the status bar, the messages, the
+// code table and what becomes available.
+
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <string>
+
+namespace {
+
+using TBoxes = std::vector<TScriptedDialogs::TBox>;
+
+TScriptedDialogs::TBox ErrorBox(const char* text) {
+    return {"Error", QLatin1String(text)};
+}
+
+bool PairAvailable(const TVarnikF& window) {
+    return window.Weight1->menuAction()->isEnabled() && window.Run1->menuAction()->isEnabled() &&
+           window.PageControl1->isEnabled();
+}
+
+TEST_F(TWindowTest, AcceptedPairEnablesPagesAndMenusAndAppliesPresetZero) {
+    OpenExamplePair();
+
+    EXPECT_TRUE(dialogs.Errors.empty());
+    ASSERT_EQ(dialogs.FileDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.FileDialogs[0].Title, QStringLiteral("Open 1st QVF file"));
+    EXPECT_EQ(dialogs.FileDialogs[1].Title, QStringLiteral("Open 2nd QVF file"));
+    for (const TFileDialogSetup& shown : dialogs.FileDialogs) {
+        EXPECT_TRUE(shown.FileName.isEmpty()) << "each dialog starts without a name";
+        EXPECT_EQ(shown.Filter, QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*"));
+        EXPECT_EQ(shown.DefaultExtension, QStringLiteral("QVF"));
+    }
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("observer1.qvf"));
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("observer2.qvf"));
+    EXPECT_TRUE(window->OpenQVFone->isEnabled());
+    EXPECT_TRUE(window->OpenQVFtwo->isEnabled());
+    EXPECT_TRUE(PairAvailable(*window));
+
+    // The code table, sorted, with first characters as abbreviations.
+    ASSERT_EQ(window->GridCodes->gridRowCount(), 7);
+    EXPECT_EQ(GridRow(*window->GridCodes, 0, 2), QStringList({"Code", "abr."}));
+    EXPECT_EQ(GridRow(*window->GridCodes, 1, 2), QStringList({"Approach", "A"}));
+    EXPECT_EQ(GridRow(*window->GridCodes, 6, 2), QStringList({"Withdraw", "W"}));
+
+    // Preset 0 is in the weights and in the grid's cells, though the grid has not been
+    // rebuilt yet.
+    EXPECT_EQ(window->State.DistanceWeights[0][1], 2);
+    EXPECT_EQ(window->State.DistanceWeights[1][2], 1);
+    EXPECT_EQ(window->GridDistance->gridRowCount(), 2);
+    EXPECT_EQ(window->GridDistance->cellText(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(window->GridDistance->cellText(7, 7), QStringLiteral("0"));
+}
+
+TEST_F(TWindowTest, RejectionsShowTheirMessagesAndEnableNothing) {
+    const std::string good = "Event A B ;\n A B ; B /\n";
+    std::string hundredOne;
+    for (int i = 0; i < 101; ++i)
+        hundredOne += "A ";
+    const struct {
+        const char* name;
+        std::string first; // "" cancels the dialog
+        std::string second;
+        TBoxes messages;
+    } cases[] = {
+        {"first dialog cancelled",
+         "",
+         good,
+         {ErrorBox("1st file is not an Event sequential data file")}},
+        {"first file no Event file",
+         "XEvent A B ;\n A /\n",
+         good,
+         {ErrorBox("1st file is not an Event sequential data file")}},
+        {"second dialog cancelled",
+         good,
+         "",
+         {ErrorBox("2nd file is not an Event sequential data file")}},
+        {"codes differ in case",
+         good,
+         "Event a B ;\n a B ; B /\n",
+         {ErrorBox("Codes in 1st and 2nd files don't match.")}},
+        {"undefined codes in both",
+         "Event A B ;\n A C /\n",
+         "Event A B ;\n D /\n",
+         {ErrorBox("Undefined code in file 1"), ErrorBox("Undefined code in file 2")}},
+        {"101 events in a segment",
+         good,
+         "Event A B ;\n A B ;\n" + hundredOne + "/\n",
+         {ErrorBox("Session exceeds 100 events in file 2")}},
+        {"sessions differ",
+         good,
+         "Event A B ;\n A B ; B / A /\n",
+         {ErrorBox("Sessions or segments in 1st and 2nd files don't match.")}},
+        {"both declare no codes",
+         "Event ;\n A /\n",
+         "Event ;\n A /\n",
+         {ErrorBox("Undefined code in file 1"), ErrorBox("Undefined code in file 2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        dialogs = TScriptedDialogs();
+        SetUp();
+        dialogs.FileAnswers = {
+            c.first.empty() ? QString() : WriteFile(QStringLiteral("first.qvf"), c.first),
+            c.second.empty() ? QString() : WriteFile(QStringLiteral("second.qvf"), c.second)};
+        window->OpenQVFoneClick();
+
+        EXPECT_EQ(dialogs.Errors, c.messages);
+        EXPECT_FALSE(PairAvailable(*window));
+        EXPECT_TRUE(window->OpenQVFone->isEnabled());
+        EXPECT_EQ(window->OpenQVFtwo->isEnabled(), !c.first.empty() && c.first[0] == 'E');
+    }
+}
+
+TEST_F(TWindowTest, CodeListsThatDontMatchLeaveTheCodeTableAsItWas) {
+    OpenExamplePair();
+    EditCell(*window->GridCodes, 1, 1, QStringLiteral("a"));
+    OpenPair("Event A B ;\n A /\n", "Event A C ;\n A /\n");
+
+    EXPECT_EQ(dialogs.Errors.back().Text,
+              QStringLiteral("Codes in 1st and 2nd files don't match."));
+    ASSERT_EQ(window->GridCodes->gridRowCount(), 7);
+    EXPECT_EQ(GridRow(*window->GridCodes, 1, 2), QStringList({"Approach", "a"}));
+    EXPECT_TRUE(PairAvailable(*window)) << "an earlier success stays enabled";
+}
+
+TEST_F(TWindowTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError) {
+    std::string declaration = "Event";
+    for (char code = 'A'; code <= 'Z'; ++code)
+        declaration += std::string(" ") + code;
+    declaration += " ;\n A /\n";
+    OpenPair(declaration, declaration);
+
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
+    EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Range check error."));
+    EXPECT_EQ(window->GridCodes->gridRowCount(), 27);
+    EXPECT_EQ(window->GridCodes->cellText(26, 0), QStringLiteral("Z"));
+    EXPECT_FALSE(PairAvailable(*window));
+}
+
+TEST_F(TWindowTest, AFileThatCantBeReadStopsWithItsNameInTheStatusBar) {
+    dialogs.FileAnswers = {folder.filePath(QStringLiteral("gone.qvf"))};
+    window->OpenQVFoneClick();
+
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
+    EXPECT_TRUE(dialogs.Errors[0].Text.contains(QStringLiteral("gone.qvf")));
+    EXPECT_TRUE(dialogs.Errors[0].Text.endsWith(QLatin1Char('.')));
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("gone.qvf"));
+    EXPECT_FALSE(window->OpenQVFtwo->isEnabled());
+}
+
+TEST_F(TWindowTest, OpeningAgainKeepsEverythingAvailableWhileTheSecondDialogShows) {
+    OpenExamplePair();
+    bool firstOpenAvailable = false;
+    bool pairAvailable = false;
+    dialogs.OnFileDialog = [&](const TFileDialogSetup& setup) {
+        if (setup.Title == QStringLiteral("Open 2nd QVF file")) {
+            firstOpenAvailable = window->OpenQVFone->isEnabled();
+            pairAvailable = PairAvailable(*window);
+        }
+    };
+    OpenExamplePair();
+
+    EXPECT_TRUE(firstOpenAvailable) << "greyed only until the second file's open begins";
+    EXPECT_TRUE(pairAvailable);
+}
+
+TEST_F(TWindowTest, OpenSecondFromTheMenuKeepsTheDialogsTitleAndName) {
+    OpenPair("Event A B ;\n A /\n", "");
+    const QString second = WriteFile(QStringLiteral("second.qvf"), "Event B A ;\n B /\n");
+    dialogs.FileAnswers = {second};
+    window->OpenQVFtwoClick();
+
+    ASSERT_EQ(dialogs.FileDialogs.size(), 3u);
+    EXPECT_EQ(dialogs.FileDialogs[2].Title, QStringLiteral("Open 2nd QVF file"));
+    EXPECT_TRUE(PairAvailable(*window));
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("second.qvf"));
+}
+
+} // namespace
