@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,115 @@ TEST(RunAlignment, OneMatchedCodeOnlyStopsWithoutKappa) {
                      FloatError, "Invalid floating point operation");
     ASSERT_EQ(4u + 6u, notes.Lines.size());
     EXPECT_EQ("B\t0\t0\t0", notes.Lines.back()) << "the agreement matrix stays, no kappa line";
+}
+
+// Writes a data part of the given structure in one of the many ways the reader allows:
+// separators on the word, alone, or glued to the next code; labels, comma words, groups,
+// comments and line ends of every kind where the reader swallows them.
+class TDataWriter {
+public:
+    explicit TDataWriter(std::mt19937& rng) : rng_(rng) {}
+
+    std::string Write(const std::vector<std::vector<int>>& segmentSizes) {
+        std::string text;
+        for (const std::vector<int>& session : segmentSizes) {
+            // A code right after a label keeps its separator, so a label needs two codes.
+            if (session.front() >= 2 && Chance(3))
+                text += "<session " + std::to_string(Pick(99)) + "> ";
+            for (std::size_t s = 0; s < session.size(); ++s) {
+                const char separator = s + 1 == session.size() ? '/' : ';';
+                for (int e = 0; e < session[s]; ++e) {
+                    text += Code();
+                    if (e + 1 < session[s])
+                        text += Chance(4) ? Swallowed() : Gap();
+                    else
+                        text += Separator(separator);
+                }
+            }
+        }
+        return text;
+    }
+
+private:
+    bool Chance(int oneIn) { return Pick(oneIn) == 0; }
+    int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(rng_); }
+    std::string Code() { return std::string(1, "ABC"[Pick(3)]); }
+
+    std::string Separator(char separator) {
+        switch (Pick(3)) {
+        case 0:
+            return separator + Gap();
+        case 1:
+            return ' ' + std::string(1, separator) + Gap();
+        default: // glued to the next code: the next word keeps its code
+            return ' ' + std::string(1, separator);
+        }
+    }
+
+    std::string Gap() {
+        static const char* const gaps[] = {" ",     "  ",   "\n",    "\r\n",    "\r",
+                                           " %c% ", "\t\n", " %x\n", "\n\n  \n"};
+        return Chance(2) ? " " : gaps[Pick(9)];
+    }
+
+    // Words the look-ahead after a code drops: a comma word, a group, or both.
+    std::string Swallowed() {
+        static const char* const swallowed[] = {" ,x ", " , ", " ( 1 2 ) ", " (3)\n",
+                                                " ,y (a\nb) "};
+        return swallowed[Pick(5)];
+    }
+
+    std::mt19937& rng_;
+};
+
+TEST(RunAlignment, EveryAcceptedPairRunsToItsKappaLine) {
+    std::mt19937 rng(4711);
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    TDataWriter writer(rng);
+    int accepted = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::vector<std::vector<int>> sizes1(static_cast<std::size_t>(pick(1, 3)));
+        int segments = 0;
+        for (auto& session : sizes1) {
+            session.resize(static_cast<std::size_t>(pick(1, 3)));
+            for (int& size : session)
+                size = pick(1, trial % 50 == 0 ? MaxEvents : 4);
+            segments += static_cast<int>(session.size());
+        }
+        std::vector<std::vector<int>> sizes2 = sizes1;
+        for (auto& session : sizes2) {
+            for (int& size : session)
+                size = pick(1, 4);
+        }
+        if (trial % 7 == 0) // now and then a structure that differs
+            sizes2.back().push_back(1);
+        std::string text1 = "Event A B C;\n" + writer.Write(sizes1);
+        std::string text2 = "Event C (B A) ;\r\n" + writer.Write(sizes2);
+        if (trial % 5 == 0) // now and then a stray byte
+            text2[static_cast<std::size_t>(pick(0, static_cast<int>(text2.size()) - 1))] =
+                ";/<(,%*xA "[pick(0, 9)];
+        SCOPED_TRACE(text1 + "\n----\n" + text2);
+
+        TAnalysisState state;
+        TMessageList messages;
+        if (!OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2),
+                          messages)) {
+            EXPECT_FALSE(messages.Messages.empty()) << "a rejection always says why";
+            continue;
+        }
+        ++accepted;
+        CaptureAbbreviations(state);
+        TNotesCounter notes;
+        try {
+            RunAlignment(state, state.DistanceWeights, Options(false, false), notes);
+            EXPECT_EQ(static_cast<std::size_t>(2 * segments + 1), notes.LineCount);
+        } catch (const FloatError&) {
+            EXPECT_EQ(static_cast<std::size_t>(2 * segments), notes.LineCount);
+        }
+    }
+    EXPECT_GT(accepted, 700) << "the generator should mostly write acceptable pairs";
 }
 
 class TProgressLog : public TRunProgress {

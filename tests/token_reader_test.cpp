@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,33 @@ TEST(TokenReader, LineIndexCountsEveryAttemptToLoadALine) {
     EXPECT_EQ(4, state.LineIndex[1]);
     ReadToken(state, 1);
     EXPECT_EQ(5, state.LineIndex[1]) << "past the end each call still tries a line";
+}
+
+TEST(TokenReader, AnyBytesAreReadToTheEndWithoutRaising) {
+    std::mt19937 rng(99);
+    const std::string special = " \t\r\n\0;/<>(),%*EeAB\xC3\xA9"s;
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (int trial = 0; trial < 500; ++trial) {
+        std::string text(static_cast<std::size_t>(pick(0, 300)), ' ');
+        for (char& c : text) {
+            c = pick(0, 3) == 0 ? static_cast<char>(pick(0, 255))
+                                : special[static_cast<std::size_t>(pick(0, 19))];
+        }
+        for (const bool dataPart : {false, true}) {
+            TAnalysisState state;
+            state.FileLines[1] = TLineList::FromText(text);
+            ResetReader(state, 1, dataPart);
+            // Every call that returns a token consumes at least one byte.
+            std::size_t calls = 0;
+            while (!state.FileExhausted[1] && calls <= text.size() + 1) {
+                ReadToken(state, 1);
+                ++calls;
+            }
+            EXPECT_TRUE(state.FileExhausted[1]) << "trial " << trial;
+        }
+    }
 }
 
 TEST(CodeIndex, ComparesBytesWithCaseAndTakesTheFirstEqualRow) {
