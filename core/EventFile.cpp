@@ -55,6 +55,8 @@ bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
     if (!isEventFile)
         return false;
 
+    // The rest points into the lines it is about to join; it keeps a copy of its own.
+    state.LineRest[f].Own();
     TLineList& fileLines = state.FileLines[f];
     fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
     if (!state.LineRest[f].Empty())

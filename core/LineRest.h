@@ -1,6 +1,8 @@
 #pragma once
 // The not yet consumed rest of a reader's current line. Taking a word only moves a start
-// offset, so reading a line of any length word by word stays linear in its size.
+// offset, so reading a line of any length word by word stays linear in its size. The text
+// is usually borrowed from the file's line list rather than copied: a session written on
+// one line of many megabytes is then read in place, in one pass over memory.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,36 +13,43 @@ namespace varnik {
 
 class TLineRest {
 public:
-    std::string_view View() const { return std::string_view(text_).substr(start_); }
-    std::string Text() const { return std::string(View()); }
-    bool Empty() const { return start_ >= text_.size(); }
-    std::size_t Size() const { return text_.size() - start_; }
-    char Front() const { return text_[start_]; }
+    TLineRest() = default;
+    // The view may point into the rest's own text: a copy would point into the original's.
+    TLineRest(const TLineRest&) = delete;
+    TLineRest& operator=(const TLineRest&) = delete;
+
+    std::string_view View() const { return view_; }
+    std::string Text() const { return std::string(view_); }
+    bool Empty() const { return view_.empty(); }
+    std::size_t Size() const { return view_.size(); }
+    char Front() const { return view_.front(); }
     bool StartsWith(char c) const { return !Empty() && Front() == c; }
 
+    // Keeps its own copy of text.
     void Assign(std::string text) {
-        text_ = std::move(text);
-        start_ = 0;
+        owned_ = std::move(text);
+        view_ = owned_;
     }
-    void Clear() {
-        text_.clear();
-        start_ = 0;
-    }
+    // Refers to text without copying it: text must stay in place while the rest is read.
+    void Borrow(std::string_view text) { view_ = text; }
+    // Copies borrowed text, so the rest no longer depends on where it came from.
+    void Own() { Assign(std::string(view_)); }
+    void Clear() { view_ = {}; }
     // Drops the first count characters.
-    void Advance(std::size_t count) { start_ = std::min(start_ + count, text_.size()); }
+    void Advance(std::size_t count) { view_.remove_prefix(std::min(count, view_.size())); }
     // Removes blanks (characters 0..32) at both ends.
     void Trim() {
-        while (start_ < text_.size() && IsBlank(text_[start_]))
-            ++start_;
-        while (text_.size() > start_ && IsBlank(text_.back()))
-            text_.pop_back();
+        while (!view_.empty() && IsBlank(view_.front()))
+            view_.remove_prefix(1);
+        while (!view_.empty() && IsBlank(view_.back()))
+            view_.remove_suffix(1);
     }
 
     static bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 private:
-    std::string text_;
-    std::size_t start_ = 0;
+    std::string owned_;
+    std::string_view view_;
 };
 
 } // namespace varnik

@@ -16,18 +16,31 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// A line as the reader sees it: trimmed, its first comment removed, trimmed again. Only the
-// first comment counts; a "%" without a partner comments out the rest of the line.
-std::string CleanLine(std::string_view line) {
+// Loads a line as the reader sees it: trimmed, its first comment removed, trimmed again.
+// Only the first comment counts; a "%" without a partner comments out the rest of the line.
+// The rest borrows the line from the line list; only a comment in the middle of a line,
+// which joins the text around it, needs a copy.
+void LoadCleanLine(TLineRest& rest, std::string_view line) {
     line = Trimmed(line);
     const std::size_t open = line.find('%');
-    if (open == std::string_view::npos)
-        return std::string(line);
+    if (open == std::string_view::npos) {
+        rest.Borrow(line);
+        return;
+    }
     const std::size_t close = line.find('%', open + 1);
-    std::string text(line.substr(0, open));
-    if (close != std::string_view::npos)
-        text.append(line.substr(close + 1));
-    return std::string(Trimmed(text));
+    const std::string_view before = line.substr(0, open);
+    const std::string_view after =
+        close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
+    if (Trimmed(after).empty()) {
+        rest.Borrow(before);
+    } else if (before.empty()) {
+        rest.Borrow(after);
+    } else {
+        std::string joined(before);
+        joined.append(after);
+        rest.Assign(std::move(joined));
+    }
+    rest.Trim();
 }
 
 // Loads the next non-empty line into LineRest[f], or sets FileExhausted[f].
@@ -40,7 +53,7 @@ void NextLine(TAnalysisState& state, int f) {
             ++state.LineIndex[f];
         const int index = state.LineIndex[f];
         if (index >= 0 && static_cast<std::size_t>(index) < lines.Count()) {
-            rest.Assign(CleanLine(lines.Line(static_cast<std::size_t>(index))));
+            LoadCleanLine(rest, lines.Line(static_cast<std::size_t>(index)));
         } else {
             state.FileExhausted[f] = true;
             rest.Clear();
