@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace varnik::bench {
@@ -32,25 +33,33 @@ double TRatioReporter::SecondsOf(const std::string& name) const {
     return *std::min_element(found->second.begin(), found->second.end());
 }
 
-void TRatioReporter::Finalize() {
-    std::FILE* out = stdout;
-    std::fprintf(
-        out, "\nRatios of CPU time per iteration (fastest repetition of each, or the median when\n"
-             "only aggregates were shown), this run:\n");
-    for (const TRatioTarget& target : targets_) {
-        const double numerator = SecondsOf(target.Numerator);
-        const double denominator = SecondsOf(target.Denominator);
-        if (numerator <= 0.0 || denominator <= 0.0) {
-            std::fprintf(out, "  %-44s not measured (filtered out)\n", target.Label.c_str());
-            continue;
-        }
-        const double ratio = numerator / denominator;
-        const bool atMost = target.Bound == TRatioTarget::AtMost;
-        const bool met = atMost ? ratio <= target.Limit : ratio >= target.Limit;
-        std::fprintf(out, "  %-44s %6.3f  (target %s %.2f)  %s\n", target.Label.c_str(), ratio,
-                     atMost ? "<=" : ">=", target.Limit, met ? "met" : "MISSED");
+void TRatioReporter::PrintTarget(std::ostream& out, const TRatioTarget& target) const {
+    char line[160];
+    const bool budget = target.Denominator.empty();
+    const double numerator = SecondsOf(target.Numerator);
+    const double denominator = budget ? target.Limit : SecondsOf(target.Denominator);
+    if (numerator <= 0.0 || denominator <= 0.0) {
+        std::snprintf(line, sizeof line, "  %-44s not measured (filtered out)\n",
+                      target.Label.c_str());
+        out << line;
+        return;
     }
-    std::fflush(out);
+    const double ratio = numerator / denominator;
+    const double limit = budget ? 1.0 : target.Limit;
+    const bool atMost = budget || target.Bound == TRatioTarget::AtMost;
+    const bool met = atMost ? ratio <= limit : ratio >= limit;
+    std::snprintf(line, sizeof line, "  %-44s %6.3f  (target %s %.2f)  %s\n", target.Label.c_str(),
+                  ratio, atMost ? "<=" : ">=", limit, met ? "met" : "MISSED");
+    out << line;
+}
+
+void TRatioReporter::Finalize() {
+    std::ostream& out = GetOutputStream();
+    out << "\nRatios of CPU time per iteration (fastest repetition of each, or the median when\n"
+           "only aggregates were shown), this run:\n";
+    for (const TRatioTarget& target : targets_)
+        PrintTarget(out, target);
+    out.flush();
     ConsoleReporter::Finalize();
 }
 

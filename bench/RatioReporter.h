@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace varnik::bench {
 // Times are CPU times: on a shared machine the wall clock also counts the time other
 // programs had the processor.
 // time(Numerator) / time(Denominator) must stay at or below Limit, or at or above it. A
-// rate target ("A at least as fast as B") is time(B) / time(A) at least 1.
+// rate target ("A at least as fast as B") is time(B) / time(A) at least 1. With no
+// Denominator the target is a time budget: time(Numerator) / Limit seconds at most 1.
 struct TRatioTarget {
     enum TBound { AtMost, AtLeast };
     std::string Label;
@@ -36,6 +38,7 @@ private:
     // when it did not run. The fastest is the least disturbed by whatever else the machine
     // was doing; the median stands in when only aggregates were reported.
     double SecondsOf(const std::string& name) const;
+    void PrintTarget(std::ostream& out, const TRatioTarget& target) const;
 
     std::vector<TRatioTarget> targets_;
     std::map<std::string, std::vector<double>> seconds_;
