@@ -9,9 +9,16 @@
 TNotesView::TNotesView(QTextEdit& output, bool& notesChanged)
     : output_(output), notesChanged_(notesChanged) {}
 
+namespace {
+
+// U+2029 in UTF-8: the paragraph separator a text document takes as the end of a paragraph.
+constexpr std::string_view ParagraphEnd = "\xE2\x80\xA9";
+
+} // namespace
+
 void TNotesView::AppendLine(std::string_view line) {
     pending_.append(line);
-    pending_.push_back('\n');
+    pending_.append(ParagraphEnd);
     ++pendingLines_;
 }
 
@@ -22,13 +29,23 @@ void TNotesView::MarkNotesChanged() {
 void TNotesView::Flush() {
     if (pendingLines_ == 0)
         return;
-    pending_.pop_back(); // the last line's end: the document's last paragraph needs none
-    QString text = QString::fromUtf8(pending_.data(), static_cast<qsizetype>(pending_.size()));
-    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    // The last line's end is left out: the document's last paragraph needs none.
+    const QString text = QString::fromUtf8(
+        pending_.data(), static_cast<qsizetype>(pending_.size() - ParagraphEnd.size()));
     pending_.clear();
     pendingLines_ = 0;
 
     QTextDocument& document = *output_.document();
+    // Laid out as it is inserted, an appended range of 200,000 paragraphs would hold the
+    // command for seconds. A document without a page size is not laid out; giving the size
+    // back lays the whole document out anew, in steps, while the event loop runs.
+    const QSizeF pageSize = document.pageSize();
+    document.setPageSize(QSizeF(0, 0));
+    // The appended lines are not the user's edit and can't be undone; keeping them on the
+    // undo stack would cost two entries per line on every run. The user's own earlier edits
+    // lose their undo too.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     // The first line goes into the empty document's only paragraph; otherwise every line
     // starts a paragraph of its own after the last one. The lines take the Notes' own font,
     // not the formatting of whatever text the user pasted at the end.
@@ -40,6 +57,8 @@ void TNotesView::Flush() {
         end.insertBlock(QTextBlockFormat(), QTextCharFormat());
     end.insertText(text, QTextCharFormat());
     end.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    document.setPageSize(pageSize);
 }
 
 std::vector<std::string> NotesLines(const QTextDocument& document) {

@@ -31,7 +31,7 @@ public:
 private:
     QTextEdit& output_;
     bool& notesChanged_;
-    std::string pending_; // UTF-8 lines, each ended by '\n'
+    std::string pending_; // UTF-8 lines, each ended by U+2029
     std::size_t pendingLines_ = 0;
 };
 

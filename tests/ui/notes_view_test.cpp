@@ -3,11 +3,14 @@
 #include "NotesView.h"
 
 #include <QFont>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,19 @@ TEST_F(TNotesViewTest, KeepsNonAsciiTextAndMarksTheNotesChanged) {
     EXPECT_FALSE(changed);
     notes.MarkNotesChanged();
     EXPECT_TRUE(changed);
+}
+
+TEST_F(TNotesViewTest, TheViewLaysTheLinesOutOnceTheEventLoopRuns) {
+    output.resize(300, 200);
+    output.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&output));
+    for (int i = 0; i < 2000; ++i)
+        notes.AppendLine("line");
+    notes.Flush();
+    EXPECT_FALSE(output.document()->isUndoAvailable()) << "appended lines are no user edit";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return output.document()->lastBlock().layout()->lineCount() > 0; }));
+    EXPECT_GT(output.verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TNotesViewTest, ALineBreakInsideAParagraphEndsALine) {
