@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-TRunProgressBar::TRunProgressBar(QProgressBar& bar) : bar_(bar) {
+TRunProgressBar::TRunProgressBar(QProgressBar& bar, qint64 showAfter)
+    : bar_(bar), showAfter_(showAfter) {
     sinceStart_.start();
 }
 
@@ -13,7 +14,7 @@ TRunProgressBar::~TRunProgressBar() {
 }
 
 void TRunProgressBar::ReportProgress(double fraction) {
-    if (sinceStart_.elapsed() < ShowAfterMilliseconds)
+    if (sinceStart_.elapsed() < showAfter_)
         return;
     const int percent = static_cast<int>(std::lround(fraction * 100.0));
     if (bar_.isHidden())

@@ -14,8 +14,9 @@ public:
     static constexpr qint64 ShowAfterMilliseconds = 500;
 
     // bar lies in the status bar, hidden but with its place kept, so showing it needs no
-    // layout pass (which would wait for the event loop).
-    explicit TRunProgressBar(QProgressBar& bar);
+    // layout pass (which would wait for the event loop). The bar shows from the first report
+    // after showAfter milliseconds, and hides again when the run is over.
+    explicit TRunProgressBar(QProgressBar& bar, qint64 showAfter = ShowAfterMilliseconds);
     ~TRunProgressBar() override;
     TRunProgressBar(const TRunProgressBar&) = delete;
     TRunProgressBar& operator=(const TRunProgressBar&) = delete;
@@ -24,5 +25,6 @@ public:
 
 private:
     QProgressBar& bar_;
+    qint64 showAfter_;
     QElapsedTimer sinceStart_;
 };

@@ -34,6 +34,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!files.isEmpty() && files.size() != 2) {
+        std::fputs("varnik: give two event files or none.\n", stderr);
         std::fputs(UsageText, stderr);
         return 2;
     }
