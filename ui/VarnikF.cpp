@@ -45,7 +45,8 @@ public:
     explicit TInputRoadMessages(TVarnikF& window) : window_(window) {}
     void ShowError(std::string_view message) override {
         window_.ShowAcceptedCodeTable();
-        window_.ShowInputRoadError(QString::fromUtf8(message.data(), qsizetype(message.size())));
+        window_.ShowInputRoadError(
+            QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
     }
 
 private:
@@ -55,12 +56,6 @@ private:
 TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
     CreateComponents();
     notes_ = std::make_unique<TNotesView>(*Output, NotesChanged);
-    OpenDialogQvf.Filter = QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*");
-    OpenDialogQvf.DefaultExtension = QStringLiteral("QVF");
-    SaveDialogNotes.Mode = TFileDialogSetup::TMode::Save;
-    SaveDialogNotes.Filter =
-        QStringLiteral("*.txt (text file)|*.txt|*.rtf (Rich Text Format)|*.rtf");
-    SaveDialogNotes.DefaultExtension = QStringLiteral("txt");
     FormCreate();
 }
 

@@ -141,6 +141,7 @@ private:
     void CreatePopupMenu();
     void CreatePages();
     void CreateStatusBar();
+    void CreateFileDialogs();
     QAction* AddCommand(QMenu& menu, const char* name, const QString& caption,
                         void (TVarnikF::*handler)());
 

@@ -86,6 +86,7 @@ void TVarnikF::CreateComponents() {
     CreatePages();
     CreatePopupMenu();
     CreateStatusBar();
+    CreateFileDialogs();
     // Qt places and sizes the client area; the frame comes from the window manager.
     move(264, 114);
     resize(689, 428);
@@ -192,6 +193,15 @@ void TVarnikF::CreatePages() {
     PageControl1->setCurrentIndex(PageDefine);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TVarnikF::PageChanged);
     setCentralWidget(PageControl1);
+}
+
+void TVarnikF::CreateFileDialogs() {
+    OpenDialogQvf.Filter = QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*");
+    OpenDialogQvf.DefaultExtension = QStringLiteral("QVF");
+    SaveDialogNotes.Mode = TFileDialogSetup::TMode::Save;
+    SaveDialogNotes.Filter =
+        QStringLiteral("*.txt (text file)|*.txt|*.rtf (Rich Text Format)|*.rtf");
+    SaveDialogNotes.DefaultExtension = QStringLiteral("txt");
 }
 
 void TVarnikF::CreateStatusBar() {
