@@ -80,8 +80,8 @@ std::string FixedText(double magnitude, int decimals) {
     if (decimals == 2 && std::fmod(magnitude * 8.0, 2.0) == 1.0) {
         const double cents = std::floor(magnitude * 100.0 + 0.5);
         std::string digits = DecimalText(cents, std::chars_format::fixed, 0);
-        while (digits.size() < 3)
-            digits.insert(0, "0");
+        if (digits.size() < 3)
+            digits = std::string(3 - digits.size(), '0') + digits;
         return digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
     }
     std::string fixed = DecimalText(magnitude, std::chars_format::fixed, decimals);
@@ -197,12 +197,11 @@ std::string FormatKappa(double kappa, std::string_view decimalSeparator) {
         }
     }
     const bool isZero = text.find_first_not_of("0.") == std::string::npos;
-    if (kappa < 0 && !isZero)
-        text.insert(0, "-");
+    const std::string sign = kappa < 0 && !isZero ? "-" : "";
     const std::size_t point = text.find('.');
-    if (point != std::string::npos)
-        text.replace(point, 1, decimalSeparator);
-    return text;
+    if (point == std::string::npos)
+        return sign + text;
+    return sign + text.substr(0, point) + std::string(decimalSeparator) + text.substr(point + 1);
 }
 
 } // namespace varnik

@@ -107,7 +107,7 @@ void SkipStarredPart(TAnalysisState& state, int f) {
     state.InDataPart[f] = true;
 }
 
-std::string ApplyDeclarationRules(TAnalysisState& state, int f, std::string word) {
+void ApplyDeclarationRules(TAnalysisState& state, int f, std::string& word) {
     if (StartsWith(word, '('))
         word.erase(0, 1);
     if (EndsWith(word, ')'))
@@ -123,14 +123,13 @@ std::string ApplyDeclarationRules(TAnalysisState& state, int f, std::string word
         rest.Advance(1);
         state.InDataPart[f] = true;
     }
-    return word;
 }
 
 // Reads a session label that begins with word; returns the word that follows it (or the
 // one after that, when the first begins with ",").
-std::string ReadLabel(TAnalysisState& state, int f, std::string word) {
+std::string ReadLabel(TAnalysisState& state, int f, const std::string& word) {
     std::string label = word;
-    std::string last = std::move(word);
+    std::string last = word;
     while (!EndsWith(last, '>') && !state.FileExhausted[f]) {
         last = TakeWord(state, f);
         label += ' ';
@@ -143,24 +142,24 @@ std::string ReadLabel(TAnalysisState& state, int f, std::string word) {
     return next;
 }
 
-std::string ApplyDataRules(TAnalysisState& state, int f, std::string word) {
+void ApplyDataRules(TAnalysisState& state, int f, std::string& word) {
     if (EndsWith(word, '/')) {
         word.pop_back();
         state.SessionEnded[f] = true;
-        return word;
+        return;
     }
     if (EndsWith(word, ';')) {
         word.pop_back();
         state.SegmentEnded[f] = true;
-        return word;
+        return;
     }
     if (state.LineRest[f].StartsWith(';')) {
         TakeSeparator(state, f);
         state.SegmentEnded[f] = true;
-        return word;
+        return;
     }
     if (StartsWith(word, '<'))
-        word = ReadLabel(state, f, std::move(word));
+        word = ReadLabel(state, f, word);
     if (state.LineRest[f].StartsWith(','))
         TakeWord(state, f);
     if (state.LineRest[f].StartsWith('(')) {
@@ -173,7 +172,6 @@ std::string ApplyDataRules(TAnalysisState& state, int f, std::string word) {
         TakeSeparator(state, f);
         state.SessionEnded[f] = true;
     }
-    return word;
 }
 
 } // namespace
@@ -194,8 +192,10 @@ std::string ReadToken(TAnalysisState& state, int f) {
         return {};
     std::string word = TakeWord(state, f);
     if (state.InDataPart[f])
-        return ApplyDataRules(state, f, std::move(word));
-    return ApplyDeclarationRules(state, f, std::move(word));
+        ApplyDataRules(state, f, word);
+    else
+        ApplyDeclarationRules(state, f, word);
+    return word;
 }
 
 int CodeIndex(const TAnalysisState& state, std::string_view token) {

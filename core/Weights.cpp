@@ -41,7 +41,7 @@ int ParseInteger(std::string_view text) {
 }
 
 void CaptureAbbreviations(TAnalysisState& state) {
-    state.Abbreviations[0] = "-";
+    state.Abbreviations[0].assign(1, '-');
     for (int i = 1; i <= state.CodeCount; ++i) {
         const std::size_t row = static_cast<std::size_t>(i - 1);
         const std::string_view text =
@@ -49,7 +49,8 @@ void CaptureAbbreviations(TAnalysisState& state) {
                                          : std::string_view();
         if (text.empty())
             throw RangeError();
-        state.Abbreviations[i] = std::string(FirstCharacter(text));
+        const std::string_view first = FirstCharacter(text);
+        state.Abbreviations[i].assign(first.data(), first.size());
     }
 }
 

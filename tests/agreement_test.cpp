@@ -22,7 +22,7 @@ using TLines = std::vector<std::string>;
 void SetTallies(TAnalysisState& state, const std::vector<std::string>& abbreviations,
                 const std::vector<std::vector<int>>& rows) {
     state.CodeCount = static_cast<int>(abbreviations.size());
-    state.Abbreviations[0] = "-";
+    state.Abbreviations[0].assign(1, '-');
     for (std::size_t i = 0; i < abbreviations.size(); ++i)
         state.Abbreviations[static_cast<int>(i) + 1] = abbreviations[i];
     for (std::size_t a = 0; a < rows.size(); ++a) {
