@@ -1,0 +1,82 @@
+// Two arbitrary files through the whole input road and, when the pair is accepted, the
+// run: only the system's own errors (VarnikError) may come out, never a crash or a hang.
+// An accepted pair must also run through: the run checks nothing again, so a range error
+// there would mean the check pass let something through.
+//
+// The input is file 1, a line "#####", then file 2; without that line both files are the
+// input itself. The weight preset, the tie rule and the Notes options are drawn from a hash
+// of the input, so every input runs with one fixed choice of them.
+
+#include "AlignmentRun.h"
+#include "Errors.h"
+#include "MessageSink.h"
+#include "NotesSink.h"
+#include "OpenPair.h"
+#include "Weights.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Separator = "\n#####\n";
+
+std::uint32_t Hash(std::string_view bytes) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+varnik::TAnalysisOptions OptionsFor(std::uint32_t hash) {
+    varnik::TAnalysisOptions options;
+    options.ShowAlign = hash & 1;
+    options.ShowDLPMatrices = hash & 2;
+    options.ShowKappaTable = hash & 4;
+    options.TieRule = static_cast<int>((hash >> 3) % 4);
+    options.OutputWidth = static_cast<int>((hash >> 5) % 8); // narrow, to chunk often
+    return options;
+}
+
+void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
+    varnik::ApplyWeightPreset(state.DistanceWeights, state.CodeCount,
+                              static_cast<int>((hash >> 8) % 4));
+    try {
+        varnik::CaptureAbbreviations(state); // an empty code has no abbreviation
+    } catch (const varnik::RangeError&) {
+        return;
+    }
+    varnik::TNotesCounter notes;
+    try {
+        varnik::RunAlignment(state, state.DistanceWeights, OptionsFor(hash), notes);
+    } catch (const varnik::FloatError&) {
+        // kappa 0/0: every aligned pair on one and the same code
+    } catch (const varnik::VarnikError&) {
+        __builtin_trap();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = input.find(Separator);
+    const std::string_view first = input.substr(0, split);
+    const std::string_view second =
+        split == std::string_view::npos ? input : input.substr(split + Separator.size());
+
+    // Fresh per input: opening a pair must not lean on anything left from an earlier one.
+    const auto state = std::make_unique<varnik::TAnalysisState>();
+    varnik::TMessageList messages;
+    try {
+        if (varnik::OpenFilePair(*state, varnik::TLineList::FromText(std::string(first)),
+                                 varnik::TLineList::FromText(std::string(second)), messages))
+            RunAccepted(*state, Hash(input));
+    } catch (const varnik::VarnikError&) {
+        // refused with the system's own error (a 26th code)
+    }
+    return 0;
+}
