@@ -200,6 +200,7 @@ void WriteSession(TFileText& text, TRandom& random, const TSession& session,
                   const std::string& label, long& eventNumber) {
     const TLayout layout = DrawLayout(random);
     const int wrapAt = random.Between(8, 20);
+    const std::string_view indent = random.Chance(0.9) ? "    " : "\t";
     text.SetIndent("");
     if (!label.empty())
         text.Word(label);
@@ -212,7 +213,7 @@ void WriteSession(TFileText& text, TRandom& random, const TSession& session,
             WriteEvent(text, random, segment[e], terminator, eventNumber++);
             if (layout == TLayout::Wrapped && text.WordsInLine() >= wrapAt)
                 text.EndLine();
-            text.SetIndent(random.Chance(0.9) ? "    " : "\t");
+            text.SetIndent(indent); // for the session's later lines
         }
         if (layout == TLayout::SegmentPerLine)
             text.EndLine();
