@@ -8,8 +8,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::lconv* numeric = std::localeconv();
     const std::string separator =
-        numeric && numeric->decimal_point && *numeric->decimal_point ? numeric->decimal_point
-                                                                     : ".";
+        numeric && numeric->decimal_point && *numeric->decimal_point ? numeric->decimal_point : ".";
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     return varnik::cli::RunCli(args, std::cout, std::cerr, separator);

@@ -16,7 +16,9 @@ inline std::int32_t WrapAdd(std::int32_t x, std::int32_t y) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(y));
 }
 
-inline void Increment(std::int32_t& count) { count = WrapAdd(count, 1); }
+inline void Increment(std::int32_t& count) {
+    count = WrapAdd(count, 1);
+}
 
 // Raw views of the state's matrices, taken once the pair's bounds have been proven.
 struct TPairView {

@@ -28,8 +28,8 @@ bool CodeLess(const std::string& a, const std::string& b, const std::locale& col
     const auto& collate = std::use_facet<std::collate<char>>(collation);
     const std::string la = LowerAscii(a);
     const std::string lb = LowerAscii(b);
-    const int order = collate.compare(la.data(), la.data() + la.size(), lb.data(),
-                                      lb.data() + lb.size());
+    const int order =
+        collate.compare(la.data(), la.data() + la.size(), lb.data(), lb.data() + lb.size());
     if (order != 0)
         return order < 0;
     return a < b;

@@ -6,8 +6,7 @@
 
 namespace varnik {
 
-bool OpenFilePair(TAnalysisState& state, TLineList file1, TLineList file2,
-                  TMessageSink& messages) {
+bool OpenFilePair(TAnalysisState& state, TLineList file1, TLineList file2, TMessageSink& messages) {
     if (!OpenEventFile(state, 1, std::move(file1))) {
         messages.ShowError("1st file is not an Event sequential data file");
         return false;

@@ -9,7 +9,6 @@
 namespace varnik {
 
 // True when the pair is accepted (then weight preset 0 is in DistanceWeights).
-bool OpenFilePair(TAnalysisState& state, TLineList file1, TLineList file2,
-                  TMessageSink& messages);
+bool OpenFilePair(TAnalysisState& state, TLineList file1, TLineList file2, TMessageSink& messages);
 
 } // namespace varnik

@@ -5,8 +5,12 @@
 namespace varnik {
 namespace {
 
-bool StartsWith(std::string_view text, char c) { return !text.empty() && text.front() == c; }
-bool EndsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
+bool StartsWith(std::string_view text, char c) {
+    return !text.empty() && text.front() == c;
+}
+bool EndsWith(std::string_view text, char c) {
+    return !text.empty() && text.back() == c;
+}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && TLineRest::IsBlank(text.front()))
