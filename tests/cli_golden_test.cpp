@@ -1,5 +1,5 @@
-// Runs varnik-cli's engine on every fixture pair of tests/fixtures/golden and compares
-// stdout byte for byte, stderr line by line and the exit status.
+// Runs varnik-cli's engine on every fixture pair of tests/fixtures/golden and
+// tests/fixtures/cli and compares stdout byte for byte, stderr and the exit status.
 
 #include "CliApp.h"
 
@@ -29,20 +29,30 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-std::vector<std::string> CaseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(VARNIK_GOLDEN_DIR)) {
+// Every case folder below root, as full paths.
+std::vector<std::string> CaseDirs(const fs::path& root) {
+    std::vector<std::string> dirs;
+    for (const auto& entry : fs::directory_iterator(root)) {
         if (entry.is_directory())
-            names.push_back(entry.path().filename().string());
+            dirs.push_back(entry.path().string());
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(dirs.begin(), dirs.end());
+    return dirs;
 }
 
-class GoldenCase : public testing::TestWithParam<std::string> {};
+std::string CaseName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).filename().string();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
 
-TEST_P(GoldenCase, MatchesExpectedOutput) {
-    const fs::path dir = fs::path(VARNIK_GOLDEN_DIR) / GetParam();
+class FixtureCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(FixtureCase, MatchesExpectedOutput) {
+    const fs::path dir = GetParam();
     std::vector<std::string> args = Words(ReadAll(dir / "args"));
     args.push_back((dir / "file1.qvf").string());
     args.push_back((dir / "file2.qvf").string());
@@ -55,14 +65,9 @@ TEST_P(GoldenCase, MatchesExpectedOutput) {
     EXPECT_EQ(ReadAll(dir / "expected.out"), out.str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenCase, testing::ValuesIn(CaseNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Golden, FixtureCase, testing::ValuesIn(CaseDirs(VARNIK_GOLDEN_DIR)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Pairs, FixtureCase, testing::ValuesIn(CaseDirs(VARNIK_CLI_FIXTURE_DIR)),
+                         CaseName);
 
 } // namespace

@@ -1,5 +1,5 @@
-// varnik-cli through RunCli: the fixture pairs of tests/fixtures/cli (stdout, stderr and the
-// exit status), bad usage, unreadable files, --help and --version, the decimal separator.
+// varnik-cli through RunCli: bad usage, unreadable files, --help and --version, the decimal
+// separator. The fixture pairs of tests/fixtures/cli run in cli_fixture_cases_test.
 
 #include "CliApp.h"
 
@@ -19,21 +19,6 @@ namespace {
 
 const fs::path FixtureRoot = VARNIK_CLI_FIXTURE_DIR;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
 struct TCliResult {
     int Status;
     std::string Out;
@@ -46,36 +31,6 @@ TCliResult RunWith(const std::vector<std::string>& args,
     const int status = RunCli(args, out, err, decimalSeparator);
     return {status, out.str(), err.str()};
 }
-
-std::vector<std::string> CaseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(FixtureRoot)) {
-        if (entry.is_directory())
-            names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class CliFixture : public testing::TestWithParam<std::string> {};
-
-TEST_P(CliFixture, MatchesExpectedOutput) {
-    const fs::path dir = FixtureRoot / GetParam();
-    std::vector<std::string> args = Words(ReadAll(dir / "args"));
-    args.push_back((dir / "file1.qvf").string());
-    args.push_back((dir / "file2.qvf").string());
-    const TCliResult result = RunWith(args);
-    EXPECT_EQ(std::stoi(ReadAll(dir / "expected.rc")), result.Status);
-    EXPECT_EQ(ReadAll(dir / "expected.err"), result.Err);
-    EXPECT_EQ(ReadAll(dir / "expected.out"), result.Out);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pairs, CliFixture, testing::ValuesIn(CaseNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
 
 std::string Fixture(const char* name, const char* file) {
     return (FixtureRoot / name / file).string();

@@ -23,14 +23,8 @@ namespace varnik {
 namespace {
 
 using testing_support::LinesOf;
+using testing_support::Repeat;
 using TLines = std::vector<std::string>;
-
-std::string Repeat(const std::string& word, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i > 0 ? " " : "") + word;
-    return text;
-}
 
 const TLines ValidPair = {"Event A B;", "A B; B/"};
 

@@ -20,6 +20,17 @@ inline TLineList LinesOf(const std::vector<std::string>& lines) {
     return TLineList::FromText(std::move(text));
 }
 
+// count copies of word separated by single spaces.
+inline std::string Repeat(const std::string& word, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += word;
+    }
+    return text;
+}
+
 // Code table rows 1..K with the given codes; abbreviations = first byte of each code,
 // Abbreviations[0] = "-".
 inline void SetCodeTable(TAnalysisState& state, const std::vector<std::string>& codes) {
