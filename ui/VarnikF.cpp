@@ -19,9 +19,12 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -56,6 +59,7 @@ private:
 TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
     CreateComponents();
     notes_ = std::make_unique<TNotesView>(*Output, NotesChanged);
+    WatchUserPageChanges();
     FormCreate();
 }
 
@@ -222,10 +226,120 @@ void TVarnikF::Distance113Click() {
     RunCommand([this] { ApplyPreset(3); });
 }
 
+// Page changes. Qt reports a page change only after the fact, so the user's changes are caught
+// on their way in: a press on another tab, or a page-switching key on the page control or its
+// tab bar. PageControl1Changing runs first, then the window makes the change itself.
+
+void TVarnikF::WatchUserPageChanges() {
+    PageControl1->installEventFilter(this);
+    PageControl1->tabBar()->installEventFilter(this);
+}
+
+bool TVarnikF::eventFilter(QObject* watched, QEvent* event) {
+    const bool pages = watched == PageControl1 || watched == PageControl1->tabBar();
+    if (!pages || !PageControl1->isEnabled())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched == PageControl1->tabBar()) {
+            // The tab bar still gets the press; it finds its tab already current.
+            const int page = PageChosenByMouse(*static_cast<QMouseEvent*>(event));
+            if (page >= 0)
+                ChangePageByUser(page);
+        }
+        break;
+    case QEvent::KeyPress: {
+        const int page = PageChosenByKey(watched, *static_cast<QKeyEvent*>(event));
+        if (page < 0)
+            break;
+        if (page != PageControl1->currentIndex())
+            ChangePageByUser(page);
+        event->accept();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The page whose tab the left button was pressed on, when that is not the current page; -1
+// otherwise.
+int TVarnikF::PageChosenByMouse(const QMouseEvent& event) const {
+    if (event.button() != Qt::LeftButton)
+        return -1;
+    const QTabBar& bar = *PageControl1->tabBar();
+    const int page = bar.tabAt(event.position().toPoint());
+    if (page < 0 || page == bar.currentIndex() || !bar.isTabEnabled(page))
+        return -1;
+    return page;
+}
+
+// The page a page-switching key asks for, -1 for any other key: Ctrl+Tab and Ctrl+PgDown the
+// next page, Ctrl+Shift+Tab and Ctrl+PgUp the previous one, round the ends; the arrows on the
+// focused tab bar the neighbouring tab, stopping at the ends.
+int TVarnikF::PageChosenByKey(const QObject* watched, const QKeyEvent& event) const {
+    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
+    const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    const bool onTabBar = watched == PageControl1->tabBar();
+    const int forward = PageControl1->tabBar()->isRightToLeft() ? -1 : 1;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+        return control ? NeighbourPage(shift ? -1 : 1, true) : -1;
+    case Qt::Key_Backtab:
+        return control ? NeighbourPage(-1, true) : -1;
+    case Qt::Key_PageDown:
+        return control ? NeighbourPage(1, true) : -1;
+    case Qt::Key_PageUp:
+        return control ? NeighbourPage(-1, true) : -1;
+    case Qt::Key_Right:
+        return onTabBar ? NeighbourPage(forward, false) : -1;
+    case Qt::Key_Left:
+        return onTabBar ? NeighbourPage(-forward, false) : -1;
+    default:
+        return -1;
+    }
+}
+
+// The nearest enabled page step by step from the current one; the current page when there is
+// none.
+int TVarnikF::NeighbourPage(int step, bool wrap) const {
+    const QTabBar& bar = *PageControl1->tabBar();
+    const int count = bar.count();
+    const int current = bar.currentIndex();
+    int page = current;
+    for (int tried = 1; tried < count; ++tried) {
+        page += step;
+        if (wrap)
+            page = (page + count) % count;
+        else if (page < 0 || page >= count)
+            break;
+        if (bar.isTabEnabled(page))
+            return page;
+    }
+    return current;
+}
+
+void TVarnikF::ChangePageByUser(int page) {
+    PageControl1Changing(PageControl1->currentIndex());
+    SwitchPage(page, TPageChange::ByUserAnnounced);
+}
+
+void TVarnikF::ShowPageByProgram(int page) {
+    SwitchPage(page, TPageChange::ByProgram);
+}
+
+void TVarnikF::SwitchPage(int page, TPageChange change) {
+    pageChange_ = change;
+    PageControl1->setCurrentIndex(page);
+    pageChange_ = TPageChange::Unforeseen;
+}
+
 void TVarnikF::PageChanged(int page) {
-    // Qt reports a page change after the fact; nothing is painted in between, so the page
-    // shows the rebuilt grid at once.
-    if (!pageChangeByProgram_)
+    // A user's change that was not seen coming (the mouse wheel over the tabs) still gets its
+    // rebuild, just after the change and before anything is painted.
+    if (pageChange_ == TPageChange::Unforeseen)
         PageControl1Changing(shownPage_);
     shownPage_ = page;
 }
@@ -234,13 +348,6 @@ void TVarnikF::PageControl1Changing(int pageBeingLeft) {
     if (pageBeingLeft != PageDefine)
         return;
     RunCommand([this] { RebuildWeightsGrid(*GridDistance, State.CodeLists[0], State.CodeCount); });
-}
-
-void TVarnikF::ShowPageByProgram(int page) {
-    pageChangeByProgram_ = true;
-    PageControl1->setCurrentIndex(page);
-    pageChangeByProgram_ = false;
-    shownPage_ = page;
 }
 
 // The Run menu.

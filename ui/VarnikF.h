@@ -20,9 +20,12 @@
 
 class QAction;
 class QCloseEvent;
+class QEvent;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 class QProgressBar;
 class QStatusBar;
 class QTabWidget;
@@ -124,11 +127,15 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Watches PageControl1 and its tab bar for the user's page changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The moments at which the workflow's commands change state; SetWorkflowState owns the
     // enabling rules.
     enum class TWorkflowMoment { StartUp, FirstFileAccepted, SecondOpenBegins, BothFilesAccepted };
+    // Who is changing the page at the moment.
+    enum class TPageChange { Unforeseen, ByProgram, ByUserAnnounced };
     class TInputRoadMessages;
 
     void FormCreate();
@@ -153,6 +160,12 @@ private:
     void ApplyPreset(int preset);
     bool SaveNotes();
     void ShowPageByProgram(int page);
+    void WatchUserPageChanges();
+    int PageChosenByMouse(const QMouseEvent& event) const;
+    int PageChosenByKey(const QObject* watched, const QKeyEvent& event) const;
+    int NeighbourPage(int step, bool wrap) const;
+    void ChangePageByUser(int page);
+    void SwitchPage(int page, TPageChange change);
     void PageChanged(int page);
     void ShowInputRoadError(const QString& text);
     // Runs a command's body: flushes its Notes lines, and shows an error that stops it in the
@@ -164,5 +177,5 @@ private:
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QProgressBar* runProgress_ = nullptr;
     int shownPage_ = PageDefine;
-    bool pageChangeByProgram_ = false;
+    TPageChange pageChange_ = TPageChange::Unforeseen;
 };

@@ -3,9 +3,16 @@
 
 #include "WindowFixture.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -47,18 +54,117 @@ TEST_F(TWindowTest, EveryPresetRewritesEveryValueCell) {
     }
 }
 
+// Notes the page PageControl1 shows whenever the Weights grid gains rows: only the rebuild on
+// leaving the Define page grows it, so the notes tell whether it ran before the page changed.
+class TRebuildProbe {
+public:
+    explicit TRebuildProbe(TVarnikF& window) {
+        connection_ = QObject::connect(
+            window.GridDistance->model(), &QAbstractItemModel::rowsInserted,
+            [this, &window] { PagesShown.push_back(window.PageControl1->currentIndex()); });
+    }
+    ~TRebuildProbe() { QObject::disconnect(connection_); }
+    TRebuildProbe(const TRebuildProbe&) = delete;
+    TRebuildProbe& operator=(const TRebuildProbe&) = delete;
+
+    std::vector<int> PagesShown;
+
+private:
+    QMetaObject::Connection connection_;
+};
+
+const std::vector<int> RebuiltOnDefine = {TVarnikF::PageDefine};
+const std::vector<int> NotRebuilt;
+
+TEST_F(TWindowTest, AClickOnAnotherTabRebuildsBeforeThePageChanges) {
+    OpenPair(PairXY1, PairXY2);
+    TRebuildProbe probe(*window);
+    ClickTab(TVarnikF::PageDefine); // the page already shown: no change
+    EXPECT_EQ(probe.PagesShown, NotRebuilt);
+
+    ClickTab(TVarnikF::PageWeights);
+    EXPECT_EQ(probe.PagesShown, RebuiltOnDefine);
+    EXPECT_EQ(window->PageControl1->currentIndex(), TVarnikF::PageWeights);
+    EXPECT_EQ(window->GridDistance->gridRowCount(), 4);
+}
+
 TEST_F(TWindowTest, OnlyTheUsersLeavingOfDefineRebuilds) {
     OpenPair(PairXY1, PairXY2);
+    TRebuildProbe probe(*window);
     OpenRunMenu(); // the program's own change to the Notes page
     EXPECT_EQ(window->PageControl1->currentIndex(), TVarnikF::PageNotes);
+    EXPECT_EQ(probe.PagesShown, NotRebuilt);
     ClickTab(TVarnikF::PageWeights); // from Notes: no rebuild
     EXPECT_EQ(window->GridDistance->gridRowCount(), 2);
+    EXPECT_EQ(probe.PagesShown, NotRebuilt);
 
     ClickTab(TVarnikF::PageDefine);
     QTest::keyClick(window->PageControl1, Qt::Key_Tab, Qt::ControlModifier); // by keyboard
     EXPECT_EQ(window->PageControl1->currentIndex(), TVarnikF::PageWeights);
     EXPECT_EQ(window->GridDistance->gridRowCount(), 4);
+    EXPECT_EQ(probe.PagesShown, RebuiltOnDefine);
 }
+
+TEST_F(TWindowTest, AWheelTurnOverTheTabsStillRebuilds) {
+    OpenPair(PairXY1, PairXY2);
+    QTabBar* bar = window->PageControl1->tabBar();
+    const QPointF position = bar->tabRect(TVarnikF::PageDefine).center();
+    QWheelEvent turn(position, bar->mapToGlobal(position), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &turn);
+    if (window->PageControl1->currentIndex() == TVarnikF::PageDefine)
+        GTEST_SKIP() << "this style does not turn pages with the wheel";
+    EXPECT_EQ(window->GridDistance->gridRowCount(), 4);
+}
+
+// A key pressed while the Define page is shown, on the page control or on its tab bar.
+struct TPageKey {
+    const char* Name;
+    bool OnTabBar;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int PageAfter;
+};
+
+void PrintTo(const TPageKey& key, std::ostream* out) {
+    *out << key.Name;
+}
+
+class TPageKeyTest : public TWindowTest, public ::testing::WithParamInterface<TPageKey> {};
+
+TEST_P(TPageKeyTest, SwitchesThePageAfterTheRebuild) {
+    const TPageKey& key = GetParam();
+    OpenPair(PairXY1, PairXY2);
+    TRebuildProbe probe(*window);
+    QWidget* target =
+        key.OnTabBar ? static_cast<QWidget*>(window->PageControl1->tabBar()) : window->PageControl1;
+    QTest::keyClick(target, key.Key, key.Modifiers);
+
+    EXPECT_EQ(window->PageControl1->currentIndex(), key.PageAfter);
+    const bool left = key.PageAfter != TVarnikF::PageDefine;
+    EXPECT_EQ(probe.PagesShown, left ? RebuiltOnDefine : NotRebuilt);
+    EXPECT_EQ(window->GridDistance->gridRowCount(), left ? 4 : 2);
+}
+
+const Qt::KeyboardModifiers Control = Qt::ControlModifier;
+const Qt::KeyboardModifiers ControlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TPageKeyTest,
+    ::testing::Values(
+        TPageKey{"ctrl_tab", false, Qt::Key_Tab, Control, TVarnikF::PageWeights},
+        TPageKey{"ctrl_page_down", false, Qt::Key_PageDown, Control, TVarnikF::PageWeights},
+        TPageKey{"ctrl_shift_tab_round_the_end", false, Qt::Key_Backtab, ControlShift,
+                 TVarnikF::PageNotes},
+        TPageKey{"ctrl_page_up_round_the_end", false, Qt::Key_PageUp, Control, TVarnikF::PageNotes},
+        TPageKey{"ctrl_tab_on_the_tab_bar", true, Qt::Key_Tab, Control, TVarnikF::PageWeights},
+        TPageKey{"right_on_the_tab_bar", true, Qt::Key_Right, Qt::NoModifier,
+                 TVarnikF::PageWeights},
+        TPageKey{"left_on_the_tab_bar_stops_at_the_end", true, Qt::Key_Left, Qt::NoModifier,
+                 TVarnikF::PageDefine},
+        TPageKey{"page_down_alone_is_no_page_key", false, Qt::Key_PageDown, Qt::NoModifier,
+                 TVarnikF::PageDefine}),
+    [](const ::testing::TestParamInfo<TPageKey>& info) { return info.param.Name; });
 
 TEST_F(TWindowTest, OpeningTheRunMenuShowsTheNotesAndCapturesTheAbbreviations) {
     OpenPair(PairXY1, PairXY2);
