@@ -44,6 +44,12 @@ protected:
         ASSERT_TRUE(folder_.isValid());
     }
 
+    // Every file dialog and question a test brings up has its answer scripted.
+    void TearDown() override {
+        EXPECT_TRUE(dialogs_.Unscripted.isEmpty())
+            << "unexpected: " << dialogs_.Unscripted.join(QStringLiteral(", ")).toStdString();
+    }
+
     TVarnikF& Window() {
         if (!window_) {
             window_ = std::make_unique<TVarnikF>(dialogs_);
@@ -56,8 +62,8 @@ protected:
     // Align events do.
     void OpenAndRun() {
         const QString pair = GoldenDir + QStringLiteral("/06-rand-021-k3/");
-        dialogs_.FileNames = {pair + QStringLiteral("file1.qvf"),
-                              pair + QStringLiteral("file2.qvf")};
+        dialogs_.FileAnswers = {pair + QStringLiteral("file1.qvf"),
+                                pair + QStringLiteral("file2.qvf")};
         Window().OpenQVFoneClick();
         Window().Run1Click();
         Window().AlighWithDistanceClick();
@@ -140,7 +146,7 @@ TEST_F(WindowSettings, OptionDialogsChangeTheOptionsOnlyWithOk) {
     EXPECT_TRUE(Window().ShowDLPMatrices);
     EXPECT_EQ(250, Window().OutputWidth);
     EXPECT_EQ(3, Window().TieRule);
-    EXPECT_EQ(4, dialogs_.DialogsShown);
+    EXPECT_EQ(4, dialogs_.DialogTitles.size());
     EXPECT_TRUE(dialogs_.Errors.empty());
 
     ASSERT_TRUE(Window().close());
@@ -184,7 +190,7 @@ TEST_F(WindowSave, WritesRichTextUnderAnyNameAndProposesTheLastName) {
     OpenAndRun();
     ASSERT_TRUE(Window().NotesChanged);
     const QString name = FilePath("notes.txt");
-    dialogs_.FileNames = {name};
+    dialogs_.FileAnswers = {name};
     Window().SaveNotesFileClick();
     EXPECT_FALSE(Window().NotesChanged);
     const QByteArray written = ReadFile(name);
@@ -201,7 +207,7 @@ TEST_F(WindowSave, WritesRichTextUnderAnyNameAndProposesTheLastName) {
     // The next save proposes that name; cancelling it writes nothing and changes nothing.
     Window().AlighWithDistanceClick();
     ASSERT_TRUE(Window().NotesChanged);
-    dialogs_.FileNames = {std::nullopt};
+    dialogs_.FileAnswers = {QString()};
     Window().SaveNotesFileClick();
     EXPECT_EQ(name, dialogs_.FileDialogs.back().FileName);
     EXPECT_TRUE(Window().NotesChanged);
@@ -212,7 +218,7 @@ TEST_F(WindowSave, FailedSaveShowsTheFileAndTheReasonAndKeepsTheFlag) {
     Window().ShowDLPMatrices = true;
     OpenAndRun();
     const QString name = FilePath("missing folder/notes.rtf");
-    dialogs_.FileNames = {name};
+    dialogs_.FileAnswers = {name};
     Window().SaveNotesFileClick();
     ASSERT_EQ(1u, dialogs_.Errors.size());
     EXPECT_EQ(ApplicationTitle(), dialogs_.Errors[0].Caption);
@@ -256,16 +262,16 @@ TEST_P(WindowCloseQuestion, AfterAMatrixWasWritten) {
     OpenAndRun();
     ASSERT_TRUE(Window().NotesChanged);
     const QString name = FilePath("notes.rtf");
-    dialogs_.Answers = {closing.Answer};
+    dialogs_.QuestionAnswers = {closing.Answer};
     if (closing.SaveDialogShown)
-        dialogs_.FileNames = {closing.SaveConfirmed ? std::optional<QString>(name) : std::nullopt};
+        dialogs_.FileAnswers = {closing.SaveConfirmed ? name : QString()};
 
     EXPECT_EQ(closing.Closes, Window().close());
 
     ASSERT_EQ(1u, dialogs_.Questions.size());
     EXPECT_EQ(QStringLiteral("Confirm"), dialogs_.Questions[0].Caption);
     EXPECT_EQ(QStringLiteral("Save Notes file?"), dialogs_.Questions[0].Text);
-    EXPECT_TRUE(dialogs_.FileNames.empty()) << "the save dialog was expected";
+    EXPECT_TRUE(dialogs_.FileAnswers.isEmpty()) << "the save dialog was expected";
     EXPECT_EQ(closing.Closes, !Window().isVisible());
     EXPECT_EQ(closing.Closes, SectionExists()) << "settings are written only by a close";
     EXPECT_EQ(closing.FileWritten, QFile::exists(name));
@@ -288,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowClose, YesWithAFailedSaveKeepsTheWindowOpen) {
     Window().ShowKappaTable = true;
     OpenAndRun();
-    dialogs_.Answers = {TAnswer::Yes};
-    dialogs_.FileNames = {FilePath("missing folder/notes.rtf")};
+    dialogs_.QuestionAnswers = {TAnswer::Yes};
+    dialogs_.FileAnswers = {FilePath("missing folder/notes.rtf")};
     EXPECT_FALSE(Window().close());
     EXPECT_EQ(1u, dialogs_.Errors.size());
     EXPECT_TRUE(Window().isVisible());
@@ -300,7 +306,7 @@ TEST_F(WindowClose, YesWithAFailedSaveKeepsTheWindowOpen) {
 TEST_F(WindowClose, ExitTakesTheSameWay) {
     Window().ShowAlign = true;
     OpenAndRun();
-    dialogs_.Answers = {TAnswer::Cancel, TAnswer::No};
+    dialogs_.QuestionAnswers = {TAnswer::Cancel, TAnswer::No};
     Window().ExitClick();
     EXPECT_TRUE(Window().isVisible());
     Window().ExitClick();

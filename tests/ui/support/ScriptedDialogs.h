@@ -1,6 +1,7 @@
 #pragma once
 // TDialogs for tests: answers are scripted in advance and everything shown is recorded, so
-// no test ever enters a modal loop. An answer that was not scripted cancels.
+// no test ever enters a modal loop. A file dialog or question without a scripted answer
+// cancels, and is noted in Unscripted for the tests that script every answer.
 
 #include "Dialogs.h"
 
@@ -29,20 +30,26 @@ public:
     // Runs as a file dialog opens, before it answers (to look at the window meanwhile).
     std::function<void(const TFileDialogSetup&)> OnFileDialog;
     std::deque<TAnswer> QuestionAnswers;
-    // Each runs one dialog in place of exec() and returns its result.
-    std::deque<std::function<int(QDialog&)>> DialogScripts;
+    // Plays the user's part in every option dialog or About box, which is shown (not run
+    // modally) meanwhile; the dialog's result is what it returns. By default the user
+    // closes it with the close button.
+    std::function<void(QDialog&)> PlayDialog = [](QDialog& dialog) { dialog.close(); };
 
     std::vector<TFileDialogSetup> FileDialogs;
     std::vector<TBox> Errors;
     std::vector<TBox> Questions;
     QStringList DialogTitles;
+    // Titles of the file dialogs and texts of the questions that found no answer scripted.
+    QStringList Unscripted;
 
     bool execFileDialog(QWidget*, TFileDialogSetup& setup) override {
         FileDialogs.push_back(setup);
         if (OnFileDialog)
             OnFileDialog(setup);
-        if (FileAnswers.isEmpty())
+        if (FileAnswers.isEmpty()) {
+            Unscripted.append(setup.Title);
             return false;
+        }
         const QString answer = FileAnswers.takeFirst();
         if (answer.isEmpty())
             return false;
@@ -56,8 +63,10 @@ public:
 
     TAnswer askYesNoCancel(QWidget*, const QString& caption, const QString& text) override {
         Questions.push_back({caption, text});
-        if (QuestionAnswers.empty())
+        if (QuestionAnswers.empty()) {
+            Unscripted.append(text);
             return TAnswer::Cancel;
+        }
         const TAnswer answer = QuestionAnswers.front();
         QuestionAnswers.pop_front();
         return answer;
@@ -65,10 +74,10 @@ public:
 
     int execDialog(QDialog& dialog) override {
         DialogTitles.append(dialog.windowTitle());
-        if (DialogScripts.empty())
-            return QDialog::Rejected;
-        const auto script = std::move(DialogScripts.front());
-        DialogScripts.pop_front();
-        return script(dialog);
+        dialog.setResult(QDialog::Rejected);
+        dialog.show();
+        PlayDialog(dialog);
+        dialog.hide();
+        return dialog.result();
     }
 };
