@@ -74,6 +74,22 @@ std::string DecimalText(double value, std::chars_format format, int precision) {
     return std::string(text, result.ptr);
 }
 
+std::string FixedText(double magnitude, int decimals) {
+    // An exact tie at the third decimal (only n/8 for odd n is representable) rounds away
+    // from zero; every other value has no tie, and to_chars rounds it exactly.
+    if (decimals == 2 && std::fmod(magnitude * 8.0, 2.0) == 1.0) {
+        const double cents = std::floor(magnitude * 100.0 + 0.5);
+        std::string digits = DecimalText(cents, std::chars_format::fixed, 0);
+        if (digits.size() < 3)
+            digits = std::string(3 - digits.size(), '0') + digits;
+        return digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+    }
+    std::string fixed = DecimalText(magnitude, std::chars_format::fixed, decimals);
+    if (decimals < 2)
+        fixed += (decimals == 0 ? std::string(".00") : std::string(2 - decimals, '0'));
+    return fixed;
+}
+
 // The magnitude rounded to 7 significant digits, as to_chars writes it: "d.dddddde+xx".
 std::string SevenDigits(double magnitude) {
     return DecimalText(magnitude, std::chars_format::scientific, 6);
@@ -89,34 +105,6 @@ int DecimalExponent(const std::string& sevenDigits) {
         std::from_chars(first, sevenDigits.data() + sevenDigits.size(), exponent);
     }
     return exponent;
-}
-
-// The seven significant digits rounded half away from zero to the given decimals, then padded
-// to two. The tie is judged on the decimal digits, not on the binary value: 0.235, stored just
-// below the tie, and a fit that lands a hair under 0.125 both round up.
-std::string FixedText(const std::string& sevenDigits, int decimals) {
-    std::string digits = sevenDigits.substr(0, 1) + sevenDigits.substr(2, 6);
-    int integerDigits = DecimalExponent(sevenDigits) + 1;
-    if (integerDigits < 1) {
-        digits.insert(0, static_cast<std::size_t>(1 - integerDigits), '0');
-        integerDigits = 1;
-    }
-    const auto kept = static_cast<std::size_t>(integerDigits + decimals);
-    const bool roundUp = digits.size() > kept && digits[kept] >= '5';
-    digits.resize(kept, '0');
-    if (roundUp) {
-        std::size_t i = kept;
-        while (i > 0 && digits[i - 1] == '9')
-            digits[--i] = '0';
-        if (i == 0) {
-            digits.insert(0, 1, '1');
-            ++integerDigits;
-        } else {
-            ++digits[i - 1];
-        }
-    }
-    const auto point = static_cast<std::size_t>(integerDigits);
-    return digits.substr(0, point) + "." + digits.substr(point) + std::string(2 - decimals, '0');
 }
 
 std::string ExponentText(const std::string& sevenDigits) {
@@ -203,7 +191,7 @@ std::string FormatKappa(double kappa, std::string_view decimalSeparator) {
     if (integerDigits > 7) {
         text = ExponentText(sevenDigits);
     } else {
-        text = FixedText(sevenDigits, std::min(2, 7 - integerDigits));
+        text = FixedText(magnitude, std::min(2, 7 - integerDigits));
         if (text.find_first_not_of("0.") == std::string::npos) {
             text = "0.00"; // a value that rounds to zero has no sign
         }

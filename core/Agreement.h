@@ -24,9 +24,8 @@ double ComputeKappaValue(TAnalysisState& state, int* iterations = nullptr);
 // ComputeKappaValue, then the line "Kappa = " and the value. Does not mark the Notes.
 void ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view decimalSeparator);
 
-// Kappa as the Notes write it: rounded to 7 significant digits, then to two decimals (a tie
-// of those decimal digits rounds away from zero), never "-0.00", exponent notation beyond 7
-// integer digits.
+// Kappa as the Notes write it: two decimals (an exact tie rounds away from zero), never
+// "-0.00", at most 7 significant digits, exponent notation beyond 7 integer digits.
 std::string FormatKappa(double kappa, std::string_view decimalSeparator);
 
 } // namespace varnik

@@ -167,11 +167,11 @@ TEST(FormatKappa, TwoDecimalsTiesAwayFromZeroNoNegativeZero) {
         {0.625, ".", "0.63"},
         {-0.875, ".", "-0.88"},
         {1.125, ".", "1.13"},
-        // The tie is judged on the 7 significant decimal digits, not on the binary value:
-        // 0.235 and 0.145 are stored just below their ties, and a fit may land a hair under.
-        {0.235, ".", "0.24"},
-        {0.145, ".", "0.15"},
-        {-0.12499999999999978, ".", "-0.13"},
+        // Only an exact tie rounds away from zero: 0.235 and 0.145 are stored just below
+        // their ties, and a fit that lands a hair under -0.125 is no tie either.
+        {0.235, ".", "0.23"},
+        {0.145, ".", "0.14"},
+        {-0.12499999999999978, ".", "-0.12"},
         {0.1249999, ".", "0.12"},
         {0.994999, ".", "0.99"},
         {0.995001, ".", "1.00"},
