@@ -80,18 +80,19 @@ int OtherCode(TRandom& random, int code, int codeCount) {
 
 // Observer 2's view of a segment of observer 1: same place in the structure, some events
 // coded differently, missed or added; never empty and never above 100 events.
-TSegment DeriveSegment(TRandom& random, const TSegment& original, const TPairSpec& spec,
+TSegment DeriveSegment(TRandom& random, const TSegment& original, const TPairShape& shape,
                        std::size_t minLength) {
     TSegment derived;
     derived.reserve(MaxSegmentEvents);
     for (std::size_t i = 0; i < original.size(); ++i) {
         const int code = original[i];
-        if (!random.Chance(spec.Deletion))
-            derived.push_back(
-                random.Chance(spec.Substitution) ? OtherCode(random, code, spec.CodeCount) : code);
+        if (!random.Chance(shape.Deletion))
+            derived.push_back(random.Chance(shape.Substitution)
+                                  ? OtherCode(random, code, shape.CodeCount)
+                                  : code);
         const std::size_t stillToCome = original.size() - i - 1;
-        if (random.Chance(spec.Insertion) && derived.size() + stillToCome < MaxSegmentEvents)
-            derived.push_back(random.Below(spec.CodeCount));
+        if (random.Chance(shape.Insertion) && derived.size() + stillToCome < MaxSegmentEvents)
+            derived.push_back(random.Below(shape.CodeCount));
     }
     while (derived.size() < minLength)
         derived.push_back(original[derived.size() % original.size()]);
@@ -240,10 +241,10 @@ std::string CodeList(const std::vector<int>& codes, std::size_t from, std::size_
 }
 
 // Observer 1 declares the codes in parentheses, ten to a line.
-void WriteFirstHeader(TFileText& text, const TPairSpec& spec) {
-    text.Line("% Observer 1, generated recordings (seed " + std::to_string(spec.Seed) + ")");
-    std::vector<int> codes(static_cast<std::size_t>(spec.CodeCount));
-    for (int c = 0; c < spec.CodeCount; ++c)
+void WriteFirstHeader(TFileText& text, const TPairShape& shape) {
+    text.Line("% Observer 1, generated recordings (seed " + std::to_string(shape.Seed) + ")");
+    std::vector<int> codes(static_cast<std::size_t>(shape.CodeCount));
+    for (int c = 0; c < shape.CodeCount; ++c)
         codes[static_cast<std::size_t>(c)] = c;
     std::string line = "Event (";
     for (std::size_t from = 0; from < codes.size(); from += 10) {
@@ -261,10 +262,10 @@ void WriteFirstHeader(TFileText& text, const TPairSpec& spec) {
 }
 
 // Observer 2 declares them in another order, and ends the declaration with a starred part.
-void WriteSecondHeader(TFileText& text, TRandom& random, const TPairSpec& spec) {
-    text.Line("% Observer 2, generated recordings (seed " + std::to_string(spec.Seed) + ")");
-    std::vector<int> codes(static_cast<std::size_t>(spec.CodeCount));
-    for (int c = 0; c < spec.CodeCount; ++c)
+void WriteSecondHeader(TFileText& text, TRandom& random, const TPairShape& shape) {
+    text.Line("% Observer 2, generated recordings (seed " + std::to_string(shape.Seed) + ")");
+    std::vector<int> codes(static_cast<std::size_t>(shape.CodeCount));
+    for (int c = 0; c < shape.CodeCount; ++c)
         codes[static_cast<std::size_t>(c)] = c;
     random.Shuffle(codes);
     text.Line("Event " + CodeList(codes, 0, codes.size()) + " * frames = 25");
@@ -278,40 +279,41 @@ std::string FirstLabel(TRandom& random, int session) {
            (random.Chance(0.2) ? " retake>" : ">");
 }
 
-void CheckSpec(const TPairSpec& spec) {
+void CheckSpec(const TPairShape& shape) {
     const auto isChance = [](double p) { return p >= 0.0 && p <= 1.0; };
-    if (spec.Events < 1 || spec.CodeCount < 1 || spec.CodeCount > 25 || spec.Sessions < 0 ||
-        !isChance(spec.Substitution) || !isChance(spec.Deletion) || !isChance(spec.Insertion))
-        throw std::invalid_argument("file pair spec out of range");
+    if (shape.Events < 1 || shape.CodeCount < 1 || shape.CodeCount > 25 || shape.Sessions < 0 ||
+        !isChance(shape.Substitution) || !isChance(shape.Deletion) || !isChance(shape.Insertion))
+        throw std::invalid_argument("file pair shape out of range");
 }
 
 } // namespace
 
-TGeneratedPair GenerateFilePair(const TPairSpec& spec) {
-    CheckSpec(spec);
-    TRandom events(spec.Seed);
-    TRandom layout1(spec.Seed * 3 + 1);
-    TRandom layout2(spec.Seed * 3 + 2);
+TGeneratedPair GenerateFilePair(const TPairShape& shape) {
+    CheckSpec(shape);
+    TRandom events(shape.Seed);
+    TRandom layout1(shape.Seed * 3 + 1);
+    TRandom layout2(shape.Seed * 3 + 2);
     TFileText first(layout1, "\n");
     TFileText second(layout2, "\r\n");
-    WriteFirstHeader(first, spec);
-    WriteSecondHeader(second, layout2, spec);
+    WriteFirstHeader(first, shape);
+    WriteSecondHeader(second, layout2, shape);
 
-    const long wanted =
-        spec.Sessions > 0 ? spec.Sessions : (spec.Events + EventsPerSession - 1) / EventsPerSession;
-    const int sessions = static_cast<int>(std::min(spec.Events, wanted));
+    const long wanted = shape.Sessions > 0
+                            ? shape.Sessions
+                            : (shape.Events + EventsPerSession - 1) / EventsPerSession;
+    const int sessions = static_cast<int>(std::min(shape.Events, wanted));
     TGeneratedPair pair;
     pair.Sessions = sessions;
     long eventNumber1 = 0;
     long eventNumber2 = 0;
     int number = 0;
-    for (const long size : SessionSizes(spec.Events, sessions)) {
+    for (const long size : SessionSizes(shape.Events, sessions)) {
         const bool labelled = size >= 2 && events.Chance(0.7);
-        const TSession session1 = DrawSession(events, size, spec.CodeCount, labelled);
+        const TSession session1 = DrawSession(events, size, shape.CodeCount, labelled);
         TSession session2;
         for (const TSegment& segment : session1) {
             const std::size_t minLength = labelled && session2.empty() ? 2 : 1;
-            session2.push_back(DeriveSegment(events, segment, spec, minLength));
+            session2.push_back(DeriveSegment(events, segment, shape, minLength));
             pair.SecondEvents += static_cast<long>(session2.back().size());
         }
         pair.Segments += static_cast<long>(session1.size());
@@ -323,7 +325,7 @@ TGeneratedPair GenerateFilePair(const TPairSpec& spec) {
         WriteSession(second, layout2, session2, labelled ? "<s" + std::to_string(number) + ">" : "",
                      eventNumber2);
     }
-    pair.FirstEvents = spec.Events;
+    pair.FirstEvents = shape.Events;
     pair.First = first.Take();
     pair.Second = second.Take();
     return pair;

@@ -12,7 +12,7 @@
 
 namespace varnik::bench {
 
-struct TPairSpec {
+struct TPairShape {
     long Events = 1'000'000; // events in observer 1's file, at least 1
     int CodeCount = 12;      // K, 1..25
     int Sessions = 0;        // 0: one session per 5,000 events or so
@@ -32,8 +32,8 @@ struct TGeneratedPair {
     int Sessions = 0;
 };
 
-// The same spec always gives the same pair. Throws std::invalid_argument for a spec outside
+// The same shape always gives the same pair. Throws std::invalid_argument for a shape outside
 // the ranges above.
-TGeneratedPair GenerateFilePair(const TPairSpec& spec);
+TGeneratedPair GenerateFilePair(const TPairShape& shape);
 
 } // namespace varnik::bench

@@ -27,7 +27,7 @@ constexpr const char* Usage =
     "  --insertion P     chance per event that observer 2 adds one (default 0.03)\n";
 
 struct TArguments {
-    varnik::bench::TPairSpec Spec;
+    varnik::bench::TPairShape Shape;
     std::vector<std::string> Files;
 };
 
@@ -39,7 +39,7 @@ bool ParseNumber(const char* text, double& value) {
 
 std::optional<TArguments> ParseArguments(int argc, char** argv) {
     TArguments arguments;
-    varnik::bench::TPairSpec& spec = arguments.Spec;
+    varnik::bench::TPairShape& shape = arguments.Shape;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name.rfind("--", 0) != 0) {
@@ -50,19 +50,19 @@ std::optional<TArguments> ParseArguments(int argc, char** argv) {
         if (i + 1 >= argc || !ParseNumber(argv[++i], value))
             return std::nullopt;
         if (name == "--events")
-            spec.Events = static_cast<long>(value);
+            shape.Events = static_cast<long>(value);
         else if (name == "--codes")
-            spec.CodeCount = static_cast<int>(value);
+            shape.CodeCount = static_cast<int>(value);
         else if (name == "--sessions")
-            spec.Sessions = static_cast<int>(value);
+            shape.Sessions = static_cast<int>(value);
         else if (name == "--seed")
-            spec.Seed = static_cast<std::uint64_t>(value);
+            shape.Seed = static_cast<std::uint64_t>(value);
         else if (name == "--substitution")
-            spec.Substitution = value;
+            shape.Substitution = value;
         else if (name == "--deletion")
-            spec.Deletion = value;
+            shape.Deletion = value;
         else if (name == "--insertion")
-            spec.Insertion = value;
+            shape.Insertion = value;
         else
             return std::nullopt;
     }
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     }
     varnik::bench::TGeneratedPair pair;
     try {
-        pair = varnik::bench::GenerateFilePair(arguments->Spec);
+        pair = varnik::bench::GenerateFilePair(arguments->Shape);
     } catch (const std::invalid_argument&) {
         std::cerr << "generate_pair: an option is out of range\n" << Usage;
         return 2;

@@ -21,9 +21,9 @@ const TGeneratedPair& PairOf(long events) {
     static std::map<long, TGeneratedPair> pairs;
     auto found = pairs.find(events);
     if (found == pairs.end()) {
-        varnik::bench::TPairSpec spec;
-        spec.Events = events;
-        found = pairs.emplace(events, varnik::bench::GenerateFilePair(spec)).first;
+        varnik::bench::TPairShape shape;
+        shape.Events = events;
+        found = pairs.emplace(events, varnik::bench::GenerateFilePair(shape)).first;
     }
     return found->second;
 }

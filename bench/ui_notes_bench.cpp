@@ -53,13 +53,13 @@ std::size_t CountRunLines(const varnik::bench::TGeneratedPair& pair) {
 // A generated pair whose run writes about TargetLines lines, made once.
 const varnik::bench::TGeneratedPair& NotesPair() {
     static const varnik::bench::TGeneratedPair pair = [] {
-        varnik::bench::TPairSpec spec;
-        spec.Events = 100'000;
-        const auto trial = varnik::bench::GenerateFilePair(spec);
+        varnik::bench::TPairShape shape;
+        shape.Events = 100'000;
+        const auto trial = varnik::bench::GenerateFilePair(shape);
         const double linesPerEvent =
-            static_cast<double>(CountRunLines(trial)) / static_cast<double>(spec.Events);
-        spec.Events = static_cast<long>(static_cast<double>(TargetLines) / linesPerEvent);
-        return varnik::bench::GenerateFilePair(spec);
+            static_cast<double>(CountRunLines(trial)) / static_cast<double>(shape.Events);
+        shape.Events = static_cast<long>(static_cast<double>(TargetLines) / linesPerEvent);
+        return varnik::bench::GenerateFilePair(shape);
     }();
     return pair;
 }
