@@ -192,10 +192,8 @@ std::string FormatKappa(double kappa, std::string_view decimalSeparator) {
         text = ExponentText(sevenDigits);
     } else {
         text = FixedText(magnitude, std::min(2, 7 - integerDigits));
-        if (text.find_first_not_of("0.") == std::string::npos) {
-            text = "0.00"; // a value that rounds to zero has no sign
-        }
     }
+    // A value that rounds to zero has no sign.
     const bool isZero = text.find_first_not_of("0.") == std::string::npos;
     const std::string sign = kappa < 0 && !isZero ? "-" : "";
     const std::size_t point = text.find('.');

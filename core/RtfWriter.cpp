@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "IntegerText.h"
+#include "Utf8.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,47 +25,6 @@ constexpr std::string_view DocumentStart =
     "\\pard\\plain\\f0\\fs20\n";
 constexpr std::string_view ParagraphEnd = "\\par\n";
 constexpr std::string_view DocumentEnd = "}\n";
-
-struct TDecodedCharacter {
-    char32_t CodePoint;
-    std::size_t Length;
-};
-
-// Decodes the character that starts text (not empty). Anything but a valid, shortest-form
-// UTF-8 sequence of a scalar value yields its first byte as a character of its own.
-TDecodedCharacter DecodeCharacter(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const TDecodedCharacter single{lead, 1};
-    std::size_t length = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80)
-        return single;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        smallest = 0x10000;
-    } else {
-        return single;
-    }
-    if (text.size() < length)
-        return single;
-    char32_t codePoint = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return single;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < smallest || surrogate || codePoint > 0x10FFFF)
-        return single;
-    return {codePoint, length};
-}
 
 // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows instead.
 void AppendUnicodeUnit(std::string& rtf, char16_t unit) {

@@ -345,16 +345,21 @@ TEST(ParseInteger, AcceptedAndRejectedSpellings) {
 
 TEST(CaptureAbbreviations, FirstCharacterOfEachText) {
     TAnalysisState state;
-    testing_support::SetCodeTable(state, {"Alpha", "Beta", "Gamma"});
+    testing_support::SetCodeTable(state, {"Alpha", "Beta", "Gamma", "Delta", "Eta"});
     state.CodeTable[0].Abbreviation = "xyz";
     state.CodeTable[1].Abbreviation = "éa";
     state.CodeTable[2].Abbreviation = "g";
+    // No valid UTF-8 sequence (an overlong form, an encoded surrogate): one byte each.
+    state.CodeTable[3].Abbreviation = "\xC0\x80z";
+    state.CodeTable[4].Abbreviation = "\xED\xA0\x80";
     state.Abbreviations[0] = "?";
     CaptureAbbreviations(state);
     EXPECT_EQ("-", state.Abbreviations[0]);
     EXPECT_EQ("x", state.Abbreviations[1]);
     EXPECT_EQ("é", state.Abbreviations[2]);
     EXPECT_EQ("g", state.Abbreviations[3]);
+    EXPECT_EQ("\xC0", state.Abbreviations[4]);
+    EXPECT_EQ("\xED", state.Abbreviations[5]);
 }
 
 TEST(CaptureAbbreviations, EmptyTextStopsAfterUpdatingEarlierRows) {
