@@ -4,7 +4,7 @@
 #include "AlignmentRun.h"
 #include "AnalysisState.h"
 #include "Errors.h"
-#include "OpenPair.h"
+#include "Road.h"
 #include "TokenReader.h"
 #include "Weights.h"
 #include "support/EventText.h"
@@ -33,8 +33,7 @@ TAnalysisOptions Options(bool showAlign, bool showKappaTable) {
 // Opens a pair; accepted says whether the check pass must accept it. The code table is
 // filled either way (a run on unchecked files is what some tests want).
 void Open(TAnalysisState& state, const TLines& file1, const TLines& file2, bool accepted = true) {
-    TMessageList messages;
-    ASSERT_EQ(accepted, OpenFilePair(state, LinesOf(file1), LinesOf(file2), messages));
+    ASSERT_EQ(accepted, OpenFilePair(state, LinesOf(file1), LinesOf(file2)).Accepted());
     ApplyWeightPreset(state.DistanceWeights, state.CodeCount, 0);
     CaptureAbbreviations(state);
 }
@@ -281,10 +280,10 @@ TEST(RunAlignment, EveryAcceptedPairRunsToItsKappaLine) {
         SCOPED_TRACE(text1 + "\n----\n" + text2);
 
         TAnalysisState state;
-        TMessageList messages;
-        if (!OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2),
-                          messages)) {
-            EXPECT_FALSE(messages.Messages.empty()) << "a rejection always says why";
+        const TStepOutcome opened =
+            OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2));
+        if (!opened) {
+            EXPECT_FALSE(opened.Messages.empty()) << "a rejection always says why";
             continue;
         }
         ++accepted;
