@@ -1,0 +1,50 @@
+#include "StudyRow.h"
+
+namespace varnik {
+namespace {
+
+template <class T> TStudyCell Cell(const std::optional<T>& value) {
+    if (!value)
+        return {};
+    return *value;
+}
+
+} // namespace
+
+std::string_view StatusName(TPairStatus status) {
+    switch (status) {
+    case TPairStatus::Ok:
+        return "ok";
+    case TPairStatus::Rejected:
+        return "rejected";
+    case TPairStatus::Unreadable:
+        return "unreadable";
+    case TPairStatus::Unpaired:
+        return "unpaired";
+    case TPairStatus::Pooled:
+        return "pooled";
+    }
+    return {};
+}
+
+std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
+    TStudyCell kappaText;
+    if (!row.KappaText.empty())
+        kappaText = row.KappaText;
+    return {std::string(StatusName(row.Status)),
+            row.Message,
+            Cell(row.Sessions),
+            Cell(row.Segments),
+            Cell(row.Events1),
+            Cell(row.Events2),
+            Cell(row.N),
+            Cell(row.Agreements),
+            Cell(row.Po),
+            Cell(row.Kappa),
+            kappaText,
+            Cell(row.CiLow),
+            Cell(row.CiHigh),
+            Cell(row.CohenKappaPaired)};
+}
+
+} // namespace varnik
