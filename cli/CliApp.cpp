@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "BatchCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
 #include "Road.h"
@@ -83,6 +84,8 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const std::string& decimalSeparator) {
+    if (!args.empty() && args.front() == "batch")
+        return RunBatch({args.begin() + 1, args.end()}, out, err);
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {

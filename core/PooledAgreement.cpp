@@ -1,7 +1,8 @@
 #include "PooledAgreement.h"
 
+#include "AgreementSummary.h"
 #include "CodeSort.h"
-#include "StudyRow.h"
+#include "Errors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,6 +73,69 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
         }
     }
     return pooled;
+}
+
+namespace {
+
+template <class T> void Add(std::optional<T>& sum, const std::optional<T>& value) {
+    if (value)
+        sum = sum.value_or(0) + *value;
+}
+
+void SumFileFacts(TStudyRow& pooled, const std::vector<const TStudyRow*>& ok) {
+    for (const TStudyRow* row : ok) {
+        Add(pooled.Sessions, row->Sessions);
+        Add(pooled.Segments, row->Segments);
+        Add(pooled.Events1, row->Events1);
+        Add(pooled.Events2, row->Events2);
+    }
+}
+
+} // namespace
+
+TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
+                         const TBootstrapOptions& bootstrap, const std::locale& collation) {
+    TStudyRow row;
+    row.Id = "pooled";
+    row.Status = TPairStatus::Pooled;
+    row.Values.assign(shape.Columns, std::string());
+    if (shape.IdColumn < shape.Columns)
+        row.Values[shape.IdColumn] = row.Id;
+    std::vector<const TStudyRow*> ok;
+    for (const TStudyRow& pair : rows) {
+        if (pair.Status == TPairStatus::Ok)
+            ok.push_back(&pair);
+    }
+    SumFileFacts(row, ok);
+    const TPooledAgreement pooled = PoolAgreement(ok, collation);
+    if (!pooled.Problem.empty()) {
+        row.Message = pooled.Problem;
+        return row;
+    }
+    const TAgreementSummary summary =
+        SummariseAgreement(pooled.Counts, pooled.CodeCount, pooled.Codes, {});
+    row.N = summary.N;
+    row.Agreements = summary.Agreements;
+    if (summary.N > 0)
+        row.Po = summary.Po;
+    row.Kappa = summary.Kappa;
+    row.KappaText = summary.KappaText;
+    row.CohenKappaPaired = summary.CohenKappaPaired;
+    if (!summary.Kappa) {
+        row.Message = WithFinalPeriod(summary.UndefinedReason);
+        return row;
+    }
+    if (bootstrap.Replicates > 0) {
+        const TKappaInterval interval = BootstrapKappa(
+            UnitsFromMatrices(pooled.PerPair, pooled.CodeCount), pooled.CodeCount, bootstrap);
+        if (interval.Defined) {
+            row.CiLow = interval.Low;
+            row.CiHigh = interval.High;
+        } else {
+            row.Message = "No interval: " + interval.Reason + ".";
+        }
+    }
+    return row;
 }
 
 } // namespace varnik

@@ -5,14 +5,14 @@
 // in one pair of files would tally.
 
 #include "AnalysisState.h"
+#include "Bootstrap.h"
+#include "StudyRow.h"
 
 #include <locale>
 #include <string>
 #include <vector>
 
 namespace varnik {
-
-struct TStudyRow;
 
 struct TPooledAgreement {
     std::vector<std::string> Codes;    // K names in code-index order
@@ -27,5 +27,18 @@ struct TPooledAgreement {
 // what a tally holds.
 TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
                                const std::locale& collation);
+
+// Where the pooled row puts its id: the table's width and the id column.
+struct TStudyShape {
+    std::size_t Columns = 3;
+    std::size_t IdColumn = 0;
+};
+
+// The study's last row: id "pooled", status pooled; sessions, segments and events summed
+// over the ok rows; N, agreements, p_o, the alignment kappa and Cohen's kappa of the pooled
+// matrix; an interval that draws whole pairs (the study's independent units) when
+// bootstrap.Replicates > 0. Message says why a figure is missing.
+TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
+                         const TBootstrapOptions& bootstrap, const std::locale& collation);
 
 } // namespace varnik

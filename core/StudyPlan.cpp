@@ -175,6 +175,9 @@ TStudyPlan PairDirectories(const std::string& dir1, const std::string& dir2) {
             pair.File1 = (fs::path(dir1) / name).string();
         if (names2.count(name))
             pair.File2 = (fs::path(dir2) / name).string();
+        if (pair.File1.empty() || pair.File2.empty())
+            pair.Unpaired =
+                "No file \"" + name + "\" in \"" + (pair.File1.empty() ? dir1 : dir2) + "\".";
         pair.Values = {pair.Id, pair.File1, pair.File2};
         plan.Pairs.push_back(std::move(pair));
     }

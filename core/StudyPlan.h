@@ -15,6 +15,7 @@ struct TStudyPair {
     // The paths to open: relative manifest paths are taken from the manifest's folder.
     // Empty for the side a pair-dirs name is missing from (the pair is unpaired).
     std::string File1, File2;
+    std::string Unpaired; // why a pair-dirs name has no partner; empty for a pair
 };
 
 struct TStudyPlan {
@@ -36,8 +37,9 @@ public:
 TStudyPlan ReadManifest(const std::string& path);
 
 // Every regular file of dir1 whose name is also a regular file of dir2 (hidden names,
-// starting with ".", are ignored), by name in byte order; id = file1 = file2 = the name.
-// A name found on one side only is a pair with the other path empty. Throws StudyError when
+// starting with ".", are ignored), by name in byte order; the columns are id (the name),
+// file1 and file2 (the folder joined with the name). A name found on one side only is a
+// pair with the other path empty and Unpaired saying which folder lacks it. Throws StudyError when
 // a folder cannot be listed or neither holds a file.
 TStudyPlan PairDirectories(const std::string& dir1, const std::string& dir2);
 
