@@ -1,0 +1,185 @@
+// varnik-cli batch on a generated study of 1,000 pairs of about 2,000 events each, with the
+// interval off: with --jobs 2 against --jobs 1 (wall time), the whole batch against the sum
+// of the single-pair runs' CPU time, and the peak memory of a 1,000-pair batch against a
+// 100-pair one (it should not grow with the study). Every measurement runs in a child
+// process of its own, so its CPU time and peak memory are its alone; each is repeated and
+// the fastest kept. A timed program rather than a Google Benchmark one: the targets are
+// stated in wall time across threads and in peak memory per process.
+//   batch_bench [--pairs N] [--repetitions R] [--keep DIR]
+
+#include "CliApp.h"
+#include "FilePairGenerator.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TMeasure {
+    double Wall = 0.0; // seconds
+    double Cpu = 0.0;  // user + system seconds of the child
+    double PeakMb = 0.0;
+};
+
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// Runs job in a child process; its exit status must be 0 or 1 (a batch with a refused pair).
+TMeasure InChild(const std::function<int()>& job) {
+    std::cout.flush();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        std::exit(2);
+    }
+    if (child == 0)
+        _exit(job());
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 1) {
+        std::cerr << "batch_bench: the measured job failed\n";
+        std::exit(2);
+    }
+    TMeasure measure;
+    measure.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measure.Cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    measure.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return measure;
+}
+
+TMeasure Fastest(int repetitions, const std::function<int()>& job) {
+    TMeasure best;
+    for (int r = 0; r < repetitions; ++r) {
+        const TMeasure measure = InChild(job);
+        if (r == 0 || measure.Wall < best.Wall)
+            best.Wall = measure.Wall;
+        if (r == 0 || measure.Cpu < best.Cpu)
+            best.Cpu = measure.Cpu;
+        if (r == 0 || measure.PeakMb < best.PeakMb)
+            best.PeakMb = measure.PeakMb;
+    }
+    return best;
+}
+
+struct TStudy {
+    fs::path Manifest;
+    std::vector<std::pair<std::string, std::string>> Files;
+};
+
+TStudy WriteStudy(const fs::path& dir, int pairs, const char* name) {
+    fs::create_directories(dir);
+    TStudy study;
+    study.Manifest = dir / name;
+    std::ofstream manifest(study.Manifest, std::ios::binary);
+    manifest << "id,file1,file2\n";
+    for (int i = 0; i < pairs; ++i) {
+        const std::string id = "pair" + std::to_string(i);
+        const fs::path first = dir / (id + "-1.qvf");
+        const fs::path second = dir / (id + "-2.qvf");
+        if (!fs::exists(first) || !fs::exists(second)) {
+            varnik::bench::TPairShape shape;
+            shape.Events = 2000;
+            shape.Sessions = 4;
+            shape.Seed = static_cast<std::uint64_t>(i) + 1;
+            const varnik::bench::TGeneratedPair pair = varnik::bench::GenerateFilePair(shape);
+            std::ofstream(first, std::ios::binary) << pair.First;
+            std::ofstream(second, std::ios::binary) << pair.Second;
+        }
+        manifest << id << ',' << first.filename().string() << ',' << second.filename().string()
+                 << '\n';
+        study.Files.emplace_back(first.string(), second.string());
+    }
+    return study;
+}
+
+int Cli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    return varnik::cli::RunCli(args, out, err);
+}
+
+int SinglePairs(const TStudy& study) {
+    int worst = 0;
+    for (const auto& [first, second] : study.Files)
+        worst = std::max(worst, Cli({"--bootstrap", "0", first, second}));
+    return worst;
+}
+
+int Batch(const TStudy& study, int jobs, const fs::path& out) {
+    return Cli({"batch", "--bootstrap", "0", "--jobs", std::to_string(jobs), "--out", out.string(),
+                "--manifest", study.Manifest.string()});
+}
+
+void PrintRatio(const char* label, double ratio, bool atMost, double limit) {
+    const bool met = atMost ? ratio <= limit : ratio >= limit;
+    std::printf("  %-52s %6.3f  (target %s %.2f)  %s\n", label, ratio, atMost ? "<=" : ">=", limit,
+                met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int pairs = 1000;
+    int repetitions = 3;
+    fs::path keep;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--pairs") == 0)
+            pairs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--repetitions") == 0)
+            repetitions = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keep = argv[i + 1];
+    }
+    if (pairs < 10 || repetitions < 1) {
+        std::cerr << "Usage: batch_bench [--pairs N (>= 10)] [--repetitions R] [--keep DIR]\n";
+        return 2;
+    }
+    const fs::path dir = keep.empty() ? fs::temp_directory_path() /
+                                            ("varnik-batch-bench-" + std::to_string(getpid()))
+                                      : keep;
+    std::cout << "Generating " << pairs << " pairs of about 2,000 events in " << dir << " ...\n";
+    const TStudy study = WriteStudy(dir, pairs, "study.csv");
+    const TStudy tenth = WriteStudy(dir, pairs / 10, "tenth.csv");
+    const fs::path out = dir / "table.csv";
+
+    const TMeasure single = Fastest(repetitions, [&] { return SinglePairs(study); });
+    const TMeasure batch1 = Fastest(repetitions, [&] { return Batch(study, 1, out); });
+    const TMeasure batch2 = Fastest(repetitions, [&] { return Batch(study, 2, out); });
+    const TMeasure small2 = Fastest(repetitions, [&] { return Batch(tenth, 2, out); });
+
+    std::printf("\n%-40s %10s %10s %10s\n", "", "wall s", "CPU s", "peak MB");
+    auto row = [](const char* label, const TMeasure& m) {
+        std::printf("%-40s %10.3f %10.3f %10.1f\n", label, m.Wall, m.Cpu, m.PeakMb);
+    };
+    row("single-pair runs, one after another", single);
+    row("batch --jobs 1", batch1);
+    row("batch --jobs 2", batch2);
+    row("batch --jobs 2, a tenth of the pairs", small2);
+    std::printf("\nRatios (fastest of %d repetitions each), this run on %u cores:\n", repetitions,
+                std::thread::hardware_concurrency());
+    PrintRatio("wall: batch --jobs 1 / batch --jobs 2", batch1.Wall / batch2.Wall, false, 1.8);
+    PrintRatio("CPU: batch --jobs 1 / sum of single-pair runs", batch1.Cpu / single.Cpu, true, 1.3);
+    PrintRatio("peak memory: all pairs / a tenth of them", batch2.PeakMb / small2.PeakMb, true,
+               1.5);
+    if (keep.empty())
+        fs::remove_all(dir);
+    return 0;
+}
