@@ -51,14 +51,6 @@ bool MakeFolder(const std::string& dir, std::ostream& err) {
     return true;
 }
 
-// TEMPORARY until the single-pair run has its interval options.
-TBootstrapOptions BootstrapOf(const TCliOptions&) {
-    return {};
-}
-std::string BootstrapUnitName(const TCliOptions&) {
-    return "segment";
-}
-
 std::size_t IdColumn(const TStudyPlan& plan) {
     const auto found = std::find(plan.Columns.begin(), plan.Columns.end(), "id");
     return static_cast<std::size_t>(found - plan.Columns.begin());
@@ -88,7 +80,7 @@ public:
         const std::function<void(std::size_t, TStudyRow &&)> deliver = [&](std::size_t,
                                                                            TStudyRow&& row) {
             writer_->Row(row);
-            allOk = allOk && row.Status == TPairStatus::Ok;
+            allOk = allOk && row.Status == TStudyStatus::Ok;
             rows_.push_back(std::move(row));
         };
         const std::function<void(std::size_t)> finished = [&progress](std::size_t done) {
@@ -101,7 +93,7 @@ public:
 
     void Finish() {
         pooled_ =
-            PooledStudyRow(rows_, StudyShape(), BootstrapOf(options_.Pair), UserCollationLocale());
+            PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
         writer_->Row(pooled_);
         writer_->End();
     }
@@ -110,10 +102,10 @@ public:
         TStudyPageFacts facts;
         facts.Columns = plan_.Columns;
         facts.IdColumn = IdColumn(plan_);
-        const TBootstrapOptions bootstrap = BootstrapOf(options_.Pair);
+        const TBootstrapOptions bootstrap = options_.Pair.Bootstrap;
         facts.Level = bootstrap.Level;
         facts.Replicates = bootstrap.Replicates;
-        facts.Unit = BootstrapUnitName(options_.Pair);
+        facts.Unit = BootstrapUnitName(options_.Pair.BootstrapUnit);
         return StudyPageHtml(rows_, pooled_, facts);
     }
 
@@ -147,7 +139,14 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
     std::ostringstream kept;
     std::ostream& table = options.Out.empty() ? out : kept;
     TStudyRun run(options, *plan, table);
-    const bool allOk = run.RunPairs(err);
+    bool allOk = false;
+    try {
+        allOk = run.RunPairs(err);
+    } catch (const FileError& error) {
+        // A report folder that cannot be written: the rest would fail alike.
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitUsage;
+    }
     run.Finish();
     if (!options.Out.empty() && !WriteFile(options.Out, kept.str(), err))
         return ExitUsage;

@@ -12,6 +12,9 @@ class TBatchProgress {
 public:
     // Shows nothing when not enabled (stderr is not a terminal).
     TBatchProgress(std::ostream& err, std::size_t total, bool enabled);
+    ~TBatchProgress() { Finish(); }
+    TBatchProgress(const TBatchProgress&) = delete;
+    TBatchProgress& operator=(const TBatchProgress&) = delete;
 
     void Update(std::size_t done);
     // Ends the line, so what follows starts on a fresh one.

@@ -9,9 +9,9 @@
 
 namespace varnik::cli {
 
-// reportFolder: where the pair's report folder goes; empty for none. Never throws for a
-// pair that is rejected or cannot be read: the row says so, with the single-pair run's
-// message.
+// reportFolder: where the pair's report folder goes; empty for none. A pair that is
+// rejected or cannot be read gives a row that says so with the single-pair run's (first)
+// message; only a report folder that cannot be written throws (FileError).
 TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
                        const std::string& reportFolder);
 

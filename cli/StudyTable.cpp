@@ -1,31 +1,19 @@
 #include "StudyTable.h"
 
+#include "ReportText.h"
+
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <ostream>
 
 namespace varnik::cli {
 namespace {
 
-// RFC 4180: a field with a comma, a quote or a line end goes in quotes, its quotes doubled.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 void WriteCsvLine(std::ostream& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out << ',';
-        out << CsvField(fields[i]);
+        out << report::CsvField(fields[i]);
     }
     out << "\r\n";
 }
@@ -35,6 +23,8 @@ nlohmann::ordered_json CellJson(const TStudyCell& cell) {
         [](const auto& value) -> nlohmann::ordered_json {
             if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>)
                 return nullptr;
+            else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+                return report::ValidUtf8(value);
             else
                 return value;
         },
@@ -76,14 +66,11 @@ public:
     void Row(const TStudyRow& row) override {
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (std::size_t c = 0; c < columns_.size() && c < row.Values.size(); ++c)
-            object[columns_[c]] = row.Values[c];
+            object[report::ValidUtf8(columns_[c])] = report::ValidUtf8(row.Values[c]);
         const auto cells = ResultCells(row);
         for (std::size_t c = 0; c < cells.size(); ++c)
             object[std::string(StudyColumns[c])] = CellJson(cells[c]);
-        // Text that is not valid UTF-8 (a manifest in another encoding) is kept readable
-        // rather than refused.
-        out_ << (first_ ? "\n" : ",\n")
-             << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        out_ << (first_ ? "\n" : ",\n") << object.dump();
         first_ = false;
     }
 
@@ -108,10 +95,10 @@ std::string CellText(const TStudyCell& cell) {
                 return {};
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return value;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return report::NumberText(value);
             } else {
-                char buffer[32];
-                const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-                return error == std::errc() ? std::string(buffer, end) : std::string();
+                return report::IntegerText(value);
             }
         },
         cell);

@@ -98,6 +98,34 @@ TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
     return summary;
 }
 
+TCodeAgreement AllCodes(const TAgreementSummary& summary) {
+    TCodeAgreement all;
+    all.Code = "all";
+    for (const TCodeAgreement& code : summary.Codes) {
+        all.Observer1 += code.Observer1;
+        all.Observer2 += code.Observer2;
+        all.Agreements += code.Agreements;
+        all.Omissions += code.Omissions;
+        all.Commissions += code.Commissions;
+        all.ConfusionsGiven += code.ConfusionsGiven;
+        all.ConfusionsReceived += code.ConfusionsReceived;
+    }
+    const std::int64_t totals = all.Observer1 + all.Observer2;
+    if (totals != 0)
+        all.SpecificAgreement =
+            2.0 * static_cast<double>(all.Agreements) / static_cast<double>(totals);
+    return all;
+}
+
+std::int64_t SegmentAgreements(const TRunResult& run, const TSegmentResult& segment) {
+    std::int64_t agreements = 0;
+    for (const TTallyCell& cell : run.TalliesOf(segment)) {
+        if (cell.First() != 0 && cell.First() == cell.Second())
+            agreements += cell.Count;
+    }
+    return agreements;
+}
+
 TCountMatrix RunAgreementCounts(const TRunResult& run) {
     TCountMatrix counts{};
     for (const TTallyCell& cell : run.Tallies) {

@@ -54,6 +54,14 @@ TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
                                      const std::vector<std::string>& codes,
                                      const std::vector<std::string>& abbreviations);
 
+// The codes' rows summed, named "all": the events each observer coded, the agreements,
+// omissions, commissions and confusions over every code, and the specific agreement over
+// all of them, 2 agreements / (events of observer 1 + events of observer 2).
+TCodeAgreement AllCodes(const TAgreementSummary& summary);
+
+// The agreements of one segment pair: its tallies on the diagonal, nil excluded.
+std::int64_t SegmentAgreements(const TRunResult& run, const TSegmentResult& segment);
+
 // The agreement matrix of a run, summed from its segment pairs' tallies.
 TCountMatrix RunAgreementCounts(const TRunResult& run);
 

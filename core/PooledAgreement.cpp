@@ -97,13 +97,13 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
                          const TBootstrapOptions& bootstrap, const std::locale& collation) {
     TStudyRow row;
     row.Id = "pooled";
-    row.Status = TPairStatus::Pooled;
+    row.Status = TStudyStatus::Pooled;
     row.Values.assign(shape.Columns, std::string());
     if (shape.IdColumn < shape.Columns)
         row.Values[shape.IdColumn] = row.Id;
     std::vector<const TStudyRow*> ok;
     for (const TStudyRow& pair : rows) {
-        if (pair.Status == TPairStatus::Ok)
+        if (pair.Status == TStudyStatus::Ok)
             ok.push_back(&pair);
     }
     SumFileFacts(row, ok);

@@ -11,17 +11,17 @@ template <class T> TStudyCell Cell(const std::optional<T>& value) {
 
 } // namespace
 
-std::string_view StatusName(TPairStatus status) {
+std::string_view StatusName(TStudyStatus status) {
     switch (status) {
-    case TPairStatus::Ok:
+    case TStudyStatus::Ok:
         return "ok";
-    case TPairStatus::Rejected:
+    case TStudyStatus::Rejected:
         return "rejected";
-    case TPairStatus::Unreadable:
+    case TStudyStatus::Unreadable:
         return "unreadable";
-    case TPairStatus::Unpaired:
+    case TStudyStatus::Unpaired:
         return "unpaired";
-    case TPairStatus::Pooled:
+    case TStudyStatus::Pooled:
         return "pooled";
     }
     return {};

@@ -14,10 +14,10 @@
 
 namespace varnik {
 
-enum class TPairStatus { Ok, Rejected, Unreadable, Unpaired, Pooled };
+enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled };
 
 // "ok", "rejected", "unreadable", "unpaired"; "pooled" for the study's last row.
-std::string_view StatusName(TPairStatus status);
+std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
 inline constexpr std::array<std::string_view, 14> StudyColumns{
@@ -27,7 +27,7 @@ inline constexpr std::array<std::string_view, 14> StudyColumns{
 struct TStudyRow {
     std::vector<std::string> Values; // the manifest's columns, unchanged
     std::string Id;
-    TPairStatus Status = TPairStatus::Ok;
+    TStudyStatus Status = TStudyStatus::Ok;
     std::string Message; // the single-pair run's message; empty when ok
     std::optional<std::int64_t> Sessions, Segments, Events1, Events2, N, Agreements;
     std::optional<double> Po, Kappa, CiLow, CiHigh, CohenKappaPaired;

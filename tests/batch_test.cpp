@@ -192,7 +192,7 @@ fs::path ManyPairsManifest(const fs::path& dir) {
                               {"study/obs1/codes.qvf", "study/obs2/codes.qvf"},
                               {"pool/p2-1.qvf", "pool/p2-2.qvf"}};
     std::ofstream manifest(dir / "many.csv", std::ios::binary);
-    manifest << "id,file1,file2,n\n";
+    manifest << "id,file1,file2,order\n";
     for (int i = 0; i < 40; ++i) {
         const auto& pair = pairs[(i * 7) % 5];
         manifest << "pair" << i << "," << Path(pair[0]) << "," << Path(pair[1]) << "," << i << "\n";
@@ -225,8 +225,9 @@ TEST(Batch, AnyNumberOfThreadsGivesTheSameBytes) {
             EXPECT_EQ(1, run.Status);
             std::map<std::string, std::string> files = FolderContents(reports);
             files["(table)"] = ReadFile(dir / out);
-            if (std::string(out) == "table.csv")
+            if (std::string(out) == "table.csv") {
                 EXPECT_EQ(42u, ParseTable(files["(table)"]).Rows.size());
+            }
             if (first.empty()) {
                 first = std::move(files);
                 continue;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace varnik {
+namespace varnik::cli {
 
 struct TStudyPageFacts {
     std::vector<std::string> Columns; // the manifest's columns
@@ -27,4 +27,4 @@ std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& p
 // One path segment of a link: bytes other than letters, digits and "-._~" as %XX.
 std::string UrlSegment(const std::string& text);
 
-} // namespace varnik
+} // namespace varnik::cli

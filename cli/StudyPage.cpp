@@ -1,39 +1,18 @@
 #include "StudyPage.h"
 
+#include "ReportText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-namespace varnik {
+namespace varnik::cli {
 namespace {
 
 std::string Escape(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return report::HtmlEscape(text);
 }
 
 // Fixed decimals with "." whatever the locale.
@@ -284,13 +263,13 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 }
 
 std::string Lead(const std::vector<TStudyRow>& rows) {
-    std::map<TPairStatus, std::size_t> counts;
+    std::map<TStudyStatus, std::size_t> counts;
     for (const TStudyRow& row : rows)
         ++counts[row.Status];
     std::string lead = Counted(rows.size(), "pair", "pairs") + ": " +
-                       std::to_string(counts[TPairStatus::Ok]) + " ok";
-    for (const TPairStatus status :
-         {TPairStatus::Rejected, TPairStatus::Unreadable, TPairStatus::Unpaired}) {
+                       std::to_string(counts[TStudyStatus::Ok]) + " ok";
+    for (const TStudyStatus status :
+         {TStudyStatus::Rejected, TStudyStatus::Unreadable, TStudyStatus::Unpaired}) {
         if (counts[status] > 0)
             lead += ", " + std::to_string(counts[status]) + " " + std::string(StatusName(status));
     }
@@ -389,7 +368,7 @@ std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& p
                           const TStudyPageFacts& facts) {
     const std::size_t okPairs =
         static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const TStudyRow& row) {
-            return row.Status == TPairStatus::Ok;
+            return row.Status == TStudyStatus::Ok;
         }));
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -409,4 +388,4 @@ std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& p
     return html + "</body>\n</html>\n";
 }
 
-} // namespace varnik
+} // namespace varnik::cli
