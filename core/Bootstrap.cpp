@@ -4,7 +4,9 @@
 #include "Errors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace varnik {
@@ -25,60 +27,63 @@ void AppendUnit(TBootstrapUnits& units, const std::map<std::uint16_t, std::uint6
     units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
 }
 
-// Each unit as the numbers the fit reads, packed in a row of width 2 (k + 1) + 1: the row
-// totals of codes 0..k, the column totals, the off-diagonal sum. Summing such rows sums the
-// units' matrices as far as the kappa can tell, at a fraction of the cost.
-class TMarginRows {
+// Each unit as the numbers the fit reads: the row totals of codes 0..k, the column totals
+// and the off-diagonal sum, 2 (k + 1) + 1 figures. Summing them sums the units' matrices as
+// far as the kappa can tell, at a fraction of the cost. Stored figure by figure (all units'
+// row total of code 0, then of code 1, ...), so a replicate's weighted sum runs down
+// contiguous memory.
+class TMarginColumns {
 public:
-    TMarginRows(const TBootstrapUnits& units, int k)
-        : k_(k), width_(static_cast<std::size_t>(2 * (k + 1) + 1)),
-          values_(units.Size() * width_, 0) {
-        for (std::size_t u = 0; u < units.Size(); ++u) {
-            std::uint64_t* row = values_.data() + u * width_;
+    TMarginColumns(const TBootstrapUnits& units, int k)
+        : k_(k), units_(units.Size()), width_(static_cast<std::size_t>(2 * (k + 1) + 1)) {
+        std::vector<std::uint64_t> sums(units_ * width_, 0);
+        for (std::size_t u = 0; u < units_; ++u) {
             for (std::uint32_t c = units.UnitBegin[u]; c < units.UnitBegin[u + 1]; ++c) {
-                const int a = units.Cells[c] / CellsPerRow;
-                const int b = units.Cells[c] % CellsPerRow;
-                if (a > k || b > k)
+                const std::size_t a = units.Cells[c] / CellsPerRow;
+                const std::size_t b = units.Cells[c] % CellsPerRow;
+                if (a > static_cast<std::size_t>(k) || b > static_cast<std::size_t>(k))
                     throw RangeError();
                 const std::uint64_t count = units.Counts[c];
-                row[a] += count;
-                row[static_cast<std::size_t>(k + 1 + b)] += count;
+                sums[a * units_ + u] += count;
+                sums[(static_cast<std::size_t>(k) + 1 + b) * units_ + u] += count;
                 if (a != b)
-                    row[width_ - 1] += count;
+                    sums[(width_ - 1) * units_ + u] += count;
             }
+        }
+        // 32 bits per figure halve the memory the sums run through; a unit with more than
+        // 4,294,967,295 tallies in one margin is out of range.
+        values_.resize(sums.size());
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            if (sums[i] > UINT32_MAX)
+                throw RangeError();
+            values_[i] = static_cast<std::uint32_t>(sums[i]);
         }
     }
 
-    std::size_t Width() const { return width_; }
-
-    // The sum of every unit's row times its weight (how often it was drawn).
-    void WeightedSum(const std::vector<std::uint32_t>& weights,
-                     std::vector<std::uint64_t>& sum) const {
-        std::fill(sum.begin(), sum.end(), 0);
-        const std::uint64_t* row = values_.data();
-        for (const std::uint32_t weight : weights) {
-            if (weight != 0) {
-                for (std::size_t j = 0; j < width_; ++j)
-                    sum[j] += weight * row[j];
-            }
-            row += width_;
-        }
-    }
-
-    TObservedMargins Margins(const std::vector<std::uint64_t>& sum) const {
+    // Every figure summed over the units, each unit weighted by how often it was drawn.
+    TObservedMargins WeightedMargins(const std::vector<std::uint32_t>& weights) const {
         TObservedMargins margins;
-        for (int a = 0; a <= k_; ++a) {
-            margins.Rows[a] = static_cast<double>(sum[static_cast<std::size_t>(a)]);
-            margins.Columns[a] = static_cast<double>(sum[static_cast<std::size_t>(k_ + 1 + a)]);
+        for (std::size_t j = 0; j < width_; ++j) {
+            const std::uint32_t* figure = values_.data() + j * units_;
+            std::uint64_t sum = 0;
+            for (std::size_t u = 0; u < units_; ++u)
+                sum += std::uint64_t{weights[u]} * figure[u];
+            const double total = static_cast<double>(sum);
+            if (j <= static_cast<std::size_t>(k_))
+                margins.Rows[j] = total;
+            else if (j + 1 < width_)
+                margins.Columns[j - static_cast<std::size_t>(k_) - 1] = total;
+            else
+                margins.OffDiagonal = total;
         }
-        margins.OffDiagonal = static_cast<double>(sum[width_ - 1]);
         return margins;
     }
 
 private:
     int k_;
+    std::size_t units_;
     std::size_t width_;
-    std::vector<std::uint64_t> values_;
+    std::vector<std::uint32_t> values_;
 };
 
 } // namespace
@@ -182,19 +187,17 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
         return interval;
     }
 
-    const TMarginRows rows(units, k);
+    const TMarginColumns margins(units, k);
     const std::uint32_t n = static_cast<std::uint32_t>(units.Size());
     TUnitDraw draw(options.Seed);
     std::vector<std::uint32_t> weights(n);
-    std::vector<std::uint64_t> sum(rows.Width());
     std::vector<double> kappas;
     kappas.reserve(static_cast<std::size_t>(interval.Replicates));
     for (int r = 0; r < interval.Replicates; ++r) {
         std::fill(weights.begin(), weights.end(), 0u);
         for (std::uint32_t i = 0; i < n; ++i)
             ++weights[draw.Below(n)];
-        rows.WeightedSum(weights, sum);
-        const TKappaFit fit = FitKappaToMargins(rows.Margins(sum), k);
+        const TKappaFit fit = FitKappaToMargins(margins.WeightedMargins(weights), k);
         if (fit.Defined())
             kappas.push_back(fit.Kappa());
         else

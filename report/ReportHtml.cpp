@@ -31,6 +31,7 @@ p { margin: 6px 0; }
 .card .note { font-size: 12px; color: var(--muted); font-variant-numeric: tabular-nums; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin: 4px 0; }
 th, td { border: 1px solid var(--line); padding: 3px 9px; text-align: right; }
+td { white-space: nowrap; }
 th { background: var(--head); font-weight: 600; }
 .left { text-align: left; }
 tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
@@ -41,7 +42,7 @@ tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
 .heat .nil { background-image: repeating-linear-gradient(135deg, rgba(0,0,0,0.10) 0 1px, transparent 1px 6px); }
 .heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; }
 .bar { display: inline-block; height: 9px; background: var(--accent); vertical-align: middle; }
-.barbox { display: inline-block; width: 80px; height: 9px; background: #e6ebf2; margin-left: 6px; vertical-align: middle; }
+.barbox { display: inline-block; width: 80px; height: 9px; background: #e6ebf2; margin-left: 8px; vertical-align: middle; text-align: left; line-height: 0; }
 .legend span.key { display: inline-block; font: 13px "DejaVu Sans Mono", monospace; padding: 0 5px; margin: 0 4px 0 12px; border-radius: 2px; }
 .segment { break-inside: avoid; page-break-inside: avoid; margin: 0 0 10px; }
 .segment .title { font-size: 13px; font-weight: 600; margin-bottom: 1px; }
@@ -109,9 +110,12 @@ std::string IntervalNote(const TPairReport& pair) {
 void Summary(std::string& html, const TPairReport& pair) {
     const TAgreementSummary& s = pair.Summary;
     html += "<div class=\"cards\">\n";
-    const std::string kappaNote =
-        s.Kappa ? "unrounded " + Fixed(*s.Kappa, 6) + "<br/>" + IntervalNote(pair)
-                : HtmlEscape(s.UndefinedReason) + " (0/0)";
+    const std::string fitNote = "fit: " + IntegerText(s.Iterations) +
+                                (s.Iterations == 1 ? " iteration, " : " iterations, ") +
+                                (s.Converged ? "converged" : "stopped at the limit");
+    const std::string kappaNote = s.Kappa ? "unrounded " + Fixed(*s.Kappa, 6) + "<br/>" +
+                                                IntervalNote(pair) + "<br/>" + fitNote
+                                          : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
     Card(html, "Alignment kappa", s.Kappa ? HtmlEscape(s.KappaText) : "undefined", kappaNote, true);
     Card(html, "Observed agreement p<sub>o</sub>", Fixed(s.Po, 3),
          "1 &#8722; SO/N, SO = " + NumberText(s.So));
@@ -120,9 +124,6 @@ void Summary(std::string& html, const TPairReport& pair) {
     Card(html, "Aligned columns N", Thousands(s.N), Thousands(s.Agreements) + " agreements");
     Card(html, "Cohen&#8217;s kappa, paired events", FixedOr(s.CohenKappaPaired, 3, "undefined"),
          "nil excluded, for comparison");
-    Card(html, "Fit",
-         IntegerText(s.Iterations) + (s.Iterations == 1 ? " iteration" : " iterations"),
-         s.Converged ? "converged" : "stopped at the limit");
     html += "</div>\n";
     if (pair.Interval) {
         const TKappaInterval& ci = *pair.Interval;
@@ -136,7 +137,7 @@ void Summary(std::string& html, const TPairReport& pair) {
 }
 
 void Files(std::string& html, const TPairReport& pair) {
-    html += "<h2>Files</h2>\n<table>\n<tr><th class=\"left\">Observer</th><th "
+    html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Observer</th><th "
             "class=\"left\">File</th><th>Bytes</th><th>Events</th><th>Sessions</th><th>Segments</"
             "th></tr>\n";
     for (std::size_t f = 0; f < pair.Files.size(); ++f) {
@@ -153,7 +154,7 @@ void Files(std::string& html, const TPairReport& pair) {
 void Parameters(std::string& html, const TPairReport& pair) {
     const std::size_t rule = static_cast<std::size_t>(pair.TieRule);
     const std::size_t preset = static_cast<std::size_t>(pair.Preset);
-    html += "<h2>Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
+    html += "<h2 id=\"parameters\">Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
     html += "<tr><th class=\"left\">Weight preset</th><td class=\"left\">" +
             std::to_string(pair.Preset) +
             (preset < WeightPresetCaptions.size() ? ": " + HtmlEscape(WeightPresetCaptions[preset])
@@ -175,9 +176,9 @@ void Parameters(std::string& html, const TPairReport& pair) {
             html += "<td>" + IntegerText(weight) + "</td>";
         html += "</tr>\n";
     }
-    html += "</table>\n<p class=\"small muted\">Rows: observer 1&#8217;s code, columns: observer "
-            "2&#8217;s; row &#8220;-&#8221; is the cost of an event only observer 2 coded, "
-            "column &#8220;-&#8221; of one only observer 1 coded.</p>\n</div></div>\n";
+    html += "</table>\n</div></div>\n<p class=\"small muted\">Weights: rows observer 1&#8217;s "
+            "code, columns observer 2&#8217;s; row &#8220;-&#8221; is the cost of an event only "
+            "observer 2 coded, column &#8220;-&#8221; of one only observer 1 coded.</p>\n";
 }
 
 // A blue of the given strength 0..1, from near white to deep blue.
@@ -201,7 +202,7 @@ void Matrix(std::string& html, const TPairReport& pair) {
         for (int b = 0; b <= k; ++b)
             largest = std::max(largest, counts[a][b]);
     }
-    html += "<h2>Agreement matrix</h2>\n<table class=\"heat\">\n";
+    html += "<h2 id=\"matrix\">Agreement matrix</h2>\n<table class=\"heat\">\n";
     html += "<tr><th class=\"axis\"></th><th class=\"axis\" colspan=\"" + std::to_string(k + 1) +
             "\">observer 2 &#8594;</th></tr>\n";
     html += "<tr><th class=\"axis left\">observer 1 &#8595;</th>";
@@ -251,10 +252,11 @@ void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
 }
 
 void Codes(std::string& html, const TPairReport& pair) {
-    html += "<h2>Agreement per code</h2>\n<table>\n<tr><th class=\"left\">Code</th><th "
-            "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
-            "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
-            "received</th><th>Specific agreement</th></tr>\n";
+    html +=
+        "<h2 id=\"codes\">Agreement per code</h2>\n<table>\n<tr><th class=\"left\">Code</th><th "
+        "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
+        "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
+        "received</th><th>Specific agreement</th></tr>\n";
     for (const TCodeAgreement& code : pair.Summary.Codes)
         CodeRow(html, code, false);
     CodeRow(html, AllCodes(pair.Summary), true);
@@ -320,7 +322,7 @@ std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairRe
 
 void Alignments(std::string& html, const TPairReport& pair) {
     const TRunResult& run = pair.Run;
-    html += "<h2>Alignments</h2>\n";
+    html += "<h2 id=\"alignments\">Alignments</h2>\n";
     if (!run.KeepColumns) {
         html += "<p class=\"muted\">The run kept no alignment columns.</p>\n";
         return;
@@ -377,9 +379,7 @@ std::string ReportHtml(const TPairReport& pair) {
     Summary(html, pair);
     Files(html, pair);
     Parameters(html, pair);
-    html += "<div class=\"columns\"><div>\n";
     Matrix(html, pair);
-    html += "</div></div>\n";
     Codes(html, pair);
     Alignments(html, pair);
     html += "<div class=\"footer\">Written by varnik-cli &#183; report format " +
