@@ -53,12 +53,12 @@ std::string IntervalText(const TStudyRow& row) {
 
 const char* const Style = R"(<style>
 body { font: 14px/1.4 system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; color: #1d2330;
-       margin: 24px auto; max-width: 1100px; padding: 0 16px; }
+       margin: 24px auto; max-width: 1400px; padding: 0 16px; }
 h1 { font-size: 22px; margin: 0 0 4px; }
 h2 { font-size: 17px; margin: 28px 0 8px; border-bottom: 1px solid #d5dae3; padding-bottom: 4px; }
 .lead { color: #4a5568; margin: 0 0 12px; }
 .figures { display: flex; flex-wrap: wrap; gap: 10px; }
-.figure { border: 1px solid #d5dae3; border-radius: 6px; padding: 8px 14px; min-width: 110px; }
+.figure { border: 1px solid #d5dae3; border-radius: 6px; padding: 6px 12px; min-width: 90px; }
 .figure b { display: block; font-size: 20px; font-variant-numeric: tabular-nums; }
 .figure span { color: #4a5568; font-size: 12px; }
 svg { display: block; max-width: 100%; height: auto; }
@@ -68,6 +68,9 @@ svg a text { fill: #1f5fbf; }
 table { border-collapse: collapse; font-size: 12.5px; width: 100%; }
 th, td { border: 1px solid #d5dae3; padding: 3px 6px; text-align: left; vertical-align: top; }
 th { background: #eef1f6; position: sticky; top: 0; }
+.wide { overflow-x: auto; }
+td.message { min-width: 16em; }
+svg .below { fill: #b42318; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 tr.pooled td { font-weight: 600; border-top: 2px solid #1d2330; background: #f6f8fb; }
 .status { font-weight: 600; white-space: nowrap; }
@@ -78,6 +81,7 @@ a { color: #1f5fbf; }
 @media print {
   body { margin: 0; max-width: none; font-size: 11px; }
   th { position: static; }
+  .wide { overflow: visible; }
   tr, svg { break-inside: avoid; }
 }
 </style>
@@ -101,7 +105,7 @@ double LowestShown(const std::vector<const TStudyRow*>& plotted, const TStudyRow
         take(*row);
     take(pooled);
     // Whole fifths, and never below -1: a kappa further down is drawn at the edge.
-    return std::max(-1.0, std::floor(lowest * 5.0 - 1e-9) / 5.0);
+    return std::max(-1.0, std::floor(lowest * 5.0 + 1e-9) / 5.0);
 }
 
 std::string Clip(const std::string& id, std::size_t chars) {
@@ -154,6 +158,12 @@ private:
     static constexpr double ValueWidth = 150.0;
     static constexpr std::size_t MaxLabelChars = 32;
 
+    // A pair whose whole interval lies below the pooled interval agrees less than the study
+    // as a whole: the one to look at first.
+    bool BelowPooled(const TStudyRow& row) const {
+        return row.CiHigh && pooled_.CiLow && *row.CiHigh < *pooled_.CiLow;
+    }
+
     double Clamp(double kappa) const { return std::clamp(kappa, scale_.Low, scale_.High); }
 
     std::string Guides(double bottom) const {
@@ -179,34 +189,40 @@ private:
 
     std::string Label(const TStudyRow& row, double y) const {
         std::string text = "<text x=\"" + Px(labelWidth_ - 8.0) + "\" y=\"" + Px(y) +
-                           "\" text-anchor=\"end\">" + Escape(Clip(row.Id, MaxLabelChars)) +
-                           "</text>";
+                           "\" text-anchor=\"end\"" +
+                           (BelowPooled(row) ? " font-weight=\"bold\" class=\"below\"" : "") + ">" +
+                           Escape(Clip(row.Id, MaxLabelChars)) + "</text>";
         if (row.ReportWritten)
             text = "<a href=\"" + Escape(ReportLink(row)) + "\">" + text + "</a>";
         return text + "\n";
     }
 
     std::string Value(const TStudyRow& row, double y) const {
-        return "<text x=\"" + Px(labelWidth_ + PlotWidth + 10.0) + "\" y=\"" + Px(y) + "\">" +
-               Escape(row.KappaText + IntervalText(row)) + "</text>\n";
+        return "<text x=\"" + Px(labelWidth_ + PlotWidth + 10.0) + "\" y=\"" + Px(y) + "\"" +
+               (BelowPooled(row) ? " class=\"below\"" : "") + ">" +
+               Escape(row.KappaText + IntervalText(row) + (BelowPooled(row) ? " below" : "")) +
+               "</text>\n";
     }
 
     std::string PairRow(const TStudyRow& row, double top, std::size_t index) const {
         const double mid = top + RowHeight / 2.0;
-        std::string svg = "<g>\n<title>" +
-                          Escape(row.Id + ": kappa " + row.KappaText + IntervalText(row)) +
-                          "</title>\n";
+        std::string svg =
+            "<g class=\"pair\">\n<title>" +
+            Escape(row.Id + ": kappa " + row.KappaText + IntervalText(row) +
+                   (BelowPooled(row) ? ", the whole interval below the pooled one" : "")) +
+            "</title>\n";
         if (index % 2 == 1)
             svg += "<rect x=\"0\" y=\"" + Px(top) + "\" width=\"" +
                    Px(labelWidth_ + PlotWidth + ValueWidth) + "\" height=\"" + Px(RowHeight) +
                    "\" fill=\"#000\" fill-opacity=\"0.035\"/>\n";
+        const double x = scale_.X(Clamp(*row.Kappa));
+        const char* ink = BelowPooled(row) ? "#b42318" : "#1d2330";
         if (row.CiLow && row.CiHigh)
             svg += "<line x1=\"" + Px(scale_.X(Clamp(*row.CiLow))) + "\" y1=\"" + Px(mid) +
                    "\" x2=\"" + Px(scale_.X(Clamp(*row.CiHigh))) + "\" y2=\"" + Px(mid) +
-                   "\" stroke=\"#1d2330\" stroke-width=\"1.5\"/>\n";
-        const double x = scale_.X(Clamp(*row.Kappa));
-        svg += "<rect x=\"" + Px(x - 4.0) + "\" y=\"" + Px(mid - 4.0) +
-               "\" width=\"8\" height=\"8\" fill=\"#1d2330\"/>\n";
+                   "\" stroke=\"" + ink + "\" stroke-width=\"1.5\"/>\n";
+        svg += "<rect class=\"point\" x=\"" + Px(x - 4.0) + "\" y=\"" + Px(mid - 4.0) +
+               "\" width=\"8\" height=\"8\" fill=\"" + ink + "\"/>\n";
         svg += Label(row, mid + 4.0) + Value(row, mid + 4.0);
         return svg + "</g>\n";
     }
@@ -286,10 +302,10 @@ std::string PooledSection(const TStudyRow& pooled, const TStudyPageFacts& facts,
     html += Figure(pooled.KappaText, "alignment kappa");
     if (pooled.CiLow && pooled.CiHigh)
         html += Figure(Fixed(*pooled.CiLow, 3) + " to " + Fixed(*pooled.CiHigh, 3),
-                       Fixed(facts.Level * 100.0, 0) + " % interval, pairs drawn");
-    html += Figure(Fixed(*pooled.Po, 3), "observed agreement p_o");
+                       Fixed(facts.Level * 100.0, 0) + " % interval (pairs)");
+    html += Figure(Fixed(*pooled.Po, 3), "observed agreement");
     if (pooled.CohenKappaPaired)
-        html += Figure(Fixed(*pooled.CohenKappaPaired, 3), "Cohen's kappa, paired events");
+        html += Figure(Fixed(*pooled.CohenKappaPaired, 3), "Cohen's kappa (paired)");
     html += Figure(std::to_string(pooled.N.value_or(0)), "aligned columns N");
     html += Figure(std::to_string(pooled.Agreements.value_or(0)), "agreements");
     html += Figure(std::to_string(okPairs), okPairs == 1 ? "pair" : "pairs");
@@ -298,7 +314,7 @@ std::string PooledSection(const TStudyRow& pooled, const TStudyPageFacts& facts,
 
 std::string TableSection(const std::vector<TStudyRow>& rows, const TStudyRow& pooled,
                          const TStudyPageFacts& facts) {
-    std::string html = "<h2>Every pair</h2>\n<table>\n<thead><tr>";
+    std::string html = "<h2>Every pair</h2>\n<div class=\"wide\">\n<table>\n<thead><tr>";
     for (const std::string& column : facts.Columns)
         html += "<th>" + Escape(column) + "</th>";
     for (const std::string_view column : StudyColumns)
@@ -319,6 +335,8 @@ std::string TableSection(const std::vector<TStudyRow>& rows, const TStudyRow& po
             if (c == 0)
                 tr += "<td class=\"status status-" + Escape(std::string(StatusName(row.Status))) +
                       "\">";
+            else if (c == 1)
+                tr += "<td class=\"message\">";
             else if (std::holds_alternative<std::string>(cells[c]))
                 tr += "<td>";
             else
@@ -330,7 +348,7 @@ std::string TableSection(const std::vector<TStudyRow>& rows, const TStudyRow& po
     for (const TStudyRow& row : rows)
         html += rowHtml(row, false);
     html += rowHtml(pooled, true);
-    return html + "</tbody>\n</table>\n";
+    return html + "</tbody>\n</table>\n</div>\n";
 }
 
 std::string IntervalNote(const TStudyPageFacts& facts) {
@@ -339,7 +357,8 @@ std::string IntervalNote(const TStudyPageFacts& facts) {
     return "<p class=\"note\">Intervals: " + Fixed(facts.Level * 100.0, 0) +
            " % percentile bootstrap, " + std::to_string(facts.Replicates) +
            " replicates; a pair's interval draws its " + Escape(facts.Unit) +
-           "s, the pooled interval draws whole pairs. The table's numbers are rounded here; "
+           "s, the pooled interval draws whole pairs. A pair in red, marked below, has its "
+           "whole interval below the pooled interval. The table's numbers are rounded here; "
            "the CSV and JSON tables hold them at full precision.</p>\n";
 }
 
@@ -370,8 +389,8 @@ std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& p
         static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const TStudyRow& row) {
             return row.Status == TStudyStatus::Ok;
         }));
-    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Agreement study</title>\n";
     html += Style;
     html += "</head>\n<body>\n<h1>Agreement study</h1>\n<p class=\"lead\">" + Escape(Lead(rows)) +

@@ -266,6 +266,43 @@ TEST(Batch, PooledRowIsOneRunOverTheConcatenatedFiles) {
     EXPECT_GE(std::stod(pooled.at("ci_high")), std::stod(pooled.at("kappa")));
 }
 
+TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
+    const fs::path dir = fs::temp_directory_path() / "varnik-batch-page";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream manifest(dir / "study.csv", std::ios::binary);
+        manifest << "id,file1,file2\n"
+                 << "<sample & co>," << Path("study/obs1/sample.qvf") << ","
+                 << Path("study/obs2/sample.qvf") << "\n"
+                 << "codes," << Path("study/obs1/codes.qvf") << "," << Path("study/obs2/codes.qvf")
+                 << "\n"
+                 << "worked," << Path("study/obs1/worked.qvf") << ","
+                 << Path("study/obs2/worked.qvf") << "\n";
+    }
+    const TRun run = RunBatchCli({"--manifest", (dir / "study.csv").string(), "--report-dir",
+                                  (dir / "reports").string(), "--bootstrap", "100"});
+    EXPECT_EQ(1, run.Status);
+    EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "<sample & co>" / "report.html"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "worked" / "report.json"));
+    EXPECT_FALSE(fs::exists(dir / "reports" / "codes"));
+    const std::string page = ReadFile(dir / "reports" / "index.html");
+    const std::size_t plot = page.find("<svg");
+    ASSERT_NE(std::string::npos, plot);
+    // Lowest kappa first: worked (0.55) above the sample pair (0.74), whatever the manifest's
+    // order.
+    const std::size_t worked = page.find(">worked</text>", plot);
+    const std::size_t sample = page.find(">&lt;sample &amp; co&gt;</text>", plot);
+    ASSERT_NE(std::string::npos, worked);
+    ASSERT_NE(std::string::npos, sample);
+    EXPECT_LT(worked, sample);
+    EXPECT_NE(std::string::npos, page.find("href=\"%3Csample%20%26%20co%3E/report.html\""));
+    EXPECT_NE(std::string::npos, page.find("href=\"worked/report.html\""));
+    EXPECT_EQ(std::string::npos, page.find("href=\"codes/report.html\""));
+    EXPECT_EQ(std::string::npos, page.find("<sample"));
+    fs::remove_all(dir);
+}
+
 TEST(Batch, MalformedManifestsStopWithTheLineAndStatusTwo) {
     struct {
         const char* file;
