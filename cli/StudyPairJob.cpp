@@ -56,7 +56,7 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     }
     // Codes[0] is the nil code.
     row.Codes.assign(pair.Codes.begin() + (pair.Codes.empty() ? 0 : 1), pair.Codes.end());
-    row.Counts = RunAgreementCounts(pair.Run);
+    row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
 }
 
 } // namespace

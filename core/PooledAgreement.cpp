@@ -32,6 +32,38 @@ std::vector<int> IndexMap(const TStudyRow& row, const std::vector<std::string>& 
     return map;
 }
 
+// Appends more units after the ones there are.
+void AppendUnits(TBootstrapUnits& units, const TBootstrapUnits& more) {
+    if (units.UnitBegin.empty())
+        units.UnitBegin.push_back(0);
+    const auto offset = static_cast<std::uint32_t>(units.Cells.size());
+    units.Cells.insert(units.Cells.end(), more.Cells.begin(), more.Cells.end());
+    units.Counts.insert(units.Counts.end(), more.Counts.begin(), more.Counts.end());
+    for (std::size_t u = 1; u < more.UnitBegin.size(); ++u)
+        units.UnitBegin.push_back(offset + more.UnitBegin[u]);
+}
+
+// The pairs as bootstrap units, a few hundred dense matrices at a time, so a large study
+// never holds a dense matrix per pair.
+TBootstrapUnits PairUnits(const std::vector<const TStudyRow*>& rows,
+                          const std::vector<std::vector<int>>& maps, int k) {
+    constexpr std::size_t Chunk = 256;
+    TBootstrapUnits units;
+    units.UnitBegin.push_back(0);
+    std::vector<TCountMatrix> matrices;
+    for (std::size_t first = 0; first < rows.size(); first += Chunk) {
+        matrices.assign(std::min(Chunk, rows.size() - first), TCountMatrix{});
+        for (std::size_t i = 0; i < matrices.size(); ++i) {
+            const std::vector<int>& map = maps[first + i];
+            for (const TCountCell& cell : rows[first + i]->Counts)
+                matrices[i][map[cell.Cell / (MaxCodes + 1)]][map[cell.Cell % (MaxCodes + 1)]] =
+                    static_cast<std::int32_t>(cell.Count);
+        }
+        AppendUnits(units, UnitsFromMatrices(matrices, k));
+    }
+    return units;
+}
+
 } // namespace
 
 TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
@@ -51,16 +83,11 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
     pooled.CodeCount = static_cast<int>(pooled.Codes.size());
     std::vector<std::vector<std::int64_t>> sums(MaxCodes + 1,
                                                 std::vector<std::int64_t>(MaxCodes + 1, 0));
+    std::vector<std::vector<int>> maps;
     for (const TStudyRow* row : rows) {
-        const std::vector<int> map = IndexMap(*row, pooled.Codes);
-        TCountMatrix& mine = pooled.PerPair.emplace_back();
-        const int k = static_cast<int>(row->Codes.size());
-        for (int a = 0; a <= k; ++a) {
-            for (int b = 0; b <= k; ++b) {
-                mine[map[a]][map[b]] = row->Counts[a][b];
-                sums[map[a]][map[b]] += row->Counts[a][b];
-            }
-        }
+        const std::vector<int>& map = maps.emplace_back(IndexMap(*row, pooled.Codes));
+        for (const TCountCell& cell : row->Counts)
+            sums[map[cell.Cell / (MaxCodes + 1)]][map[cell.Cell % (MaxCodes + 1)]] += cell.Count;
     }
     for (int a = 0; a <= pooled.CodeCount; ++a) {
         for (int b = 0; b <= pooled.CodeCount; ++b) {
@@ -72,6 +99,7 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
             pooled.Counts[a][b] = static_cast<std::int32_t>(sums[a][b]);
         }
     }
+    pooled.Units = PairUnits(rows, maps, pooled.CodeCount);
     return pooled;
 }
 
@@ -126,8 +154,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         return row;
     }
     if (bootstrap.Replicates > 0) {
-        const TKappaInterval interval = BootstrapKappa(
-            UnitsFromMatrices(pooled.PerPair, pooled.CodeCount), pooled.CodeCount, bootstrap);
+        const TKappaInterval interval = BootstrapKappa(pooled.Units, pooled.CodeCount, bootstrap);
         if (interval.Defined) {
             row.CiLow = interval.Low;
             row.CiHigh = interval.High;

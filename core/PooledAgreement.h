@@ -15,11 +15,11 @@
 namespace varnik {
 
 struct TPooledAgreement {
-    std::vector<std::string> Codes;    // K names in code-index order
-    int CodeCount = 0;                 // K
-    TCountMatrix Counts{};             // the sum
-    std::vector<TCountMatrix> PerPair; // each pair's matrix over the pooled codes
-    std::string Problem;               // why there is no pooled matrix; empty when there is
+    std::vector<std::string> Codes; // K names in code-index order
+    int CodeCount = 0;              // K
+    TCountMatrix Counts{};          // the sum
+    TBootstrapUnits Units;          // one unit per pair, its cells over the pooled codes
+    std::string Problem;            // why there is no pooled matrix; empty when there is
 };
 
 // Pools the rows' Counts (each over its own Codes); rows is what was ok. Problem is set when

@@ -11,6 +11,19 @@ template <class T> TStudyCell Cell(const std::optional<T>& value) {
 
 } // namespace
 
+std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k) {
+    std::vector<TCountCell> cells;
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b) {
+            // Tallies are counts; a wrapped (negative) one is read as its unsigned value.
+            if (counts[a][b] != 0)
+                cells.push_back({static_cast<std::uint16_t>(a * (MaxCodes + 1) + b),
+                                 static_cast<std::uint32_t>(counts[a][b])});
+        }
+    }
+    return cells;
+}
+
 std::string_view StatusName(TStudyStatus status) {
     switch (status) {
     case TStudyStatus::Ok:

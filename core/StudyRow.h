@@ -24,6 +24,13 @@ inline constexpr std::array<std::string_view, 14> StudyColumns{
     "status",     "message", "sessions", "segments",   "events1", "events2", "n",
     "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
 
+// One cell of an agreement matrix: Cell = a * (MaxCodes + 1) + b for file-1 code a and
+// file-2 code b (nil 0), as in the run's tallies.
+struct TCountCell {
+    std::uint16_t Cell;
+    std::uint32_t Count;
+};
+
 struct TStudyRow {
     std::vector<std::string> Values; // the manifest's columns, unchanged
     std::string Id;
@@ -34,10 +41,14 @@ struct TStudyRow {
     std::string KappaText;      // as the Notes line writes it, "." separator
     bool ReportWritten = false; // the pair's report folder exists
 
-    // What the pooled figures need of an ok pair: its agreement matrix over its codes.
+    // What the pooled figures need of an ok pair: its agreement matrix over its codes,
+    // only the cells that are not 0 (a study keeps one per pair).
     std::vector<std::string> Codes; // K names in code-index order
-    TCountMatrix Counts{};
+    std::vector<TCountCell> Counts;
 };
+
+// The cells of counts[0..k][0..k] that are not 0, row by row.
+std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k);
 
 // One result value: nothing (undefined), text, a count or a number.
 using TStudyCell = std::variant<std::monostate, std::string, std::int64_t, double>;

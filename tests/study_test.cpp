@@ -208,8 +208,9 @@ TEST(OrderedRunner, DeliversInJobOrderWhateverOrderJobsFinishIn) {
         ASSERT_EQ(count, order.size());
         for (std::size_t i = 0; i < count; ++i)
             EXPECT_EQ(i, order[i]);
-        // Never more than two results per thread waiting or in the making.
-        EXPECT_LE(mostAhead.load(), 2 * threads);
+        // Never more than two results per thread waiting or in the making, besides the one
+        // being delivered (its slot is free before deliver has counted it here).
+        EXPECT_LE(mostAhead.load(), 2 * threads + 1);
         ASSERT_FALSE(finishedCounts.empty());
         EXPECT_TRUE(std::is_sorted(finishedCounts.begin(), finishedCounts.end()));
         EXPECT_LE(finishedCounts.back(), count);
@@ -239,10 +240,20 @@ TStudyRow MatrixRow(std::vector<std::string> codes,
                     const std::vector<std::vector<std::int32_t>>& cells) {
     TStudyRow row;
     row.Codes = std::move(codes);
+    TCountMatrix counts{};
     for (std::size_t a = 0; a < cells.size(); ++a)
         for (std::size_t b = 0; b < cells[a].size(); ++b)
-            row.Counts[static_cast<int>(a)][static_cast<int>(b)] = cells[a][b];
+            counts[static_cast<int>(a)][static_cast<int>(b)] = cells[a][b];
+    row.Counts = NonzeroCells(counts, static_cast<int>(row.Codes.size()));
     return row;
+}
+
+// Unit u's count in cell [a][b], 0 when the unit has no such cell.
+std::uint32_t UnitCell(const TBootstrapUnits& units, std::size_t u, int a, int b) {
+    for (std::uint32_t i = units.UnitBegin[u]; i < units.UnitBegin[u + 1]; ++i)
+        if (units.Cells[i] == a * (MaxCodes + 1) + b)
+            return units.Counts[i];
+    return 0;
 }
 
 TEST(PooledAgreement, SumsCodeByCodeOverDifferentCodeLists) {
@@ -264,10 +275,13 @@ TEST(PooledAgreement, SumsCodeByCodeOverDifferentCodeLists) {
     for (int a = 0; a <= 4; ++a)
         for (int b = 0; b <= 4; ++b)
             EXPECT_EQ(expected[a][b], pooled.Counts[a][b]) << a << "," << b;
-    ASSERT_EQ(2u, pooled.PerPair.size());
-    EXPECT_EQ(7, pooled.PerPair[0][4][2]);
-    EXPECT_EQ(0, pooled.PerPair[0][1][1]);
-    EXPECT_EQ(20, pooled.PerPair[1][2][2]);
+    // Each pair is one unit of the bootstrap, over the pooled codes.
+    ASSERT_EQ(2u, pooled.Units.Size());
+    EXPECT_EQ(7u, UnitCell(pooled.Units, 0, 4, 2));
+    EXPECT_EQ(0u, UnitCell(pooled.Units, 0, 1, 1));
+    EXPECT_EQ(4u, UnitCell(pooled.Units, 0, 2, 2));
+    EXPECT_EQ(20u, UnitCell(pooled.Units, 1, 2, 2));
+    EXPECT_EQ(1u, UnitCell(pooled.Units, 1, 0, 3));
 }
 
 TEST(PooledAgreement, SaysWhyThereIsNoPooledMatrix) {
