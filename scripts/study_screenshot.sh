@@ -29,8 +29,9 @@ cp tests/fixtures/batch/study/obs1/codes.qvf "$work/obs1/s13.qvf"
 cp tests/fixtures/batch/study/obs2/codes.qvf "$work/obs2/s13.qvf"
 echo "s13,obs1/s13.qvf,obs2/s13.qvf,Utrecht,AK+JS" >>"$work/study.csv"
 echo "s14,obs1/s14.qvf,obs2/s14.qvf,Leipzig,AK+MB" >>"$work/study.csv"
-"$build/cli/varnik-cli" batch --manifest "$work/study.csv" --report-dir "$work/report" \
-    >/dev/null || [ $? = 1 ]
+# From the study's folder, so the messages name the files as the manifest does.
+cli=$(realpath "$build/cli/varnik-cli")
+(cd "$work" && "$cli" batch --manifest study.csv --report-dir report >/dev/null) || [ $? = 1 ]
 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run \
     --user-data-dir="$work/profile" --window-size=1400,1160 \
     --screenshot="$PWD/docs/study.png" "file://$work/report/index.html" 2>/dev/null
