@@ -2,12 +2,14 @@
 // unpaired pairs, the carried columns, the same bytes for any number of threads, the pooled
 // row against one run over the concatenated files, malformed manifests and bad usage.
 
+#include "BatchProgress.h"
 #include "CliApp.h"
 #include "CsvReader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -301,6 +303,70 @@ TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
     EXPECT_EQ(std::string::npos, page.find("href=\"codes/report.html\""));
     EXPECT_EQ(std::string::npos, page.find("<sample"));
     fs::remove_all(dir);
+}
+
+TEST(Batch, AZeroOverZeroPairIsRejectedWithItsFiguresAndLeftOutOfThePool) {
+    const fs::path dir = fs::temp_directory_path() / "varnik-batch-zero";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path zero = fs::path(VARNIK_CLI_FIXTURE_DIR) / "one-code-only-zero-over-zero";
+    {
+        std::ofstream manifest(dir / "study.csv", std::ios::binary);
+        manifest << "id,file1,file2\n"
+                 << "p1," << Path("pool/p1-1.qvf") << "," << Path("pool/p1-2.qvf") << "\n"
+                 << "zero," << (zero / "file1.qvf").string() << "," << (zero / "file2.qvf").string()
+                 << "\n"
+                 << "p2," << Path("pool/p2-1.qvf") << "," << Path("pool/p2-2.qvf") << "\n";
+    }
+    const TRun run = RunBatchCli(
+        {"--manifest", (dir / "study.csv").string(), "--report-dir", (dir / "reports").string()});
+    EXPECT_EQ(1, run.Status);
+    const TTable table = ParseTable(run.Out);
+    const auto& row = table.Row("zero");
+    EXPECT_EQ("rejected", row.at("status"));
+    EXPECT_EQ(SinglePairMessage((zero / "file1.qvf").string(), (zero / "file2.qvf").string()),
+              row.at("message"));
+    EXPECT_EQ("Invalid floating point operation.", row.at("message"));
+    EXPECT_EQ("3", row.at("n"));
+    EXPECT_EQ("3", row.at("agreements"));
+    EXPECT_EQ("", row.at("kappa"));
+    EXPECT_EQ("", row.at("kappa_text"));
+    // Its report folder is written, the kappa marked undefined there.
+    EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "zero" / "report.json"));
+    const TTable pairs = ParseTable(RunBatchCli({"--manifest", Path("pool/pairs.csv")}).Out);
+    for (const char* column : {"n", "agreements", "kappa", "sessions"})
+        EXPECT_EQ(pairs.Row("pooled").at(column), table.Row("pooled").at(column)) << column;
+    fs::remove_all(dir);
+}
+
+TEST(Batch, FiguresUsePointDecimalsWhateverTheLocale) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string restore = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const TRun csv = RunBatchCli({"--manifest", Path("pool/pairs.csv")});
+    std::setlocale(LC_ALL, restore.c_str());
+    const TTable table = ParseTable(csv.Out);
+    EXPECT_EQ("0.46", table.Row("p1").at("kappa_text"));
+    EXPECT_EQ("0.6666666666666667", table.Row("p1").at("p_o"));
+    EXPECT_EQ(std::string::npos, csv.Out.find("0,46"));
+}
+
+TEST(Batch, ProgressCountsPairsAndEstimatesTheRest) {
+    std::ostringstream shown;
+    {
+        TBatchProgress progress(shown, 4, true);
+        progress.Update(1);
+        progress.Update(4);
+    }
+    EXPECT_EQ(0u, shown.str().find("\r1 of 4 pairs, 0:00 elapsed, about 0:00 left"));
+    EXPECT_NE(std::string::npos, shown.str().find("\r4 of 4 pairs, 0:00 elapsed\x1b[K\n"));
+    std::ostringstream quiet;
+    {
+        TBatchProgress progress(quiet, 4, false);
+        progress.Update(1);
+    }
+    EXPECT_EQ("", quiet.str());
 }
 
 TEST(Batch, MalformedManifestsStopWithTheLineAndStatusTwo) {
