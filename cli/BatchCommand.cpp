@@ -56,7 +56,8 @@ std::size_t IdColumn(const TStudyPlan& plan) {
     return static_cast<std::size_t>(found - plan.Columns.begin());
 }
 
-// The row a pair's job returns, with what the table and the page no longer need dropped.
+// One study's run: every pair through the threads into the table in the plan's order, then
+// the pooled row and the study page. Only the pairs' rows are kept, never their runs.
 class TStudyRun {
 public:
     TStudyRun(const TBatchOptions& options, const TStudyPlan& plan, std::ostream& table)
