@@ -51,6 +51,16 @@ bool MakeFolder(const std::string& dir, std::ostream& err) {
     return true;
 }
 
+// The table is written last; a folder that is not there is told before the pairs run.
+bool OutFolderExists(const std::string& out, std::ostream& err) {
+    const fs::path folder = fs::path(out).parent_path();
+    std::error_code error;
+    if (folder.empty() || fs::is_directory(folder, error))
+        return true;
+    err << "Cannot create file \"" << out << "\". No such file or directory.\n";
+    return false;
+}
+
 std::size_t IdColumn(const TStudyPlan& plan) {
     const auto found = std::find(plan.Columns.begin(), plan.Columns.end(), "id");
     return static_cast<std::size_t>(found - plan.Columns.begin());
@@ -135,6 +145,8 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
     if (!plan)
         return ExitUsage;
     if (!options.ReportDir.empty() && !MakeFolder(options.ReportDir, err))
+        return ExitUsage;
+    if (!options.Out.empty() && !OutFolderExists(options.Out, err))
         return ExitUsage;
     // A table for a file is kept until it is whole, then replaces the file in one step.
     std::ostringstream kept;

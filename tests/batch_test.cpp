@@ -369,7 +369,7 @@ TEST(Batch, ProgressCountsPairsAndEstimatesTheRest) {
     EXPECT_EQ("", quiet.str());
 }
 
-TEST(Batch, MalformedManifestsStopWithTheLineAndStatusTwo) {
+TEST(Batch, MalformedManifestsAndUnwritableFilesGiveStatusTwo) {
     struct {
         const char* file;
         const char* says;
@@ -388,6 +388,11 @@ TEST(Batch, MalformedManifestsStopWithTheLineAndStatusTwo) {
         EXPECT_EQ("", run.Out);
         EXPECT_EQ(0u, run.Err.find("varnik-cli: " + path + c.says)) << run.Err;
     }
+    const std::string nowhere = Path("no-such-folder/table.csv");
+    const TRun unwritable = RunBatchCli({"--manifest", Path("pool/pairs.csv"), "--out", nowhere});
+    EXPECT_EQ(2, unwritable.Status);
+    EXPECT_EQ("Cannot create file \"" + nowhere + "\". No such file or directory.\n",
+              unwritable.Err);
     const TRun missing = RunBatchCli({"--manifest", Path("no-such.csv")});
     EXPECT_EQ(2, missing.Status);
     EXPECT_EQ("Cannot open file \"" + Path("no-such.csv") + "\". No such file or directory.\n",
