@@ -35,6 +35,7 @@ struct TMeasure {
     double Wall = 0.0; // seconds
     double Cpu = 0.0;  // user + system seconds of the child
     double PeakMb = 0.0;
+    double MainCpu = 0.0; // CPU seconds of the child's calling thread (not the pair threads)
 };
 
 double Seconds(const timeval& time) {
@@ -44,14 +45,26 @@ double Seconds(const timeval& time) {
 // Runs job in a child process; its exit status must be 0 or 1 (a batch with a refused pair).
 TMeasure InChild(const std::function<int()>& job) {
     std::cout.flush();
+    int channel[2];
+    if (pipe(channel) != 0) {
+        std::perror("pipe");
+        std::exit(2);
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0) {
         std::perror("fork");
         std::exit(2);
     }
-    if (child == 0)
-        _exit(job());
+    if (child == 0) {
+        const int status = job();
+        rusage self{};
+        getrusage(RUSAGE_THREAD, &self);
+        const double mainCpu = Seconds(self.ru_utime) + Seconds(self.ru_stime);
+        const bool told = write(channel[1], &mainCpu, sizeof mainCpu) == sizeof mainCpu;
+        _exit(told ? status : 3);
+    }
+    close(channel[1]);
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
@@ -60,6 +73,9 @@ TMeasure InChild(const std::function<int()>& job) {
         std::exit(2);
     }
     TMeasure measure;
+    if (read(channel[0], &measure.MainCpu, sizeof measure.MainCpu) != sizeof measure.MainCpu)
+        measure.MainCpu = 0.0;
+    close(channel[0]);
     measure.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     measure.Cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     measure.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -76,6 +92,8 @@ TMeasure Fastest(int repetitions, const std::function<int()>& job) {
             best.Cpu = measure.Cpu;
         if (r == 0 || measure.PeakMb < best.PeakMb)
             best.PeakMb = measure.PeakMb;
+        if (r == 0 || measure.MainCpu < best.MainCpu)
+            best.MainCpu = measure.MainCpu;
     }
     return best;
 }
@@ -173,10 +191,17 @@ int main(int argc, char** argv) {
     row("batch --jobs 1", batch1);
     row("batch --jobs 2", batch2);
     row("batch --jobs 2, a tenth of the pairs", small2);
-    std::printf("\nRatios (fastest of %d repetitions each), this run on %u cores:\n", repetitions,
-                std::thread::hardware_concurrency());
+    double load[1] = {0.0};
+    getloadavg(load, 1);
+    std::printf("\nRatios (fastest of %d repetitions each), this run on %u cores, load average "
+                "%.1f:\n",
+                repetitions, std::thread::hardware_concurrency(), load[0]);
     PrintRatio("wall: batch --jobs 1 / batch --jobs 2", batch1.Wall / batch2.Wall, false, 1.8);
     PrintRatio("CPU: batch --jobs 1 / sum of single-pair runs", batch1.Cpu / single.Cpu, true, 1.3);
+    // The calling thread reads the manifest, writes the rows, pools and writes the page; the
+    // pair threads do the rest. On two idle cores the wall time cannot fall below its share.
+    std::printf("  %-52s %6.3f\n", "CPU: batch --jobs 2 calling thread / whole batch",
+                batch2.MainCpu / batch2.Cpu);
     // What a study keeps per pair (its row and the nonzero cells of its matrix) is all that
     // grows with the study; the pairs in flight take the rest.
     const double keptKb =
