@@ -1,6 +1,7 @@
 // The alignment run over two opened files: how segments are paired, how the run ends, what
 // it writes at the end, and how it fails on files the check pass would not accept.
 
+#include "Abbreviations.h"
 #include "Agreement.h"
 #include "AlignmentRun.h"
 #include "AnalysisState.h"
