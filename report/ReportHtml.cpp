@@ -40,7 +40,7 @@ tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
 .heat th { border-color: #fff; }
 .heat td.diagonal { outline: 2px solid var(--ink); outline-offset: -3px; font-weight: 700; }
 .heat .nil { background-image: repeating-linear-gradient(135deg, rgba(0,0,0,0.10) 0 1px, transparent 1px 6px); }
-.heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; }
+.heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; white-space: nowrap; }
 .bar { display: inline-block; height: 9px; background: var(--accent); vertical-align: middle; }
 .barbox { display: inline-block; width: 80px; height: 9px; background: #e6ebf2; margin-left: 8px; vertical-align: middle; text-align: left; line-height: 0; }
 .legend span.key { display: inline-block; font: 13px "DejaVu Sans Mono", monospace; padding: 0 5px; margin: 0 4px 0 12px; border-radius: 2px; }
@@ -136,6 +136,8 @@ void Summary(std::string& html, const TPairReport& pair) {
                 Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
         if (ci.Undefined > 0)
             html += ", " + Thousands(ci.Undefined) + " replicates with an undefined kappa left out";
+        if (!ci.Defined)
+            html += "; the interval is undefined: " + HtmlEscape(ci.Reason);
         html += ".</p>\n";
     }
 }
@@ -256,11 +258,11 @@ void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
 }
 
 void Codes(std::string& html, const TPairReport& pair) {
-    html +=
-        "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th class=\"left\">Code</th><th "
-        "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
-        "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
-        "received</th><th>Specific agreement</th></tr>\n";
+    html += "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th "
+            "class=\"left\">Code</th><th "
+            "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
+            "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
+            "received</th><th>Specific agreement</th></tr>\n";
     for (const TCodeAgreement& code : pair.Summary.Codes)
         CodeRow(html, code, false);
     CodeRow(html, AllCodes(pair.Summary), true);
