@@ -71,7 +71,7 @@ check "desktop-file-validate" desktop-file-validate "$usr/share/applications/var
 check "appstreamcli validate" appstreamcli validate --no-net "$usr/share/metainfo/org.example.varnik.metainfo.xml"
 mime=$(mktemp -d)
 cp -r "$usr/share/mime" "$mime/"
-check "update-mime-database" update-mime-database "$mime/mime" >/dev/null
+check "update-mime-database" env XDG_DATA_DIRS="$mime" update-mime-database "$mime/mime"
 check "*.qvf is an event file" grep -q 'application/x-qvf:\*\.qvf' "$mime/mime/globs2"
 rm -rf "$mime"
 

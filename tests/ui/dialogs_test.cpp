@@ -2,8 +2,8 @@
 // for event files given on the command line or dropped onto the window.
 
 #include "Dialogs.h"
-#include "ScriptedDialogs.h"
 #include "GivenFileDialogs.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
