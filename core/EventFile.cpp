@@ -25,6 +25,10 @@ bool IsEventType(const std::string& token) {
 
 } // namespace
 
+std::string NotEventFileMessage(int f) {
+    return std::string(f == 1 ? "1st" : "2nd") + " file is not an Event sequential data file";
+}
+
 TLineList LoadEventLines(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -43,7 +47,7 @@ TLineList LoadEventLines(const std::string& path) {
     return TLineList::FromText(std::move(text));
 }
 
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
     state.FileLines[f] = std::move(lines);
     ResetReader(state, f, false);
     std::vector<std::string>& codes = state.CodeLists[f];
@@ -53,7 +57,7 @@ bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
     while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f])
         codes.push_back(ReadToken(state, f));
     if (!isEventFile)
-        return false;
+        return TStepOutcome::Reject(NotEventFileMessage(f));
 
     // The rest points into the lines it is about to join; it keeps a copy of its own.
     state.LineRest[f].Own();
@@ -61,7 +65,7 @@ bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
     fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
     if (!state.LineRest[f].Empty())
         fileLines.InsertFirst(state.LineRest[f].View());
-    return true;
+    return TStepOutcome::Accept();
 }
 
 } // namespace varnik
