@@ -96,31 +96,6 @@ double SortedPercentile(const std::vector<double>& sorted, double p) {
     return sorted[low] + (h - static_cast<double>(low)) * (sorted[low + 1] - sorted[low]);
 }
 
-std::uint32_t TUnitDraw::NextWord() {
-    if (hasSpare_) {
-        hasSpare_ = false;
-        return spare_;
-    }
-    const std::uint64_t output = engine_();
-    spare_ = static_cast<std::uint32_t>(output);
-    hasSpare_ = true;
-    return static_cast<std::uint32_t>(output >> 32);
-}
-
-std::uint32_t TUnitDraw::Below(std::uint32_t n) {
-    std::uint64_t product = std::uint64_t{NextWord()} * n;
-    std::uint32_t low = static_cast<std::uint32_t>(product);
-    if (low < n) {
-        // Words whose low part falls below 2^32 mod n would make small indexes likelier.
-        const std::uint32_t threshold = (0u - n) % n;
-        while (low < threshold) {
-            product = std::uint64_t{NextWord()} * n;
-            low = static_cast<std::uint32_t>(product);
-        }
-    }
-    return static_cast<std::uint32_t>(product >> 32);
-}
-
 TBootstrapUnits UnitsBySegment(const TRunResult& run) {
     TBootstrapUnits units;
     units.UnitBegin.push_back(0);

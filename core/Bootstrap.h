@@ -69,10 +69,33 @@ double SortedPercentile(const std::vector<double>& sorted, double p);
 class TUnitDraw {
 public:
     explicit TUnitDraw(std::uint64_t seed) : engine_(seed) {}
-    std::uint32_t Below(std::uint32_t n); // n >= 1
+
+    // n >= 1. Inline: a replicate draws as many indexes as there are units.
+    std::uint32_t Below(std::uint32_t n) {
+        std::uint64_t product = std::uint64_t{NextWord()} * n;
+        std::uint32_t low = static_cast<std::uint32_t>(product);
+        if (low < n) {
+            // Words whose low part falls below 2^32 mod n would make small indexes likelier.
+            const std::uint32_t threshold = (0u - n) % n;
+            while (low < threshold) {
+                product = std::uint64_t{NextWord()} * n;
+                low = static_cast<std::uint32_t>(product);
+            }
+        }
+        return static_cast<std::uint32_t>(product >> 32);
+    }
 
 private:
-    std::uint32_t NextWord();
+    std::uint32_t NextWord() {
+        if (hasSpare_) {
+            hasSpare_ = false;
+            return spare_;
+        }
+        const std::uint64_t output = engine_();
+        spare_ = static_cast<std::uint32_t>(output);
+        hasSpare_ = true;
+        return static_cast<std::uint32_t>(output >> 32);
+    }
 
     std::mt19937_64 engine_;
     std::uint32_t spare_ = 0;

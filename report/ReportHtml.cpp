@@ -40,14 +40,14 @@ tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
 .heat th { border-color: #fff; }
 .heat td.diagonal { outline: 2px solid var(--ink); outline-offset: -3px; font-weight: 700; }
 .heat .nil { background-image: repeating-linear-gradient(135deg, rgba(0,0,0,0.10) 0 1px, transparent 1px 6px); }
-.heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; }
+.heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; white-space: nowrap; }
 .bar { display: inline-block; height: 9px; background: var(--accent); vertical-align: middle; }
 .barbox { display: inline-block; width: 80px; height: 9px; background: #e6ebf2; margin-left: 8px; vertical-align: middle; text-align: left; line-height: 0; }
 .legend span.key { display: inline-block; font: 13px "DejaVu Sans Mono", monospace; padding: 0 5px; margin: 0 4px 0 12px; border-radius: 2px; }
 .segment { break-inside: avoid; page-break-inside: avoid; margin: 0 0 10px; }
 .segment .title { font-size: 13px; font-weight: 600; margin-bottom: 1px; }
 .segment .title .muted { font-weight: 400; }
-pre.alignment { font: 13px/1.3 "DejaVu Sans Mono", "Liberation Mono", monospace; margin: 0 0 4px; white-space: pre; }
+pre.alignment { font: 14px/1.3 "DejaVu Sans Mono", "Liberation Mono", monospace; margin: 0 0 4px; white-space: pre; }
 pre.alignment .row { color: var(--muted); }
 .m { background: #d4edd6; }
 .s { background: #ffd08a; font-weight: 700; }
@@ -58,7 +58,11 @@ pre.alignment .row { color: var(--muted); }
   body { max-width: none; padding: 0; font-size: 11px; }
   h2 { margin-top: 18px; }
   .card.main .value { font-size: 26px; }
-  pre.alignment { font-size: 10px; }
+  pre.alignment { font-size: 11px; }
+  th, td { padding: 2px 5px; }
+  .barbox { display: none; }
+  table.codes { font-size: 10px; }
+  .card { padding: 6px 10px; min-width: 110px; }
 }
 )";
 
@@ -132,6 +136,8 @@ void Summary(std::string& html, const TPairReport& pair) {
                 Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
         if (ci.Undefined > 0)
             html += ", " + Thousands(ci.Undefined) + " replicates with an undefined kappa left out";
+        if (!ci.Defined)
+            html += "; the interval is undefined: " + HtmlEscape(ci.Reason);
         html += ".</p>\n";
     }
 }
@@ -246,17 +252,17 @@ void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
           code.ConfusionsGiven, code.ConfusionsReceived})
         html += "<td>" + Thousands(value) + "</td>";
     html += "<td>" + FixedOr(code.SpecificAgreement, 3, "&#8211;");
-    const double width = code.SpecificAgreement ? *code.SpecificAgreement * 80.0 : 0.0;
+    const double width = code.SpecificAgreement ? *code.SpecificAgreement * 100.0 : 0.0;
     html += "<span class=\"barbox\"><span class=\"bar\" style=\"width:" + Fixed(width, 1) +
-            "px\"></span></span></td></tr>\n";
+            "%\"></span></span></td></tr>\n";
 }
 
 void Codes(std::string& html, const TPairReport& pair) {
-    html +=
-        "<h2 id=\"codes\">Agreement per code</h2>\n<table>\n<tr><th class=\"left\">Code</th><th "
-        "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
-        "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
-        "received</th><th>Specific agreement</th></tr>\n";
+    html += "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th "
+            "class=\"left\">Code</th><th "
+            "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
+            "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
+            "received</th><th>Specific agreement</th></tr>\n";
     for (const TCodeAgreement& code : pair.Summary.Codes)
         CodeRow(html, code, false);
     CodeRow(html, AllCodes(pair.Summary), true);
