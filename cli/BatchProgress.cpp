@@ -22,8 +22,13 @@ TBatchProgress::TBatchProgress(std::ostream& err, std::size_t total, bool enable
 void TBatchProgress::Update(std::size_t done) {
     if (!enabled_)
         return;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const auto now = std::chrono::steady_clock::now();
+    // A few lines a second are enough to read; thousands of small pairs would flood the
+    // terminal.
+    if (shown_ && done < total_ && now - lastShown_ < std::chrono::milliseconds(100))
+        return;
+    lastShown_ = now;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
     err_ << '\r' << done << " of " << total_ << " pairs, " << Clock(elapsed) << " elapsed";
     if (done > 0 && done < total_)
         err_ << ", about "

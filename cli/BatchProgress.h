@@ -16,6 +16,7 @@ public:
     TBatchProgress(const TBatchProgress&) = delete;
     TBatchProgress& operator=(const TBatchProgress&) = delete;
 
+    // Shows done of total, at most about ten times a second (always the last).
     void Update(std::size_t done);
     // Ends the line, so what follows starts on a fresh one.
     void Finish();
@@ -26,6 +27,7 @@ private:
     bool enabled_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastShown_;
 };
 
 // True when err is the standard error stream and that is a terminal.
