@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "AlignmentRun.h"
+#include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
 #include "EventFile.h"
@@ -65,6 +66,13 @@ bool SaveNotesFile(const std::string& path, const std::vector<std::string>& line
     }
 }
 
+// After a refusal's message: where the first problem behind it is.
+void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
+    const std::string line = FirstProblemLine(options.File1, options.File2);
+    if (!line.empty())
+        err << line << '\n';
+}
+
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TAnalysisState state;
     TStreamMessages messages(err);
@@ -72,13 +80,16 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
     try {
         if (!OpenOne(state, 1, options.File1, messages) ||
-            !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages))
+            !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages)) {
+            PointAtFirstProblem(options, err);
             return ExitRejected;
+        }
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;
     } catch (const VarnikError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
+        PointAtFirstProblem(options, err);
         return ExitRejected;
     }
     int status = ExitKappaWritten;
@@ -101,6 +112,8 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const std::string& decimalSeparator) {
+    if (!args.empty() && args.front() == "check")
+        return RunCheck({args.begin() + 1, args.end()}, out, err);
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {

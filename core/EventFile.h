@@ -2,8 +2,10 @@
 // Loading an event file and reading its declaration part: the Event type and the codes.
 
 #include "AnalysisState.h"
+#include "TextPlace.h"
 
 #include <string>
+#include <vector>
 
 namespace varnik {
 
@@ -16,5 +18,20 @@ TLineList LoadEventLines(const std::string& path);
 // declared codes and FileLines[f] only the data part (the unread rest of the last
 // declaration line becomes line 0). Otherwise the lines stay whole and no code is kept.
 bool OpenEventFile(TAnalysisState& state, int f, TLineList lines);
+
+// Where the declaration part's words and the data part stand in the file as written, for
+// reports that point into it.
+struct TDeclarationPlaces {
+    TTextPlace EventType;            // the first token (not known for a file without words)
+    std::vector<TTextPlace> Codes;   // one per entry of CodeLists[f]
+    int DataFirstLine = 0;           // the file's line that became data line 0
+    bool DataLineZeroIsRest = false; // data line 0 is the unread rest of that line...
+    TLineMap RestMap;                // ...which stands there as this maps it
+    // The place in the file as written of a place in FileLines[f] after the cut.
+    TTextPlace InFile(TTextPlace dataPlace) const;
+};
+
+// The same, and also where everything stood.
+bool OpenEventFile(TAnalysisState& state, int f, TLineList lines, TDeclarationPlaces& places);
 
 } // namespace varnik
