@@ -55,16 +55,15 @@ std::string Printable(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && at < MostBytes) {
         const auto c = static_cast<unsigned char>(text[at]);
-        if (c < 0x20 || c == 0x7F) {
+        // Whole characters only; a byte that is not part of one is shown by its value.
+        const std::size_t length = DecodeCharacter(text.substr(at)).Length;
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && length == 1)) {
             shown += "\\x";
             shown += Hex[c >> 4];
             shown += Hex[c & 0xF];
-            ++at;
-            continue;
+        } else {
+            shown.append(text.substr(at, length));
         }
-        // Whole characters only, so the text stays UTF-8 where it was.
-        const std::size_t length = DecodeCharacter(text.substr(at)).Length;
-        shown.append(text.substr(at, length));
         at += length;
     }
     if (at < text.size())

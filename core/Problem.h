@@ -37,7 +37,8 @@ std::string_view KindName(TProblemKind kind);
 TSeverity SeverityOf(TProblemKind kind);
 std::string_view SeverityName(TSeverity severity); // "error" or "warning"
 
-// Text from a file as a message shows it: control characters as \xNN, and cut after 80 bytes
+// Text from a file as a message shows it: control characters and bytes that are not UTF-8 as
+// \xNN, and cut after 80 bytes
 // (with "…"), since junk may hold anything and a word may be megabytes long.
 std::string Printable(std::string_view text);
 // The same in quotes: 'Grom'.
