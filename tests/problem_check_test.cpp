@@ -245,7 +245,7 @@ private:
         std::string list;
         for (const std::string& code : codes)
             list += (list.empty() ? "" : Space()) + code;
-        switch (Pick(0, 4)) {
+        switch (Pick(0, 5)) {
         case 0:
             return "Event (" + list + ") ;\n";
         case 1:
@@ -254,6 +254,8 @@ private:
             return "Event " + list + "\n* rate = 1\n;\n";
         case 3:
             return "Evt (" + list + ")\n;";
+        case 4: // declares the empty code twice, with "(" and ")" standing apart
+            return "Event ( " + list + " ) ;\n";
         default:
             return "Event " + list + " ;";
         }
