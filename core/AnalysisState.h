@@ -51,8 +51,10 @@ struct TAnalysisState {
     PerFile<bool> SessionEnded{};
     PerFile<bool> FileExhausted{};
     PerFile<std::string> SessionLabel;
-    // Where the word of the token last returned begins (not changed at the end of the file).
+    // Where the word of the token last returned begins (not changed at the end of the file),
+    // kept only while RecordTokenPlaces is set: an ordinary run has no use for it.
     PerFile<TTextPlace> TokenPlace;
+    bool RecordTokenPlaces = false;
     // Told about the words the reader passes over; none in an ordinary run.
     TReaderWatch* ReaderWatch = nullptr;
 

@@ -106,11 +106,13 @@ private:
 
 std::vector<TSessionShape> TDataPartCheck::Run() {
     state_.ReaderWatch = this;
+    state_.RecordTokenPlaces = true;
     ResetReader(state_, f_, true);
     do {
         ReadSession();
     } while (!ended_ && !state_.FileExhausted[f_]);
     state_.ReaderWatch = nullptr;
+    state_.RecordTokenPlaces = false;
     return std::move(sessions_);
 }
 

@@ -29,6 +29,8 @@ bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
     state.FileLines[f] = std::move(lines);
     ResetReader(state, f, false);
     state.TokenPlace[f] = {};
+    const bool recorded = state.RecordTokenPlaces;
+    state.RecordTokenPlaces = places != nullptr;
     std::vector<std::string>& codes = state.CodeLists[f];
     codes.clear();
 
@@ -40,6 +42,7 @@ bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
         if (places != nullptr)
             places->Codes.push_back(state.TokenPlace[f]);
     }
+    state.RecordTokenPlaces = recorded;
     if (!isEventFile)
         return false;
 

@@ -106,8 +106,8 @@ TTextPlace TPairCheck::CodePlace(const TFileUnderCheck& file, std::size_t index)
     TTextPlace place = file.Places.Codes[index];
     const std::string_view line = problems_.LineText(file.Listed, place.Line);
     const std::string& code = Codes(file)[index];
-    if (place.Offset < line.size() && line[place.Offset] == '(' &&
-        !code.empty() && code.front() != '(')
+    if (place.Offset < line.size() && line[place.Offset] == '(' && !code.empty() &&
+        code.front() != '(')
         ++place.Offset;
     return place;
 }

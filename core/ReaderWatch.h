@@ -1,7 +1,8 @@
 #pragma once
 // What the token reader passes over without returning it, told to whoever wants to know:
 // the problem check warns about labels and "," words that are often typing slips. The
-// reader calls a watch only when one is set, so an ordinary read pays nothing for it.
+// reader calls a watch only when one is set, so an ordinary read pays nothing for it; the
+// places it passes are known only while the state records token places.
 
 #include "TextPlace.h"
 

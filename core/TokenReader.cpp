@@ -164,7 +164,7 @@ std::string ReadLabel(TAnalysisState& state, int f, const std::string& word) {
         state.ReaderWatch->LabelRead(f, start, EndsWith(last, '>') && lastLine == start.Line);
     if (state.LineRest[f].StartsWith(','))
         DropCommaWord(state, f);
-    if (!state.LineRest[f].Empty())
+    if (state.RecordTokenPlaces && !state.LineRest[f].Empty())
         state.TokenPlace[f] = NextWordPlace(state, f);
     return TakeWord(state, f);
 }
@@ -217,7 +217,8 @@ std::string ReadToken(TAnalysisState& state, int f) {
         NextLine(state, f);
     if (state.FileExhausted[f])
         return {};
-    state.TokenPlace[f] = NextWordPlace(state, f);
+    if (state.RecordTokenPlaces)
+        state.TokenPlace[f] = NextWordPlace(state, f);
     std::string word = TakeWord(state, f);
     if (state.InDataPart[f])
         ApplyDataRules(state, f, word);

@@ -497,6 +497,7 @@ TEST(TokenPlace, WhereEachTokensWordBegins) {
         SCOPED_TRACE(row.name);
         TAnalysisState state;
         state.FileLines[1] = LinesOf(row.lines);
+        state.RecordTokenPlaces = true;
         ResetReader(state, 1, true);
         std::vector<std::pair<int, std::size_t>> places;
         do {
@@ -516,6 +517,7 @@ TEST(TokenPlace, DataLineZeroLeadsBackToTheDeclarationLine) {
         OpenEventFile(state, 1, LinesOf({"% study", "Event A B; A %c% B ; A", "B/"}), places));
     EXPECT_EQ(1, places.Codes[1].Line);
     EXPECT_EQ(8u, places.Codes[1].Offset);
+    state.RecordTokenPlaces = true;
     ResetReader(state, 1, true);
     std::vector<std::pair<int, std::size_t>> inFile;
     do {
