@@ -1,13 +1,10 @@
 #include "CliApp.h"
 
-#include "AlignmentRun.h"
 #include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
-#include "EventFile.h"
-#include "FileCheck.h"
+#include "Road.h"
 #include "RtfWriter.h"
-#include "Weights.h"
 
 #include <ostream>
 #include <string>
@@ -36,22 +33,9 @@ private:
     std::vector<std::string>* kept_;
 };
 
-class TStreamMessages : public TMessageSink {
-public:
-    explicit TStreamMessages(std::ostream& err) : err_(err) {}
-    void ShowError(std::string_view message) override { err_ << message << '\n'; }
-
-private:
-    std::ostream& err_;
-};
-
-// Opens file f as the desktop program's open command does; false when it was rejected.
-bool OpenOne(TAnalysisState& state, int f, const std::string& path, TMessageSink& messages) {
-    if (OpenEventFile(state, f, LoadEventLines(path)))
-        return true;
-    messages.ShowError(f == 1 ? "1st file is not an Event sequential data file"
-                              : "2nd file is not an Event sequential data file");
-    return false;
+void WriteMessages(const TStepOutcome& outcome, std::ostream& err) {
+    for (const std::string& message : outcome.Messages)
+        err << message << '\n';
 }
 
 // The same Rich Text Format file as the desktop program's Save Notes file.
@@ -75,12 +59,12 @@ void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
 
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TAnalysisState state;
-    TStreamMessages messages(err);
     std::vector<std::string> notesLines;
     TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
     try {
-        if (!OpenOne(state, 1, options.File1, messages) ||
-            !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages)) {
+        const TStepOutcome opened = OpenFilePairFromPaths(state, options.File1, options.File2);
+        WriteMessages(opened, err);
+        if (!opened) {
             PointAtFirstProblem(options, err);
             return ExitRejected;
         }
@@ -94,9 +78,7 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     }
     int status = ExitKappaWritten;
     try {
-        ApplyWeightPreset(state.DistanceWeights, state.CodeCount, options.Preset);
-        CaptureAbbreviations(state);
-        RunAlignment(state, state.DistanceWeights, options.Analysis, notes);
+        RunAcceptedPair(state, options.Preset, options.Analysis, notes);
     } catch (const VarnikError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
@@ -121,7 +103,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitUsage;
     }
     if (options->Help) {
-        out << UsageText;
+        out << UsageText();
         return ExitKappaWritten;
     }
     if (options->Version) {

@@ -63,6 +63,10 @@ bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
 
 } // namespace
 
+std::string NotEventFileMessage(int f) {
+    return std::string(f == 1 ? "1st" : "2nd") + " file is not an Event sequential data file";
+}
+
 TLineList LoadEventLines(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
@@ -81,13 +85,18 @@ TLineList LoadEventLines(const std::string& path) {
     return TLineList::FromText(std::move(text));
 }
 
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
-    return ReadDeclarationPart(state, f, std::move(lines), nullptr);
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
+    if (!ReadDeclarationPart(state, f, std::move(lines), nullptr))
+        return TStepOutcome::Reject(NotEventFileMessage(f));
+    return TStepOutcome::Accept();
 }
 
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines, TDeclarationPlaces& places) {
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines,
+                           TDeclarationPlaces& places) {
     places = {};
-    return ReadDeclarationPart(state, f, std::move(lines), &places);
+    if (!ReadDeclarationPart(state, f, std::move(lines), &places))
+        return TStepOutcome::Reject(NotEventFileMessage(f));
+    return TStepOutcome::Accept();
 }
 
 TTextPlace TDeclarationPlaces::InFile(TTextPlace dataPlace) const {

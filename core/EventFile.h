@@ -2,6 +2,7 @@
 // Loading an event file and reading its declaration part: the Event type and the codes.
 
 #include "AnalysisState.h"
+#include "StepOutcome.h"
 #include "TextPlace.h"
 
 #include <string>
@@ -9,15 +10,19 @@
 
 namespace varnik {
 
+// "1st file is not an Event sequential data file" (or "2nd ...").
+std::string NotEventFileMessage(int f);
+
 // Reads a file whole into its lines. Throws FileError naming the file and the system's
 // reason when it cannot be read.
 TLineList LoadEventLines(const std::string& path);
 
-// Makes lines file f's text and reads its declaration part. Returns true when the first
-// token names the Event type (its first character is E or e); then CodeLists[f] holds the
+// Makes lines file f's text and reads its declaration part. Accepted when the first token
+// names the Event type (its first character is E or e); then CodeLists[f] holds the
 // declared codes and FileLines[f] only the data part (the unread rest of the last
-// declaration line becomes line 0). Otherwise the lines stay whole and no code is kept.
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines);
+// declaration line becomes line 0). Otherwise the lines stay whole, no code is kept and the
+// outcome says "1st (2nd) file is not an Event sequential data file".
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines);
 
 // Where the declaration part's words and the data part stand in the file as written, for
 // reports that point into it.
@@ -32,6 +37,7 @@ struct TDeclarationPlaces {
 };
 
 // The same, and also where everything stood.
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines, TDeclarationPlaces& places);
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines,
+                           TDeclarationPlaces& places);
 
 } // namespace varnik

@@ -47,7 +47,8 @@ public:
             file.F = static_cast<int>(files_.size()) + 1;
             TLineList lines = named.Lines;
             file.Listed = problems_.AddFile(std::move(named.Name), std::move(named.Lines));
-            file.IsEventFile = OpenEventFile(state_, file.F, std::move(lines), file.Places);
+            file.IsEventFile =
+                OpenEventFile(state_, file.F, std::move(lines), file.Places).Accepted();
             files_.push_back(std::move(file));
         }
     }

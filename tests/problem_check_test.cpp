@@ -6,8 +6,8 @@
 #include "CheckCommand.h"
 #include "CliApp.h"
 #include "Errors.h"
-#include "OpenPair.h"
 #include "ProblemCheck.h"
+#include "Road.h"
 #include "support/EventText.h"
 
 #include <gtest/gtest.h>
@@ -159,13 +159,11 @@ TEST(CheckCommand, PrintsWhatWasLeftOutPerKindAndTheSummary) {
 // What opening the pair says, as in the window's message boxes (the range error included).
 std::vector<std::string> OpeningMessages(const std::string& text1, const std::string& text2) {
     TAnalysisState state;
-    TMessageList messages;
     try {
-        OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2), messages);
+        return OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2)).Messages;
     } catch (const RangeError& error) {
-        messages.Messages.push_back(error.what());
+        return {error.what()};
     }
-    return messages.Messages;
 }
 
 // The kinds of error behind a message, and the file they are in ("" for either).
