@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "BatchCommand.h"
+#include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
 #include "PairReport.h"
@@ -71,6 +72,13 @@ TPairReportOptions PairOptions(const TCliOptions& options) {
     return pair;
 }
 
+// After a refusal's message: where the first problem behind it is.
+void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
+    const std::string line = FirstProblemLine(options.File1, options.File2);
+    if (!line.empty())
+        err << line << '\n';
+}
+
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<std::string> notesLines;
     TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
@@ -80,8 +88,11 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         out.flush(); // the Notes written before a stop come first
     for (const std::string& message : pair.Messages)
         err << message << '\n';
-    if (!pair.Ran)
+    if (!pair.Ran) {
+        if (pair.Status == TPairStatus::Rejected)
+            PointAtFirstProblem(options, err);
         return pair.ExitStatus();
+    }
     int status = pair.ExitStatus();
     // Also after a stop: the Notes then hold what the run wrote before it.
     if (!options.NotesFile.empty() && !SaveNotesFile(options.NotesFile, notesLines, err))
@@ -95,6 +106,8 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const std::string& decimalSeparator) {
+    if (!args.empty() && args.front() == "check")
+        return RunCheck({args.begin() + 1, args.end()}, out, err);
     if (!args.empty() && args.front() == "batch")
         return RunBatch({args.begin() + 1, args.end()}, out, err);
     std::string usageError;
