@@ -13,8 +13,9 @@ public:
     std::vector<TCsvRecord> Records() {
         std::vector<TCsvRecord> records;
         while (pos_ < text_.size()) {
+            // A line with nothing on it; "" alone is a record of one empty field.
+            const bool blank = AtLineEnd();
             TCsvRecord record = Record();
-            const bool blank = record.Fields.size() == 1 && record.Fields[0].empty();
             if (!blank)
                 records.push_back(std::move(record));
         }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -45,6 +46,7 @@ TEST(CsvReader, ReadsWhatSpreadsheetsWrite) {
         {"empty fields", ",,\n\"\",x\n", {{"", "", ""}, {"", "x"}}, {1, 2}},
         {"blank lines skipped", "\n\na\n\r\n\nb\n", {{"a"}, {"b"}}, {3, 6}},
         {"spaces kept", " a , b \n", {{" a ", " b "}}, {1}},
+        {"a quoted empty field alone is a record", "a\n\"\"\n", {{"a"}, {""}}, {1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +77,50 @@ TEST(CsvReader, NamesTheLineOfAFault) {
         } catch (const CsvError& error) {
             EXPECT_EQ(c.line, error.Line());
             EXPECT_NE(std::string::npos, std::string(error.what()).find(c.says)) << error.what();
+        }
+    }
+}
+
+// Seeded random tables written with every field quoted (the plainest correct writer) read
+// back field for field; random bytes either read or end in CsvError, never anything else.
+TEST(CsvReader, ReadsBackRandomTablesAndSurvivesRandomBytes) {
+    std::mt19937 random(20261216);
+    const std::string alphabet[] = {"a", "Z", "7", ",", "\"", "\n", "\r", "\r\n", " ", "\xC3\xA9"};
+    auto pick = [&random](std::size_t n) {
+        return static_cast<std::size_t>(random() % static_cast<std::uint32_t>(n));
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<TFields> table(1 + pick(5));
+        const std::size_t columns = 1 + pick(4);
+        std::string text;
+        for (TFields& fields : table) {
+            for (std::size_t c = 0; c < columns; ++c) {
+                std::string field;
+                for (std::size_t n = pick(6); n > 0; --n)
+                    field += alphabet[pick(std::size(alphabet))];
+                fields.push_back(field);
+                std::string quoted;
+                for (const char ch : field)
+                    quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                text += (c > 0 ? ",\"" : "\"") + quoted + "\"";
+            }
+            text += pick(2) == 0 ? "\n" : "\r\n";
+        }
+        const std::vector<TCsvRecord> records = ParseCsv(text);
+        ASSERT_EQ(table.size(), records.size()) << text;
+        for (std::size_t r = 0; r < table.size(); ++r)
+            EXPECT_EQ(table[r], records[r].Fields) << text;
+    }
+    const char bytes[] = {'a', ',', '"', '\n', '\r', 'x', '\0', '\xEF'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (std::size_t n = pick(24); n > 0; --n)
+            text += bytes[pick(sizeof bytes)];
+        try {
+            for (const TCsvRecord& record : ParseCsv(text))
+                EXPECT_GE(record.Line, 1);
+        } catch (const CsvError& error) {
+            EXPECT_GE(error.Line(), 1);
         }
     }
 }
