@@ -3,8 +3,13 @@
 
 #include "WindowFixture.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
@@ -108,6 +113,73 @@ TEST_F(TRunTest, AStopInTheMiddleKeepsTheLinesWrittenBeforeIt) {
     EXPECT_EQ(dialogs.Errors[1].Caption, QStringLiteral("Varnik"));
     EXPECT_EQ(dialogs.Errors[1].Text, QStringLiteral("Range check error."));
     EXPECT_EQ(Window().NotesLines(), std::vector<std::string>({"LCS = 1", "GLD = 0"}));
+}
+
+// Segments of up to 100 events in which one file or the other leaves out an event every few
+// events, so the alignment display's middle row has gaps (spaces) all along.
+std::pair<std::string, std::string> LongPairWithGaps() {
+    std::string first = "Event A B C ;\n";
+    std::string second = first;
+    for (int segment = 0; segment < 12; ++segment) {
+        for (int i = 0; i < 100; ++i) {
+            const char* code = (i * (segment + 2)) % 7 < 3 ? "A " : (i % 3 ? "B " : "C ");
+            const bool gap = (i + segment) % (5 + segment % 4) == 0;
+            if (!gap || segment % 2)
+                first += code;
+            if (!gap || segment % 2 == 0)
+                second += code;
+        }
+        // The last segment ends with its session.
+        const char* end = segment < 11 ? ";\n" : "/\n";
+        first += end;
+        second += end;
+    }
+    return {first, second};
+}
+
+// Where each line of block's layout starts.
+std::vector<int> LineStarts(const QTextBlock& block) {
+    std::vector<int> starts;
+    const QTextLayout& layout = *block.layout();
+    for (int line = 0; line < layout.lineCount(); ++line)
+        starts.push_back(layout.lineAt(line).textStart());
+    return starts;
+}
+
+TEST_F(TRunTest, TheRowsOfAWideAlignmentDisplayWrapAtTheSameColumn) {
+    varnik::TAnalysisOptions options;
+    options.ShowAlign = true;
+    options.OutputWidth = 100;
+    SetOptions(options);
+    const auto [first, second] = LongPairWithGaps();
+    OpenPair(first, second);
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    AlignEvents();
+    ASSERT_EQ(ShownPage(), TVarnikF::PageNotes);
+    ASSERT_LT(Notes().viewport()->width(),
+              QFontMetrics(Notes().font()).horizontalAdvance(QString(100, QLatin1Char('W'))))
+        << "the Notes must be narrower than a row of 100";
+
+    QTextDocument& document = *Notes().document();
+    int displays = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().startsWith(QStringLiteral("Alignment")))
+            continue;
+        const QTextBlock rows[3] = {block.next(), block.next().next(), block.next().next().next()};
+        // Laying out the rows' region lays out their blocks.
+        for (const QTextBlock& row : rows)
+            document.documentLayout()->blockBoundingRect(row);
+        SCOPED_TRACE(rows[1].text().toStdString());
+        ASSERT_EQ(rows[0].length(), rows[1].length());
+        ASSERT_EQ(rows[1].length(), rows[2].length());
+        const std::vector<int> starts = LineStarts(rows[0]);
+        EXPECT_GE(starts.size(), 2u) << "a row of 100 wraps";
+        EXPECT_EQ(LineStarts(rows[1]), starts);
+        EXPECT_EQ(LineStarts(rows[2]), starts);
+        ++displays;
+    }
+    EXPECT_GE(displays, 12);
+    EXPECT_EQ(Window().NotesLines(), CoreNotesLines(first, second)) << "the text is unchanged";
 }
 
 } // namespace
