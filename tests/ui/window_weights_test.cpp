@@ -13,7 +13,6 @@
 #include <QWheelEvent>
 
 #include <ostream>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -119,10 +118,14 @@ TEST_F(TWindowTest, AWheelTurnOverTheTabsStillRebuilds) {
     EXPECT_EQ(Grid("GridDistance").gridRowCount(), 4);
 }
 
-// A key pressed while the Define page is shown, on the page control or on its tab bar.
+// Where a key is pressed: on the page control, on its tab bar, or inside a grid, on the grid
+// itself or in the editor of its current cell. Inside the Weights grid the Weights page is
+// shown; everywhere else the Define page.
+enum class TKeyTarget { Pages, TabBar, Codes, CodesEditor, Weights, WeightsEditor };
+
 struct TPageKey {
     const char* Name;
-    bool OnTabBar;
+    TKeyTarget Target;
     Qt::Key Key;
     Qt::KeyboardModifiers Modifiers;
     int PageAfter;
@@ -132,19 +135,49 @@ void PrintTo(const TPageKey& key, std::ostream* out) {
     *out << key.Name;
 }
 
-class TPageKeyTest : public TWindowTest, public ::testing::WithParamInterface<TPageKey> {};
+class TPageKeyTest : public TWindowTest, public ::testing::WithParamInterface<TPageKey> {
+protected:
+    // Shows the target's page and gives it the keyboard.
+    QWidget* PrepareTarget(TKeyTarget target) {
+        switch (target) {
+        case TKeyTarget::Pages:
+            return &Pages();
+        case TKeyTarget::TabBar:
+            return Pages().tabBar();
+        case TKeyTarget::Weights:
+        case TKeyTarget::WeightsEditor:
+            ClickTab(TVarnikF::PageWeights);
+            return InGrid(Grid("GridDistance"), target == TKeyTarget::WeightsEditor);
+        case TKeyTarget::Codes:
+        case TKeyTarget::CodesEditor:
+            return InGrid(Grid("GridCodes"), target == TKeyTarget::CodesEditor);
+        }
+        return nullptr;
+    }
+
+    static QWidget* InGrid(TStringGrid& grid, bool editing) {
+        grid.setFocus();
+        grid.setCurrentCell(0, 0);
+        if (!editing)
+            return &grid;
+        grid.editItem(grid.item(0, 0));
+        return grid.findChild<QLineEdit*>();
+    }
+};
 
 TEST_P(TPageKeyTest, SwitchesThePageAfterTheRebuild) {
     const TPageKey& key = GetParam();
     OpenPair(PairXY1, PairXY2);
+    QWidget* target = PrepareTarget(key.Target);
+    ASSERT_NE(target, nullptr);
+    const bool fromDefine = ShownPage() == TVarnikF::PageDefine;
     TRebuildProbe probe(Grid("GridDistance"), Pages());
-    QWidget* target = key.OnTabBar ? static_cast<QWidget*>(Pages().tabBar()) : &Pages();
     QTest::keyClick(target, key.Key, key.Modifiers);
 
     EXPECT_EQ(ShownPage(), key.PageAfter);
-    const bool left = key.PageAfter != TVarnikF::PageDefine;
-    EXPECT_EQ(probe.PagesShown, left ? RebuiltOnDefine : NotRebuilt);
-    EXPECT_EQ(Grid("GridDistance").gridRowCount(), left ? 4 : 2);
+    const bool leftDefine = fromDefine && key.PageAfter != TVarnikF::PageDefine;
+    EXPECT_EQ(probe.PagesShown, leftDefine ? RebuiltOnDefine : NotRebuilt);
+    EXPECT_EQ(Grid("GridDistance").gridRowCount(), leftDefine || !fromDefine ? 4 : 2);
 }
 
 const Qt::KeyboardModifiers Control = Qt::ControlModifier;
@@ -152,76 +185,35 @@ const Qt::KeyboardModifiers ControlShift = Qt::ControlModifier | Qt::ShiftModifi
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TPageKeyTest,
-    ::testing::Values(
-        TPageKey{"ctrl_tab", false, Qt::Key_Tab, Control, TVarnikF::PageWeights},
-        TPageKey{"ctrl_page_down", false, Qt::Key_PageDown, Control, TVarnikF::PageWeights},
-        TPageKey{"ctrl_shift_tab_round_the_end", false, Qt::Key_Backtab, ControlShift,
-                 TVarnikF::PageNotes},
-        TPageKey{"ctrl_page_up_round_the_end", false, Qt::Key_PageUp, Control, TVarnikF::PageNotes},
-        TPageKey{"ctrl_tab_on_the_tab_bar", true, Qt::Key_Tab, Control, TVarnikF::PageWeights},
-        TPageKey{"right_on_the_tab_bar", true, Qt::Key_Right, Qt::NoModifier,
-                 TVarnikF::PageWeights},
-        TPageKey{"left_on_the_tab_bar_stops_at_the_end", true, Qt::Key_Left, Qt::NoModifier,
-                 TVarnikF::PageDefine},
-        TPageKey{"page_down_alone_is_no_page_key", false, Qt::Key_PageDown, Qt::NoModifier,
-                 TVarnikF::PageDefine}),
-    [](const ::testing::TestParamInfo<TPageKey>& info) { return info.param.Name; });
-
-// A page-switching key pressed inside a grid, on the grid itself or in the editor of its
-// current cell.
-struct TGridKey {
-    const char* Name;
-    const char* Grid;
-    bool Editing;
-    Qt::Key Key;
-    Qt::KeyboardModifiers Modifiers;
-    int PageAfter;
-};
-
-void PrintTo(const TGridKey& key, std::ostream* out) {
-    *out << key.Name;
-}
-
-class TGridKeyTest : public TWindowTest, public ::testing::WithParamInterface<TGridKey> {};
-
-TEST_P(TGridKeyTest, SwitchesThePageFromInsideTheGrid) {
-    const TGridKey& key = GetParam();
-    OpenPair(PairXY1, PairXY2);
-    const bool onWeights = std::string_view(key.Grid) == "GridDistance";
-    if (onWeights)
-        ClickTab(TVarnikF::PageWeights);
-    TRebuildProbe probe(Grid("GridDistance"), Pages());
-    TStringGrid& grid = Grid(key.Grid);
-    grid.setFocus();
-    grid.setCurrentCell(0, 0);
-    QWidget* target = &grid;
-    if (key.Editing) {
-        grid.editItem(grid.item(0, 0));
-        target = grid.findChild<QLineEdit*>();
-        ASSERT_NE(target, nullptr);
-    }
-    QTest::keyClick(target, key.Key, key.Modifiers);
-
-    EXPECT_EQ(ShownPage(), key.PageAfter);
-    EXPECT_EQ(probe.PagesShown, onWeights ? NotRebuilt : RebuiltOnDefine);
-    EXPECT_EQ(Grid("GridDistance").gridRowCount(), 4);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TGridKeyTest,
-    ::testing::Values(TGridKey{"ctrl_tab_in_the_codes", "GridCodes", false, Qt::Key_Tab, Control,
+    ::testing::Values(TPageKey{"ctrl_tab", TKeyTarget::Pages, Qt::Key_Tab, Control,
                                TVarnikF::PageWeights},
-                      TGridKey{"ctrl_page_down_in_the_codes", "GridCodes", false, Qt::Key_PageDown,
-                               Control, TVarnikF::PageWeights},
-                      TGridKey{"ctrl_tab_editing_an_abbreviation", "GridCodes", true, Qt::Key_Tab,
-                               Control, TVarnikF::PageWeights},
-                      TGridKey{"ctrl_tab_in_the_weights", "GridDistance", false, Qt::Key_Tab,
+                      TPageKey{"ctrl_page_down", TKeyTarget::Pages, Qt::Key_PageDown, Control,
+                               TVarnikF::PageWeights},
+                      TPageKey{"ctrl_shift_tab_round_the_end", TKeyTarget::Pages, Qt::Key_Backtab,
+                               ControlShift, TVarnikF::PageNotes},
+                      TPageKey{"ctrl_page_up_round_the_end", TKeyTarget::Pages, Qt::Key_PageUp,
                                Control, TVarnikF::PageNotes},
-                      TGridKey{"ctrl_page_down_in_the_weights", "GridDistance", false,
+                      TPageKey{"ctrl_tab_on_the_tab_bar", TKeyTarget::TabBar, Qt::Key_Tab, Control,
+                               TVarnikF::PageWeights},
+                      TPageKey{"right_on_the_tab_bar", TKeyTarget::TabBar, Qt::Key_Right,
+                               Qt::NoModifier, TVarnikF::PageWeights},
+                      TPageKey{"left_on_the_tab_bar_stops_at_the_end", TKeyTarget::TabBar,
+                               Qt::Key_Left, Qt::NoModifier, TVarnikF::PageDefine},
+                      TPageKey{"page_down_alone_is_no_page_key", TKeyTarget::Pages,
+                               Qt::Key_PageDown, Qt::NoModifier, TVarnikF::PageDefine},
+                      TPageKey{"ctrl_tab_in_the_codes", TKeyTarget::Codes, Qt::Key_Tab, Control,
+                               TVarnikF::PageWeights},
+                      TPageKey{"ctrl_page_down_in_the_codes", TKeyTarget::Codes, Qt::Key_PageDown,
+                               Control, TVarnikF::PageWeights},
+                      TPageKey{"ctrl_tab_editing_an_abbreviation", TKeyTarget::CodesEditor,
+                               Qt::Key_Tab, Control, TVarnikF::PageWeights},
+                      TPageKey{"ctrl_tab_in_the_weights", TKeyTarget::Weights, Qt::Key_Tab, Control,
+                               TVarnikF::PageNotes},
+                      TPageKey{"ctrl_page_down_in_the_weights", TKeyTarget::Weights,
                                Qt::Key_PageDown, Control, TVarnikF::PageNotes},
-                      TGridKey{"ctrl_page_up_editing_a_weight", "GridDistance", true,
+                      TPageKey{"ctrl_page_up_editing_a_weight", TKeyTarget::WeightsEditor,
                                Qt::Key_PageUp, Control, TVarnikF::PageDefine}),
-    [](const ::testing::TestParamInfo<TGridKey>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<TPageKey>& info) { return info.param.Name; });
 
 TEST_F(TWindowTest, TabInsideAGridStillMovesFromCellToCell) {
     OpenPair(PairXY1, PairXY2);
