@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(TOpenTest, AcceptedPairEnablesPagesAndMenusAndAppliesPresetZero) {
+TEST_F(TWindowTest, AcceptedPairEnablesPagesAndMenusAndAppliesPresetZero) {
     OpenExamplePair();
 
     EXPECT_TRUE(dialogs.Errors.empty());
@@ -58,7 +58,7 @@ TEST_F(TOpenTest, AcceptedPairEnablesPagesAndMenusAndAppliesPresetZero) {
     EXPECT_EQ(Grid("GridDistance").cellText(7, 7), QStringLiteral("0"));
 }
 
-TEST_F(TOpenTest, RejectionsShowTheirMessagesAndEnableNothing) {
+TEST_F(TWindowTest, RejectionsShowTheirMessagesAndEnableNothing) {
     const std::string good = "Event A B ;\n A B ; B /\n";
     std::string hundredOne;
     for (int i = 0; i < 101; ++i)
@@ -117,7 +117,7 @@ TEST_F(TOpenTest, RejectionsShowTheirMessagesAndEnableNothing) {
     }
 }
 
-TEST_F(TOpenTest, CodeListsThatDontMatchLeaveTheCodeTableAsItWas) {
+TEST_F(TWindowTest, CodeListsThatDontMatchLeaveTheCodeTableAsItWas) {
     OpenExamplePair();
     EditCell(Grid("GridCodes"), 1, 1, QStringLiteral("a"));
     OpenPair("Event A B ;\n A /\n", "Event A C ;\n A /\n");
@@ -129,7 +129,7 @@ TEST_F(TOpenTest, CodeListsThatDontMatchLeaveTheCodeTableAsItWas) {
     EXPECT_TRUE(PairAvailable()) << "an earlier success stays enabled";
 }
 
-TEST_F(TOpenTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError) {
+TEST_F(TWindowTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError) {
     std::string declaration = "Event";
     for (char code = 'A'; code <= 'Z'; ++code)
         declaration += std::string(" ") + code;
@@ -144,7 +144,7 @@ TEST_F(TOpenTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError) 
     EXPECT_FALSE(PairAvailable());
 }
 
-TEST_F(TOpenTest, AFileThatCantBeReadStopsWithItsNameInTheStatusBar) {
+TEST_F(TWindowTest, AFileThatCantBeReadStopsWithItsNameInTheStatusBar) {
     dialogs.FileAnswers = {folder.filePath(QStringLiteral("gone.qvf"))};
     Command("OpenQVFone").trigger();
 
@@ -156,7 +156,7 @@ TEST_F(TOpenTest, AFileThatCantBeReadStopsWithItsNameInTheStatusBar) {
     EXPECT_FALSE(Command("OpenQVFtwo").isEnabled());
 }
 
-TEST_F(TOpenTest, OpeningAgainKeepsEverythingAvailableWhileTheSecondDialogShows) {
+TEST_F(TWindowTest, OpeningAgainKeepsEverythingAvailableWhileTheSecondDialogShows) {
     OpenExamplePair();
     bool firstOpenAvailable = false;
     bool pairAvailable = false;
@@ -172,7 +172,7 @@ TEST_F(TOpenTest, OpeningAgainKeepsEverythingAvailableWhileTheSecondDialogShows)
     EXPECT_TRUE(pairAvailable);
 }
 
-TEST_F(TOpenTest, OpenSecondFromTheMenuKeepsTheDialogsTitleAndName) {
+TEST_F(TWindowTest, OpenSecondFromTheMenuKeepsTheDialogsTitleAndName) {
     OpenPair("Event A B ;\n A /\n", "");
     const QString second = WriteFile(QStringLiteral("second.qvf"), "Event B A ;\n B /\n");
     dialogs.FileAnswers = {second};
@@ -184,12 +184,12 @@ TEST_F(TOpenTest, OpenSecondFromTheMenuKeepsTheDialogsTitleAndName) {
     EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("second.qvf"));
 }
 
-TEST_F(TOpenTest, AfterTheOpenDialogsTheDefineGridHasTheKeyboard) {
+TEST_F(TWindowTest, AfterTheOpenDialogsTheDefineGridHasTheKeyboard) {
     OpenExamplePair();
     EXPECT_EQ(Window().focusWidget(), &Grid("GridCodes"));
 }
 
-TEST_F(TOpenTest, OpenDialogsStartInTheFolderOfTheFileChosenLast) {
+TEST_F(TWindowTest, OpenDialogsStartInTheFolderOfTheFileChosenLast) {
     const QString examples = QStringLiteral(VARNIK_EXAMPLES_DIR);
     const QString second = WriteFile(QStringLiteral("second.qvf"), ReadExample("observer2.qvf"));
     dialogs.FileAnswers = {examples + QStringLiteral("/observer1.qvf"), second};

@@ -42,20 +42,20 @@ void TWindowTest::TearDown() {
     EXPECT_TRUE(dialogs.Unscripted.isEmpty())
         << "unexpected: " << dialogs.Unscripted.join(QStringLiteral(", ")).toStdString();
     // Destroying the window skips its close sequence: tests of that sequence call close().
-    window.reset();
+    window_.reset();
 }
 
 TVarnikF& TWindowTest::Window() {
-    if (!window) {
-        window = std::make_unique<TVarnikF>(dialogs);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    if (!window_) {
+        window_ = std::make_unique<TVarnikF>(WindowDialogs());
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
-    return *window;
+    return *window_;
 }
 
 void TWindowTest::RestartWindow() {
-    window.reset();
+    window_.reset();
     dialogs = TScriptedDialogs();
     Window();
 }
@@ -86,6 +86,10 @@ QTextEdit& TWindowTest::Notes() {
 
 int TWindowTest::ShownPage() {
     return Pages().currentIndex();
+}
+
+bool TWindowTest::PairAvailable() {
+    return Command("Weight1").isEnabled() && Command("Run1").isEnabled() && Pages().isEnabled();
 }
 
 QString TWindowTest::WriteFile(const QString& name, const std::string& text) {

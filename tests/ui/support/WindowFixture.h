@@ -33,9 +33,11 @@ protected:
     // Every file dialog and question a test brings up has its answer scripted.
     void TearDown() override;
 
-    // The window, created and shown at its first use: what a test puts into the store before
-    // then is what the window reads at start.
+    // The window, created over WindowDialogs() and shown at its first use: what a test puts
+    // into the store before then is what the window reads at start.
     TVarnikF& Window();
+    // The dialogs the window is created with: the scripted ones, or a test's own over them.
+    virtual TDialogs& WindowDialogs() { return dialogs; }
     // A new window with new dialogs in place of the old ones, whose close sequence is skipped.
     void RestartWindow();
 
@@ -45,6 +47,8 @@ protected:
     TStringGrid& Grid(const char* name);
     QTextEdit& Notes();
     int ShownPage();
+    // The Weights and Run menus and the pages are available, as after an accepted pair.
+    bool PairAvailable();
 
     // Writes text into a file of the temporary folder; returns its path.
     QString WriteFile(const QString& name, const std::string& text);
@@ -75,7 +79,9 @@ protected:
 
     QTemporaryDir folder;
     TScriptedDialogs dialogs;
-    std::unique_ptr<TVarnikF> window;
+
+private:
+    std::unique_ptr<TVarnikF> window_;
 };
 
 std::string ReadExample(const char* name);
