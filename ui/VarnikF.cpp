@@ -103,6 +103,10 @@ std::vector<std::string> TVarnikF::NotesLines() const {
     return ::NotesLines(*Output->document());
 }
 
+bool TVarnikF::FirstOpenAvailable() const {
+    return OpenQVFone->isEnabled();
+}
+
 bool TVarnikF::RunCommand(const std::function<void()>& body) {
     try {
         body();

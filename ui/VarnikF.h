@@ -55,6 +55,9 @@ public:
     const varnik::TAnalysisState& AnalysisState() const { return state_; }
     // The Notes as their lines.
     std::vector<std::string> NotesLines() const;
+    // File, Open 1st QVF file can be chosen at the moment (files dropped onto the window
+    // open through it).
+    bool FirstOpenAvailable() const;
 
 public slots:
     void OpenQVFoneClick();
