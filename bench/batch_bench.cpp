@@ -14,7 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +148,36 @@ int Batch(const TStudy& study, int jobs, const fs::path& out) {
                 "--manifest", study.Manifest.string()});
 }
 
+// What the machine gives two threads at the moment: the throughput of two threads of plain
+// arithmetic against one. On a shared machine (or one whose scheduler shares the processors
+// among sessions) it may be far below 2, and no batch can beat it.
+double MachineSpeedup(int repetitions) {
+    auto spin = [] {
+        std::uint64_t x = 1;
+        for (long i = 0; i < 200'000'000; ++i)
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        volatile std::uint64_t sink = x;
+        (void)sink;
+    };
+    auto seconds = [&spin](int threads) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> running;
+        for (int t = 0; t < threads; ++t)
+            running.emplace_back(spin);
+        for (std::thread& thread : running)
+            thread.join();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double one = 0.0, two = 0.0;
+    for (int r = 0; r < repetitions; ++r) {
+        const double a = seconds(1);
+        const double b = seconds(2);
+        one = r == 0 ? a : std::min(one, a);
+        two = r == 0 ? b : std::min(two, b);
+    }
+    return 2.0 * one / two;
+}
+
 void PrintRatio(const char* label, double ratio, bool atMost, double limit) {
     const bool met = atMost ? ratio <= limit : ratio >= limit;
     std::printf("  %-52s %6.3f  (target %s %.2f)  %s\n", label, ratio, atMost ? "<=" : ">=", limit,
@@ -182,6 +214,7 @@ int main(int argc, char** argv) {
     const TMeasure batch1 = Fastest(repetitions, [&] { return Batch(study, 1, out); });
     const TMeasure batch2 = Fastest(repetitions, [&] { return Batch(study, 2, out); });
     const TMeasure small2 = Fastest(repetitions, [&] { return Batch(tenth, 2, out); });
+    const double machine = MachineSpeedup(repetitions);
 
     std::printf("\n%-40s %10s %10s %10s\n", "", "wall s", "CPU s", "peak MB");
     auto row = [](const char* label, const TMeasure& m) {
@@ -197,6 +230,9 @@ int main(int argc, char** argv) {
                 "%.1f:\n",
                 repetitions, std::thread::hardware_concurrency(), load[0]);
     PrintRatio("wall: batch --jobs 1 / batch --jobs 2", batch1.Wall / batch2.Wall, false, 1.8);
+    std::printf("  %-52s %6.3f\n", "the machine: 2 threads of arithmetic / 1, throughput", machine);
+    std::printf("  %-52s %6.3f\n", "wall: jobs 1 / jobs 2, against the machine's",
+                batch1.Wall / batch2.Wall / machine);
     PrintRatio("CPU: batch --jobs 1 / sum of single-pair runs", batch1.Cpu / single.Cpu, true, 1.3);
     // The calling thread reads the manifest, writes the rows, pools and writes the page; the
     // pair threads do the rest. On two idle cores the wall time cannot fall below its share.
