@@ -42,14 +42,7 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Segments = pair.Files[0].Segments;
     row.Events1 = pair.Files[0].Events;
     row.Events2 = pair.Files[1].Events;
-    const TAgreementSummary& summary = pair.Summary;
-    row.N = summary.N;
-    row.Agreements = summary.Agreements;
-    if (summary.N > 0)
-        row.Po = summary.Po;
-    row.Kappa = summary.Kappa;
-    row.KappaText = summary.KappaText;
-    row.CohenKappaPaired = summary.CohenKappaPaired;
+    TakeSummaryFigures(pair.Summary, row);
     if (pair.Interval && pair.Interval->Defined) {
         row.CiLow = pair.Interval->Low;
         row.CiHigh = pair.Interval->High;

@@ -142,13 +142,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
     }
     const TAgreementSummary summary =
         SummariseAgreement(pooled.Counts, pooled.CodeCount, pooled.Codes, {});
-    row.N = summary.N;
-    row.Agreements = summary.Agreements;
-    if (summary.N > 0)
-        row.Po = summary.Po;
-    row.Kappa = summary.Kappa;
-    row.KappaText = summary.KappaText;
-    row.CohenKappaPaired = summary.CohenKappaPaired;
+    TakeSummaryFigures(summary, row);
     if (!summary.Kappa) {
         row.Message = WithFinalPeriod(summary.UndefinedReason);
         return row;

@@ -11,6 +11,16 @@ template <class T> TStudyCell Cell(const std::optional<T>& value) {
 
 } // namespace
 
+void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row) {
+    row.N = summary.N;
+    row.Agreements = summary.Agreements;
+    if (summary.N > 0)
+        row.Po = summary.Po;
+    row.Kappa = summary.Kappa;
+    row.KappaText = summary.KappaText;
+    row.CohenKappaPaired = summary.CohenKappaPaired;
+}
+
 std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k) {
     std::vector<TCountCell> cells;
     for (int a = 0; a <= k; ++a) {

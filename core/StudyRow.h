@@ -2,6 +2,7 @@
 // One row of a study's table: the pair's manifest columns and what its run found, or why
 // it has no figures. Kept small on purpose: a batch keeps a row per pair, never a run.
 
+#include "AgreementSummary.h"
 #include "AnalysisState.h"
 
 #include <array>
@@ -46,6 +47,10 @@ struct TStudyRow {
     std::vector<std::string> Codes; // K names in code-index order
     std::vector<TCountCell> Counts;
 };
+
+// Takes N, agreements, p_o (when N > 0), the kappa and its text and Cohen's kappa on paired
+// events from an agreement summary.
+void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row);
 
 // The cells of counts[0..k][0..k] that are not 0, row by row.
 std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k);
