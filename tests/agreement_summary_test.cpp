@@ -4,6 +4,7 @@
 #include "Agreement.h"
 #include "AgreementSummary.h"
 #include "Road.h"
+#include "support/SamplePair.h"
 
 #include <gtest/gtest.h>
 
@@ -132,11 +133,9 @@ TEST(AgreementSummary, CohenKappaOfCompleteCrossingIsMinusOne) {
 
 TEST(AgreementSummary, RunCountsEqualTheStateTalliesOfTheSamplePair) {
     TAnalysisState state;
-    ASSERT_TRUE(OpenFilePairFromPaths(state, VARNIK_EXAMPLES_DIR "/observer1.qvf",
-                                      VARNIK_EXAMPLES_DIR "/observer2.qvf"));
     TNotesLines notes;
     TRunResult run;
-    RunAcceptedPair(state, 0, TAnalysisOptions{}, notes, &run);
+    ASSERT_TRUE(testing_support::RunSamplePair(state, notes, run));
     const TCountMatrix counts = RunAgreementCounts(run);
     for (int a = 0; a <= state.CodeCount; ++a) {
         for (int b = 0; b <= state.CodeCount; ++b)

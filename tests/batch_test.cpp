@@ -3,8 +3,9 @@
 // row against one run over the concatenated files, malformed manifests and bad usage.
 
 #include "BatchProgress.h"
-#include "CliApp.h"
 #include "CsvReader.h"
+#include "support/CliRun.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,28 +25,17 @@ namespace {
 
 const fs::path Fixtures = VARNIK_BATCH_FIXTURE_DIR;
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
+using testing_support::ReadText;
+using testing_support::RunCliCaptured;
+using testing_support::TCliResult;
 
-TRun RunBatchCli(std::vector<std::string> args) {
+TCliResult RunBatchCli(std::vector<std::string> args) {
     args.insert(args.begin(), "batch");
-    std::ostringstream out, err;
-    const int status = RunCli(args, out, err);
-    return {status, out.str(), err.str()};
+    return RunCliCaptured(args);
 }
 
 std::string Path(const fs::path& relative) {
     return (Fixtures / relative).string();
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The table's rows as maps from column name to value.
@@ -76,9 +66,7 @@ TTable ParseTable(const std::string& csv) {
 
 // What a single-pair run writes first on stderr for the same files.
 std::string SinglePairMessage(const std::string& file1, const std::string& file2) {
-    std::ostringstream out, err;
-    RunCli({file1, file2}, out, err);
-    const std::string text = err.str();
+    const std::string text = RunCliCaptured({file1, file2}).Err;
     return text.substr(0, text.find('\n'));
 }
 
@@ -87,7 +75,7 @@ const std::vector<std::string> ResultColumns = {
     "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
-    const TRun run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});
+    const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});
     EXPECT_EQ(1, run.Status);
     EXPECT_EQ("", run.Err);
     const TTable table = ParseTable(run.Out);
@@ -126,11 +114,11 @@ TEST(Batch, ExtraManifestColumnsAreCarriedUnchanged) {
         const fs::path dir = fs::temp_directory_path() / "varnik-batch-carried";
         fs::remove_all(dir);
         fs::create_directories(dir);
-        const TRun run = RunBatchCli({"--manifest", Path("study/manifest.csv"), "--out",
-                                      (dir / out).string(), "--jobs", "3"});
+        const TCliResult run = RunBatchCli({"--manifest", Path("study/manifest.csv"), "--out",
+                                            (dir / out).string(), "--jobs", "3"});
         EXPECT_EQ(1, run.Status);
         EXPECT_EQ("", run.Out);
-        const std::string text = ReadFile(dir / out);
+        const std::string text = ReadText(dir / out);
         std::vector<std::map<std::string, std::string>> rows;
         if (std::string(out).ends_with(".json")) {
             const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
@@ -165,7 +153,7 @@ TEST(Batch, ExtraManifestColumnsAreCarriedUnchanged) {
 TEST(Batch, PairDirsListUnpairedNames) {
     const std::string one = Path("dirs/obs1");
     const std::string two = Path("dirs/obs2");
-    const TRun run = RunBatchCli({"--pair-dirs", one, two});
+    const TCliResult run = RunBatchCli({"--pair-dirs", one, two});
     EXPECT_EQ(1, run.Status);
     const TTable table = ParseTable(run.Out);
     ASSERT_EQ(5u, table.Rows.size());
@@ -181,7 +169,7 @@ TEST(Batch, PairDirsListUnpairedNames) {
 }
 
 TEST(Batch, ExitZeroWhenEveryPairIsOk) {
-    const TRun run = RunBatchCli({"--manifest", Path("pool/pairs.csv")});
+    const TCliResult run = RunBatchCli({"--manifest", Path("pool/pairs.csv")});
     EXPECT_EQ(0, run.Status);
     EXPECT_EQ("", run.Err);
 }
@@ -207,7 +195,7 @@ std::map<std::string, std::string> FolderContents(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), dir).string()] = ReadFile(entry.path());
+            files[fs::relative(entry.path(), dir).string()] = ReadText(entry.path());
     return files;
 }
 
@@ -221,12 +209,12 @@ TEST(Batch, AnyNumberOfThreadsGivesTheSameBytes) {
         std::map<std::string, std::string> first;
         for (const char* jobs : {"1", "4"}) {
             const fs::path reports = dir / (std::string("reports-") + jobs);
-            const TRun run =
+            const TCliResult run =
                 RunBatchCli({"--manifest", manifest, "--jobs", jobs, "--bootstrap", "200", "--out",
                              (dir / out).string(), "--report-dir", reports.string()});
             EXPECT_EQ(1, run.Status);
             std::map<std::string, std::string> files = FolderContents(reports);
-            files["(table)"] = ReadFile(dir / out);
+            files["(table)"] = ReadText(dir / out);
             if (std::string(out) == "table.csv") {
                 EXPECT_EQ(42u, ParseTable(files["(table)"]).Rows.size());
             }
@@ -282,13 +270,13 @@ TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
                  << "worked," << Path("study/obs1/worked.qvf") << ","
                  << Path("study/obs2/worked.qvf") << "\n";
     }
-    const TRun run = RunBatchCli({"--manifest", (dir / "study.csv").string(), "--report-dir",
-                                  (dir / "reports").string(), "--bootstrap", "100"});
+    const TCliResult run = RunBatchCli({"--manifest", (dir / "study.csv").string(), "--report-dir",
+                                        (dir / "reports").string(), "--bootstrap", "100"});
     EXPECT_EQ(1, run.Status);
     EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "<sample & co>" / "report.html"));
     EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "worked" / "report.json"));
     EXPECT_FALSE(fs::exists(dir / "reports" / "codes"));
-    const std::string page = ReadFile(dir / "reports" / "index.html");
+    const std::string page = ReadText(dir / "reports" / "index.html");
     const std::size_t plot = page.find("<svg");
     ASSERT_NE(std::string::npos, plot);
     // Lowest kappa first: worked (0.55) above the sample pair (0.74), whatever the manifest's
@@ -318,7 +306,7 @@ TEST(Batch, AZeroOverZeroPairIsRejectedWithItsFiguresAndLeftOutOfThePool) {
                  << "\n"
                  << "p2," << Path("pool/p2-1.qvf") << "," << Path("pool/p2-2.qvf") << "\n";
     }
-    const TRun run = RunBatchCli(
+    const TCliResult run = RunBatchCli(
         {"--manifest", (dir / "study.csv").string(), "--report-dir", (dir / "reports").string()});
     EXPECT_EQ(1, run.Status);
     const TTable table = ParseTable(run.Out);
@@ -344,7 +332,7 @@ TEST(Batch, FiguresUsePointDecimalsWhateverTheLocale) {
     const std::string restore = previous ? previous : "C";
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         GTEST_SKIP() << "no de_DE.UTF-8 locale";
-    const TRun csv = RunBatchCli({"--manifest", Path("pool/pairs.csv")});
+    const TCliResult csv = RunBatchCli({"--manifest", Path("pool/pairs.csv")});
     std::setlocale(LC_ALL, restore.c_str());
     const TTable table = ParseTable(csv.Out);
     EXPECT_EQ("0.46", table.Row("p1").at("kappa_text"));
@@ -383,17 +371,18 @@ TEST(Batch, MalformedManifestsAndUnwritableFilesGiveStatusTwo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = Path(fs::path("malformed") / c.file);
-        const TRun run = RunBatchCli({"--manifest", path});
+        const TCliResult run = RunBatchCli({"--manifest", path});
         EXPECT_EQ(2, run.Status);
         EXPECT_EQ("", run.Out);
         EXPECT_EQ(0u, run.Err.find("varnik-cli: " + path + c.says)) << run.Err;
     }
     const std::string nowhere = Path("no-such-folder/table.csv");
-    const TRun unwritable = RunBatchCli({"--manifest", Path("pool/pairs.csv"), "--out", nowhere});
+    const TCliResult unwritable =
+        RunBatchCli({"--manifest", Path("pool/pairs.csv"), "--out", nowhere});
     EXPECT_EQ(2, unwritable.Status);
     EXPECT_EQ("Cannot create file \"" + nowhere + "\". No such file or directory.\n",
               unwritable.Err);
-    const TRun missing = RunBatchCli({"--manifest", Path("no-such.csv")});
+    const TCliResult missing = RunBatchCli({"--manifest", Path("no-such.csv")});
     EXPECT_EQ(2, missing.Status);
     EXPECT_EQ("Cannot open file \"" + Path("no-such.csv") + "\". No such file or directory.\n",
               missing.Err);
@@ -418,12 +407,12 @@ TEST(Batch, BadUsageGivesStatusTwo) {
         for (const std::string& arg : args)
             shown += "[" + arg + "]";
         SCOPED_TRACE(shown);
-        const TRun run = RunBatchCli(args);
+        const TCliResult run = RunBatchCli(args);
         EXPECT_EQ(2, run.Status);
         EXPECT_EQ("", run.Out);
         EXPECT_EQ(0u, run.Err.rfind("varnik-cli batch: ", 0)) << run.Err;
     }
-    const TRun help = RunBatchCli({"--help"});
+    const TCliResult help = RunBatchCli({"--help"});
     EXPECT_EQ(0, help.Status);
     EXPECT_EQ(0u, help.Out.find("Usage: varnik-cli batch"));
 }

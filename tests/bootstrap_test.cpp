@@ -5,6 +5,7 @@
 #include "AgreementSummary.h"
 #include "Bootstrap.h"
 #include "Road.h"
+#include "support/SamplePair.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@
 namespace varnik {
 namespace {
 
-TRunResult RunSamplePair() {
-    TAnalysisState state;
-    EXPECT_TRUE(OpenFilePairFromPaths(state, VARNIK_EXAMPLES_DIR "/observer1.qvf",
-                                      VARNIK_EXAMPLES_DIR "/observer2.qvf"));
-    TNotesLines notes;
-    TRunResult run;
-    RunAcceptedPair(state, 0, TAnalysisOptions{}, notes, &run);
-    return run;
-}
+using testing_support::RunSamplePair;
 
 std::uint16_t Cell(int a, int b) {
     return static_cast<std::uint16_t>(a * (MaxCodes + 1) + b);

@@ -1,7 +1,7 @@
 // varnik-cli through RunCli: bad usage, unreadable files, --help and --version, the decimal
 // separator. The fixture pairs of tests/fixtures/cli run in cli_fixture_cases_test.
 
-#include "CliApp.h"
+#include "support/CliRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +19,8 @@ namespace {
 
 const fs::path FixtureRoot = VARNIK_CLI_FIXTURE_DIR;
 
-struct TCliResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TCliResult RunWith(const std::vector<std::string>& args,
-                   const std::string& decimalSeparator = ".") {
-    std::ostringstream out, err;
-    const int status = RunCli(args, out, err, decimalSeparator);
-    return {status, out.str(), err.str()};
-}
+using testing_support::RunCliCaptured;
+using testing_support::TCliResult;
 
 std::string Fixture(const char* name, const char* file) {
     return (FixtureRoot / name / file).string();
@@ -58,7 +48,7 @@ TEST(VarnikCli, BadUsageGivesStatusTwo) {
         for (const std::string& arg : args)
             shown += "[" + arg + "]";
         SCOPED_TRACE(shown);
-        const TCliResult result = RunWith(args);
+        const TCliResult result = RunCliCaptured(args);
         EXPECT_EQ(2, result.Status);
         EXPECT_EQ("", result.Out);
         EXPECT_EQ(0u, result.Err.rfind("varnik-cli: ", 0)) << result.Err;
@@ -80,7 +70,7 @@ TEST(VarnikCli, UnreadableFileGivesStatusTwoWithItsNameAndTheReason) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.args[0] + " " + row.args[1]);
-        const TCliResult result = RunWith(row.args);
+        const TCliResult result = RunCliCaptured(row.args);
         EXPECT_EQ(2, result.Status);
         EXPECT_EQ("", result.Out);
         EXPECT_NE(std::string::npos, result.Err.find(row.name)) << result.Err;
@@ -90,7 +80,7 @@ TEST(VarnikCli, UnreadableFileGivesStatusTwoWithItsNameAndTheReason) {
 }
 
 TEST(VarnikCli, HelpAndVersion) {
-    const TCliResult help = RunWith({"--help"});
+    const TCliResult help = RunCliCaptured({"--help"});
     EXPECT_EQ(0, help.Status);
     EXPECT_EQ(0u, help.Out.rfind("Usage: varnik-cli [options] FILE1 FILE2\n", 0));
     for (const char* option : {"--preset N", "--tie-rule N", "--width N", "--show-align",
@@ -98,7 +88,7 @@ TEST(VarnikCli, HelpAndVersion) {
         EXPECT_NE(std::string::npos, help.Out.find(option)) << option;
     EXPECT_EQ("", help.Err);
 
-    const TCliResult version = RunWith({"--version"});
+    const TCliResult version = RunCliCaptured({"--version"});
     EXPECT_EQ(0, version.Status);
     EXPECT_EQ(0u, version.Out.rfind("varnik-cli ", 0));
     EXPECT_EQ('\n', version.Out.back());
@@ -106,9 +96,9 @@ TEST(VarnikCli, HelpAndVersion) {
 }
 
 TEST(VarnikCli, KappaUsesTheDecimalSeparatorHandedIn) {
-    const TCliResult result = RunWith({Fixture("kappa-worked-example", "file1.qvf"),
-                                       Fixture("kappa-worked-example", "file2.qvf")},
-                                      ",");
+    const TCliResult result = RunCliCaptured({Fixture("kappa-worked-example", "file1.qvf"),
+                                              Fixture("kappa-worked-example", "file2.qvf")},
+                                             ",");
     EXPECT_EQ(0, result.Status);
     EXPECT_NE(std::string::npos, result.Out.find("\nKappa = 0,55\n")) << result.Out;
 }
@@ -116,15 +106,16 @@ TEST(VarnikCli, KappaUsesTheDecimalSeparatorHandedIn) {
 TEST(VarnikCli, OptionsReachTheRun) {
     const std::string a = Fixture("kappa-worked-example", "file1.qvf");
     const std::string b = Fixture("kappa-worked-example", "file2.qvf");
-    const TCliResult plain = RunWith({a, b});
-    const TCliResult matrices = RunWith({"--show-dlp", a, b});
+    const TCliResult plain = RunCliCaptured({a, b});
+    const TCliResult matrices = RunCliCaptured({"--show-dlp", a, b});
     EXPECT_EQ(0u, matrices.Out.rfind("D matrix\n", 0));
     EXPECT_EQ(std::string::npos, plain.Out.find("matrix"));
     // Preset 3 never substitutes: the second pair (A against B) becomes two gaps.
-    const TCliResult preset3 = RunWith({"--preset", "3", "--tie-rule=3", "--show-align", a, b});
+    const TCliResult preset3 =
+        RunCliCaptured({"--preset", "3", "--tie-rule=3", "--show-align", a, b});
     EXPECT_NE(std::string::npos, preset3.Out.find("\nA-\n  \n-B\nLCS = 0\nGLD = 2\n"))
         << preset3.Out;
-    const TCliResult narrow = RunWith({"--width", "4", "--show-align", a, b});
+    const TCliResult narrow = RunCliCaptured({"--width", "4", "--show-align", a, b});
     EXPECT_NE(std::string::npos, narrow.Out.find("\nAAAA\n||||\nAAAA\nAAAA\n"));
 }
 

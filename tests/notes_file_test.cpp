@@ -4,6 +4,8 @@
 #include "CliApp.h"
 #include "Errors.h"
 #include "RtfWriter.h"
+#include "support/CliRun.h"
+#include "support/FileText.h"
 #include "support/RtfReader.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using varnik::NotesToRtf;
 using varnik::WriteFileAtomically;
+using varnik::testing_support::ReadText;
+using varnik::testing_support::RunCliCaptured;
+using varnik::testing_support::TCliResult;
 
 class TemporaryFolder {
 public:
@@ -43,13 +48,6 @@ public:
 
     fs::path Path;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -133,7 +131,7 @@ TEST(NotesToRtf, EveryLineComesBackThroughAnRtfReader) {
     // A real Notes: D, L and P matrices, alignment displays, the agreement matrix with its
     // tabs and the kappa line.
     std::vector<std::string> lines =
-        SplitLines(ReadAll(GoldenDir / "11-rand-041-k5" / "expected.out"));
+        SplitLines(ReadText(GoldenDir / "11-rand-041-k5" / "expected.out"));
     ASSERT_GT(lines.size(), 300u);
     const std::vector<std::string> awkward = {
         "",
@@ -182,10 +180,10 @@ TEST(WriteFileAtomically, CreatesThenReplacesTheFileAndLeavesNothingElse) {
     TemporaryFolder folder;
     const fs::path file = folder.Path / "notes.txt";
     WriteFileAtomically(file.string(), "first");
-    EXPECT_EQ("first", ReadAll(file));
+    EXPECT_EQ("first", ReadText(file));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WriteFileAtomically(file.string(), "second, longer");
-    EXPECT_EQ("second, longer", ReadAll(file));
+    EXPECT_EQ("second, longer", ReadText(file));
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
               fs::status(file).permissions());
     EXPECT_EQ(std::vector<std::string>{"notes.txt"}, folder.Names());
@@ -195,7 +193,7 @@ TEST(WriteFileAtomically, TakesANameAtTheLengthLimit) {
     TemporaryFolder folder;
     const fs::path file = folder.Path / (std::string(251, 'n') + ".rtf");
     WriteFileAtomically(file.string(), "text");
-    EXPECT_EQ("text", ReadAll(file));
+    EXPECT_EQ("text", ReadText(file));
 }
 
 TEST(WriteFileAtomically, FailureNamesTheFileAndTheReasonAndKeepsWhatWasThere) {
@@ -217,33 +215,21 @@ TEST(WriteFileAtomically, FailureNamesTheFileAndTheReasonAndKeepsWhatWasThere) {
         }
     }
     EXPECT_EQ(std::vector<std::string>{"a folder"}, folder.Names());
-    EXPECT_EQ("kept", ReadAll(directory / "inside.txt"));
+    EXPECT_EQ("kept", ReadText(directory / "inside.txt"));
 }
 
 // ---------------------------------------------------------------------------------------------
 // varnik-cli --notes
 
-struct TCliRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TCliRun RunCli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = varnik::cli::RunCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
 TEST(CliNotesFile, HoldsTheLinesTheRunWrote) {
     TemporaryFolder folder;
     const fs::path notes = folder.Path / "notes.txt";
     const fs::path pair = GoldenDir / "11-rand-041-k5";
-    const TCliRun run =
-        RunCli({"--show-dlp", "--show-align", "--show-kappa-table", "--notes", notes.string(),
-                (pair / "file1.qvf").string(), (pair / "file2.qvf").string()});
+    const TCliResult run = RunCliCaptured({"--show-dlp", "--show-align", "--show-kappa-table",
+                                           "--notes", notes.string(), (pair / "file1.qvf").string(),
+                                           (pair / "file2.qvf").string()});
     ASSERT_EQ(0, run.Status) << run.Err;
-    EXPECT_EQ(NotesToRtf(SplitLines(run.Out)), ReadAll(notes));
+    EXPECT_EQ(NotesToRtf(SplitLines(run.Out)), ReadText(notes));
 }
 
 TEST(CliNotesFile, IsWrittenAlsoWhenTheRunStops) {
@@ -252,18 +238,18 @@ TEST(CliNotesFile, IsWrittenAlsoWhenTheRunStops) {
     WriteText(folder.Path / "one.qvf", "Evt A ;\n<s> A A ; A /\n");
     const fs::path notes = folder.Path / "notes.rtf";
     const std::string one = (folder.Path / "one.qvf").string();
-    const TCliRun run = RunCli({"--show-dlp", "--notes", notes.string(), one, one});
+    const TCliResult run = RunCliCaptured({"--show-dlp", "--notes", notes.string(), one, one});
     ASSERT_EQ(varnik::cli::ExitRejected, run.Status);
     EXPECT_EQ("Invalid floating point operation.\n", run.Err);
     ASSERT_NE(std::string::npos, run.Out.find("GLD = 0"));
-    EXPECT_EQ(NotesToRtf(SplitLines(run.Out)), ReadAll(notes));
+    EXPECT_EQ(NotesToRtf(SplitLines(run.Out)), ReadText(notes));
 }
 
 TEST(CliNotesFile, IsNotWrittenForRejectedFiles) {
     TemporaryFolder folder;
     const fs::path notes = folder.Path / "notes.rtf";
     const fs::path pair = GoldenDir / "17-randstruct-01-add-session";
-    const TCliRun run = RunCli(
+    const TCliResult run = RunCliCaptured(
         {"--notes", notes.string(), (pair / "file1.qvf").string(), (pair / "file2.qvf").string()});
     EXPECT_EQ(varnik::cli::ExitRejected, run.Status);
     EXPECT_FALSE(fs::exists(notes));
@@ -273,10 +259,11 @@ TEST(CliNotesFile, ReportsANotesFileThatCannotBeWritten) {
     TemporaryFolder folder;
     const fs::path notes = folder.Path / "missing" / "notes.rtf";
     const fs::path pair = GoldenDir / "06-rand-021-k3";
-    const TCliRun run = RunCli({"--tie-rule", "1", "--notes", notes.string(),
-                                (pair / "file1.qvf").string(), (pair / "file2.qvf").string()});
+    const TCliResult run =
+        RunCliCaptured({"--tie-rule", "1", "--notes", notes.string(), (pair / "file1.qvf").string(),
+                        (pair / "file2.qvf").string()});
     EXPECT_EQ(varnik::cli::ExitUsage, run.Status);
-    EXPECT_EQ(ReadAll(pair / "expected.out"), run.Out);
+    EXPECT_EQ(ReadText(pair / "expected.out"), run.Out);
     EXPECT_EQ("Cannot create file \"" + notes.string() + "\". No such file or directory.\n",
               run.Err);
 }

@@ -4,11 +4,13 @@
 // behind each message when it is refused, the first error behind the first message.
 
 #include "CheckCommand.h"
-#include "CliApp.h"
 #include "Errors.h"
 #include "ProblemCheck.h"
 #include "Road.h"
+#include "support/CliRun.h"
 #include "support/EventText.h"
+#include "support/FileText.h"
+#include "support/FixtureCases.h"
 
 #include <gtest/gtest.h>
 
@@ -25,48 +27,16 @@ namespace fs = std::filesystem;
 namespace varnik {
 namespace {
 
+using testing_support::CaseDirs;
+using testing_support::CaseName;
 using testing_support::LinesOf;
+using testing_support::ReadText;
 using testing_support::Repeat;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs in a folder so that files are named as a user names them there.
-class TWorkingFolder {
-public:
-    explicit TWorkingFolder(const fs::path& dir) : previous_(fs::current_path()) {
-        fs::current_path(dir);
-    }
-    ~TWorkingFolder() { fs::current_path(previous_); }
-
-private:
-    fs::path previous_;
-};
+using testing_support::RunCliCaptured;
+using testing_support::TCliResult;
+using testing_support::TWorkingFolder;
 
 // ---- Fixture cases: varnik-cli check [args] file1.qvf [file2.qvf] -------------------------
-
-std::vector<std::string> CaseDirs() {
-    std::vector<std::string> dirs;
-    for (const auto& entry : fs::directory_iterator(VARNIK_CHECK_FIXTURE_DIR)) {
-        if (entry.is_directory())
-            dirs.push_back(entry.path().string());
-    }
-    std::sort(dirs.begin(), dirs.end());
-    return dirs;
-}
-
-std::string CaseName(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).filename().string();
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    return name;
-}
 
 class CheckFixture : public testing::TestWithParam<std::string> {};
 
@@ -74,25 +44,26 @@ TEST_P(CheckFixture, PrintsExactlyTheExpectedProblems) {
     const fs::path dir = GetParam();
     std::vector<std::string> args = {"check"};
     if (fs::exists(dir / "args")) {
-        std::istringstream words(ReadAll(dir / "args"));
+        std::istringstream words(ReadText(dir / "args"));
         for (std::string word; words >> word;)
             args.push_back(word);
     }
     args.push_back("file1.qvf");
     if (fs::exists(dir / "file2.qvf"))
         args.push_back("file2.qvf");
-    std::ostringstream out, err;
-    int status = 0;
+    TCliResult run;
     {
+        // Files are named as a user names them in the case's folder.
         const TWorkingFolder inCase(dir);
-        status = cli::RunCli(args, out, err);
+        run = RunCliCaptured(args);
     }
-    EXPECT_EQ(ReadAll(dir / "expected.out"), out.str());
-    EXPECT_EQ("", err.str());
-    EXPECT_EQ(std::stoi(ReadAll(dir / "expected.rc")), status);
+    EXPECT_EQ(ReadText(dir / "expected.out"), run.Out);
+    EXPECT_EQ("", run.Err);
+    EXPECT_EQ(std::stoi(ReadText(dir / "expected.rc")), run.Status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckFixture, testing::ValuesIn(CaseDirs()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, CheckFixture, testing::ValuesIn(CaseDirs(VARNIK_CHECK_FIXTURE_DIR)),
+                         CaseName);
 
 TEST(CheckCommand, UnreadableFileAndBadUsageGiveStatusTwo) {
     const std::string good = std::string(VARNIK_CHECK_FIXTURE_DIR) + "/json-format/file1.qvf";
@@ -105,10 +76,10 @@ TEST(CheckCommand, UnreadableFileAndBadUsageGiveStatusTwo) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.size() > 1 ? args[1] : "");
-        std::ostringstream out, err;
-        EXPECT_EQ(2, cli::RunCli(args, out, err));
-        EXPECT_EQ("", out.str());
-        EXPECT_NE("", err.str());
+        const TCliResult run = RunCliCaptured(args);
+        EXPECT_EQ(2, run.Status);
+        EXPECT_EQ("", run.Out);
+        EXPECT_NE("", run.Err);
     }
 }
 
@@ -143,10 +114,10 @@ TEST(CheckCommand, PrintsWhatWasLeftOutPerKindAndTheSummary) {
         std::ofstream out(file, std::ios::binary);
         out << "Event A B;\nA; " << Repeat("X;", 1001) << " X/ A ,B A ,B A/\n";
     }
-    std::ostringstream out, err;
-    EXPECT_EQ(1, cli::RunCli({"check", file.string()}, out, err));
+    const TCliResult run = RunCliCaptured({"check", file.string()});
+    EXPECT_EQ(1, run.Status);
     fs::remove(file);
-    const std::string text = out.str();
+    const std::string& text = run.Out;
     EXPECT_EQ(1000 + 2 + 2, std::count(text.begin(), text.end(), '\n'));
     const std::string tail = "\xE2\x80\xA6 and 2 more undefined-code errors\n"
                              "1002 errors, 2 warnings\n";

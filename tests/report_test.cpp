@@ -5,8 +5,9 @@
 // the 0/0 case and the runs that write no report.
 
 #include "Agreement.h"
-#include "CliApp.h"
 #include "ReportText.h"
+#include "support/CliRun.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,24 +35,9 @@ const fs::path GoldenFixtures = VARNIK_GOLDEN_DIR;
 const fs::path Examples = VARNIK_EXAMPLES_DIR;
 const fs::path FormatDocument = VARNIK_REPORT_FORMAT_DOC;
 
-struct TCliResult {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TCliResult RunWith(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = cli::RunCli(args, out, err, ".");
-    return {status, out.str(), err.str()};
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing_support::ReadText;
+using testing_support::RunCliCaptured;
+using testing_support::TCliResult;
 
 std::vector<std::string> ArgsOf(const fs::path& folder) {
     std::istringstream words(ReadText(folder / "args"));
@@ -80,7 +66,7 @@ protected:
                          const std::string& name) const {
         args.insert(args.end(), {"--report-dir", Folder(name).string(),
                                  (pair / "file1.qvf").string(), (pair / "file2.qvf").string()});
-        return RunWith(args);
+        return RunCliCaptured(args);
     }
 
     fs::path root_;
@@ -89,7 +75,7 @@ protected:
 TCliResult RunExamples(std::vector<std::string> args, const fs::path& folder) {
     args.insert(args.end(), {"--report-dir", folder.string(), (Examples / "observer1.qvf").string(),
                              (Examples / "observer2.qvf").string()});
-    return RunWith(args);
+    return RunCliCaptured(args);
 }
 
 std::string LastLine(const std::string& text) {
@@ -110,7 +96,7 @@ TEST_F(ReportFolder, EveryFixturePairKeepsItsOutputAndReportsTheNotesKappa) {
             std::vector<std::string> plainArgs = ArgsOf(pair);
             plainArgs.insert(plainArgs.end(),
                              {(pair / "file1.qvf").string(), (pair / "file2.qvf").string()});
-            const TCliResult plain = RunWith(plainArgs);
+            const TCliResult plain = RunCliCaptured(plainArgs);
             const TCliResult reported = RunReport(pair, ArgsOf(pair), name);
             EXPECT_EQ(plain.Status, reported.Status);
             EXPECT_EQ(plain.Out, reported.Out);
@@ -326,7 +312,7 @@ TEST(ReportOptions, BadValuesAreBadUsage) {
         {a, b, "--bootstrap-unit"},
     };
     for (const auto& args : cases) {
-        const TCliResult result = RunWith(args);
+        const TCliResult result = RunCliCaptured(args);
         EXPECT_EQ(2, result.Status) << args[0] << " " << args[1];
         EXPECT_EQ(0u, result.Err.rfind("varnik-cli: ", 0)) << result.Err;
         EXPECT_EQ("", result.Out);
