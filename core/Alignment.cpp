@@ -114,6 +114,11 @@ void PrintMatrix(const char* title, const TEventMatrix& matrix, int rows, int co
 }
 
 TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule) {
+    return AlignSegment(state, weights, tieRule, PlanFill(weights, true));
+}
+
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
+                               const TFillPlan& plan) {
     // Prove every bound of the pair once, so the recurrence needs no check per cell.
     const int n1 = state.SequenceLength[1];
     const int n2 = state.SequenceLength[2];
@@ -132,7 +137,7 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
                          state.DMatrix.data(),
                          state.LMatrix.data(),
                          state.PMatrix.data()};
-    FillMatrices(view, tieRule);
+    FillMatrices(view, tieRule, plan);
     TSegmentAlignment alignment;
     TraceBack(view, alignment);
     alignment.Gld = state.DMatrix.data()[n1].data()[n2];

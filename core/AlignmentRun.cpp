@@ -107,6 +107,8 @@ void RunAlignment(TAnalysisState& state, const TWeightMatrix& weights,
         recorder.emplace(*results);
     }
 
+    // L is needed only for its display; the alignment counts its diagonal moves itself.
+    const TFillPlan plan = PlanFill(weights, options.ShowDLPMatrices);
     long pairs = 0;
     int session = 0;
     do {
@@ -118,7 +120,7 @@ void RunAlignment(TAnalysisState& state, const TWeightMatrix& weights,
             ++state.SegmentNumber;
             state.SegmentEnded[1] = false;
             state.SegmentEnded[2] = false;
-            const TSegmentAlignment alignment = AlignSegment(state, weights, options.TieRule);
+            const TSegmentAlignment alignment = AlignSegment(state, weights, options.TieRule, plan);
             AddTallies(state.AgreementCounts, alignment);
             PrintSegmentNotes(state, alignment, options, notes);
             if (recorder)
