@@ -178,12 +178,19 @@ void FillBoundaries(const TPairView& v, bool fillL) {
         for (int j = 0; j <= v.n2; ++j)
             l0[j] = 0;
     }
+    // The running sums stay in registers rather than being read back from the matrix.
+    std::int32_t sum = 0;
     d0[0] = 0;
-    for (int i = 1; i <= v.n1; ++i)
-        v.d[i].data()[0] = WrapAdd(v.d[i - 1].data()[0], v.w[v.a[i]].data()[0]);
+    for (int i = 1; i <= v.n1; ++i) {
+        sum = WrapAdd(sum, v.w[v.a[i]].data()[0]);
+        v.d[i].data()[0] = sum;
+    }
     const std::int32_t* insertion = v.w[0].data();
-    for (int j = 1; j <= v.n2; ++j)
-        d0[j] = WrapAdd(d0[j - 1], insertion[v.b[j]]);
+    sum = 0;
+    for (int j = 1; j <= v.n2; ++j) {
+        sum = WrapAdd(sum, insertion[v.b[j]]);
+        d0[j] = sum;
+    }
 }
 
 } // namespace fill

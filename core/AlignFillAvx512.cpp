@@ -29,24 +29,38 @@ namespace {
 
 constexpr int Lanes = 32;
 constexpr int MaxChunks = (MaxEvents + Lanes - 1) / Lanes;
-constexpr int ScanSteps = 5; // shifts by 1, 2, 4, 8, 16 lanes
+constexpr int ScanSteps = 5; // shifts by 1, 2, 4, 8, 16 columns
+
+// A chunk's 32 columns lie interleaved in the register: column k < 16 in lane 2k, column
+// 16 + k in lane 2k + 1. Shifts are permutations whatever the order; this one turns a
+// register into its two 32-bit halves of 16 whole columns each by plain shifts, without
+// the shuffles that widening 16-bit lanes in column order takes.
+constexpr int LaneOf(int column) {
+    return column < Lanes / 2 ? 2 * column : 2 * (column - Lanes / 2) + 1;
+}
 
 // Lane index tables; a lane shifted in from outside reads the fill value instead.
 struct TLaneTables {
-    alignas(64) std::int16_t ShiftIn[Lanes];         // lane 0 from the other, k from k-1
-    alignas(64) std::int16_t Back[ScanSteps][Lanes]; // lane k from lane k - 2^step
-    __mmask32 Kept[ScanSteps];                       // lanes that have a source
+    alignas(64) std::int16_t ShiftIn[Lanes];         // column 0 from the other, k from k-1
+    alignas(64) std::int16_t Back[ScanSteps][Lanes]; // column k from column k - 2^step
+    __mmask32 Kept[ScanSteps];                       // lanes whose column has a source
 };
 
 constexpr TLaneTables MakeLaneTables() {
     TLaneTables t{};
-    for (int lane = 0; lane < Lanes; ++lane)
-        t.ShiftIn[lane] = static_cast<std::int16_t>(lane == 0 ? Lanes - 1 : Lanes + lane - 1);
+    for (int column = 0; column < Lanes; ++column) {
+        t.ShiftIn[LaneOf(column)] =
+            static_cast<std::int16_t>(column == 0 ? LaneOf(Lanes - 1) : Lanes + LaneOf(column - 1));
+    }
     for (int step = 0; step < ScanSteps; ++step) {
         const int shift = 1 << step;
-        for (int lane = 0; lane < Lanes; ++lane)
-            t.Back[step][lane] = static_cast<std::int16_t>((lane - shift) & (Lanes - 1));
-        t.Kept[step] = static_cast<__mmask32>(~((1u << shift) - 1u));
+        for (int column = 0; column < Lanes; ++column) {
+            const bool kept = column >= shift;
+            t.Back[step][LaneOf(column)] =
+                static_cast<std::int16_t>(kept ? LaneOf(column - shift) : 0);
+            if (kept)
+                t.Kept[step] |= 1u << LaneOf(column);
+        }
     }
     return t;
 }
@@ -65,12 +79,12 @@ VARNIK_AVX512 inline TScan LoadScan() {
     for (int step = 0; step < ScanSteps; ++step)
         scan.Back[step] = _mm512_load_si512(LaneTables.Back[step]);
     scan.ShiftIn = _mm512_load_si512(LaneTables.ShiftIn);
-    scan.LastLane = _mm512_set1_epi16(Lanes - 1);
+    scan.LastLane = _mm512_set1_epi16(LaneOf(Lanes - 1));
     scan.Infinity = _mm512_set1_epi16(INT16_MAX);
     return scan;
 }
 
-// Lane 0 from before's last lane, lane k from v's lane k-1.
+// Column 0 from before's last column, column k from v's column k-1.
 VARNIK_AVX512 inline __m512i ShiftInOne(const TScan& scan, __m512i before, __m512i v) {
     return _mm512_permutex2var_epi16(before, scan.ShiftIn, v);
 }
@@ -101,36 +115,30 @@ __mmask16 LowLanes(int count) {
                         : static_cast<__mmask16>((1u << count) - 1u);
 }
 
-// The zero-masked forms of the widening, narrowing and half moves below keep g++ 12 from
-// warning about the undefined register that the unmasked forms start from.
-constexpr __mmask8 AllLanes8 = 0xFF;
-constexpr __mmask8 HalfLanes8 = 0x0F;
+// Shifts of the 32-bit lanes; the zero-masked forms keep g++ 12 from warning about the
+// undefined register that the unmasked ones start from.
 constexpr __mmask16 AllLanes16 = 0xFFFF;
 
-VARNIK_AVX512 inline __m512i Widen(__m256i v) {
-    return _mm512_maskz_cvtepi16_epi32(AllLanes16, v);
+VARNIK_AVX512 inline __m512i ShiftLeft32(__m512i v, unsigned bits) {
+    return _mm512_maskz_slli_epi32(AllLanes16, v, bits);
 }
 
-VARNIK_AVX512 inline __m256i Narrow(__m512i v) {
-    return _mm512_maskz_cvtepi32_epi16(AllLanes16, v);
+VARNIK_AVX512 inline __m512i ShiftRight32(__m512i v, unsigned bits) {
+    return _mm512_maskz_srli_epi32(AllLanes16, v, bits);
 }
 
-VARNIK_AVX512 inline __m256i LowHalf(__m512i v) {
-    return _mm512_maskz_extracti64x4_epi64(HalfLanes8, v, 0);
+VARNIK_AVX512 inline __m512i ShiftRightSigned32(__m512i v, unsigned bits) {
+    return _mm512_maskz_srai_epi32(AllLanes16, v, bits);
 }
 
-VARNIK_AVX512 inline __m256i HighHalf(__m512i v) {
-    return _mm512_maskz_extracti64x4_epi64(HalfLanes8, v, 1);
-}
-
-// One row's 32 columns of D and P, widened to the 32-bit matrices; only `valid` columns
-// are written in the last chunk.
+// One row's 32 columns of D and P, widened to the 32-bit matrices (the even lanes hold
+// columns 0..15, the odd ones 16..31); only `valid` columns are written in the last chunk.
 VARNIK_AVX512 inline void StoreChunk(std::int32_t* d, std::int32_t* p, __m512i dv, __m512i pv,
                                      int valid) {
-    const __m512i dLow = Widen(LowHalf(dv));
-    const __m512i dHigh = Widen(HighHalf(dv));
-    const __m512i pLow = Widen(LowHalf(pv));
-    const __m512i pHigh = Widen(HighHalf(pv));
+    const __m512i dLow = ShiftRightSigned32(ShiftLeft32(dv, 16), 16);
+    const __m512i dHigh = ShiftRightSigned32(dv, 16);
+    const __m512i pLow = _mm512_and_si512(pv, _mm512_set1_epi32(0xFFFF));
+    const __m512i pHigh = ShiftRight32(pv, 16);
     if (valid >= Lanes) {
         _mm512_storeu_si512(d, dLow);
         _mm512_storeu_si512(d + 16, dHigh);
@@ -166,8 +174,7 @@ VARNIK_AVX512 inline void PrepareColumns(const TPairView& v, const TFillPlan& pl
         const int valid = v.n2 - c * Lanes;
         const __m512i low = _mm512_maskz_loadu_epi32(LowLanes(valid), b);
         const __m512i high = _mm512_maskz_loadu_epi32(LowLanes(valid - 16), b + 16);
-        const __m512i codes = _mm512_maskz_inserti64x4(
-            AllLanes8, _mm512_castsi256_si512(Narrow(low)), Narrow(high), 1);
+        const __m512i codes = _mm512_or_si512(low, ShiftLeft32(high, 16));
         columns.Codes[c] = codes;
         columns.Insertion[c] = _mm512_permutexvar_epi16(codes, insertionRow);
         columns.Rise[c] = PrefixSum(scan, columns.Insertion[c]);
