@@ -48,6 +48,7 @@ TLineList LoadEventLines(const std::string& path) {
 }
 
 TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
+    state.Kept.Clear(); // whatever the check pass kept was read from the files replaced now
     state.FileLines[f] = std::move(lines);
     ResetReader(state, f, false);
     std::vector<std::string>& codes = state.CodeLists[f];

@@ -1,6 +1,8 @@
 // Runs varnik-cli's engine on every fixture pair of tests/fixtures/golden and
-// tests/fixtures/cli and compares stdout byte for byte, stderr and the exit status.
+// tests/fixtures/cli and compares stdout byte for byte, stderr and the exit status, once on
+// every fill path of the alignment this processor runs.
 
+#include "AlignFill.h"
 #include "CliApp.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +10,9 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -40,19 +44,43 @@ std::vector<std::string> CaseDirs(const fs::path& root) {
     return dirs;
 }
 
-std::string CaseName(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).filename().string();
+// Every fill path this processor runs: each case must come out the same on all of them.
+std::vector<varnik::TFillPath> FillPaths() {
+    std::vector<varnik::TFillPath> paths;
+    for (const auto path :
+         {varnik::TFillPath::Scalar, varnik::TFillPath::Avx2, varnik::TFillPath::Avx512}) {
+        if (varnik::FillPathSupported(path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+using TCase = std::tuple<std::string, varnik::TFillPath>;
+
+std::string CaseName(const testing::TestParamInfo<TCase>& info) {
+    std::string name = fs::path(std::get<0>(info.param)).filename().string();
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     }
-    return name;
+    switch (std::get<1>(info.param)) {
+    case varnik::TFillPath::Avx512:
+        return name + "_avx512";
+    case varnik::TFillPath::Avx2:
+        return name + "_avx2";
+    default:
+        return name + "_scalar";
+    }
 }
 
-class FixtureCase : public testing::TestWithParam<std::string> {};
+class FixtureCase : public testing::TestWithParam<TCase> {
+protected:
+    void TearDown() override { varnik::ForceFillPath(std::nullopt); }
+};
 
 TEST_P(FixtureCase, MatchesExpectedOutput) {
-    const fs::path dir = GetParam();
+    const fs::path dir = std::get<0>(GetParam());
+    ASSERT_TRUE(varnik::ForceFillPath(std::get<1>(GetParam())));
     std::vector<std::string> args = Words(ReadAll(dir / "args"));
     args.push_back((dir / "file1.qvf").string());
     args.push_back((dir / "file2.qvf").string());
@@ -65,9 +93,13 @@ TEST_P(FixtureCase, MatchesExpectedOutput) {
     EXPECT_EQ(ReadAll(dir / "expected.out"), out.str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, FixtureCase, testing::ValuesIn(CaseDirs(VARNIK_GOLDEN_DIR)),
+INSTANTIATE_TEST_SUITE_P(Golden, FixtureCase,
+                         testing::Combine(testing::ValuesIn(CaseDirs(VARNIK_GOLDEN_DIR)),
+                                          testing::ValuesIn(FillPaths())),
                          CaseName);
-INSTANTIATE_TEST_SUITE_P(Pairs, FixtureCase, testing::ValuesIn(CaseDirs(VARNIK_CLI_FIXTURE_DIR)),
+INSTANTIATE_TEST_SUITE_P(Pairs, FixtureCase,
+                         testing::Combine(testing::ValuesIn(CaseDirs(VARNIK_CLI_FIXTURE_DIR)),
+                                          testing::ValuesIn(FillPaths())),
                          CaseName);
 
 } // namespace
