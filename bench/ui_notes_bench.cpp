@@ -5,6 +5,7 @@
 // the core's time). first_pass_ms is the first pass of the event loop after the command,
 // where the view starts laying the lines out.
 
+#include "Abbreviations.h"
 #include "FilePairGenerator.h"
 #include "RatioReporter.h"
 

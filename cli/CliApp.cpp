@@ -90,7 +90,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitUsage;
     }
     if (options->Help) {
-        out << UsageText;
+        out << UsageText();
         return ExitKappaWritten;
     }
     if (options->Version) {

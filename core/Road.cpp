@@ -1,5 +1,6 @@
 #include "Road.h"
 
+#include "Abbreviations.h"
 #include "CodeMatch.h"
 #include "EventFile.h"
 #include "FileCheck.h"

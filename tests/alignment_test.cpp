@@ -318,6 +318,29 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
     }
 }
 
+TEST(AlignSegment, ReturnsTheColumnsLcsAndGldWithoutWritingAnything) {
+    TAnalysisState state;
+    LoadPair(state, {1, 2, 3}, {1, 3});
+    const TSegmentAlignment alignment = AlignSegment(state, PresetWeights(3, 0), 0);
+    ASSERT_EQ(3, alignment.ColumnCount);
+    const TAlignedColumn expected[] = {
+        {1, 1, MoveDiagonal}, {2, 0, MoveDeletion}, {3, 3, MoveDiagonal}};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(expected[c].First, alignment.Columns[c].First) << c;
+        EXPECT_EQ(expected[c].Second, alignment.Columns[c].Second) << c;
+        EXPECT_EQ(expected[c].Move, alignment.Columns[c].Move) << c;
+    }
+    EXPECT_EQ(2, alignment.Lcs);
+    EXPECT_EQ(2, alignment.Gld);
+    EXPECT_EQ(0, state.AgreementCounts[1][1]) << "tallying is a step of its own";
+
+    AddTallies(state.AgreementCounts, alignment);
+    AddTallies(state.AgreementCounts, alignment);
+    EXPECT_EQ(2, state.AgreementCounts[1][1]);
+    EXPECT_EQ(2, state.AgreementCounts[2][0]);
+    EXPECT_EQ(2, state.AgreementCounts[3][3]);
+}
+
 TEST(AlignSegment, WorkedExampleOfThreeAgainstTwoEvents) {
     TAnalysisState state;
     SetAbbreviations(state, {"a", "b", "c"});

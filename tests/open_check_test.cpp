@@ -2,6 +2,7 @@
 // the cut to the data part, the code order; then the weight presets, the typed weights and
 // the capture of the abbreviations.
 
+#include "Abbreviations.h"
 #include "AnalysisState.h"
 #include "CodeSort.h"
 #include "Errors.h"

@@ -1,5 +1,6 @@
 #include "VarnikF.h"
 
+#include "Abbreviations.h"
 #include "AboutVarnik.h"
 #include "AlignmentRun.h"
 #include "CodeMatch.h"

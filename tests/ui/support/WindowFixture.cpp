@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "Abbreviations.h"
 #include "AlignmentRun.h"
 #include "NotesSink.h"
 #include "Road.h"
