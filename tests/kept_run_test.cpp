@@ -2,6 +2,7 @@
 // same Notes lines, results and reader state for every fixture pair, labels before, inside
 // and between sessions; and what makes the run read the files again.
 
+#include "Abbreviations.h"
 #include "AlignmentRun.h"
 #include "AnalysisState.h"
 #include "Errors.h"
