@@ -124,14 +124,15 @@ private:
 void RunByReading(TAnalysisState& state, TPairRunner& runner) {
     ResetReader(state, 1, true);
     ResetReader(state, 2, true);
+    const TCodeLookup codes(state);
     const auto fraction = [&state] { return ReadFraction(state); };
     int session = 0;
     do {
         ++session;
         state.SegmentNumber = 0;
         do {
-            ReadSegment(state, 1);
-            ReadSegment(state, 2);
+            ReadSegment(state, 1, codes);
+            ReadSegment(state, 2, codes);
             ++state.SegmentNumber;
             state.SegmentEnded[1] = false;
             state.SegmentEnded[2] = false;
@@ -227,12 +228,16 @@ bool RunUsesKeptSegments(const TAnalysisState& state, int tieRule) {
 }
 
 void ReadSegment(TAnalysisState& state, int f) {
+    ReadSegment(state, f, TCodeLookup(state));
+}
+
+void ReadSegment(TAnalysisState& state, int f, const TCodeLookup& codes) {
     TEventRow& sequence = state.Sequences[f];
     int n = 0;
     do {
         const std::string token = ReadToken(state, f);
         ++n;
-        sequence[n] = CodeIndex(state, token); // the 101st event: RangeError
+        sequence[n] = codes.Find(token); // the 101st event: RangeError
     } while (!state.SessionEnded[f] && !state.SegmentEnded[f]);
     state.SequenceLength[f] = n;
 }

@@ -5,6 +5,7 @@
 
 #include "AnalysisOptions.h"
 #include "AnalysisState.h"
+#include "CodeLookup.h"
 #include "NotesSink.h"
 #include "RunResult.h"
 
@@ -35,5 +36,7 @@ bool RunUsesKeptSegments(const TAnalysisState& state, int tieRule);
 // Reads file f's next segment into Sequences[f] and SequenceLength[f]. The 101st event
 // stops with RangeError.
 void ReadSegment(TAnalysisState& state, int f);
+// The same with the code table's lookup made once for many segments.
+void ReadSegment(TAnalysisState& state, int f, const TCodeLookup& codes);
 
 } // namespace varnik

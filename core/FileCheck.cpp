@@ -1,5 +1,6 @@
 #include "FileCheck.h"
 
+#include "CodeLookup.h"
 #include "Errors.h"
 #include "TokenReader.h"
 
@@ -97,6 +98,7 @@ TStepOutcome CheckBothFiles(TAnalysisState& state) {
 std::optional<std::string> CheckFile(TAnalysisState& state, int f, std::vector<int>& segmentCounts,
                                      TKeptFile* kept) {
     TSegmentKeeper keeper(state, f, kept);
+    const TCodeLookup codes(state);
     ResetReader(state, f, true);
     bool undefined = false;
     bool tooLong = false;
@@ -105,7 +107,7 @@ std::optional<std::string> CheckFile(TAnalysisState& state, int f, std::vector<i
         do {
             int eventCount = 0;
             do {
-                const int code = CodeIndex(state, ReadToken(state, f));
+                const int code = codes.Find(ReadToken(state, f));
                 if (code == 0) {
                     undefined = true;
                 } else if (++eventCount > MaxEvents) {
