@@ -235,9 +235,9 @@ void ReadSegment(TAnalysisState& state, int f, const TCodeLookup& codes) {
     TEventRow& sequence = state.Sequences[f];
     int n = 0;
     do {
-        const std::string token = ReadToken(state, f);
+        const int code = codes.Find(ReadTokenView(state, f));
         ++n;
-        sequence[n] = codes.Find(token); // the 101st event: RangeError
+        sequence[n] = code; // the 101st event: RangeError
     } while (!state.SessionEnded[f] && !state.SegmentEnded[f]);
     state.SequenceLength[f] = n;
 }

@@ -107,7 +107,7 @@ std::optional<std::string> CheckFile(TAnalysisState& state, int f, std::vector<i
         do {
             int eventCount = 0;
             do {
-                const int code = codes.Find(ReadToken(state, f));
+                const int code = codes.Find(ReadTokenView(state, f));
                 if (code == 0) {
                     undefined = true;
                 } else if (++eventCount > MaxEvents) {

@@ -29,9 +29,23 @@ public:
     void Assign(std::string text) {
         owned_ = std::move(text);
         view_ = owned_;
+        ownsText_ = true;
     }
     // Refers to text without copying it: text must stay in place while the rest is read.
-    void Borrow(std::string_view text) { view_ = text; }
+    void Borrow(std::string_view text) {
+        view_ = text;
+        ownsText_ = false;
+    }
+    // Whether the text is the rest's own copy (a line joined round a comment), which the
+    // next line replaces, rather than borrowed.
+    bool OwnsText() const { return ownsText_; }
+    // A copy of word (taken from the rest's own text) that stays until the next word is
+    // held for the same use: 0 for the token a reader returns, 1 for a word it passes over.
+    std::string_view Hold(std::string_view word, int use) {
+        std::string& held = held_[use];
+        held.assign(word);
+        return held;
+    }
     // Copies borrowed text, so the rest no longer depends on where it came from.
     void Own() { Assign(std::string(view_)); }
     void Clear() { view_ = {}; }
@@ -50,6 +64,8 @@ public:
 private:
     std::string owned_;
     std::string_view view_;
+    bool ownsText_ = false;
+    std::string held_[2];
 };
 
 } // namespace varnik
