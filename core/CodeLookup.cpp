@@ -13,12 +13,13 @@ TCodeLookup::TCodeLookup(const TAnalysisState& state) : state_(&state) {
     }
     for (std::size_t row = 0; row < rows; ++row) {
         const std::string_view code = state.CodeTable[row].Code;
-        std::uint32_t slot = Hash(code);
+        const std::uint64_t head = Head(code);
+        std::uint32_t slot = Hash(head, code.size());
         // A code equal to an earlier row's keeps the earlier row.
         while (slots_[slot].Row != 0 && slots_[slot].Code != code)
             slot = (slot + 1) & (Slots - 1);
         if (slots_[slot].Row == 0)
-            slots_[slot] = {code, static_cast<int>(row) + 1};
+            slots_[slot] = {code, head, static_cast<int>(row) + 1};
     }
 }
 

@@ -21,11 +21,14 @@ public:
     int Find(std::string_view token) const {
         if (beyondLimit_)
             return CodeIndex(*state_, token);
-        for (std::uint32_t slot = Hash(token);; slot = (slot + 1) & (Slots - 1)) {
+        const std::uint64_t head = Head(token);
+        for (std::uint32_t slot = Hash(head, token.size());; slot = (slot + 1) & (Slots - 1)) {
             const TSlot& entry = slots_[slot];
             if (entry.Row == 0)
                 return 0;
-            if (entry.Code == token)
+            // Codes are mostly a few bytes: their first eight and the size settle it.
+            if (entry.Head == head && entry.Code.size() == token.size() &&
+                (token.size() <= 8 || entry.Code == token))
                 return entry.Row;
         }
     }
@@ -35,16 +38,20 @@ private:
 
     struct TSlot {
         std::string_view Code;
+        std::uint64_t Head = 0;
         int Row = 0; // 0: empty
     };
 
-    static std::uint32_t Hash(std::string_view bytes) {
+    // The first eight bytes (or fewer), little end first.
+    static std::uint64_t Head(std::string_view bytes) {
         std::uint64_t head = 0;
-        const std::size_t size = bytes.size();
-        for (std::size_t i = 0; i < size && i < 8; ++i)
+        const std::size_t size = bytes.size() < 8 ? bytes.size() : 8;
+        for (std::size_t i = 0; i < size; ++i)
             head |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-        if (size > 8)
-            head ^= static_cast<unsigned char>(bytes[size - 1]);
+        return head;
+    }
+
+    static std::uint32_t Hash(std::uint64_t head, std::size_t size) {
         const std::uint64_t mixed = (head ^ (size * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
         return static_cast<std::uint32_t>(mixed >> 58); // 6 bits: Slots
     }

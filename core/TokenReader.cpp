@@ -76,7 +76,12 @@ enum TWordUse { TokenWord = 0, PassedWord = 1 };
 std::string_view TakeWord(TAnalysisState& state, int f, TWordUse use = PassedWord) {
     TLineRest& rest = state.LineRest[f];
     const std::string_view view = rest.View();
-    const std::size_t space = view.find(' ');
+    // Words are short: a plain scan beats a library search started for each.
+    std::size_t space = 0;
+    while (space < view.size() && view[space] != ' ')
+        ++space;
+    if (space == view.size())
+        space = std::string_view::npos;
     std::string_view word = space == std::string_view::npos ? view : view.substr(0, space);
     if (rest.OwnsText())
         word = rest.Hold(word, use);
