@@ -134,12 +134,12 @@ VARNIK_AVX512 inline __m512i ShiftRightSigned32(__m512i v, unsigned bits) {
 // One row's 32 columns of D and P, widened to the 32-bit matrices (the even lanes hold
 // columns 0..15, the odd ones 16..31); only `valid` columns are written in the last chunk.
 VARNIK_AVX512 inline void StoreChunk(std::int32_t* d, std::int32_t* p, __m512i dv, __m512i pv,
-                                     int valid) {
+                                     bool whole, int valid) {
     const __m512i dLow = ShiftRightSigned32(ShiftLeft32(dv, 16), 16);
     const __m512i dHigh = ShiftRightSigned32(dv, 16);
     const __m512i pLow = _mm512_and_si512(pv, _mm512_set1_epi32(0xFFFF));
     const __m512i pHigh = ShiftRight32(pv, 16);
-    if (valid >= Lanes) {
+    if (whole || valid >= Lanes) {
         _mm512_storeu_si512(d, dLow);
         _mm512_storeu_si512(d + 16, dHigh);
         _mm512_storeu_si512(p, pLow);
@@ -155,21 +155,21 @@ VARNIK_AVX512 inline void StoreChunk(std::int32_t* d, std::int32_t* p, __m512i d
 }
 
 // What a pair's columns contribute to every row: the codes, the insertion weights, their
-// running sums within each chunk, and row 0 of D.
-struct TColumns {
-    int Chunks;
-    __m512i Codes[MaxChunks];
-    __m512i Insertion[MaxChunks];
-    __m512i Rise[MaxChunks];
-    __m512i Up[MaxChunks]; // the row above, D[i-1][1..n2]
+// running sums within each chunk, and row 0 of D. With the number of chunks fixed at
+// compile time the loops over them unroll and all of this stays in registers.
+template <int Chunks> struct TColumns {
+    __m512i Codes[Chunks];
+    __m512i Insertion[Chunks];
+    __m512i Rise[Chunks];
+    __m512i Up[Chunks]; // the row above, D[i-1][1..n2]
 };
 
+template <int Chunks>
 VARNIK_AVX512 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan,
-                                         const TScan& scan, TColumns& columns) {
-    columns.Chunks = (v.n2 + Lanes - 1) / Lanes;
+                                         const TScan& scan, TColumns<Chunks>& columns) {
     const __m512i insertionRow = _mm512_load_si512(plan.Weights16[0]);
     const std::int32_t* d0 = v.d[0].data();
-    for (int c = 0; c < columns.Chunks; ++c) {
+    for (int c = 0; c < Chunks; ++c) {
         const std::int32_t* b = v.b + 1 + c * Lanes;
         const int valid = v.n2 - c * Lanes;
         const __m512i low = _mm512_maskz_loadu_epi32(LowLanes(valid), b);
@@ -183,15 +183,14 @@ VARNIK_AVX512 inline void PrepareColumns(const TPairView& v, const TFillPlan& pl
     }
 }
 
-template <int Rule> VARNIK_AVX512 void FillRows(const TPairView& v, const TFillPlan& plan) {
+template <int Rule, int Chunks>
+VARNIK_AVX512 void FillRows(const TPairView& v, const TFillPlan& plan) {
     constexpr TCandidate first = TieOrders[Rule][0];
     constexpr TCandidate second = TieOrders[Rule][1];
     constexpr bool insertionDecides =
         first == TCandidate::Insertion || second == TCandidate::Insertion;
-    if (v.n1 <= 0 || v.n2 <= 0)
-        return;
     const TScan scan = LoadScan();
-    TColumns columns;
+    TColumns<Chunks> columns;
     PrepareColumns(v, plan, scan, columns);
     const __m512i firstMove = _mm512_set1_epi16(MoveOf(first));
     const __m512i secondMove = _mm512_set1_epi16(MoveOf(second));
@@ -205,7 +204,7 @@ template <int Rule> VARNIK_AVX512 void FillRows(const TPairView& v, const TFillP
         __m512i carry = _mm512_set1_epi16(static_cast<std::int16_t>(v.d[i].data()[0]));
         std::int32_t* dRow = v.d[i].data() + 1;
         std::int32_t* pRow = v.p[i].data() + 1;
-        for (int c = 0; c < columns.Chunks; ++c) {
+        for (int c = 0; c < Chunks; ++c) {
             const __m512i above = columns.Up[c];
             const __m512i diagonal =
                 _mm512_add_epi16(ShiftInOne(scan, upBefore, above),
@@ -223,11 +222,29 @@ template <int Rule> VARNIK_AVX512 void FillRows(const TPairView& v, const TFillP
             const __mmask32 isSecond = _mm512_cmpeq_epi16_mask(cost[static_cast<int>(second)], d);
             const __m512i p = _mm512_mask_blend_epi16(
                 isFirst, _mm512_mask_blend_epi16(isSecond, thirdMove, secondMove), firstMove);
-            StoreChunk(dRow + c * Lanes, pRow + c * Lanes, d, p, v.n2 - c * Lanes);
+            StoreChunk(dRow + c * Lanes, pRow + c * Lanes, d, p, c + 1 < Chunks, v.n2 - c * Lanes);
             columns.Up[c] = d;
             upBefore = above;
             carry = _mm512_permutexvar_epi16(scan.LastLane, d);
         }
+    }
+}
+
+template <int Rule> void FillRowsOfWidth(const TPairView& v, const TFillPlan& plan) {
+    static_assert(MaxChunks == 4);
+    switch ((v.n2 + Lanes - 1) / Lanes) {
+    case 1:
+        FillRows<Rule, 1>(v, plan);
+        break;
+    case 2:
+        FillRows<Rule, 2>(v, plan);
+        break;
+    case 3:
+        FillRows<Rule, 3>(v, plan);
+        break;
+    default:
+        FillRows<Rule, 4>(v, plan);
+        break;
     }
 }
 
@@ -239,18 +256,20 @@ bool ProcessorRunsAvx512() {
 }
 
 void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, int tieRule) {
+    if (v.n1 <= 0 || v.n2 <= 0)
+        return;
     switch (tieRule) {
     case 0:
-        FillRows<0>(v, plan);
+        FillRowsOfWidth<0>(v, plan);
         break;
     case 1:
-        FillRows<1>(v, plan);
+        FillRowsOfWidth<1>(v, plan);
         break;
     case 2:
-        FillRows<2>(v, plan);
+        FillRowsOfWidth<2>(v, plan);
         break;
     default:
-        FillRows<3>(v, plan);
+        FillRowsOfWidth<3>(v, plan);
         break;
     }
 }

@@ -17,21 +17,17 @@ void TraceBack(const TPairView& v, TSegmentAlignment& alignment) {
     int lcs = 0;
     int i = v.n1;
     int j = v.n2;
+    // Without a branch on the move: on pairs that differ much the moves follow no pattern a
+    // processor could predict. A step that leaves i (or j) reads index 0, which exists.
     while (i > 0 || j > 0) {
         const int move = v.p[i].data()[j];
-        if (move == MoveDeletion) {
-            *column++ = {static_cast<std::uint8_t>(v.a[i]), 0, MoveDeletion};
-            --i;
-        } else if (move == MoveInsertion) {
-            *column++ = {0, static_cast<std::uint8_t>(v.b[j]), MoveInsertion};
-            --j;
-        } else {
-            *column++ = {static_cast<std::uint8_t>(v.a[i]), static_cast<std::uint8_t>(v.b[j]),
-                         MoveDiagonal};
-            ++lcs;
-            --i;
-            --j;
-        }
+        const int up = move != MoveInsertion;  // deletion or diagonal
+        const int left = move != MoveDeletion; // insertion or diagonal
+        *column++ = {static_cast<std::uint8_t>(up ? v.a[i] : 0),
+                     static_cast<std::uint8_t>(left ? v.b[j] : 0), static_cast<std::uint8_t>(move)};
+        lcs += up & left;
+        i -= up;
+        j -= left;
     }
     alignment.ColumnCount = static_cast<int>(column - alignment.Columns.data());
     alignment.Lcs = lcs;
