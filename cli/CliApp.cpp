@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Road.h"
 #include "RtfWriter.h"
+#include "Version.h"
 
 #include <ostream>
 #include <string>
@@ -12,7 +13,9 @@
 namespace varnik::cli {
 namespace {
 
-constexpr const char* VersionText = "varnik-cli 1.1.0\n";
+std::string VersionText() {
+    return std::string("varnik-cli ") + ProgramVersion + "\n";
+}
 
 // Notes go to stdout as they are written, so a run that stops keeps what came before;
 // they are also kept when a Notes file is to be saved.
@@ -94,7 +97,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitKappaWritten;
     }
     if (options->Version) {
-        out << VersionText;
+        out << VersionText();
         return ExitKappaWritten;
     }
     options->Analysis.DecimalSeparator = decimalSeparator;
