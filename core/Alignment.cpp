@@ -5,6 +5,7 @@
 #include "WrapAdd.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace varnik {
@@ -52,12 +53,67 @@ std::string AlignmentHeader(const TAnalysisState& state) {
     return header;
 }
 
+// Each code's abbreviation as one byte, 0 where it is not one byte long.
+using TOneByteAbbreviations = std::array<char, MaxCodes + 1>;
+
+TOneByteAbbreviations OneByteAbbreviations(const TAnalysisState& state) {
+    TOneByteAbbreviations bytes{};
+    for (int code = 0; code <= MaxCodes; ++code) {
+        const std::string& abbreviation = state.Abbreviations[code];
+        bytes[static_cast<std::size_t>(code)] = abbreviation.size() == 1 ? abbreviation[0] : '\0';
+    }
+    return bytes;
+}
+
+// Whether every abbreviation the columns show is a single byte (not NUL), as it mostly is.
+bool OneByteEach(const TOneByteAbbreviations& bytes, std::span<const TAlignedColumn> columns) {
+    for (const TAlignedColumn& column : columns) {
+        if (column.Move != MoveInsertion && bytes[column.First] == '\0')
+            return false;
+        if (column.Move != MoveDeletion && bytes[column.Second] == '\0')
+            return false;
+    }
+    return true;
+}
+
+// The display lines of one-byte abbreviations, written byte by byte into lines sized once.
+void PrintOneByteColumns(const TOneByteAbbreviations& bytes,
+                         std::span<const TAlignedColumn> columns, std::size_t width,
+                         TNotesSink& notes) {
+    const std::size_t count = columns.size();
+    std::string first, match, second;
+    for (std::size_t start = 0; start < count; start += width) {
+        const std::size_t stop = std::min(count, start + width);
+        first.resize(stop - start);
+        match.resize(stop - start);
+        second.resize(stop - start);
+        for (std::size_t k = start; k < stop; ++k) {
+            const TAlignedColumn& column = columns[k];
+            const std::size_t at = k - start;
+            const char x = column.Move == MoveInsertion ? '-' : bytes[column.First];
+            const char y = column.Move == MoveDeletion ? '-' : bytes[column.Second];
+            first[at] = x;
+            second[at] = y;
+            match[at] = column.Move != MoveDiagonal ? ' ' : x == y ? '|' : ':';
+        }
+        notes.AppendLine(first);
+        notes.AppendLine(match);
+        notes.AppendLine(second);
+    }
+    notes.MarkNotesChanged();
+}
+
 void PrintAlignment(const TAnalysisState& state, std::span<const TAlignedColumn> columns,
                     int outputWidth, TNotesSink& notes) {
     notes.AppendLine("");
     notes.AppendLine(AlignmentHeader(state));
 
     const std::size_t width = static_cast<std::size_t>(EffectiveOutputWidth(outputWidth));
+    const TOneByteAbbreviations bytes = OneByteAbbreviations(state);
+    if (OneByteEach(bytes, columns)) {
+        PrintOneByteColumns(bytes, columns, width, notes);
+        return;
+    }
     const std::size_t count = columns.size();
     std::string first, match, second;
     for (std::size_t start = 0; start < count; start += width) {
