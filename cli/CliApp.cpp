@@ -1,8 +1,10 @@
 #include "CliApp.h"
 
+#include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
-#include "Road.h"
+#include "PairReport.h"
+#include "ReportFolder.h"
 #include "RtfWriter.h"
 #include "Version.h"
 
@@ -35,9 +37,14 @@ private:
     std::vector<std::string>* kept_;
 };
 
-void WriteMessages(const TStepOutcome& outcome, std::ostream& err) {
-    for (const std::string& message : outcome.Messages)
-        err << message << '\n';
+bool SaveReport(const TPairReport& pair, const std::string& folder, std::ostream& err) {
+    try {
+        report::WriteReportFolder(pair, folder);
+        return true;
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return false;
+    }
 }
 
 // The same Rich Text Format file as the desktop program's Save Notes file.
@@ -52,32 +59,44 @@ bool SaveNotesFile(const std::string& path, const std::vector<std::string>& line
     }
 }
 
+TPairReportOptions PairOptions(const TCliOptions& options) {
+    TPairReportOptions pair;
+    pair.Preset = options.Preset;
+    pair.Analysis = options.Analysis;
+    // Without a report the pair runs as it always did: no results kept, no bootstrap.
+    pair.Summarise = !options.ReportDir.empty();
+    pair.KeepColumns = pair.Summarise;
+    pair.Bootstrap = options.Bootstrap;
+    pair.Unit = options.BootstrapUnit;
+    return pair;
+}
+
+// After a refusal's message: where the first problem behind it is.
+void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
+    const std::string line = FirstProblemLine(options.File1, options.File2);
+    if (!line.empty())
+        err << line << '\n';
+}
+
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
-    TAnalysisState state;
     std::vector<std::string> notesLines;
     TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
-    try {
-        const TStepOutcome opened = OpenFilePairFromPaths(state, options.File1, options.File2);
-        WriteMessages(opened, err);
-        if (!opened)
-            return ExitRejected;
-    } catch (const FileError& error) {
-        err << WithFinalPeriod(error.what()) << '\n';
-        return ExitUsage;
-    } catch (const VarnikError& error) {
-        err << WithFinalPeriod(error.what()) << '\n';
-        return ExitRejected;
+    const TPairReport pair =
+        RunPairReport(options.File1, options.File2, PairOptions(options), notes);
+    if (!pair.Messages.empty())
+        out.flush(); // the Notes written before a stop come first
+    for (const std::string& message : pair.Messages)
+        err << message << '\n';
+    if (!pair.Ran) {
+        if (pair.Status == TPairStatus::Rejected)
+            PointAtFirstProblem(options, err);
+        return pair.ExitStatus();
     }
-    int status = ExitKappaWritten;
-    try {
-        RunAcceptedPair(state, options.Preset, options.Analysis, notes);
-    } catch (const VarnikError& error) {
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        status = ExitRejected;
-    }
+    int status = pair.ExitStatus();
     // Also after a stop: the Notes then hold what the run wrote before it.
     if (!options.NotesFile.empty() && !SaveNotesFile(options.NotesFile, notesLines, err))
+        status = ExitUsage;
+    if (!options.ReportDir.empty() && pair.HasReport() && !SaveReport(pair, options.ReportDir, err))
         status = ExitUsage;
     return status;
 }
@@ -86,6 +105,8 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const std::string& decimalSeparator) {
+    if (!args.empty() && args.front() == "check")
+        return RunCheck({args.begin() + 1, args.end()}, out, err);
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {

@@ -56,6 +56,10 @@ public:
         segment.Label2 = LabelIndex(results_, state.SessionLabel[2], lastLabel2_);
         segment.TallyBegin = static_cast<std::uint32_t>(results_.Tallies.size());
         AppendTallies(alignment);
+        if (results_.KeepColumns) {
+            const auto columns = alignment.Aligned();
+            results_.Columns.insert(results_.Columns.end(), columns.begin(), columns.end());
+        }
         segment.TallyEnd = static_cast<std::uint32_t>(results_.Tallies.size());
         results_.Segments.push_back(segment);
     }
@@ -93,7 +97,9 @@ public:
           // L is needed only for its display; the alignment counts its diagonal moves itself.
           plan_(PlanFill(weights, options.ShowDLPMatrices)) {
         if (results) {
+            const bool keepColumns = results->KeepColumns;
             *results = TRunResult{};
+            results->KeepColumns = keepColumns;
             results->CodeCount = state.CodeCount;
             recorder_.emplace(*results);
         }

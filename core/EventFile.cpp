@@ -23,6 +23,45 @@ bool IsEventType(const std::string& token) {
     return !token.empty() && (token.front() == 'E' || token.front() == 'e');
 }
 
+// Reads the declaration part; the rest as OpenEventFile says. Places are kept when asked for.
+bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
+                         TDeclarationPlaces* places) {
+    state.Kept.Clear(); // whatever the check pass kept was read from the files replaced now
+    state.FileLines[f] = std::move(lines);
+    ResetReader(state, f, false);
+    state.TokenPlace[f] = {};
+    const bool recorded = state.RecordTokenPlaces;
+    state.RecordTokenPlaces = places != nullptr;
+    std::vector<std::string>& codes = state.CodeLists[f];
+    codes.clear();
+
+    const bool isEventFile = IsEventType(ReadToken(state, f));
+    if (places != nullptr)
+        places->EventType = state.TokenPlace[f];
+    while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f]) {
+        codes.push_back(ReadToken(state, f));
+        if (places != nullptr)
+            places->Codes.push_back(state.TokenPlace[f]);
+    }
+    state.RecordTokenPlaces = recorded;
+    if (!isEventFile)
+        return false;
+
+    if (places != nullptr) {
+        places->DataFirstLine = state.LineIndex[f];
+        places->DataLineZeroIsRest = !state.LineRest[f].Empty();
+        if (places->DataLineZeroIsRest)
+            places->RestMap = state.LineRest[f].Map();
+    }
+    // The rest points into the lines it is about to join; it keeps a copy of its own.
+    state.LineRest[f].Own();
+    TLineList& fileLines = state.FileLines[f];
+    fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
+    if (!state.LineRest[f].Empty())
+        fileLines.InsertFirst(state.LineRest[f].View());
+    return true;
+}
+
 } // namespace
 
 std::string NotEventFileMessage(int f) {
@@ -48,25 +87,27 @@ TLineList LoadEventLines(const std::string& path) {
 }
 
 TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
-    state.Kept.Clear(); // whatever the check pass kept was read from the files replaced now
-    state.FileLines[f] = std::move(lines);
-    ResetReader(state, f, false);
-    std::vector<std::string>& codes = state.CodeLists[f];
-    codes.clear();
-
-    const bool isEventFile = IsEventType(ReadToken(state, f));
-    while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f])
-        codes.push_back(ReadToken(state, f));
-    if (!isEventFile)
+    if (!ReadDeclarationPart(state, f, std::move(lines), nullptr))
         return TStepOutcome::Reject(NotEventFileMessage(f));
-
-    // The rest points into the lines it is about to join; it keeps a copy of its own.
-    state.LineRest[f].Own();
-    TLineList& fileLines = state.FileLines[f];
-    fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
-    if (!state.LineRest[f].Empty())
-        fileLines.InsertFirst(state.LineRest[f].View());
     return TStepOutcome::Accept();
+}
+
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines,
+                           TDeclarationPlaces& places) {
+    places = {};
+    if (!ReadDeclarationPart(state, f, std::move(lines), &places))
+        return TStepOutcome::Reject(NotEventFileMessage(f));
+    return TStepOutcome::Accept();
+}
+
+TTextPlace TDeclarationPlaces::InFile(TTextPlace dataPlace) const {
+    if (!dataPlace.Known())
+        return dataPlace;
+    if (!DataLineZeroIsRest)
+        return {DataFirstLine + 1 + dataPlace.Line, dataPlace.Offset};
+    if (dataPlace.Line == 0)
+        return {DataFirstLine, RestMap(dataPlace.Offset)};
+    return {DataFirstLine + dataPlace.Line, dataPlace.Offset};
 }
 
 } // namespace varnik
