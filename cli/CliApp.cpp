@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "BatchCommand.h"
 #include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
@@ -107,6 +108,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            const std::string& decimalSeparator) {
     if (!args.empty() && args.front() == "check")
         return RunCheck({args.begin() + 1, args.end()}, out, err);
+    if (!args.empty() && args.front() == "batch")
+        return RunBatch({args.begin() + 1, args.end()}, out, err);
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {
