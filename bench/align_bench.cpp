@@ -1,10 +1,13 @@
 // AlignSegment, with its range-checked state, against the plain D/L/P recurrence over plain
-// arrays that the tests take as reference, on the same random 100 x 100 pairs. The Notes
-// output is off (no matrices, no display), so what is timed is the recurrence, the
-// traceback and the two result lines.
+// arrays that the tests take as reference: on random 100 x 100 pairs and on pairs shaped
+// like a job's (file 1's segment 1..100 events, file 2's a few events more or fewer), on
+// every fill path this processor runs. The Notes output is off (no matrices, no display),
+// so what is timed is the fill, the traceback and the two result lines. "scalar_with_L" is
+// the scalar recurrence that also fills L, as the matrix display needs it.
 
 #include "RatioReporter.h"
 
+#include "AlignFill.h"
 #include "Alignment.h"
 #include "AnalysisState.h"
 #include "NotesSink.h"
@@ -22,64 +25,87 @@
 namespace {
 
 using varnik::MaxEvents;
+using varnik::TFillPath;
 
 constexpr int CodeCount = 10;
-constexpr int PairCount = 64;
+constexpr int PairCount = 256;
 
 struct TSegmentPair {
-    // [0] unused, events at 1..MaxEvents, as the state keeps them.
+    // [0] unused, events at 1..length, as the state keeps them.
     std::vector<std::int32_t> First;
     std::vector<std::int32_t> Second;
+    int Length1 = 0;
+    int Length2 = 0;
 };
 
-std::vector<TSegmentPair> MakePairs() {
+enum class TShape { Square, Job };
+
+std::vector<TSegmentPair> MakePairs(TShape shape) {
     std::mt19937 random(7);
     std::uniform_int_distribution<std::int32_t> code(1, CodeCount);
+    std::uniform_int_distribution<int> length(1, MaxEvents);
+    std::uniform_int_distribution<int> difference(-3, 3);
     std::vector<TSegmentPair> pairs(PairCount);
     for (TSegmentPair& pair : pairs) {
+        pair.Length1 = shape == TShape::Square ? MaxEvents : length(random);
+        pair.Length2 = shape == TShape::Square
+                           ? MaxEvents
+                           : std::clamp(pair.Length1 + difference(random), 1, MaxEvents);
         pair.First.assign(MaxEvents + 1, 0);
         pair.Second.assign(MaxEvents + 1, 0);
-        for (int i = 1; i <= MaxEvents; ++i) {
+        for (int i = 1; i <= pair.Length1; ++i)
             pair.First[static_cast<std::size_t>(i)] = code(random);
-            pair.Second[static_cast<std::size_t>(i)] = code(random);
-        }
+        for (int j = 1; j <= pair.Length2; ++j)
+            pair.Second[static_cast<std::size_t>(j)] = code(random);
     }
     return pairs;
 }
 
-const std::vector<TSegmentPair>& Pairs() {
-    static const std::vector<TSegmentPair> pairs = MakePairs();
-    return pairs;
+const std::vector<TSegmentPair>& Pairs(TShape shape) {
+    static const std::vector<TSegmentPair> square = MakePairs(TShape::Square);
+    static const std::vector<TSegmentPair> job = MakePairs(TShape::Job);
+    return shape == TShape::Square ? square : job;
 }
 
-void CountCells(benchmark::State& run) {
-    const double cells = static_cast<double>(run.iterations()) * PairCount * MaxEvents * MaxEvents;
-    run.counters["cells"] = benchmark::Counter(cells, benchmark::Counter::kIsRate);
+void CountCells(benchmark::State& run, TShape shape) {
+    double cellsPerRound = 0;
+    for (const TSegmentPair& pair : Pairs(shape))
+        cellsPerRound += static_cast<double>(pair.Length1) * pair.Length2;
+    run.counters["cells"] = benchmark::Counter(
+        cellsPerRound * static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
 }
 
-void AlignWithState(benchmark::State& run, int tieRule) {
+// The fill as the run does it: one plan for the run, then every pair.
+void AlignWithState(benchmark::State& run, TShape shape, TFillPath path, bool fillL, int tieRule) {
+    varnik::ForceFillPath(path);
     varnik::TAnalysisState state;
     varnik::ApplyWeightPreset(state.DistanceWeights, CodeCount, 0);
+    const varnik::TFillPlan plan = varnik::PlanFill(state.DistanceWeights, fillL);
+    varnik::ForceFillPath(std::nullopt);
+    if (plan.Path != path) {
+        run.SkipWithError("the plan did not take the path");
+        return;
+    }
     varnik::TAnalysisOptions options;
     options.TieRule = tieRule;
     varnik::TNotesCounter notes;
-    state.SequenceLength[1] = MaxEvents;
-    state.SequenceLength[2] = MaxEvents;
     for (auto _ : run) {
-        for (const TSegmentPair& pair : Pairs()) {
+        for (const TSegmentPair& pair : Pairs(shape)) {
             std::copy(pair.First.begin(), pair.First.end(), state.Sequences[1].data());
             std::copy(pair.Second.begin(), pair.Second.end(), state.Sequences[2].data());
+            state.SequenceLength[1] = pair.Length1;
+            state.SequenceLength[2] = pair.Length2;
             const varnik::TSegmentAlignment alignment =
-                varnik::AlignSegment(state, state.DistanceWeights, options.TieRule);
+                varnik::AlignSegment(state, state.DistanceWeights, options.TieRule, plan);
             varnik::AddTallies(state.AgreementCounts, alignment);
             varnik::PrintSegmentNotes(state, alignment, options, notes);
         }
         benchmark::DoNotOptimize(notes.ByteCount);
     }
-    CountCells(run);
+    CountCells(run, shape);
 }
 
-void AlignPlain(benchmark::State& run, int tieRule) {
+void AlignPlain(benchmark::State& run, TShape shape, int tieRule) {
     varnik::TWeightMatrix preset{};
     varnik::ApplyWeightPreset(preset, CodeCount, 0);
     std::int32_t weights[26][26];
@@ -89,29 +115,60 @@ void AlignPlain(benchmark::State& run, int tieRule) {
     }
     varnik::reference::TPlainResult result;
     for (auto _ : run) {
-        for (const TSegmentPair& pair : Pairs()) {
-            varnik::reference::PlainAlign(pair.First.data(), MaxEvents, pair.Second.data(),
-                                          MaxEvents, weights, tieRule, result);
+        for (const TSegmentPair& pair : Pairs(shape)) {
+            varnik::reference::PlainAlign(pair.First.data(), pair.Length1, pair.Second.data(),
+                                          pair.Length2, weights, tieRule, result);
             benchmark::DoNotOptimize(result.Columns);
         }
     }
-    CountCells(run);
+    CountCells(run, shape);
 }
+
+struct TPathKind {
+    const char* Name;
+    TFillPath Path;
+    bool FillL;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<varnik::bench::TRatioTarget> targets;
-    for (int tieRule = 0; tieRule < 4; ++tieRule) {
-        const std::string rule = "/tie_rule:" + std::to_string(tieRule);
-        const std::string label =
-            "AlignSegment / plain, cells/s, tie rule " + std::to_string(tieRule);
-        const std::string state = "align/AlignSegment" + rule;
-        const std::string plain = "align/plain_loop" + rule;
-        benchmark::RegisterBenchmark(state.c_str(), AlignWithState, tieRule);
-        benchmark::RegisterBenchmark(plain.c_str(), AlignPlain, tieRule);
-        // Cells per second of AlignSegment over those of the plain loop.
-        targets.push_back({label, plain, state, varnik::bench::TRatioTarget::AtLeast, 1.0});
+    using varnik::bench::TRatioTarget;
+    std::vector<TRatioTarget> targets;
+    const TPathKind kinds[] = {
+        {"scalar_with_L", TFillPath::Scalar, true},
+        {"scalar", TFillPath::Scalar, false},
+        {"avx2", TFillPath::Avx2, false},
+        {"avx512", TFillPath::Avx512, false},
+    };
+    for (const TShape shape : {TShape::Square, TShape::Job}) {
+        const std::string shapeName = shape == TShape::Square ? "100x100" : "job";
+        for (const int tieRule : {0, 3}) {
+            const std::string suffix = "/" + shapeName + "/tie_rule:" + std::to_string(tieRule);
+            const std::string plain = "align/plain_loop" + suffix;
+            benchmark::RegisterBenchmark(plain.c_str(), AlignPlain, shape, tieRule);
+            for (const TPathKind& kind : kinds) {
+                if (!varnik::FillPathSupported(kind.Path))
+                    continue; // never chosen here, so not timed either
+                const std::string name = std::string("align/") + kind.Name + suffix;
+                benchmark::RegisterBenchmark(name.c_str(), AlignWithState, shape, kind.Path,
+                                             kind.FillL, tieRule);
+                // Cells per second of the path over those of the plain loop.
+                double least = 1.0;
+                if (kind.Path == TFillPath::Avx2)
+                    least = 8.0;
+                if (kind.Path == TFillPath::Avx512)
+                    least = 14.0;
+                targets.push_back({std::string(kind.Name) + " / plain, cells/s, " + shapeName +
+                                       ", tie rule " + std::to_string(tieRule),
+                                   plain, name, TRatioTarget::AtLeast, least});
+            }
+            // The scalar path without L no slower than the recurrence that fills it.
+            targets.push_back({"scalar / scalar_with_L, cells/s, " + shapeName + ", tie rule " +
+                                   std::to_string(tieRule),
+                               "align/scalar_with_L" + suffix, "align/scalar" + suffix,
+                               TRatioTarget::AtLeast, 1.0});
+        }
     }
     return varnik::bench::RunWithRatios(argc, argv, 5, std::move(targets));
 }

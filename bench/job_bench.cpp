@@ -1,7 +1,8 @@
 // The whole job on large generated pairs: split the texts into lines, open and check both
 // files, apply preset 0, capture the abbreviations and run the alignment to the kappa line,
 // with the Notes lines counted but not printed. The time should grow with the data and
-// nothing else: 2,000,000 events should cost about twice what 1,000,000 do.
+// nothing else: 2,000,000 events should cost about twice what 1,000,000 do (at most 2.05
+// times), and 1,000,000 events at most 0.15 s of processor time.
 
 #include "FilePairGenerator.h"
 #include "RatioReporter.h"
@@ -59,6 +60,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     return varnik::bench::RunWithRatios(
         argc, argv, 3,
-        {{"1M events / 1.5 s budget", "job/1M_events", "", TRatioTarget::AtMost, 1.5},
-         {"2M events / 1M events", "job/2M_events", "job/1M_events", TRatioTarget::AtMost, 2.2}});
+        {{"1M events / 0.15 s budget", "job/1M_events", "", TRatioTarget::AtMost, 0.15},
+         {"2M events / 1M events", "job/2M_events", "job/1M_events", TRatioTarget::AtMost, 2.05}});
 }

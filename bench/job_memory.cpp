@@ -1,5 +1,5 @@
 // Runs the whole job once on two event files and prints the peak memory of the process
-// against what it may take: three times the two files' size plus 50 MB.
+// against what it may take: the two files' size plus 10 MB.
 //   generate_pair --events 1000000 a.qvf b.qvf && job_memory a.qvf b.qvf
 
 #include "WholeJob.h"
@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     const double megabyte = 1024.0 * 1024.0;
     const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0; // ru_maxrss is in KiB
-    const double limit = 3.0 * static_cast<double>(fileBytes) + 50.0 * megabyte;
+    const double limit = static_cast<double>(fileBytes) + 10.0 * megabyte;
     std::cout << "files: " << static_cast<double>(fileBytes) / megabyte << " MB\n"
               << "notes lines: " << outcome.NotesLines << '\n'
               << "peak RSS: " << peak / megabyte << " MB\n"
-              << "limit (3 x files + 50 MB): " << limit / megabyte << " MB\n"
+              << "limit (files + 10 MB): " << limit / megabyte << " MB\n"
               << "peak / limit: " << peak / limit << (peak <= limit ? "  met\n" : "  MISSED\n");
     return 0;
 }

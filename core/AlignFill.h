@@ -1,11 +1,18 @@
 #pragma once
 // The D, L and P matrices of one pair of segments: the weighted edit distance recurrence
 // with the tie rule's order of preference among equal candidates.
+//
+// Three ways to fill them give the same D and P in every cell: the scalar recurrence, which
+// also fills L and keeps the 32-bit wrap-around of any weights, and two vector paths that
+// work a row at a time on 16-bit lanes (AVX2, AVX-512BW). The vector paths are exact while
+// every weight lies in -127..127 (a path has at most 200 moves) and leave L alone: the
+// alignment counts its diagonal moves in the traceback instead.
 
 #include "AnalysisState.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace varnik {
 
@@ -38,7 +45,34 @@ struct TPairView {
     TEventRow* p;
 };
 
-// Fills D, L and P over rows 0..n1 and columns 0..n2 under tie rule 0..3.
-void FillMatrices(const TPairView& view, int tieRule);
+enum class TFillPath { Scalar, Avx2, Avx512 };
+
+// Whether this processor (and its operating system) can run the path; Scalar always.
+bool FillPathSupported(TFillPath path);
+
+// The fastest path this processor runs.
+TFillPath FastestFillPath();
+
+// Makes every later plan use path (for tests and benchmarks), or the fastest again with
+// nullopt. A path the processor cannot run is refused: false, and nothing changes.
+bool ForceFillPath(std::optional<TFillPath> path);
+
+// How the pairs of one run are filled, worked out once for its weight matrix.
+struct TFillPlan {
+    TFillPath Path = TFillPath::Scalar;
+    bool FillL = true;
+    // W[x][y] for a vector path: 16-bit for table look-ups by permutation, 8-bit for byte
+    // shuffles; columns 26..31 are 0.
+    alignas(64) std::int16_t Weights16[MaxCodes + 1][32]{};
+    alignas(64) std::int8_t Weights8[MaxCodes + 1][32]{};
+};
+
+// The forced or fastest path; the scalar one when L is wanted (the D/L/P display) or when a
+// weight lies outside -127..127.
+TFillPlan PlanFill(const TWeightMatrix& weights, bool fillL);
+
+// Fills D and P over rows 0..n1 and columns 0..n2 under tie rule 0..3, and L too when the
+// plan says so; view.w must be the weights the plan was made for.
+void FillMatrices(const TPairView& view, int tieRule, const TFillPlan& plan);
 
 } // namespace varnik

@@ -5,6 +5,7 @@
 #include "WrapAdd.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace varnik {
@@ -17,21 +18,17 @@ void TraceBack(const TPairView& v, TSegmentAlignment& alignment) {
     int lcs = 0;
     int i = v.n1;
     int j = v.n2;
+    // Without a branch on the move: on pairs that differ much the moves follow no pattern a
+    // processor could predict. A step that leaves i (or j) reads index 0, which exists.
     while (i > 0 || j > 0) {
         const int move = v.p[i].data()[j];
-        if (move == MoveDeletion) {
-            *column++ = {static_cast<std::uint8_t>(v.a[i]), 0, MoveDeletion};
-            --i;
-        } else if (move == MoveInsertion) {
-            *column++ = {0, static_cast<std::uint8_t>(v.b[j]), MoveInsertion};
-            --j;
-        } else {
-            *column++ = {static_cast<std::uint8_t>(v.a[i]), static_cast<std::uint8_t>(v.b[j]),
-                         MoveDiagonal};
-            ++lcs;
-            --i;
-            --j;
-        }
+        const int up = move != MoveInsertion;  // deletion or diagonal
+        const int left = move != MoveDeletion; // insertion or diagonal
+        *column++ = {static_cast<std::uint8_t>(up ? v.a[i] : 0),
+                     static_cast<std::uint8_t>(left ? v.b[j] : 0), static_cast<std::uint8_t>(move)};
+        lcs += up & left;
+        i -= up;
+        j -= left;
     }
     alignment.ColumnCount = static_cast<int>(column - alignment.Columns.data());
     alignment.Lcs = lcs;
@@ -56,12 +53,67 @@ std::string AlignmentHeader(const TAnalysisState& state) {
     return header;
 }
 
+// Each code's abbreviation as one byte, 0 where it is not one byte long.
+using TOneByteAbbreviations = std::array<char, MaxCodes + 1>;
+
+TOneByteAbbreviations OneByteAbbreviations(const TAnalysisState& state) {
+    TOneByteAbbreviations bytes{};
+    for (int code = 0; code <= MaxCodes; ++code) {
+        const std::string& abbreviation = state.Abbreviations[code];
+        bytes[static_cast<std::size_t>(code)] = abbreviation.size() == 1 ? abbreviation[0] : '\0';
+    }
+    return bytes;
+}
+
+// Whether every abbreviation the columns show is a single byte (not NUL), as it mostly is.
+bool OneByteEach(const TOneByteAbbreviations& bytes, std::span<const TAlignedColumn> columns) {
+    for (const TAlignedColumn& column : columns) {
+        if (column.Move != MoveInsertion && bytes[column.First] == '\0')
+            return false;
+        if (column.Move != MoveDeletion && bytes[column.Second] == '\0')
+            return false;
+    }
+    return true;
+}
+
+// The display lines of one-byte abbreviations, written byte by byte into lines sized once.
+void PrintOneByteColumns(const TOneByteAbbreviations& bytes,
+                         std::span<const TAlignedColumn> columns, std::size_t width,
+                         TNotesSink& notes) {
+    const std::size_t count = columns.size();
+    std::string first, match, second;
+    for (std::size_t start = 0; start < count; start += width) {
+        const std::size_t stop = std::min(count, start + width);
+        first.resize(stop - start);
+        match.resize(stop - start);
+        second.resize(stop - start);
+        for (std::size_t k = start; k < stop; ++k) {
+            const TAlignedColumn& column = columns[k];
+            const std::size_t at = k - start;
+            const char x = column.Move == MoveInsertion ? '-' : bytes[column.First];
+            const char y = column.Move == MoveDeletion ? '-' : bytes[column.Second];
+            first[at] = x;
+            second[at] = y;
+            match[at] = column.Move != MoveDiagonal ? ' ' : x == y ? '|' : ':';
+        }
+        notes.AppendLine(first);
+        notes.AppendLine(match);
+        notes.AppendLine(second);
+    }
+    notes.MarkNotesChanged();
+}
+
 void PrintAlignment(const TAnalysisState& state, std::span<const TAlignedColumn> columns,
                     int outputWidth, TNotesSink& notes) {
     notes.AppendLine("");
     notes.AppendLine(AlignmentHeader(state));
 
     const std::size_t width = static_cast<std::size_t>(EffectiveOutputWidth(outputWidth));
+    const TOneByteAbbreviations bytes = OneByteAbbreviations(state);
+    if (OneByteEach(bytes, columns)) {
+        PrintOneByteColumns(bytes, columns, width, notes);
+        return;
+    }
     const std::size_t count = columns.size();
     std::string first, match, second;
     for (std::size_t start = 0; start < count; start += width) {
@@ -114,6 +166,11 @@ void PrintMatrix(const char* title, const TEventMatrix& matrix, int rows, int co
 }
 
 TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule) {
+    return AlignSegment(state, weights, tieRule, PlanFill(weights, true));
+}
+
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
+                               const TFillPlan& plan) {
     // Prove every bound of the pair once, so the recurrence needs no check per cell.
     const int n1 = state.SequenceLength[1];
     const int n2 = state.SequenceLength[2];
@@ -132,7 +189,7 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
                          state.DMatrix.data(),
                          state.LMatrix.data(),
                          state.PMatrix.data()};
-    FillMatrices(view, tieRule);
+    FillMatrices(view, tieRule, plan);
     TSegmentAlignment alignment;
     TraceBack(view, alignment);
     alignment.Gld = state.DMatrix.data()[n1].data()[n2];

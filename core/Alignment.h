@@ -41,6 +41,11 @@ struct TSegmentAlignment {
 // outside 0..3, before anything is changed.
 TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule);
 
+// The same by a fill plan made for weights (PlanFill): L is left as it was unless the plan
+// fills it.
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
+                               const TFillPlan& plan);
+
 // Adds every column of the alignment to the tallies, [file-1 code][file-2 code], nil 0.
 void AddTallies(TCountMatrix& counts, const TSegmentAlignment& alignment);
 

@@ -5,6 +5,7 @@
 
 #include "CheckedArray.h"
 #include "CodeLists.h"
+#include "KeptSegments.h"
 #include "LineList.h"
 #include "LineRest.h"
 #include "TextPlace.h"
@@ -76,6 +77,9 @@ struct TAnalysisState {
     TEventMatrix LMatrix{};
     TEventMatrix PMatrix{};
     TCountMatrix AgreementCounts{};
+
+    // What the check pass read, for the run after it (not part of what the user sees).
+    TKeptSegments Kept;
 };
 
 } // namespace varnik

@@ -26,6 +26,7 @@ bool IsEventType(const std::string& token) {
 // Reads the declaration part; the rest as OpenEventFile says. Places are kept when asked for.
 bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
                          TDeclarationPlaces* places) {
+    state.Kept.Clear(); // whatever the check pass kept was read from the files replaced now
     state.FileLines[f] = std::move(lines);
     ResetReader(state, f, false);
     state.TokenPlace[f] = {};

@@ -34,6 +34,7 @@ public:
         view_ = owned_;
         lineStart_ = owned_.data();
         joinAt_ = TLineMap::NoJoin;
+        ownsText_ = true;
     }
     // Refers to text without copying it: text must stay in place while the rest is read.
     // lineStart is where the line that holds text begins (text itself, unless told).
@@ -42,6 +43,7 @@ public:
         view_ = text;
         lineStart_ = lineStart;
         joinAt_ = TLineMap::NoJoin;
+        ownsText_ = false;
     }
     // Keeps the text before and after a comment removed from the middle of the line that
     // begins at lineStart, joined.
@@ -53,6 +55,17 @@ public:
         joinAt_ = before.size();
         beforeStart_ = static_cast<std::size_t>(before.data() - lineStart);
         afterStart_ = static_cast<std::size_t>(after.data() - lineStart);
+        ownsText_ = true;
+    }
+    // Whether the text is the rest's own copy (a line joined round a comment), which the
+    // next line replaces, rather than borrowed.
+    bool OwnsText() const { return ownsText_; }
+    // A copy of word (taken from the rest's own text) that stays until the next word is
+    // held for the same use: 0 for the token a reader returns, 1 for a word it passes over.
+    std::string_view Hold(std::string_view word, int use) {
+        std::string& held = held_[use];
+        held.assign(word);
+        return held;
     }
     // Where the rest's text stands in its line as written, offset by offset.
     TLineMap Map() const {
@@ -91,6 +104,8 @@ private:
     std::size_t joinAt_ = TLineMap::NoJoin; // in owned_: where the text after a comment begins
     std::size_t beforeStart_ = 0;
     std::size_t afterStart_ = 0;
+    bool ownsText_ = false;
+    std::string held_[2];
 };
 
 } // namespace varnik

@@ -66,22 +66,33 @@ void NextLine(TAnalysisState& state, int f) {
     } while (!state.FileExhausted[f] && rest.Empty());
 }
 
-// Takes the next word. Taking the last word of a line loads the next non-empty line at
-// once, so the look-ahead always sees the next word and the end of the file is known
-// inside the call that consumes the file's last word.
-std::string TakeWord(TAnalysisState& state, int f) {
+// What a taken word is for, and so how long it must stay readable: the token a call
+// returns, until the next token; a word passed over, only until the next word is taken.
+enum TWordUse { TokenWord = 0, PassedWord = 1 };
+
+// Takes the next word, as a view into the line list's text or (a line joined round a
+// comment) into a copy held for its use. Taking the last word of a line loads the next
+// non-empty line at once, so the look-ahead always sees the next word and the end of the
+// file is known inside the call that consumes the file's last word.
+std::string_view TakeWord(TAnalysisState& state, int f, TWordUse use = PassedWord) {
     TLineRest& rest = state.LineRest[f];
     const std::string_view view = rest.View();
-    const std::size_t space = view.find(' ');
+    // Words are short: a plain scan beats a library search started for each.
+    std::size_t space = 0;
+    while (space < view.size() && view[space] != ' ')
+        ++space;
+    if (space == view.size())
+        space = std::string_view::npos;
+    std::string_view word = space == std::string_view::npos ? view : view.substr(0, space);
+    if (rest.OwnsText())
+        word = rest.Hold(word, use);
     if (space == std::string_view::npos) {
-        std::string word(view);
         rest.Clear();
         NextLine(state, f);
-        return word;
+    } else {
+        rest.Advance(space + 1);
+        rest.Trim();
     }
-    std::string word(view.substr(0, space));
-    rest.Advance(space + 1);
-    rest.Trim();
     return word;
 }
 
@@ -112,13 +123,13 @@ void SkipStarredPart(TAnalysisState& state, int f) {
     state.InDataPart[f] = true;
 }
 
-void ApplyDeclarationRules(TAnalysisState& state, int f, std::string& word) {
+void ApplyDeclarationRules(TAnalysisState& state, int f, std::string_view& word) {
     if (StartsWith(word, '('))
-        word.erase(0, 1);
+        word.remove_prefix(1);
     if (EndsWith(word, ')'))
-        word.pop_back();
+        word.remove_suffix(1);
     if (EndsWith(word, ';')) {
-        word.pop_back();
+        word.remove_suffix(1);
         state.InDataPart[f] = true;
     }
     TLineRest& rest = state.LineRest[f];
@@ -142,41 +153,41 @@ void DropCommaWord(TAnalysisState& state, int f) {
         return;
     }
     const TTextPlace place = NextWordPlace(state, f);
-    const std::string word = TakeWord(state, f);
-    state.ReaderWatch->CommaWordDropped(f, place, word);
+    state.ReaderWatch->CommaWordDropped(f, place, TakeWord(state, f));
 }
 
 // Reads a session label that begins with word; returns the word that follows it (or the
 // one after that, when the first begins with ","), whose place becomes the token's.
-std::string ReadLabel(TAnalysisState& state, int f, const std::string& word) {
+std::string_view ReadLabel(TAnalysisState& state, int f, std::string_view word) {
     const TTextPlace start = state.TokenPlace[f];
     int lastLine = start.Line;
-    std::string label = word;
-    std::string last = word;
-    while (!EndsWith(last, '>') && !state.FileExhausted[f]) {
+    std::string label(word);
+    bool closed = EndsWith(word, '>');
+    while (!closed && !state.FileExhausted[f]) {
         lastLine = state.LineIndex[f];
-        last = TakeWord(state, f);
+        const std::string_view next = TakeWord(state, f);
         label += ' ';
-        label += last;
+        label += next;
+        closed = EndsWith(next, '>');
     }
     state.SessionLabel[f] = std::move(label);
     if (state.ReaderWatch != nullptr)
-        state.ReaderWatch->LabelRead(f, start, EndsWith(last, '>') && lastLine == start.Line);
+        state.ReaderWatch->LabelRead(f, start, closed && lastLine == start.Line);
     if (state.LineRest[f].StartsWith(','))
         DropCommaWord(state, f);
     if (state.RecordTokenPlaces && !state.LineRest[f].Empty())
         state.TokenPlace[f] = NextWordPlace(state, f);
-    return TakeWord(state, f);
+    return TakeWord(state, f, TokenWord);
 }
 
-void ApplyDataRules(TAnalysisState& state, int f, std::string& word) {
+void ApplyDataRules(TAnalysisState& state, int f, std::string_view& word) {
     if (EndsWith(word, '/')) {
-        word.pop_back();
+        word.remove_suffix(1);
         state.SessionEnded[f] = true;
         return;
     }
     if (EndsWith(word, ';')) {
-        word.pop_back();
+        word.remove_suffix(1);
         state.SegmentEnded[f] = true;
         return;
     }
@@ -190,10 +201,10 @@ void ApplyDataRules(TAnalysisState& state, int f, std::string& word) {
     if (state.LineRest[f].StartsWith(','))
         DropCommaWord(state, f);
     if (state.LineRest[f].StartsWith('(')) {
-        std::string dropped;
+        bool closed = false;
         do {
-            dropped = TakeWord(state, f);
-        } while (!EndsWith(dropped, ')') && !state.FileExhausted[f]);
+            closed = EndsWith(TakeWord(state, f), ')');
+        } while (!closed && !state.FileExhausted[f]);
     }
     if (state.LineRest[f].StartsWith('/')) {
         TakeSeparator(state, f);
@@ -212,19 +223,23 @@ void ResetReader(TAnalysisState& state, int f, bool startInDataPart) {
     state.LineIndex[f] = -1;
 }
 
-std::string ReadToken(TAnalysisState& state, int f) {
+std::string_view ReadTokenView(TAnalysisState& state, int f) {
     if (state.LineRest[f].Empty())
         NextLine(state, f);
     if (state.FileExhausted[f])
         return {};
     if (state.RecordTokenPlaces)
         state.TokenPlace[f] = NextWordPlace(state, f);
-    std::string word = TakeWord(state, f);
+    std::string_view word = TakeWord(state, f, TokenWord);
     if (state.InDataPart[f])
         ApplyDataRules(state, f, word);
     else
         ApplyDeclarationRules(state, f, word);
     return word;
+}
+
+std::string ReadToken(TAnalysisState& state, int f) {
+    return std::string(ReadTokenView(state, f));
 }
 
 int CodeIndex(const TAnalysisState& state, std::string_view token) {

@@ -26,6 +26,11 @@ void ResetReader(TAnalysisState& state, int f, bool startInDataPart);
 // The next token of file f, or "" at the end of the file. Sets the flags of file f.
 std::string ReadToken(TAnalysisState& state, int f);
 
+// The same without a copy: a view into file f's lines (or into the reader's copy of a
+// line joined round a comment), readable until the next token of file f is read or its
+// lines change.
+std::string_view ReadTokenView(TAnalysisState& state, int f);
+
 // The token's row in the code table (1..CodeCount, byte for byte, first equal row), or 0.
 int CodeIndex(const TAnalysisState& state, std::string_view token);
 

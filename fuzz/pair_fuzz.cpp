@@ -1,7 +1,8 @@
 // Two arbitrary files through the whole input road and, when the pair is accepted, the
 // run: only the system's own errors (VarnikError) may come out, never a crash or a hang.
 // An accepted pair must also run through: the run checks nothing again, so a range error
-// there would mean the check pass let something through.
+// there would mean the check pass let something through. The run from the segments the
+// check pass kept must write what a run that reads both files again writes.
 //
 // The problem check reads the same pair: it must give every problem a place inside its file
 // and find an error exactly when opening the pair is refused.
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,14 +44,10 @@ varnik::TAnalysisOptions OptionsFor(std::uint32_t hash) {
     return options;
 }
 
-void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
-    // An empty code has no abbreviation: the capture stops with a range error before the
-    // run; any other range error would mean the check pass let something through.
-    for (const varnik::TCodeRow& row : state.CodeTable) {
-        if (row.Abbreviation.empty())
-            return;
-    }
-    varnik::TNotesCounter notes;
+// The Notes lines of one run on the fastest fill path (the dispatch is automatic), or
+// the scalar one when the drawn options show the D, L and P matrices.
+std::vector<std::string> RunLines(varnik::TAnalysisState& state, std::uint32_t hash) {
+    varnik::TNotesLines notes;
     try {
         varnik::RunAcceptedPair(state, static_cast<int>((hash >> 8) % 4), OptionsFor(hash), notes);
     } catch (const varnik::FloatError&) {
@@ -57,6 +55,22 @@ void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
     } catch (const varnik::VarnikError&) {
         __builtin_trap();
     }
+    return notes.Lines;
+}
+
+void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
+    // An empty code has no abbreviation: the capture stops with a range error before the
+    // run; any other range error would mean the check pass let something through.
+    for (const varnik::TCodeRow& row : state.CodeTable) {
+        if (row.Abbreviation.empty())
+            return;
+    }
+    // The run takes its pairs from what the check pass kept; reading the files again must
+    // give the very same lines.
+    const std::vector<std::string> kept = RunLines(state, hash);
+    state.Kept.Clear();
+    if (RunLines(state, hash) != kept)
+        __builtin_trap();
 }
 
 // Problems of a pair, checked against what opening it said.

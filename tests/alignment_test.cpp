@@ -14,8 +14,11 @@
 
 #include <climits>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnik {
@@ -38,10 +41,12 @@ void SetAbbreviations(TAnalysisState& state, const std::vector<std::string>& abb
         state.Abbreviations[static_cast<int>(i) + 1] = abbreviations[i];
 }
 
-// The run's three steps for one pair: align, tally, write the Notes lines.
+// The run's three steps for one pair: align (L filled only for the matrix display, as
+// the run does), tally, write the Notes lines.
 void AlignIntoNotes(TAnalysisState& state, const TWeightMatrix& weights,
                     const TAnalysisOptions& options, TNotesSink& notes) {
-    const TSegmentAlignment alignment = AlignSegment(state, weights, options.TieRule);
+    const TSegmentAlignment alignment =
+        AlignSegment(state, weights, options.TieRule, PlanFill(weights, options.ShowDLPMatrices));
     AddTallies(state.AgreementCounts, alignment);
     PrintSegmentNotes(state, alignment, options, notes);
 }
@@ -97,16 +102,18 @@ std::string MatrixLine(const std::vector<std::int32_t>& m, int row, int columns)
     return line;
 }
 
-// "" when D, L and P agree with the reference over rows 0..n1 and columns 0..n2.
+// "" when D, P and (when filled) L agree with the reference over rows 0..n1 and columns
+// 0..n2.
 std::string FirstMismatch(const TAnalysisState& state, const reference::TPlainResult& expected,
-                          int n1, int n2) {
+                          int n1, int n2, bool withL) {
     for (int i = 0; i <= n1; ++i) {
         const std::int32_t* d = state.DMatrix[i].data();
         const std::int32_t* l = state.LMatrix[i].data();
         const std::int32_t* p = state.PMatrix[i].data();
         for (int j = 0; j <= n2; ++j) {
             const auto at = static_cast<std::size_t>(i * (n2 + 1) + j);
-            if (d[j] != expected.D[at] || l[j] != expected.L[at] || p[j] != expected.P[at])
+            if (d[j] != expected.D[at] || (withL && l[j] != expected.L[at]) ||
+                p[j] != expected.P[at])
                 return "cell " + std::to_string(i) + "," + std::to_string(j);
         }
     }
@@ -118,108 +125,196 @@ std::int32_t WrapAdd(std::int32_t x, std::int32_t y) {
 }
 
 // Weight regimes for the random pairs: small weights of both signs; few values, so that
-// ties are everywhere and the tie rules decide; any 32-bit value, so that sums wrap.
+// ties are everywhere and the tie rules decide; the ends of -127..127, the widest weights
+// the 16-bit lanes take, so that sums reach their largest size; any 32-bit value, so that
+// sums wrap; -127..127 but one weight just outside, which must send the fill back to the
+// scalar path.
+constexpr int WeightRegimes = 5;
+constexpr int WideRegime = 3;
+constexpr int JustOutsideRegime = 4;
+
 std::int32_t RandomWeight(std::mt19937& rng, int regime) {
     switch (regime) {
     case 0:
         return std::uniform_int_distribution<std::int32_t>(-3, 9)(rng);
     case 1:
         return std::uniform_int_distribution<std::int32_t>(0, 2)(rng);
-    default:
+    case 2: {
+        const std::int32_t ends[] = {-127, -126, 126, 127};
+        return ends[std::uniform_int_distribution<int>(0, 3)(rng)];
+    }
+    case WideRegime:
         return std::uniform_int_distribution<std::int32_t>(INT32_MIN, INT32_MAX)(rng);
+    default:
+        return std::uniform_int_distribution<std::int32_t>(-127, 127)(rng);
     }
 }
 
+// Segment lengths 1..100, half of them at the edges of the 16- and 32-lane chunks.
+int RandomLength(std::mt19937& rng) {
+    static constexpr int edges[] = {1,  2,  15, 16, 17, 31, 32, 33, 47,
+                                    48, 49, 63, 64, 65, 96, 97, 100};
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0)
+        return std::uniform_int_distribution<int>(1, MaxEvents)(rng);
+    return edges[std::uniform_int_distribution<std::size_t>(0, std::size(edges) - 1)(rng)];
+}
+
+// Every fill path this processor runs, each forced in turn.
+std::vector<TFillPath> PathsOfThisProcessor() {
+    std::vector<TFillPath> paths;
+    for (const TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+        if (FillPathSupported(path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+const char* PathName(TFillPath path) {
+    return path == TFillPath::Avx512 ? "AVX-512" : path == TFillPath::Avx2 ? "AVX2" : "scalar";
+}
+
+// Forces one fill path for a scope.
+class TForcedPath {
+public:
+    explicit TForcedPath(TFillPath path) { EXPECT_TRUE(ForceFillPath(path)); }
+    ~TForcedPath() { ForceFillPath(std::nullopt); }
+    TForcedPath(const TForcedPath&) = delete;
+    TForcedPath& operator=(const TForcedPath&) = delete;
+};
+
+TEST(FillPath, OnlyPathsTheProcessorRunsCanBeForced) {
+    EXPECT_TRUE(FillPathSupported(TFillPath::Scalar));
+    EXPECT_TRUE(FillPathSupported(FastestFillPath()));
+    for (const TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+        EXPECT_EQ(FillPathSupported(path), ForceFillPath(path)) << PathName(path);
+        if (FillPathSupported(path)) {
+            EXPECT_EQ(path, PlanFill(PresetWeights(3, 0), false).Path) << PathName(path);
+        }
+    }
+    ForceFillPath(std::nullopt);
+    EXPECT_EQ(FastestFillPath(), PlanFill(PresetWeights(3, 0), false).Path);
+}
+
+TEST(FillPath, TheMatrixDisplayAndWideWeightsTakeTheScalarPath) {
+    TWeightMatrix weights = PresetWeights(3, 0);
+    EXPECT_EQ(TFillPath::Scalar, PlanFill(weights, true).Path);
+    for (const std::int32_t wide : {128, -128, INT32_MIN}) {
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{25, 25}, std::pair{0, 7}}) {
+            weights = PresetWeights(3, 0);
+            weights[x][y] = wide;
+            EXPECT_EQ(TFillPath::Scalar, PlanFill(weights, false).Path)
+                << wide << " at " << x << "," << y;
+        }
+    }
+    weights = PresetWeights(3, 0);
+    weights[25][0] = -127;
+    weights[0][25] = 127;
+    EXPECT_EQ(FastestFillPath(), PlanFill(weights, false).Path);
+}
+
 TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
-    std::mt19937 rng(20240611);
-    const auto uniform = [&rng](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(rng);
-    };
-    TAnalysisState state;
-    std::vector<std::string> letters;
-    for (int i = 1; i <= MaxCodes; ++i)
-        letters.push_back(std::string(1, static_cast<char>('A' + i - 1)));
-    SetAbbreviations(state, letters);
-    reference::TPlainResult expected; // reused: its matrices are rewritten for every pair
+    for (const TFillPath path : PathsOfThisProcessor()) {
+        SCOPED_TRACE(PathName(path));
+        const TForcedPath forced(path);
+        std::mt19937 rng(20240611);
+        const auto uniform = [&rng](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(rng);
+        };
+        TAnalysisState state;
+        std::vector<std::string> letters;
+        for (int i = 1; i <= MaxCodes; ++i)
+            letters.push_back(std::string(1, static_cast<char>('A' + i - 1)));
+        SetAbbreviations(state, letters);
+        reference::TPlainResult expected; // reused: its matrices are rewritten for every pair
 
-    for (int trial = 0; trial < 3000; ++trial) {
-        const int k = uniform(1, MaxCodes);
-        const int regime = trial % 3;
-        const int tieRule = (trial / 3) % 4;
-        std::vector<int> a(static_cast<std::size_t>(uniform(1, MaxEvents)));
-        std::vector<int> b(static_cast<std::size_t>(uniform(1, MaxEvents)));
-        for (int& code : a)
-            code = uniform(1, k);
-        for (int& code : b)
-            code = uniform(1, k);
-        TWeightMatrix weights{};
-        std::int32_t plainWeights[26][26];
-        for (int x = 0; x <= MaxCodes; ++x) {
-            for (int y = 0; y <= MaxCodes; ++y)
-                plainWeights[x][y] = weights[x][y] = RandomWeight(rng, regime);
-        }
-        const int width = uniform(1, 120);
-        const bool showMatrices = trial % 10 == 0;
-        SCOPED_TRACE("trial " + std::to_string(trial));
-
-        LoadPair(state, a, b);
-        state.AgreementCounts.Fill(TCountRow{});
-        TNotesLines notes;
-        AlignIntoNotes(state, weights, Options(showMatrices, true, tieRule, width), notes);
-
-        std::vector<std::int32_t> plainA{0}, plainB{0};
-        plainA.insert(plainA.end(), a.begin(), a.end());
-        plainB.insert(plainB.end(), b.begin(), b.end());
-        const int n1 = static_cast<int>(a.size());
-        const int n2 = static_cast<int>(b.size());
-        reference::PlainAlign(plainA.data(), n1, plainB.data(), n2, plainWeights, tieRule,
-                              expected);
-        const std::string mismatch = FirstMismatch(state, expected, n1, n2);
-        EXPECT_EQ("", mismatch);
-
-        std::size_t line = 0;
-        if (showMatrices) {
-            for (const auto* m : {&expected.D, &expected.L, &expected.P}) {
-                line++; // title
-                for (int i = 0; i <= n1; ++i)
-                    ASSERT_EQ(MatrixLine(*m, i, n2), notes.Lines.at(line++));
+        for (int trial = 0; trial < 3000; ++trial) {
+            const int k = uniform(1, MaxCodes);
+            const int regime = trial % WeightRegimes;
+            const int tieRule = (trial / WeightRegimes) % 4;
+            std::vector<int> a(static_cast<std::size_t>(RandomLength(rng)));
+            std::vector<int> b(static_cast<std::size_t>(RandomLength(rng)));
+            for (int& code : a)
+                code = uniform(1, k);
+            for (int& code : b)
+                code = uniform(1, k);
+            TWeightMatrix weights{};
+            std::int32_t plainWeights[26][26];
+            for (int x = 0; x <= MaxCodes; ++x) {
+                for (int y = 0; y <= MaxCodes; ++y)
+                    plainWeights[x][y] = weights[x][y] = RandomWeight(rng, regime);
             }
-        }
-        ASSERT_EQ("", notes.Lines.at(line));
-        ASSERT_EQ("Alignment .0.", notes.Lines.at(line + 1));
-        const TDisplay display = JoinChunks(notes.Lines, line + 2, static_cast<std::size_t>(width));
+            if (regime == JustOutsideRegime) {
+                const int x = uniform(0, MaxCodes);
+                const int y = uniform(0, MaxCodes);
+                plainWeights[x][y] = weights[x][y] = uniform(0, 1) ? 128 : -128;
+            }
+            const int width = uniform(1, 120);
+            const bool showMatrices = trial % 10 == 0;
+            SCOPED_TRACE("trial " + std::to_string(trial));
+            const bool narrow = regime != WideRegime && regime != JustOutsideRegime;
+            ASSERT_EQ(narrow && !showMatrices ? path : TFillPath::Scalar,
+                      PlanFill(weights, showMatrices).Path);
 
-        // Replay the columns: weights, diagonal count, the two sequences and the tallies.
-        ASSERT_EQ(static_cast<std::size_t>(expected.Columns), display.First.size());
-        std::int32_t sum = 0;
-        int diagonals = 0;
-        std::vector<int> replayA, replayB;
-        TCountMatrix counts{};
-        for (std::size_t c = 0; c < display.First.size(); ++c) {
-            const int x = display.First[c] == '-' ? 0 : display.First[c] - 'A' + 1;
-            const int y = display.Second[c] == '-' ? 0 : display.Second[c] - 'A' + 1;
-            ASSERT_FALSE(x == 0 && y == 0);
-            const char mark = x == 0 || y == 0 ? ' ' : x == y ? '|' : ':';
-            ASSERT_EQ(mark, display.Match[c]);
-            diagonals += mark != ' ';
-            sum = WrapAdd(sum, weights[x][y]);
-            if (x != 0)
-                replayA.push_back(x);
-            if (y != 0)
-                replayB.push_back(y);
-            ++counts[x][y];
+            LoadPair(state, a, b);
+            state.AgreementCounts.Fill(TCountRow{});
+            TNotesLines notes;
+            AlignIntoNotes(state, weights, Options(showMatrices, true, tieRule, width), notes);
+
+            std::vector<std::int32_t> plainA{0}, plainB{0};
+            plainA.insert(plainA.end(), a.begin(), a.end());
+            plainB.insert(plainB.end(), b.begin(), b.end());
+            const int n1 = static_cast<int>(a.size());
+            const int n2 = static_cast<int>(b.size());
+            reference::PlainAlign(plainA.data(), n1, plainB.data(), n2, plainWeights, tieRule,
+                                  expected);
+            const std::string mismatch = FirstMismatch(state, expected, n1, n2, showMatrices);
+            EXPECT_EQ("", mismatch);
+
+            std::size_t line = 0;
+            if (showMatrices) {
+                for (const auto* m : {&expected.D, &expected.L, &expected.P}) {
+                    line++; // title
+                    for (int i = 0; i <= n1; ++i)
+                        ASSERT_EQ(MatrixLine(*m, i, n2), notes.Lines.at(line++));
+                }
+            }
+            ASSERT_EQ("", notes.Lines.at(line));
+            ASSERT_EQ("Alignment .0.", notes.Lines.at(line + 1));
+            const TDisplay display =
+                JoinChunks(notes.Lines, line + 2, static_cast<std::size_t>(width));
+
+            // Replay the columns: weights, diagonal count, the two sequences and the tallies.
+            ASSERT_EQ(static_cast<std::size_t>(expected.Columns), display.First.size());
+            std::int32_t sum = 0;
+            int diagonals = 0;
+            std::vector<int> replayA, replayB;
+            TCountMatrix counts{};
+            for (std::size_t c = 0; c < display.First.size(); ++c) {
+                const int x = display.First[c] == '-' ? 0 : display.First[c] - 'A' + 1;
+                const int y = display.Second[c] == '-' ? 0 : display.Second[c] - 'A' + 1;
+                ASSERT_FALSE(x == 0 && y == 0);
+                const char mark = x == 0 || y == 0 ? ' ' : x == y ? '|' : ':';
+                ASSERT_EQ(mark, display.Match[c]);
+                diagonals += mark != ' ';
+                sum = WrapAdd(sum, weights[x][y]);
+                if (x != 0)
+                    replayA.push_back(x);
+                if (y != 0)
+                    replayB.push_back(y);
+                ++counts[x][y];
+            }
+            EXPECT_EQ(a, replayA);
+            EXPECT_EQ(b, replayB);
+            for (int x = 0; x <= k; ++x) {
+                for (int y = 0; y <= k; ++y)
+                    ASSERT_EQ(counts[x][y], state.AgreementCounts[x][y]) << x << "," << y;
+            }
+            const std::size_t results = notes.Lines.size() - 2;
+            EXPECT_EQ("LCS = " + std::to_string(diagonals), notes.Lines.at(results));
+            EXPECT_EQ("GLD = " + std::to_string(sum), notes.Lines.at(results + 1));
+            EXPECT_EQ(expected.L.back(), diagonals);
+            EXPECT_EQ(expected.D.back(), sum);
         }
-        EXPECT_EQ(a, replayA);
-        EXPECT_EQ(b, replayB);
-        for (int x = 0; x <= k; ++x) {
-            for (int y = 0; y <= k; ++y)
-                ASSERT_EQ(counts[x][y], state.AgreementCounts[x][y]) << x << "," << y;
-        }
-        const std::size_t results = notes.Lines.size() - 2;
-        EXPECT_EQ("LCS = " + std::to_string(diagonals), notes.Lines.at(results));
-        EXPECT_EQ("GLD = " + std::to_string(sum), notes.Lines.at(results + 1));
-        EXPECT_EQ(expected.L.back(), diagonals);
-        EXPECT_EQ(expected.D.back(), sum);
     }
 }
 

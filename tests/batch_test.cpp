@@ -247,9 +247,8 @@ TEST(Batch, PooledRowIsOneRunOverTheConcatenatedFiles) {
     for (const char* column : {"n", "agreements", "p_o", "kappa", "kappa_text", "sessions",
                                "segments", "events1", "events2", "cohen_kappa_paired"})
         EXPECT_EQ(all.at(column), pooled.at(column)) << column;
-    std::ostringstream out, err;
-    RunCli({Path("pool/all-1.qvf"), Path("pool/all-2.qvf")}, out, err);
-    EXPECT_NE(std::string::npos, out.str().find("Kappa = " + pooled.at("kappa_text") + "\n"));
+    const TCliResult single = RunCliCaptured({Path("pool/all-1.qvf"), Path("pool/all-2.qvf")});
+    EXPECT_NE(std::string::npos, single.Out.find("Kappa = " + pooled.at("kappa_text") + "\n"));
     // The pooled interval draws the two pairs: its bounds lie within theirs.
     EXPECT_NE("", pooled.at("ci_low"));
     EXPECT_LE(std::stod(pooled.at("ci_low")), std::stod(pooled.at("kappa")));

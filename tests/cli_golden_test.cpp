@@ -1,6 +1,8 @@
 // Runs varnik-cli's engine on every fixture pair of tests/fixtures/golden and
-// tests/fixtures/cli and compares stdout byte for byte, stderr and the exit status.
+// tests/fixtures/cli and compares stdout byte for byte, stderr and the exit status, once on
+// every fill path of the alignment this processor runs.
 
+#include "AlignFill.h"
 #include "support/CliRun.h"
 #include "support/FileText.h"
 #include "support/FixtureCases.h"
@@ -9,14 +11,16 @@
 
 #include <clocale>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using varnik::testing_support::CaseDirs;
-using varnik::testing_support::CaseName;
+using varnik::testing_support::CaseFolderName;
 using varnik::testing_support::ReadText;
 using varnik::testing_support::RunCliCaptured;
 using varnik::testing_support::TCliResult;
@@ -30,10 +34,39 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-class FixtureCase : public testing::TestWithParam<std::string> {};
+// Every fill path this processor runs: each case must come out the same on all of them.
+std::vector<varnik::TFillPath> FillPaths() {
+    std::vector<varnik::TFillPath> paths;
+    for (const auto path :
+         {varnik::TFillPath::Scalar, varnik::TFillPath::Avx2, varnik::TFillPath::Avx512}) {
+        if (varnik::FillPathSupported(path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+using TCase = std::tuple<std::string, varnik::TFillPath>;
+
+std::string CaseName(const testing::TestParamInfo<TCase>& info) {
+    const std::string name = CaseFolderName(std::get<0>(info.param));
+    switch (std::get<1>(info.param)) {
+    case varnik::TFillPath::Avx512:
+        return name + "_avx512";
+    case varnik::TFillPath::Avx2:
+        return name + "_avx2";
+    default:
+        return name + "_scalar";
+    }
+}
+
+class FixtureCase : public testing::TestWithParam<TCase> {
+protected:
+    void TearDown() override { varnik::ForceFillPath(std::nullopt); }
+};
 
 TEST_P(FixtureCase, MatchesExpectedOutput) {
-    const fs::path dir = GetParam();
+    const fs::path dir = std::get<0>(GetParam());
+    ASSERT_TRUE(varnik::ForceFillPath(std::get<1>(GetParam())));
     std::vector<std::string> args = Words(ReadText(dir / "args"));
     args.push_back("file1.qvf");
     args.push_back("file2.qvf");
@@ -50,9 +83,13 @@ TEST_P(FixtureCase, MatchesExpectedOutput) {
     EXPECT_EQ(ReadText(dir / "expected.out"), run.Out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, FixtureCase, testing::ValuesIn(CaseDirs(VARNIK_GOLDEN_DIR)),
+INSTANTIATE_TEST_SUITE_P(Golden, FixtureCase,
+                         testing::Combine(testing::ValuesIn(CaseDirs(VARNIK_GOLDEN_DIR)),
+                                          testing::ValuesIn(FillPaths())),
                          CaseName);
-INSTANTIATE_TEST_SUITE_P(Pairs, FixtureCase, testing::ValuesIn(CaseDirs(VARNIK_CLI_FIXTURE_DIR)),
+INSTANTIATE_TEST_SUITE_P(Pairs, FixtureCase,
+                         testing::Combine(testing::ValuesIn(CaseDirs(VARNIK_CLI_FIXTURE_DIR)),
+                                          testing::ValuesIn(FillPaths())),
                          CaseName);
 
 } // namespace

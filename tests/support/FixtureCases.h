@@ -23,14 +23,19 @@ inline std::vector<std::string> CaseDirs(const std::filesystem::path& root) {
     return dirs;
 }
 
-// The case folder's name with everything but letters and digits turned into '_'.
-inline std::string CaseName(const testing::TestParamInfo<std::string>& info) {
-    std::string name = std::filesystem::path(info.param).filename().string();
+// The name of the case folder dir with everything but letters and digits turned into '_'.
+inline std::string CaseFolderName(const std::string& dir) {
+    std::string name = std::filesystem::path(dir).filename().string();
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     }
     return name;
+}
+
+// A test's name for its case folder.
+inline std::string CaseName(const testing::TestParamInfo<std::string>& info) {
+    return CaseFolderName(info.param);
 }
 
 // The working folder is dir while this lives, and the previous one again after.
