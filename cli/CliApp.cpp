@@ -8,8 +8,12 @@
 #include "RtfWriter.h"
 #include "Weights.h"
 
-#include <ostream>
+#include <cerrno>
+#include <iostream>
+#include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace varnik::cli {
@@ -18,21 +22,21 @@ namespace {
 constexpr const char* VersionText = "varnik-cli 1.1.0\n";
 
 // Notes go to stdout as they are written, so a run that stops keeps what came before;
-// they are also kept when a Notes file is to be saved.
+// they also go straight into the Notes file when one is to be saved.
 class TStreamNotes : public TNotesSink {
 public:
-    TStreamNotes(std::ostream& out, std::vector<std::string>* kept) : out_(out), kept_(kept) {}
+    TStreamNotes(std::ostream& out, TRtfNotesFile* file) : out_(out), file_(file) {}
     void AppendLine(std::string_view line) override {
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         out_.put('\n');
-        if (kept_ != nullptr)
-            kept_->emplace_back(line);
+        if (file_ != nullptr)
+            file_->AppendLine(line);
     }
     void MarkNotesChanged() override {}
 
 private:
     std::ostream& out_;
-    std::vector<std::string>* kept_;
+    TRtfNotesFile* file_;
 };
 
 class TStreamMessages : public TMessageSink {
@@ -45,31 +49,46 @@ private:
 };
 
 // Opens file f as the desktop program's open command does; false when it was rejected.
+// "-" is standard input.
 bool OpenOne(TAnalysisState& state, int f, const std::string& path, TMessageSink& messages) {
-    if (OpenEventFile(state, f, LoadEventLines(path)))
+    TLineList lines = path == "-" ? ReadEventLines(std::cin, path) : LoadEventLines(path);
+    if (OpenEventFile(state, f, std::move(lines)))
         return true;
     messages.ShowError(f == 1 ? "1st file is not an Event sequential data file"
                               : "2nd file is not an Event sequential data file");
     return false;
 }
 
-// The same Rich Text Format file as the desktop program's Save Notes file.
-bool SaveNotesFile(const std::string& path, const std::vector<std::string>& lines,
-                   std::ostream& err) {
+// The same Rich Text Format file as the desktop program's Save Notes file, written as the
+// run goes. A file that cannot be written is reported after the run, as a save would be.
+std::unique_ptr<TRtfNotesFile> StartNotesFile(const std::string& path, std::string& failure) {
+    if (path.empty())
+        return nullptr;
     try {
-        WriteFileAtomically(path, NotesToRtf(lines));
-        return true;
+        return std::make_unique<TRtfNotesFile>(path);
     } catch (const FileError& error) {
-        err << WithFinalPeriod(error.what()) << '\n';
-        return false;
+        failure = WithFinalPeriod(error.what());
+        return nullptr;
     }
+}
+
+bool FinishNotesFile(TRtfNotesFile* file, std::string failure, std::ostream& err) {
+    if (file != nullptr) {
+        try {
+            file->Commit();
+        } catch (const FileError& error) {
+            failure = WithFinalPeriod(error.what());
+        }
+    }
+    if (failure.empty())
+        return true;
+    err << failure << '\n';
+    return false;
 }
 
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TAnalysisState state;
     TStreamMessages messages(err);
-    std::vector<std::string> notesLines;
-    TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
     try {
         if (!OpenOne(state, 1, options.File1, messages) ||
             !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages))
@@ -81,6 +100,10 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitRejected;
     }
+    std::string notesFailure;
+    const std::unique_ptr<TRtfNotesFile> notesFile =
+        StartNotesFile(options.NotesFile, notesFailure);
+    TStreamNotes notes(out, notesFile.get());
     int status = ExitKappaWritten;
     try {
         ApplyWeightPreset(state.DistanceWeights, state.CodeCount, options.Preset);
@@ -92,15 +115,13 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         status = ExitRejected;
     }
     // Also after a stop: the Notes then hold what the run wrote before it.
-    if (!options.NotesFile.empty() && !SaveNotesFile(options.NotesFile, notesLines, err))
+    if (!FinishNotesFile(notesFile.get(), notesFailure, err))
         status = ExitUsage;
     return status;
 }
 
-} // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const std::string& decimalSeparator) {
+int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::string& decimalSeparator) {
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {
@@ -116,9 +137,35 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitKappaWritten;
     }
     options->Analysis.DecimalSeparator = decimalSeparator;
-    const int status = Analyse(*options, out, err);
+    return Analyse(*options, out, err);
+}
+
+// Standard output that could not be written (a full disk, a closed pipe) fails the run.
+int CheckOutput(int status, std::ostream& out, std::ostream& err) {
     out.flush();
-    return status;
+    if (out)
+        return status;
+    // Once more, to learn the reason: what could not be written is still waiting.
+    out.clear();
+    errno = 0;
+    out.flush();
+    const int error = errno != 0 ? errno : EIO;
+    err << "Cannot write standard output: " << std::generic_category().message(error) << '\n';
+    return ExitUsage;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::string& decimalSeparator) {
+    int status = ExitUsage;
+    try {
+        status = RunOptions(args, out, err, decimalSeparator);
+    } catch (const std::bad_alloc&) {
+        err << NotEnoughMemoryText << '\n';
+        return ExitUsage;
+    }
+    return CheckOutput(status, out, err);
 }
 
 } // namespace varnik::cli

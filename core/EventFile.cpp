@@ -1,45 +1,53 @@
 #include "EventFile.h"
 
 #include "Errors.h"
+#include "SystemFiles.h"
 #include "TokenReader.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <istream>
 
 namespace varnik {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void ThrowReadError(const std::string& path, int error) {
-    throw FileError("Cannot open file \"" + path + "\". " + std::strerror(error));
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& reason) {
+    throw FileError("Cannot open file \"" + path + "\". " + reason);
 }
 
 bool IsEventType(const std::string& token) {
     return !token.empty() && (token.front() == 'E' || token.front() == 'e');
 }
 
+// Moves the unread rest of the last declaration line into lines as its new line 0. Text
+// borrowed from the lines stays where it is; text of the rest's own is handed over.
+void KeepRestAsFirstLine(TLineRest& rest, TLineList& lines) {
+    if (rest.Empty())
+        return;
+    if (rest.OwnsText())
+        lines.InsertFirstOwned(rest.TakeText());
+    else
+        lines.InsertFirst(rest.View());
+}
+
 } // namespace
 
 TLineList LoadEventLines(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        ThrowReadError(path, errno);
+    std::string text;
+    const TFileRead read = ReadRegularFile(path, text);
+    if (!read.Regular)
+        ThrowReadError(path, "Not a regular file");
+    if (read.Error != 0)
+        ThrowReadError(path, std::strerror(read.Error));
+    return TLineList::FromText(std::move(text));
+}
+
+TLineList ReadEventLines(std::istream& in, const std::string& name) {
     std::string text;
     char buffer[1 << 16];
-    while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get()))
-                ThrowReadError(path, errno ? errno : EIO);
-            break;
-        }
-    }
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        ThrowReadError(name, "Input/output error");
     return TLineList::FromText(std::move(text));
 }
 
@@ -50,17 +58,18 @@ bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
     codes.clear();
 
     const bool isEventFile = IsEventType(ReadToken(state, f));
-    while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f])
+    // A 26th code is already beyond the limit, and the check after the second file stops
+    // with the range error; a longer declaration is neither collected nor read further.
+    const std::size_t collectUpTo = MaxCodes + 1;
+    while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f] &&
+           codes.size() < collectUpTo)
         codes.push_back(ReadToken(state, f));
     if (!isEventFile)
         return false;
 
-    // The rest points into the lines it is about to join; it keeps a copy of its own.
-    state.LineRest[f].Own();
     TLineList& fileLines = state.FileLines[f];
     fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
-    if (!state.LineRest[f].Empty())
-        fileLines.InsertFirst(state.LineRest[f].View());
+    KeepRestAsFirstLine(state.LineRest[f], fileLines);
     return true;
 }
 
