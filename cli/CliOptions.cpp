@@ -8,6 +8,7 @@ namespace varnik::cli {
 const char* const UsageText =
     "Usage: varnik-cli [options] FILE1 FILE2\n"
     "Aligns the event sequences of two observers' files and reports the alignment kappa.\n"
+    "One of the two files may be '-', standard input.\n"
     "\n"
     "Options:\n"
     "  --preset N          weight preset 0..3 (default 0)\n"
@@ -123,6 +124,10 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
         return options;
     if (files.size() != 2) {
         error = "expected two event files, got " + std::to_string(files.size());
+        return std::nullopt;
+    }
+    if (files[0] == "-" && files[1] == "-") {
+        error = "only one of the two files can be standard input ('-')";
         return std::nullopt;
     }
     options.File1 = files[0];

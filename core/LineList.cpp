@@ -45,6 +45,8 @@ TLineList TLineList::FromText(std::string text) {
             index(lineStart);
         ++lines;
     }
+    list.starts32_.shrink_to_fit();
+    list.starts64_.shrink_to_fit();
     list.text_ = std::move(text);
     list.textLines_ = lines;
     list.nextStart_ = start;

@@ -191,6 +191,27 @@ TEST(OpenFilePair, MoreThanTwentyFiveCodesStopWithTheRangeError) {
     EXPECT_TRUE(messages.Messages.empty());
 }
 
+// A declaration of millions of codes must not be collected, sorted and tabled whole before
+// the limit stops it: collecting ends at the 26th code, and the stop is the same.
+TEST(OpenFilePair, AHugeDeclarationStopsCollectingAtTheTwentySixthCode) {
+    std::string declaration = "Event";
+    for (int code = 0; code < 200000; ++code)
+        declaration += " c" + std::to_string(code);
+    declaration += ";";
+    TAnalysisState state;
+    ASSERT_TRUE(OpenEventFile(state, 1, LinesOf({declaration, "c1/"})));
+    EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeLists[1].size());
+    EXPECT_EQ("c25", state.CodeLists[1].back());
+
+    TMessageList messages;
+    EXPECT_THROW_MSG(OpenFilePair(state, LinesOf({declaration, "c1/"}),
+                                  LinesOf({declaration, "c1/"}), messages),
+                     RangeError, "Range check error");
+    EXPECT_EQ(MaxCodes + 1, state.CodeCount);
+    EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeTable.size());
+    EXPECT_TRUE(messages.Messages.empty());
+}
+
 TEST(OpenEventFile, EventTypeIsTheFirstTokensFirstLetter) {
     struct {
         TLines lines;

@@ -323,6 +323,23 @@ TEST(RunAlignment, ReportsProgressEvery4096Pairs) {
     EXPECT_LE(progress.Fractions[1], 1.0);
 }
 
+// The fraction follows the reader through file 1: 100 segments a line, so after 4096 and
+// 8192 of the 9001 pairs the reader is that far through the 91 lines of the data part.
+TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
+    TAnalysisState state;
+    TLines data = {"Event A B;"};
+    for (int line = 0; line < 90; ++line)
+        data.push_back(Repeat("A; B;", 50));
+    data.push_back("A/");
+    Open(state, data, data);
+    TNotesCounter notes;
+    TProgressLog progress;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
+    ASSERT_EQ(2u, progress.Fractions.size());
+    EXPECT_NEAR(4096.0 / 9001.0, progress.Fractions[0], 0.02);
+    EXPECT_NEAR(8192.0 / 9001.0, progress.Fractions[1], 0.02);
+}
+
 TEST(ReadSegment, EveryTokenIsOneEventAndUnknownOnesAreNil) {
     TAnalysisState state;
     testing_support::SetCodeTable(state, {"A", "B", "C"});
