@@ -75,8 +75,15 @@ extern "C" void RemoveThenResignal(int signal) {
 TFileRead ReadRegularFile(const std::string& path, std::string& text) {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0)
-        return {true, errno};
+    if (file.Get() < 0) {
+        // A socket cannot be opened at all; it is refused as what it is.
+        const int error = errno;
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+            !S_ISDIR(status.st_mode))
+            return {false, 0};
+        return {true, error};
+    }
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0)
         return {true, errno};
