@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include <QLocale>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -38,6 +39,20 @@ TEST_F(TRunTest, AlignEventsWritesTheCoresLinesIntoTheNotes) {
     std::vector<std::string> twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(window->NotesLines(), twice);
+}
+
+// The kappa follows the user's regional settings: a decimal comma where they have one.
+TEST_F(TRunTest, TheKappaHasTheUsersDecimalSeparator) {
+    struct TLocaleGuard {
+        QLocale saved;
+        ~TLocaleGuard() { QLocale::setDefault(saved); }
+    } guard;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    OpenExamplePair();
+    AlignEvents();
+
+    ASSERT_FALSE(window->NotesLines().empty());
+    EXPECT_EQ(window->NotesLines().back(), "Kappa = 0,74");
 }
 
 TEST_F(TRunTest, ARunWithTheDisplayOptionsOffLeavesNotesChangedClear) {
