@@ -323,8 +323,8 @@ TEST(RunAlignment, ReportsProgressEvery4096Pairs) {
     EXPECT_LE(progress.Fractions[1], 1.0);
 }
 
-// The fraction follows the reader through file 1: 100 segments a line, so after 4096 and
-// 8192 of the 9001 pairs the reader is that far through the 91 lines of the data part.
+// The fraction follows the reader through file 1: with 100 segments a line, the reader is
+// on line 40 of the data part's 91 after 4096 pairs, and on line 81 after 8192.
 TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
     TAnalysisState state;
     TLines data = {"Event A B;"};
@@ -336,8 +336,8 @@ TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
     TProgressLog progress;
     RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
     ASSERT_EQ(2u, progress.Fractions.size());
-    EXPECT_NEAR(4096.0 / 9001.0, progress.Fractions[0], 0.02);
-    EXPECT_NEAR(8192.0 / 9001.0, progress.Fractions[1], 0.02);
+    EXPECT_NEAR(40.0 / 91.0, progress.Fractions[0], 0.005);
+    EXPECT_NEAR(81.0 / 91.0, progress.Fractions[1], 0.005);
 }
 
 TEST(ReadSegment, EveryTokenIsOneEventAndUnknownOnesAreNil) {
