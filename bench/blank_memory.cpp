@@ -6,6 +6,7 @@
 
 #include "WholeJob.h"
 
+#include "Errors.h"
 #include "EventFile.h"
 
 #include <sys/resource.h>
@@ -65,9 +66,14 @@ int main(int argc, char** argv) {
 
     varnik::bench::TJobOutcome outcome;
     int status = 0;
+    bool finished = false;
     try {
         outcome = varnik::bench::RunWholeJob(varnik::LoadEventLines(first.string()),
                                              varnik::LoadEventLines(second.string()));
+        finished = true;
+    } catch (const varnik::VarnikError& error) {
+        // One code always agreed: kappa has no value, but the run has read both files.
+        std::cout << "run ended with: " << error.what() << '\n';
     } catch (const std::exception& error) {
         std::cerr << "blank_memory: " << error.what() << '\n';
         status = 2;
@@ -82,7 +88,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0; // ru_maxrss is in KiB
     const double limit = 1.5 * static_cast<double>(fileBytes) + 20.0 * megabyte;
-    std::cout << "shape: " << shape << (outcome.Accepted ? "" : " (pair refused)") << '\n'
+    std::cout << "shape: " << shape << (finished && !outcome.Accepted ? " (pair refused)" : "")
+              << '\n'
               << "files: " << static_cast<double>(fileBytes) / megabyte << " MB\n"
               << "notes lines: " << outcome.NotesLines << '\n'
               << "peak RSS: " << peak / megabyte << " MB\n"
