@@ -69,7 +69,10 @@ void AlignWithState(benchmark::State& run, int tieRule) {
         for (const TSegmentPair& pair : Pairs()) {
             std::copy(pair.First.begin(), pair.First.end(), state.Sequences[1].data());
             std::copy(pair.Second.begin(), pair.Second.end(), state.Sequences[2].data());
-            varnik::AlignSegment(state, state.DistanceWeights, options, notes);
+            const varnik::TSegmentAlignment alignment =
+                varnik::AlignSegment(state, state.DistanceWeights, options.TieRule);
+            varnik::AddTallies(state.AgreementCounts, alignment);
+            varnik::PrintSegmentNotes(state, alignment, options, notes);
         }
         benchmark::DoNotOptimize(notes.ByteCount);
     }

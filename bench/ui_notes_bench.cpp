@@ -5,12 +5,12 @@
 // the core's time). first_pass_ms is the first pass of the event loop after the command,
 // where the view starts laying the lines out.
 
+#include "Abbreviations.h"
 #include "FilePairGenerator.h"
 #include "RatioReporter.h"
 
-#include "AlignmentRun.h"
 #include "NotesSink.h"
-#include "OpenPair.h"
+#include "Road.h"
 #include "ScriptedDialogs.h"
 #include "VarnikF.h"
 #include "Weights.h"
@@ -37,16 +37,19 @@ varnik::TAnalysisOptions DisplayOptions() {
     return options;
 }
 
+bool OpenGeneratedPair(varnik::TAnalysisState& state, const varnik::bench::TGeneratedPair& pair) {
+    return varnik::OpenFilePair(state, varnik::TLineList::FromText(pair.First),
+                                varnik::TLineList::FromText(pair.Second))
+        .Accepted();
+}
+
 // Opens a pair into state and counts the lines one run writes.
 std::size_t CountRunLines(const varnik::bench::TGeneratedPair& pair) {
     varnik::TAnalysisState state;
-    varnik::TMessageList messages;
-    if (!varnik::OpenFilePair(state, varnik::TLineList::FromText(pair.First),
-                              varnik::TLineList::FromText(pair.Second), messages))
+    if (!OpenGeneratedPair(state, pair))
         return 0;
-    varnik::CaptureAbbreviations(state);
     varnik::TNotesCounter notes;
-    varnik::RunAlignment(state, state.DistanceWeights, DisplayOptions(), notes);
+    varnik::RunAcceptedPair(state, 0, DisplayOptions(), notes);
     return notes.LineCount;
 }
 
@@ -67,9 +70,7 @@ const varnik::bench::TGeneratedPair& NotesPair() {
 void CoreWithCounter(benchmark::State& run) {
     const auto& pair = NotesPair();
     varnik::TAnalysisState state;
-    varnik::TMessageList messages;
-    if (!varnik::OpenFilePair(state, varnik::TLineList::FromText(pair.First),
-                              varnik::TLineList::FromText(pair.Second), messages)) {
+    if (!OpenGeneratedPair(state, pair)) {
         run.SkipWithError("the generated pair was refused");
         return;
     }

@@ -1,12 +1,11 @@
 #include "CliApp.h"
 
-#include "AlignmentRun.h"
 #include "CliOptions.h"
 #include "Errors.h"
 #include "EventFile.h"
-#include "FileCheck.h"
+#include "Road.h"
 #include "RtfWriter.h"
-#include "Weights.h"
+#include "Version.h"
 
 #include <cerrno>
 #include <iostream>
@@ -19,7 +18,9 @@
 namespace varnik::cli {
 namespace {
 
-constexpr const char* VersionText = "varnik-cli 1.1.0\n";
+std::string VersionText() {
+    return std::string("varnik-cli ") + ProgramVersion + "\n";
+}
 
 // Notes go to stdout as they are written, so a run that stops keeps what came before;
 // they also go straight into the Notes file when one is to be saved.
@@ -39,24 +40,16 @@ private:
     TRtfNotesFile* file_;
 };
 
-class TStreamMessages : public TMessageSink {
-public:
-    explicit TStreamMessages(std::ostream& err) : err_(err) {}
-    void ShowError(std::string_view message) override { err_ << message << '\n'; }
+void WriteMessages(const TStepOutcome& outcome, std::ostream& err) {
+    for (const std::string& message : outcome.Messages)
+        err << message << '\n';
+}
 
-private:
-    std::ostream& err_;
-};
-
-// Opens file f as the desktop program's open command does; false when it was rejected.
 // "-" is standard input.
-bool OpenOne(TAnalysisState& state, int f, const std::string& path, TMessageSink& messages) {
-    TLineList lines = path == "-" ? ReadEventLines(std::cin, path) : LoadEventLines(path);
-    if (OpenEventFile(state, f, std::move(lines)))
-        return true;
-    messages.ShowError(f == 1 ? "1st file is not an Event sequential data file"
-                              : "2nd file is not an Event sequential data file");
-    return false;
+TLineLoader LoaderOf(const std::string& path) {
+    if (path == "-")
+        return [path] { return ReadEventLines(std::cin, path); };
+    return [path] { return LoadEventLines(path); };
 }
 
 // The same Rich Text Format file as the desktop program's Save Notes file, written as the
@@ -88,10 +81,11 @@ bool FinishNotesFile(TRtfNotesFile* file, std::string failure, std::ostream& err
 
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TAnalysisState state;
-    TStreamMessages messages(err);
     try {
-        if (!OpenOne(state, 1, options.File1, messages) ||
-            !OpenOne(state, 2, options.File2, messages) || !AcceptCodeLists(state, messages))
+        const TStepOutcome opened =
+            OpenFilePair(state, LoaderOf(options.File1), LoaderOf(options.File2));
+        WriteMessages(opened, err);
+        if (!opened)
             return ExitRejected;
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
@@ -106,9 +100,7 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TStreamNotes notes(out, notesFile.get());
     int status = ExitKappaWritten;
     try {
-        ApplyWeightPreset(state.DistanceWeights, state.CodeCount, options.Preset);
-        CaptureAbbreviations(state);
-        RunAlignment(state, state.DistanceWeights, options.Analysis, notes);
+        RunAcceptedPair(state, options.Preset, options.Analysis, notes);
     } catch (const VarnikError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
@@ -129,11 +121,11 @@ int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ost
         return ExitUsage;
     }
     if (options->Help) {
-        out << UsageText;
+        out << UsageText();
         return ExitKappaWritten;
     }
     if (options->Version) {
-        out << VersionText;
+        out << VersionText();
         return ExitKappaWritten;
     }
     options->Analysis.DecimalSeparator = decimalSeparator;

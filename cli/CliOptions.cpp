@@ -1,34 +1,51 @@
 #include "CliOptions.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 
 namespace varnik::cli {
 
-const char* const UsageText =
-    "Usage: varnik-cli [options] FILE1 FILE2\n"
-    "Aligns the event sequences of two observers' files and reports the alignment kappa.\n"
-    "One of the two files may be '-', standard input.\n"
-    "\n"
-    "Options:\n"
-    "  --preset N          weight preset 0..3 (default 0)\n"
-    "                        0: ins=2, del=2, sub=1   1: ins=1, del=1, sub=1\n"
-    "                        2: ins=1, del=1, sub=2   3: ins=1, del=1, sub=3\n"
-    "  --tie-rule N        tie rule 0..3 (default 0)\n"
-    "                        0: 1st subs, then del, then ins\n"
-    "                        1: 1st subs then ins, then del\n"
-    "                        2: 1st del, then sub, then ins\n"
-    "                        3: 1st ins, then subs, then del\n"
-    "  --width N           alignment display width (default 80)\n"
-    "  --show-align        write the alignment display of each segment pair\n"
-    "  --show-dlp          write the D, L and P matrices of each segment pair\n"
-    "  --show-kappa-table  write the agreement matrix before the kappa line\n"
-    "  --notes FILE        also save the Notes as a Rich Text Format file\n"
-    "  --help              show this text\n"
-    "  --version           show the version\n"
-    "\n"
-    "Exit status: 0 kappa written, 1 files rejected or the run stopped on an error,\n"
-    "2 bad usage or a file that cannot be read or written.\n";
+namespace {
+
+// "0: <caption>   1: <caption>" lines of the presets or tie rules, perLine on a line.
+template <std::size_t N>
+std::string CaptionLines(const std::array<std::string_view, N>& captions, std::size_t perLine) {
+    std::string lines;
+    for (std::size_t i = 0; i < N; ++i) {
+        lines += i % perLine == 0 ? "                        " : "   ";
+        lines += std::to_string(i) + ": ";
+        lines += captions[i];
+        if ((i + 1) % perLine == 0 || i + 1 == N)
+            lines += '\n';
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: varnik-cli [options] FILE1 FILE2\n"
+           "Aligns the event sequences of two observers' files and reports the alignment kappa.\n"
+           "One of the two files may be '-', standard input.\n"
+           "\n"
+           "Options:\n"
+           "  --preset N          weight preset 0..3 (default 0)\n" +
+           CaptionLines(WeightPresetCaptions, 2) +
+           "  --tie-rule N        tie rule 0..3 (default 0)\n" + CaptionLines(TieRuleCaptions, 1) +
+           "  --width N           alignment display width (default " +
+           std::to_string(DefaultOutputWidth) +
+           ")\n"
+           "  --show-align        write the alignment display of each segment pair\n"
+           "  --show-dlp          write the D, L and P matrices of each segment pair\n"
+           "  --show-kappa-table  write the agreement matrix before the kappa line\n"
+           "  --notes FILE        also save the Notes as a Rich Text Format file\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n"
+           "\n"
+           "Exit status: 0 kappa written, 1 files rejected or the run stopped on an error,\n"
+           "2 bad usage or a file that cannot be read or written.\n";
+}
 
 namespace {
 

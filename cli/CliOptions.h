@@ -19,7 +19,8 @@ struct TCliOptions {
     bool Version = false;
 };
 
-extern const char* const UsageText;
+// The --help text; the presets and tie rules under the captions the desktop program shows.
+std::string UsageText();
 
 // Parses args; on bad usage returns nothing and sets error to the reason.
 std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,

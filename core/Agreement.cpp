@@ -2,42 +2,41 @@
 
 #include "Errors.h"
 #include "IntegerText.h"
+#include "WrapAdd.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace varnik {
 namespace {
 
-using TFitMatrix = std::vector<std::vector<double>>;
+using TFitMatrix = std::array<std::array<double, MaxCodes + 1>, MaxCodes + 1>;
 
-void ComputeObservedMargins(TCountMatrix& counts, int k) {
-    const int margin = k + 1;
-    for (int a = 0; a <= k; ++a) {
-        counts[a][margin] = 0;
-        counts[margin][a] = 0;
-    }
+// Observed row totals (file 1's codes) and column totals (file 2's codes), 32-bit sums that
+// wrap like the tallies themselves.
+struct TMargins {
+    std::array<std::int32_t, MaxCodes + 1> Rows{};
+    std::array<std::int32_t, MaxCodes + 1> Columns{};
+};
+
+TMargins ObservedMargins(const TCountMatrix& counts, int k) {
+    TMargins margins;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
-            // Counts are 32-bit; a sum beyond that wraps, on purpose and well defined.
-            const auto add = [](std::int32_t& total, std::int32_t value) {
-                total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) +
-                                                  static_cast<std::uint32_t>(value));
-            };
-            add(counts[a][margin], counts[a][b]);
-            add(counts[margin][b], counts[a][b]);
+            margins.Rows[a] = WrapAdd(margins.Rows[a], counts[a][b]);
+            margins.Columns[b] = WrapAdd(margins.Columns[b], counts[a][b]);
         }
     }
+    return margins;
 }
 
 // One pass of the fit over the columns (byColumn) or the rows: every total first, then every
 // line scaled to its observed total. The nil-nil cell is never scaled.
-void ScalePass(TFitMatrix& e, const TCountMatrix& counts, int k, bool byColumn) {
-    const int margin = k + 1;
-    std::vector<double> fitted(static_cast<std::size_t>(k + 1), 0.0);
+void ScalePass(TFitMatrix& e, const TMargins& margins, int k, bool byColumn) {
+    std::array<double, MaxCodes + 1> fitted{};
     for (int line = 0; line <= k; ++line) {
         double total = 0.0;
         for (int other = 0; other <= k; ++other)
@@ -45,7 +44,7 @@ void ScalePass(TFitMatrix& e, const TCountMatrix& counts, int k, bool byColumn) 
         fitted[line] = total;
     }
     for (int line = 0; line <= k; ++line) {
-        const double observed = byColumn ? counts[margin][line] : counts[line][margin];
+        const double observed = byColumn ? margins.Columns[line] : margins.Rows[line];
         const double factor = fitted[line] > 0.0 ? observed / fitted[line] : 1.0;
         for (int other = 0; other <= k; ++other) {
             const int a = byColumn ? other : line;
@@ -56,9 +55,9 @@ void ScalePass(TFitMatrix& e, const TCountMatrix& counts, int k, bool byColumn) 
     }
 }
 
-bool Converged(const TFitMatrix& e, const TFitMatrix& previous) {
-    for (std::size_t a = 0; a < e.size(); ++a) {
-        for (std::size_t b = 0; b < e.size(); ++b) {
+bool Converged(const TFitMatrix& e, const TFitMatrix& previous, int k) {
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b) {
             if (std::fabs(e[a][b] - previous[a][b]) > KappaTolerance)
                 return false;
         }
@@ -140,45 +139,71 @@ void PrintAgreementMatrix(const TAnalysisState& state, TNotesSink& notes) {
     notes.MarkNotesChanged();
 }
 
-double ComputeKappaValue(TAnalysisState& state, int* iterations) {
-    const int k = state.CodeCount;
-    TCountMatrix& counts = state.AgreementCounts;
+double TKappaFit::Kappa() const {
+    if (!Defined())
+        throw FloatError::Invalid();
+    return 1.0 - Observed / Expected;
+}
+
+TKappaFit FitKappa(const TCountMatrix& counts, int k) {
     if (k < 0 || k > MaxCodes)
         throw RangeError();
-    ComputeObservedMargins(counts, k);
-
-    const auto size = static_cast<std::size_t>(k + 1);
-    TFitMatrix e(size, std::vector<double>(size, 1.0));
+    const TMargins margins = ObservedMargins(counts, k);
+    TFitMatrix e{};
+    for (int a = 0; a <= k; ++a)
+        e[a].fill(1.0);
     e[0][0] = 0.0;
+    TKappaFit fit;
     TFitMatrix previous;
-    int iteration = 0;
     do {
-        ++iteration;
+        ++fit.Iterations;
         previous = e;
-        ScalePass(e, counts, k, true);
-        ScalePass(e, counts, k, false);
-    } while (!Converged(e, previous) && iteration < KappaMaxIterations);
-    if (iterations)
-        *iterations = iteration;
+        ScalePass(e, margins, k, true);
+        ScalePass(e, margins, k, false);
+        fit.Converged = Converged(e, previous, k);
+    } while (!fit.Converged && fit.Iterations < KappaMaxIterations);
 
-    double observed = 0.0;
-    double expected = 0.0;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
             if (a == b)
                 continue;
-            observed += counts[a][b];
-            expected += e[a][b];
+            fit.Observed += counts[a][b];
+            fit.Expected += e[a][b];
         }
     }
-    if (expected == 0.0)
-        throw observed == 0.0 ? FloatError::Invalid() : FloatError::DivisionByZero();
-    return 1.0 - observed / expected;
+    return fit;
 }
 
-void ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view decimalSeparator) {
-    const double kappa = ComputeKappaValue(state);
-    notes.AppendLine("Kappa = " + FormatKappa(kappa, decimalSeparator));
+TKappaFit ComputeKappaFit(TAnalysisState& state) {
+    const int k = state.CodeCount;
+    if (k < 0 || k > MaxCodes)
+        throw RangeError();
+    TCountMatrix& counts = state.AgreementCounts;
+    const TMargins margins = ObservedMargins(counts, k);
+    const int margin = k + 1;
+    for (int a = 0; a <= k; ++a) {
+        counts[a][margin] = margins.Rows[a];
+        counts[margin][a] = margins.Columns[a];
+    }
+    return FitKappa(counts, k);
+}
+
+double ComputeKappaValue(TAnalysisState& state, int* iterations) {
+    const TKappaFit fit = ComputeKappaFit(state);
+    if (iterations)
+        *iterations = fit.Iterations;
+    return fit.Kappa();
+}
+
+void PrintKappaLine(const TKappaFit& fit, TNotesSink& notes, std::string_view decimalSeparator) {
+    notes.AppendLine("Kappa = " + FormatKappa(fit.Kappa(), decimalSeparator));
+}
+
+TKappaFit ComputeKappa(TAnalysisState& state, TNotesSink& notes,
+                       std::string_view decimalSeparator) {
+    const TKappaFit fit = ComputeKappaFit(state);
+    PrintKappaLine(fit, notes, decimalSeparator);
+    return fit;
 }
 
 std::string FormatKappa(double kappa, std::string_view decimalSeparator) {

@@ -17,12 +17,37 @@ constexpr int KappaMaxIterations = 22;
 // index 0..K, fields separated by tabs. Marks the Notes changed.
 void PrintAgreementMatrix(const TAnalysisState& state, TNotesSink& notes);
 
-// Writes the observed margins into row and column K+1, fits the expected frequencies and
-// returns kappa = 1 - SO/SE. Throws FloatError when SE is 0.
+// The fit of the expected frequencies to a matrix of tallies and what kappa is made of:
+// SO, the observed disagreements (off-diagonal tallies), and SE, the expected ones.
+struct TKappaFit {
+    double Observed = 0.0; // SO
+    double Expected = 0.0; // SE
+    int Iterations = 0;
+    bool Converged = false; // the fit came within the tolerance by the last iteration
+
+    // SE = 0 implies SO = 0: kappa is 0/0.
+    bool Defined() const { return Expected != 0.0; }
+    // kappa = 1 - SO/SE. Throws FloatError ("Invalid floating point operation") when undefined.
+    double Kappa() const;
+};
+
+// Fits the expected frequencies of counts[0..k][0..k] to its observed margins (columns
+// first, then rows, each pass; the nil-nil cell held at zero) until no cell moves by more
+// than the tolerance, at most 22 iterations. counts' margin row and column are not read.
+TKappaFit FitKappa(const TCountMatrix& counts, int k);
+
+// Writes the observed margins into row and column K+1 of the state's tallies, then fits.
+TKappaFit ComputeKappaFit(TAnalysisState& state);
+
+// ComputeKappaFit's kappa. Throws FloatError when it is undefined.
 double ComputeKappaValue(TAnalysisState& state, int* iterations = nullptr);
 
-// ComputeKappaValue, then the line "Kappa = " and the value. Does not mark the Notes.
-void ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view decimalSeparator);
+// The line "Kappa = " and the value. Throws FloatError when kappa is undefined, before
+// writing. Does not mark the Notes.
+void PrintKappaLine(const TKappaFit& fit, TNotesSink& notes, std::string_view decimalSeparator);
+
+// ComputeKappaFit, then PrintKappaLine; returns the fit.
+TKappaFit ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view decimalSeparator);
 
 // Kappa as the Notes write it: two decimals (an exact tie rounds away from zero), never
 // "-0.00", at most 7 significant digits, exponent notation beyond 7 integer digits.

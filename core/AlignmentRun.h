@@ -6,6 +6,7 @@
 #include "AnalysisOptions.h"
 #include "AnalysisState.h"
 #include "NotesSink.h"
+#include "RunResult.h"
 
 namespace varnik {
 
@@ -19,10 +20,11 @@ public:
 
 // Restarts both readers in their data parts, zeroes the tallies and aligns every pair of
 // corresponding segments with weights. Only file 1's flags steer the loops: the run relies
-// on the check pass and checks nothing again.
+// on the check pass and checks nothing again. With results, every pair's figures and the
+// kappa fit are kept there too (what was found before a stop stays in it).
 void RunAlignment(TAnalysisState& state, const TWeightMatrix& weights,
                   const TAnalysisOptions& options, TNotesSink& notes,
-                  TRunProgress* progress = nullptr);
+                  TRunProgress* progress = nullptr, TRunResult* results = nullptr);
 
 // Reads file f's next segment into Sequences[f] and SequenceLength[f]. The 101st event
 // stops with RangeError.

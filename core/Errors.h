@@ -31,7 +31,6 @@ class FloatError : public VarnikError {
 public:
     using VarnikError::VarnikError;
     static FloatError Invalid() { return FloatError("Invalid floating point operation"); }
-    static FloatError DivisionByZero() { return FloatError("Floating point division by zero"); }
 };
 
 // A file that cannot be read or written; the text names the file and the system's reason.

@@ -31,6 +31,10 @@ void KeepRestAsFirstLine(TLineRest& rest, TLineList& lines) {
 
 } // namespace
 
+std::string NotEventFileMessage(int f) {
+    return std::string(f == 1 ? "1st" : "2nd") + " file is not an Event sequential data file";
+}
+
 TLineList LoadEventLines(const std::string& path) {
     std::string text;
     const TFileRead read = ReadRegularFile(path, text);
@@ -51,7 +55,7 @@ TLineList ReadEventLines(std::istream& in, const std::string& name) {
     return TLineList::FromText(std::move(text));
 }
 
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
     state.FileLines[f] = std::move(lines);
     ResetReader(state, f, false);
     std::vector<std::string>& codes = state.CodeLists[f];
@@ -65,12 +69,12 @@ bool OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
            codes.size() < collectUpTo)
         codes.push_back(ReadToken(state, f));
     if (!isEventFile)
-        return false;
+        return TStepOutcome::Reject(NotEventFileMessage(f));
 
     TLineList& fileLines = state.FileLines[f];
     fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
     KeepRestAsFirstLine(state.LineRest[f], fileLines);
-    return true;
+    return TStepOutcome::Accept();
 }
 
 } // namespace varnik

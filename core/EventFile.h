@@ -2,11 +2,15 @@
 // Loading an event file and reading its declaration part: the Event type and the codes.
 
 #include "AnalysisState.h"
+#include "StepOutcome.h"
 
 #include <iosfwd>
 #include <string>
 
 namespace varnik {
+
+// "1st file is not an Event sequential data file" (or "2nd ...").
+std::string NotEventFileMessage(int f);
 
 // Reads a file whole into its lines. Throws FileError naming the file and the reason when
 // it cannot be read, and without reading it when it is not a regular file: a FIFO or a
@@ -17,12 +21,12 @@ TLineList LoadEventLines(const std::string& path);
 // file's name in an error.
 TLineList ReadEventLines(std::istream& in, const std::string& name);
 
-// Makes lines file f's text and reads its declaration part. Returns true when the first
-// token names the Event type (its first character is E or e); then CodeLists[f] holds the
+// Makes lines file f's text and reads its declaration part. Accepted when the first token
+// names the Event type (its first character is E or e); then CodeLists[f] holds the
 // declared codes and FileLines[f] only the data part (the unread rest of the last
-// declaration line becomes line 0). Otherwise the lines stay whole and no code is kept.
-// Collecting stops at the 26th code, one beyond the limit; the lines then keep the rest
-// of the declaration.
-bool OpenEventFile(TAnalysisState& state, int f, TLineList lines);
+// declaration line becomes line 0). Otherwise the lines stay whole, no code is kept and the
+// outcome says "1st (2nd) file is not an Event sequential data file". Collecting stops at
+// the 26th code, one beyond the limit; the lines then keep the rest of the declaration.
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines);
 
 } // namespace varnik

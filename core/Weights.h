@@ -1,6 +1,5 @@
 #pragma once
-// The weight presets of the Weights menu, the conversion of a typed weight, and the
-// capture of the one-character abbreviations from the code table.
+// The weight presets of the Weights menu and the conversion of a typed weight.
 
 #include "AnalysisState.h"
 
@@ -30,9 +29,5 @@ void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, int preset);
 // A weight cell's text as a 32-bit integer: an optional sign and decimal digits, blanks
 // around them allowed. Throws ConversionError ("'x' is not a valid integer value").
 int ParseInteger(std::string_view text);
-
-// Abbreviations[0] = "-", Abbreviations[i] = first character of row i's abbreviation text.
-// An empty text stops the capture at that row with RangeError; earlier rows are updated.
-void CaptureAbbreviations(TAnalysisState& state);
 
 } // namespace varnik

@@ -7,12 +7,9 @@
 // input itself. The weight preset, the tie rule and the Notes options are drawn from a hash
 // of the input, so every input runs with one fixed choice of them.
 
-#include "AlignmentRun.h"
 #include "Errors.h"
-#include "MessageSink.h"
 #include "NotesSink.h"
-#include "OpenPair.h"
-#include "Weights.h"
+#include "Road.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,16 +39,15 @@ varnik::TAnalysisOptions OptionsFor(std::uint32_t hash) {
 }
 
 void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
-    varnik::ApplyWeightPreset(state.DistanceWeights, state.CodeCount,
-                              static_cast<int>((hash >> 8) % 4));
-    try {
-        varnik::CaptureAbbreviations(state); // an empty code has no abbreviation
-    } catch (const varnik::RangeError&) {
-        return;
+    // An empty code has no abbreviation: the capture stops with a range error before the
+    // run; any other range error would mean the check pass let something through.
+    for (const varnik::TCodeRow& row : state.CodeTable) {
+        if (row.Abbreviation.empty())
+            return;
     }
     varnik::TNotesCounter notes;
     try {
-        varnik::RunAlignment(state, state.DistanceWeights, OptionsFor(hash), notes);
+        varnik::RunAcceptedPair(state, static_cast<int>((hash >> 8) % 4), OptionsFor(hash), notes);
     } catch (const varnik::FloatError&) {
         // kappa 0/0: every aligned pair on one and the same code
     } catch (const varnik::VarnikError&) {
@@ -70,10 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Fresh per input: opening a pair must not lean on anything left from an earlier one.
     const auto state = std::make_unique<varnik::TAnalysisState>();
-    varnik::TMessageList messages;
     try {
         if (varnik::OpenFilePair(*state, varnik::TLineList::FromText(std::string(first)),
-                                 varnik::TLineList::FromText(std::string(second)), messages))
+                                 varnik::TLineList::FromText(std::string(second))))
             RunAccepted(*state, Hash(input));
     } catch (const varnik::VarnikError&) {
         // refused with the system's own error (a 26th code)

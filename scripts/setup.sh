@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev unrtf xvfb xauth locales)
+# The second line builds and checks the Debian package: the icon's PNGs, dpkg-shlibdeps,
+# the desktop entry, AppStream and MIME checks, the man pages.
+packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev unrtf xvfb xauth locales
+          librsvg2-bin dpkg-dev desktop-file-utils appstream shared-mime-info man-db gzip)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

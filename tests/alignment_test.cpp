@@ -38,6 +38,14 @@ void SetAbbreviations(TAnalysisState& state, const std::vector<std::string>& abb
         state.Abbreviations[static_cast<int>(i) + 1] = abbreviations[i];
 }
 
+// The run's three steps for one pair: align, tally, write the Notes lines.
+void AlignIntoNotes(TAnalysisState& state, const TWeightMatrix& weights,
+                    const TAnalysisOptions& options, TNotesSink& notes) {
+    const TSegmentAlignment alignment = AlignSegment(state, weights, options.TieRule);
+    AddTallies(state.AgreementCounts, alignment);
+    PrintSegmentNotes(state, alignment, options, notes);
+}
+
 TWeightMatrix PresetWeights(int codeCount, int preset) {
     TWeightMatrix weights{};
     ApplyWeightPreset(weights, codeCount, preset);
@@ -157,7 +165,7 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
         LoadPair(state, a, b);
         state.AgreementCounts.Fill(TCountRow{});
         TNotesLines notes;
-        AlignSegment(state, weights, Options(showMatrices, true, tieRule, width), notes);
+        AlignIntoNotes(state, weights, Options(showMatrices, true, tieRule, width), notes);
 
         std::vector<std::int32_t> plainA{0}, plainB{0};
         plainA.insert(plainA.end(), a.begin(), a.end());
@@ -215,6 +223,29 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
     }
 }
 
+TEST(AlignSegment, ReturnsTheColumnsLcsAndGldWithoutWritingAnything) {
+    TAnalysisState state;
+    LoadPair(state, {1, 2, 3}, {1, 3});
+    const TSegmentAlignment alignment = AlignSegment(state, PresetWeights(3, 0), 0);
+    ASSERT_EQ(3, alignment.ColumnCount);
+    const TAlignedColumn expected[] = {
+        {1, 1, MoveDiagonal}, {2, 0, MoveDeletion}, {3, 3, MoveDiagonal}};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(expected[c].First, alignment.Columns[c].First) << c;
+        EXPECT_EQ(expected[c].Second, alignment.Columns[c].Second) << c;
+        EXPECT_EQ(expected[c].Move, alignment.Columns[c].Move) << c;
+    }
+    EXPECT_EQ(2, alignment.Lcs);
+    EXPECT_EQ(2, alignment.Gld);
+    EXPECT_EQ(0, state.AgreementCounts[1][1]) << "tallying is a step of its own";
+
+    AddTallies(state.AgreementCounts, alignment);
+    AddTallies(state.AgreementCounts, alignment);
+    EXPECT_EQ(2, state.AgreementCounts[1][1]);
+    EXPECT_EQ(2, state.AgreementCounts[2][0]);
+    EXPECT_EQ(2, state.AgreementCounts[3][3]);
+}
+
 TEST(AlignSegment, WorkedExampleOfThreeAgainstTwoEvents) {
     TAnalysisState state;
     SetAbbreviations(state, {"a", "b", "c"});
@@ -223,7 +254,7 @@ TEST(AlignSegment, WorkedExampleOfThreeAgainstTwoEvents) {
     state.SessionLabel[2] = "<m 2>";
     state.SegmentNumber = 4;
     TNotesLines notes;
-    AlignSegment(state, PresetWeights(3, 0), Options(true, true), notes);
+    AlignIntoNotes(state, PresetWeights(3, 0), Options(true, true), notes);
 
     const TLines expected = {"D matrix",
                              "0 2 4",
@@ -282,7 +313,8 @@ TEST(AlignSegment, OneSubstitutionUnderEveryPresetAndTieRule) {
         SetAbbreviations(state, {"a", "b"});
         LoadPair(state, {1}, {2});
         TNotesLines notes;
-        AlignSegment(state, PresetWeights(2, row.preset), Options(false, true, row.tieRule), notes);
+        AlignIntoNotes(state, PresetWeights(2, row.preset), Options(false, true, row.tieRule),
+                       notes);
         EXPECT_EQ((TLines{"", "Alignment .0.", row.first, row.match, row.second,
                           "LCS = " + std::to_string(row.lcs), "GLD = " + std::to_string(row.gld)}),
                   notes.Lines);
@@ -299,7 +331,7 @@ TEST(AlignSegment, IdenticalSegmentsAlignWholeUnderEveryTieRule) {
         SetAbbreviations(state, {"a", "b", "c"});
         LoadPair(state, {1, 2, 3, 3, 1}, {1, 2, 3, 3, 1});
         TNotesLines notes;
-        AlignSegment(state, PresetWeights(3, 0), Options(false, true, tieRule), notes);
+        AlignIntoNotes(state, PresetWeights(3, 0), Options(false, true, tieRule), notes);
         EXPECT_EQ((TLines{"", "Alignment .0.", "abcca", "|||||", "abcca", "LCS = 5", "GLD = 0"}),
                   notes.Lines);
         EXPECT_EQ(2, state.AgreementCounts[1][1]);
@@ -337,7 +369,7 @@ TEST(AlignSegment, PresetThreeCountsALongestCommonSubsequence) {
             code = uniform(1, 4);
         LoadPair(state, a, b);
         TNotesLines notes;
-        AlignSegment(state, weights, Options(false, true, trial % 4, 250), notes);
+        AlignIntoNotes(state, weights, Options(false, true, trial % 4, 250), notes);
         const int lcs = LongestCommonSubsequence(a, b);
         ASSERT_EQ(7u, notes.Lines.size());
         EXPECT_EQ(std::string::npos, notes.Lines[3].find(':')) << "a substitution won";
@@ -353,7 +385,7 @@ TLines DisplayOfIdentical(int n, int width) {
     const std::vector<int> events(static_cast<std::size_t>(n), 1);
     LoadPair(state, events, events);
     TNotesLines notes;
-    AlignSegment(state, PresetWeights(1, 0), Options(false, true, 0, width), notes);
+    AlignIntoNotes(state, PresetWeights(1, 0), Options(false, true, 0, width), notes);
     return TLines(notes.Lines.begin() + 2, notes.Lines.end() - 2);
 }
 
@@ -380,7 +412,7 @@ TEST(AlignSegment, SharedAbbreviationShowsABarButTalliesOffTheDiagonal) {
     SetAbbreviations(state, {"x", "x"});
     LoadPair(state, {1}, {2});
     TNotesLines notes;
-    AlignSegment(state, PresetWeights(2, 0), Options(false, true), notes);
+    AlignIntoNotes(state, PresetWeights(2, 0), Options(false, true), notes);
     EXPECT_EQ((TLines{"", "Alignment .0.", "x", "|", "x", "LCS = 1", "GLD = 1"}), notes.Lines);
     EXPECT_EQ(1, state.AgreementCounts[1][2]);
     EXPECT_EQ(0, state.AgreementCounts[1][1]);
@@ -396,7 +428,7 @@ TEST(AlignSegment, NegativeWeightsAreUsedAsTheyAre) {
     weights[0][1] = 2;
     LoadPair(state, {1, 1}, {1});
     TNotesLines notes;
-    AlignSegment(state, weights, Options(true, false), notes);
+    AlignIntoNotes(state, weights, Options(true, false), notes);
     EXPECT_EQ((TLines{"D matrix", "0 2", "2 -5", "4 -3", "L matrix", "0 0", "0 1", "0 1",
                       "P matrix", "2 2", "1 3", "1 3", "LCS = 1", "GLD = -3"}),
               notes.Lines);
@@ -406,7 +438,7 @@ TEST(AlignSegment, NegativeWeightsAreUsedAsTheyAre) {
     weights[0][1] = -1;
     LoadPair(state, {1}, {1});
     notes.Lines.clear();
-    AlignSegment(state, weights, Options(false, true), notes);
+    AlignIntoNotes(state, weights, Options(false, true), notes);
     EXPECT_EQ((TLines{"", "Alignment .0.", "-a", "  ", "a-", "LCS = 0", "GLD = -2"}), notes.Lines);
 }
 
@@ -426,7 +458,7 @@ TEST(AlignSegment, NotesChangedOnlyWhenAMatrixOrDisplayIsWritten) {
         SetAbbreviations(state, {"a", "b"});
         LoadPair(state, {1, 2}, {2, 2, 1});
         TNotesLines notes;
-        AlignSegment(state, PresetWeights(2, 0), Options(row.showMatrices, row.showAlign), notes);
+        AlignIntoNotes(state, PresetWeights(2, 0), Options(row.showMatrices, row.showAlign), notes);
         EXPECT_EQ(row.showMatrices || row.showAlign, notes.NotesChanged);
         EXPECT_EQ(row.lines, notes.Lines.size());
     }
@@ -438,7 +470,7 @@ TEST(AlignSegment, Utf8AbbreviationsAreWholeCharacters) {
     SetAbbreviations(state, {"é", "ж", "😀", "è"});
     LoadPair(state, {1, 2, 3, 1}, {1, 3, 3, 4});
     TNotesLines notes;
-    AlignSegment(state, PresetWeights(4, 0), Options(false, true, 0, 3), notes);
+    AlignIntoNotes(state, PresetWeights(4, 0), Options(false, true, 0, 3), notes);
     EXPECT_EQ(
         (TLines{"", "Alignment .0.", "éж😀", "|:|", "é😀😀", "é", ":", "è", "LCS = 4", "GLD = 2"}),
         notes.Lines);
@@ -452,7 +484,7 @@ TEST(AlignSegment, RefusesOutOfRangeInputBeforeWritingAnything) {
         TAnalysisOptions options = Options(true, true);
         spoil(state, options);
         TNotesLines notes;
-        EXPECT_THROW_MSG(AlignSegment(state, PresetWeights(1, 0), options, notes), RangeError,
+        EXPECT_THROW_MSG(AlignIntoNotes(state, PresetWeights(1, 0), options, notes), RangeError,
                          "Range check error");
         EXPECT_TRUE(notes.Lines.empty());
         EXPECT_EQ(0, state.AgreementCounts[1][1]);

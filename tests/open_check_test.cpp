@@ -2,12 +2,13 @@
 // the cut to the data part, the code order; then the weight presets, the typed weights and
 // the capture of the abbreviations.
 
+#include "Abbreviations.h"
 #include "AnalysisState.h"
 #include "CodeSort.h"
 #include "Errors.h"
 #include "EventFile.h"
 #include "FileCheck.h"
-#include "OpenPair.h"
+#include "Road.h"
 #include "TokenReader.h"
 #include "Weights.h"
 #include "support/EventText.h"
@@ -137,18 +138,16 @@ TEST(OpenFilePair, RejectionsAndTheirMessages) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TAnalysisState state;
-        TMessageList messages;
-        const bool accepted = OpenFilePair(state, LinesOf(row.file1), LinesOf(row.file2), messages);
-        EXPECT_EQ(row.messages, messages.Messages);
-        EXPECT_EQ(row.messages.empty(), accepted);
+        const TStepOutcome outcome = OpenFilePair(state, LinesOf(row.file1), LinesOf(row.file2));
+        EXPECT_EQ(row.messages, outcome.Messages);
+        EXPECT_EQ(row.messages.empty(), outcome.Accepted());
     }
 }
 
 TEST(OpenFilePair, AcceptedPairFillsTheCodeTableAndPresetZero) {
     TAnalysisState state;
-    TMessageList messages;
     ASSERT_TRUE(OpenFilePair(state, LinesOf({"Event élan b Alpha;", "b/"}),
-                             LinesOf({"Event Alpha élan b;", "élan/"}), messages));
+                             LinesOf({"Event Alpha élan b;", "élan/"})));
     EXPECT_EQ(3, state.CodeCount);
     const TLines codes = {"Alpha", "b", "élan"};
     EXPECT_EQ(codes, state.CodeLists[0]);
@@ -166,10 +165,8 @@ TEST(OpenFilePair, AcceptedPairFillsTheCodeTableAndPresetZero) {
 
 TEST(OpenFilePair, CodeMismatchLeavesTheEarlierCodeTable) {
     TAnalysisState state;
-    TMessageList messages;
-    ASSERT_TRUE(OpenFilePair(state, LinesOf(ValidPair), LinesOf(ValidPair), messages));
-    ASSERT_FALSE(OpenFilePair(state, LinesOf({"Event Z Y X;", "X/"}), LinesOf({"Event X;", "X/"}),
-                              messages));
+    ASSERT_TRUE(OpenFilePair(state, LinesOf(ValidPair), LinesOf(ValidPair)));
+    ASSERT_FALSE(OpenFilePair(state, LinesOf({"Event Z Y X;", "X/"}), LinesOf({"Event X;", "X/"})));
     EXPECT_EQ(2, state.CodeCount);
     ASSERT_EQ(2u, state.CodeTable.size());
     EXPECT_EQ("A", state.CodeTable[0].Code);
@@ -182,13 +179,11 @@ TEST(OpenFilePair, MoreThanTwentyFiveCodesStopWithTheRangeError) {
         declaration += std::string(" ") + c;
     declaration += ";";
     TAnalysisState state;
-    TMessageList messages;
     EXPECT_THROW_MSG(
-        OpenFilePair(state, LinesOf({declaration, "a/"}), LinesOf({declaration, "a/"}), messages),
-        RangeError, "Range check error");
+        OpenFilePair(state, LinesOf({declaration, "a/"}), LinesOf({declaration, "a/"})), RangeError,
+        "Range check error");
     EXPECT_EQ(26, state.CodeCount);
     EXPECT_EQ(26u, state.CodeTable.size()) << "the code table stays filled";
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 // A declaration of millions of codes must not be collected, sorted and tabled whole before
@@ -199,17 +194,15 @@ TEST(OpenFilePair, AHugeDeclarationStopsCollectingAtTheTwentySixthCode) {
         declaration += " c" + std::to_string(code);
     declaration += ";";
     TAnalysisState state;
-    ASSERT_TRUE(OpenEventFile(state, 1, LinesOf({declaration, "c1/"})));
+    ASSERT_TRUE(static_cast<bool>(OpenEventFile(state, 1, LinesOf({declaration, "c1/"}))));
     EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeLists[1].size());
     EXPECT_EQ("c25", state.CodeLists[1].back());
 
-    TMessageList messages;
-    EXPECT_THROW_MSG(OpenFilePair(state, LinesOf({declaration, "c1/"}),
-                                  LinesOf({declaration, "c1/"}), messages),
-                     RangeError, "Range check error");
+    EXPECT_THROW_MSG(
+        OpenFilePair(state, LinesOf({declaration, "c1/"}), LinesOf({declaration, "c1/"})),
+        RangeError, "Range check error");
     EXPECT_EQ(MaxCodes + 1, state.CodeCount);
     EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeTable.size());
-    EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST(OpenEventFile, EventTypeIsTheFirstTokensFirstLetter) {
@@ -238,7 +231,7 @@ TEST(OpenEventFile, EventTypeIsTheFirstTokensFirstLetter) {
         SCOPED_TRACE(row.lines.empty() ? std::string("(empty file)") : row.lines.front());
         TAnalysisState state;
         state.CodeLists[1] = {"left", "over"};
-        EXPECT_EQ(row.isEvent, OpenEventFile(state, 1, LinesOf(row.lines)));
+        EXPECT_EQ(row.isEvent, OpenEventFile(state, 1, LinesOf(row.lines)).Accepted());
         EXPECT_EQ(row.codes, state.CodeLists[1]);
         if (!row.isEvent) {
             EXPECT_EQ(row.lines, state.FileLines[1].ToVector())

@@ -1,10 +1,12 @@
 // The alignment run over two opened files: how segments are paired, how the run ends, what
 // it writes at the end, and how it fails on files the check pass would not accept.
 
+#include "Abbreviations.h"
+#include "Agreement.h"
 #include "AlignmentRun.h"
 #include "AnalysisState.h"
 #include "Errors.h"
-#include "OpenPair.h"
+#include "Road.h"
 #include "TokenReader.h"
 #include "Weights.h"
 #include "support/EventText.h"
@@ -33,8 +35,7 @@ TAnalysisOptions Options(bool showAlign, bool showKappaTable) {
 // Opens a pair; accepted says whether the check pass must accept it. The code table is
 // filled either way (a run on unchecked files is what some tests want).
 void Open(TAnalysisState& state, const TLines& file1, const TLines& file2, bool accepted = true) {
-    TMessageList messages;
-    ASSERT_EQ(accepted, OpenFilePair(state, LinesOf(file1), LinesOf(file2), messages));
+    ASSERT_EQ(accepted, OpenFilePair(state, LinesOf(file1), LinesOf(file2)).Accepted());
     ApplyWeightPreset(state.DistanceWeights, state.CodeCount, 0);
     CaptureAbbreviations(state);
 }
@@ -69,6 +70,68 @@ TEST(RunAlignment, PairsSegmentsSessionBySession) {
     EXPECT_EQ(1, state.SegmentNumber);
     EXPECT_EQ(1, state.Sequences[1][1]);
     EXPECT_EQ(2, state.Sequences[2][1]);
+}
+
+TEST(RunAlignment, KeepsEverySegmentPairsFiguresAndTalliesAsValues) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "<s1> A B; B/", "<s2> A B/"},
+         {"Event A B;", "<t1> A A; B B/", "<t2> B A/"});
+    TNotesLines notes;
+    TRunResult results;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes, nullptr, &results);
+
+    struct {
+        int session, segment, length1, length2, lcs, gld;
+        const char* label1;
+        const char* label2;
+    } const expected[] = {
+        {1, 1, 2, 2, 2, 1, "<s1>", "<t1>"},
+        {1, 2, 1, 2, 1, 2, "<s1>", "<t1>"},
+        {2, 1, 2, 2, 2, 2, "<s2>", "<t2>"},
+    };
+    ASSERT_EQ(3u, results.Segments.size());
+    TCountMatrix summed{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TSegmentResult& segment = results.Segments[i];
+        EXPECT_EQ(expected[i].session, segment.Session);
+        EXPECT_EQ(expected[i].segment, segment.Segment);
+        EXPECT_EQ(expected[i].length1, segment.Length1);
+        EXPECT_EQ(expected[i].length2, segment.Length2);
+        EXPECT_EQ(expected[i].lcs, segment.Lcs);
+        EXPECT_EQ(expected[i].gld, segment.Gld);
+        EXPECT_EQ(expected[i].label1, results.Labels.at(segment.Label1));
+        EXPECT_EQ(expected[i].label2, results.Labels.at(segment.Label2));
+        int columns = 0;
+        for (const TTallyCell& cell : results.TalliesOf(segment)) {
+            summed[cell.First()][cell.Second()] += cell.Count;
+            columns += cell.Count;
+        }
+        EXPECT_GE(columns, std::max(segment.Length1, segment.Length2));
+    }
+    EXPECT_EQ(2, results.Sessions());
+    for (int a = 0; a <= 2; ++a) {
+        for (int b = 0; b <= 2; ++b)
+            EXPECT_EQ(state.AgreementCounts[a][b], summed[a][b]) << a << "," << b;
+    }
+    ASSERT_TRUE(results.KappaFitted);
+    EXPECT_EQ("Kappa = " + FormatKappa(results.Kappa.Kappa(), "."), notes.Lines.back());
+    const TKappaFit refit = FitKappa(state.AgreementCounts, state.CodeCount);
+    EXPECT_EQ(refit.Kappa(), results.Kappa.Kappa());
+    EXPECT_EQ(refit.Iterations, results.Kappa.Iterations);
+}
+
+TEST(RunAlignment, ResultsKeepTheFitWhenKappaIsUndefined) {
+    TAnalysisState state;
+    Open(state, {"Event A B;", "A A/"}, {"Event A B;", "A A/"});
+    TNotesLines notes;
+    TRunResult results;
+    EXPECT_THROW_MSG(
+        RunAlignment(state, state.DistanceWeights, Options(false, false), notes, nullptr, &results),
+        FloatError, "Invalid floating point operation");
+    EXPECT_TRUE(results.KappaFitted);
+    EXPECT_FALSE(results.Kappa.Defined());
+    EXPECT_EQ(1u, results.Segments.size());
 }
 
 TEST(RunAlignment, LastSegmentClosedByTheSessionEndAlone) {
@@ -281,10 +344,10 @@ TEST(RunAlignment, EveryAcceptedPairRunsToItsKappaLine) {
         SCOPED_TRACE(text1 + "\n----\n" + text2);
 
         TAnalysisState state;
-        TMessageList messages;
-        if (!OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2),
-                          messages)) {
-            EXPECT_FALSE(messages.Messages.empty()) << "a rejection always says why";
+        const TStepOutcome opened =
+            OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2));
+        if (!opened) {
+            EXPECT_FALSE(opened.Messages.empty()) << "a rejection always says why";
             continue;
         }
         ++accepted;

@@ -35,3 +35,7 @@ QIcon ProgramIcon() {
     painter.end();
     return QIcon(pixmap);
 }
+
+QIcon InstalledProgramIcon() {
+    return QIcon::fromTheme(QStringLiteral("varnik"), ProgramIcon());
+}

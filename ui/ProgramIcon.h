@@ -5,3 +5,7 @@
 #include <QIcon>
 
 QIcon ProgramIcon();
+
+// The icon installed with the program into the icon theme (the same picture at every size),
+// or ProgramIcon() when the program runs from its build folder.
+QIcon InstalledProgramIcon();

@@ -1,7 +1,9 @@
 #include "VarnikF.h"
 
+#include "Abbreviations.h"
 #include "AboutVarnik.h"
 #include "AlignmentRun.h"
+#include "CodeMatch.h"
 #include "CodeTableGrid.h"
 #include "ErrorHandler.h"
 #include "Errors.h"
@@ -39,22 +41,6 @@ std::string LocalPath(const QString& fileName) {
 }
 
 } // namespace
-
-// The input road's own messages ("Undefined code in file 1", ...): "Error" boxes. The code
-// table may just have been refilled when one is shown, so the grid is brought up to date
-// first.
-class TVarnikF::TInputRoadMessages : public varnik::TMessageSink {
-public:
-    explicit TInputRoadMessages(TVarnikF& window) : window_(window) {}
-    void ShowError(std::string_view message) override {
-        window_.ShowAcceptedCodeTable();
-        window_.ShowInputRoadError(
-            QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
-    }
-
-private:
-    TVarnikF& window_;
-};
 
 TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
     CreateComponents();
@@ -145,10 +131,8 @@ void TVarnikF::OpenQVFoneClick() {
     RunCommand([this] {
         OpenDialogQvf.Title = QStringLiteral("Open 1st QVF file");
         OpenDialogQvf.FileName.clear();
-        if (!OpenEventFile(1)) {
-            ShowInputRoadError(QStringLiteral("1st file is not an Event sequential data file"));
+        if (!OpenEventFile(1))
             return;
-        }
         SetWorkflowState(TWorkflowMoment::FirstFileAccepted);
         OpenDialogQvf.Title = QStringLiteral("Open 2nd QVF file");
         OpenDialogQvf.FileName.clear();
@@ -160,47 +144,35 @@ void TVarnikF::OpenQVFtwoClick() {
     RunCommand([this] { OpenSecondFile(); });
 }
 
+// The code table is shown as soon as the codes match, so it is on screen when a message of
+// the check pass (or its stop at a 26th code) comes.
 void TVarnikF::OpenSecondFile() {
     SetWorkflowState(TWorkflowMoment::SecondOpenBegins);
-    if (!OpenEventFile(2)) {
-        ShowInputRoadError(QStringLiteral("2nd file is not an Event sequential data file"));
+    if (!OpenEventFile(2) || !ShowInputRoadOutcome(varnik::MatchCodeLists(State)))
         return;
-    }
-    TInputRoadMessages messages(*this);
-    bool accepted = false;
-    try {
-        accepted = varnik::AcceptCodeLists(State, messages);
-    } catch (...) {
-        ShowAcceptedCodeTable(); // more than 25 codes: the table is filled, then the stop
-        throw;
-    }
-    ShowAcceptedCodeTable();
-    if (!accepted)
+    ShowCodeTable(*GridCodes, State);
+    if (!ShowInputRoadOutcome(varnik::CheckBothFiles(State)))
         return;
     SetWorkflowState(TWorkflowMoment::BothFilesAccepted);
     ApplyPreset(0);
 }
 
 // File f from the open dialog: false when the dialog was cancelled or the file is no Event
-// file. The status bar names the file before it is read, and keeps the name if it is
-// rejected or can't be read.
+// file, both told with the same message. The status bar names the file before it is read,
+// and keeps the name if it is rejected or can't be read.
 bool TVarnikF::OpenEventFile(int f) {
     if (!dialogs_.execFileDialog(this, OpenDialogQvf))
-        return false;
+        return ShowInputRoadOutcome(varnik::TStepOutcome::Reject(varnik::NotEventFileMessage(f)));
     statusPanels_[f - 1]->setText(QFileInfo(OpenDialogQvf.FileName).fileName());
     varnik::TLineList lines = varnik::LoadEventLines(LocalPath(OpenDialogQvf.FileName));
-    return varnik::OpenEventFile(State, f, std::move(lines));
+    return ShowInputRoadOutcome(varnik::OpenEventFile(State, f, std::move(lines)));
 }
 
-// Once the sorted code lists are equal the core has refilled the code table; before that
-// (and after a mismatch) the table, and so the grid, is as it was.
-void TVarnikF::ShowAcceptedCodeTable() {
-    if (State.CodeLists.AgreedListDesignated() && State.CodeLists[1] == State.CodeLists[2])
-        ShowCodeTable(*GridCodes, State);
-}
-
-void TVarnikF::ShowInputRoadError(const QString& text) {
-    dialogs_.showError(this, MessageCaption, text);
+// The input road's own messages ("Undefined code in file 1", ...): an "Error" box each.
+bool TVarnikF::ShowInputRoadOutcome(const varnik::TStepOutcome& outcome) {
+    for (const std::string& message : outcome.Messages)
+        dialogs_.showError(this, MessageCaption, QString::fromStdString(message));
+    return outcome.Accepted();
 }
 
 // The code table and the weights.

@@ -9,6 +9,7 @@
 #include "AnalysisState.h"
 #include "Dialogs.h"
 #include "NotesView.h"
+#include "StepOutcome.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -136,7 +137,6 @@ private:
     enum class TWorkflowMoment { StartUp, FirstFileAccepted, SecondOpenBegins, BothFilesAccepted };
     // Who is changing the page at the moment.
     enum class TPageChange { Unforeseen, ByProgram, ByUserAnnounced };
-    class TInputRoadMessages;
 
     void FormCreate();
     bool FormCloseQuery();
@@ -156,7 +156,6 @@ private:
     void AttachPopupMenu();
     bool OpenEventFile(int f);
     void OpenSecondFile();
-    void ShowAcceptedCodeTable();
     void ApplyPreset(int preset);
     bool SaveNotes();
     void ShowPageByProgram(int page);
@@ -167,7 +166,7 @@ private:
     void ChangePageByUser(int page);
     void SwitchPage(int page, TPageChange change);
     void PageChanged(int page);
-    void ShowInputRoadError(const QString& text);
+    bool ShowInputRoadOutcome(const varnik::TStepOutcome& outcome);
     // Runs a command's body: flushes its Notes lines, and shows an error that stops it in the
     // default error handler's box. True when the body ran to its end.
     bool RunCommand(const std::function<void()>& body);

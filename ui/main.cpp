@@ -1,10 +1,13 @@
-// varnik [FILE1 FILE2]: the desktop program. Two file names open that pair at start, as if
-// they had been chosen in the two open dialogs.
+// varnik [FILE1 [FILE2]]: the desktop program. Files given on the command line or dropped onto
+// the window open as if they had been chosen in the two open dialogs.
 
+#include "CommandLine.h"
 #include "Dialogs.h"
+#include "FileDrop.h"
+#include "GivenFileDialogs.h"
 #include "ProgramIcon.h"
-#include "StartupDialogs.h"
 #include "VarnikF.h"
+#include "Version.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,41 +16,44 @@
 
 namespace {
 
-constexpr const char* UsageText = "Usage: varnik [FILE1 FILE2]\n"
-                                  "Opens the desktop program; with two event files it opens "
-                                  "that pair at start.\n";
+constexpr int ExitBadUsage = 2;
 
-bool AsksForHelp(const QStringList& arguments) {
-    return arguments.size() == 1 &&
-           (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"));
+void Print(const QString& text, std::FILE* stream) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setApplicationName(QStringLiteral("varnik"));
+    QApplication::setApplicationVersion(QLatin1String(varnik::ProgramVersion));
+    // Ties the window to the installed desktop entry (its icon, under Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("varnik"));
+    QApplication::setWindowIcon(InstalledProgramIcon());
 
-    const QStringList files = QApplication::arguments().mid(1);
-    if (AsksForHelp(files)) {
-        std::fputs(UsageText, stdout);
+    const TCommandLine commandLine = ParseCommandLine(QApplication::arguments());
+    switch (commandLine.Request) {
+    case TCommandLine::TRequest::Help:
+    case TCommandLine::TRequest::Version:
+        Print(commandLine.Text, stdout);
         return 0;
-    }
-    if (!files.isEmpty() && files.size() != 2) {
-        std::fputs("varnik: give two event files or none.\n", stderr);
-        std::fputs(UsageText, stderr);
-        return 2;
+    case TCommandLine::TRequest::BadUsage:
+        Print(commandLine.Text, stderr);
+        return ExitBadUsage;
+    case TCommandLine::TRequest::OpenWindow:
+        break;
     }
 
     TQtDialogs qtDialogs;
-    TStartupFileDialogs dialogs(qtDialogs, files);
+    TGivenFileDialogs dialogs(qtDialogs);
     TVarnikF window(dialogs);
+    TFileDrop drop(window, dialogs);
     window.show();
-    if (!files.isEmpty()) {
+    if (!commandLine.Files.isEmpty()) {
         // Once the event loop runs, so that any message shows over the visible window.
-        QTimer::singleShot(0, &window, [&window, &dialogs] {
-            window.OpenQVFoneClick();
-            dialogs.discardUnusedNames();
+        QTimer::singleShot(0, &window, [&window, &dialogs, &commandLine] {
+            OpenGivenFiles(window, dialogs, commandLine.Files);
         });
     }
     return QApplication::exec();

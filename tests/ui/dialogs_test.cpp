@@ -1,9 +1,9 @@
-// The dialog interface's helpers: Qt's form of the file dialogs' filters, and the start-up
-// answers for `varnik FILE1 FILE2`.
+// The dialog interface's helpers: Qt's form of the file dialogs' filters, and the answers
+// for event files given on the command line or dropped onto the window.
 
 #include "Dialogs.h"
+#include "GivenFileDialogs.h"
 #include "ScriptedDialogs.h"
-#include "StartupDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@ TEST(QtNameFilters, TurnsDescriptionPatternPairsIntoQtFilters) {
     EXPECT_TRUE(QtNameFilters(QString()).isEmpty());
 }
 
-TEST(StartupFileDialogs, AnswersTheNextOpenDialogsThenHandsOver) {
+TEST(GivenFileDialogs, AnswersTheNextOpenDialogsThenHandsOver) {
     TScriptedDialogs real;
     real.FileAnswers = {QString(), QStringLiteral("/chosen/by/user.qvf")};
-    TStartupFileDialogs dialogs(real, {QStringLiteral("a.qvf"), QStringLiteral("b.qvf")});
+    TGivenFileDialogs dialogs(real, {QStringLiteral("a.qvf"), QStringLiteral("b.qvf")});
 
     TFileDialogSetup open;
     TFileDialogSetup save;
@@ -36,9 +36,9 @@ TEST(StartupFileDialogs, AnswersTheNextOpenDialogsThenHandsOver) {
     EXPECT_EQ(real.FileDialogs.size(), 2u);
 }
 
-TEST(StartupFileDialogs, DiscardsNamesLeftOverByARejectedStart) {
+TEST(GivenFileDialogs, DiscardsNamesLeftOverByARejectedStart) {
     TScriptedDialogs real;
-    TStartupFileDialogs dialogs(real, {QStringLiteral("a.qvf"), QStringLiteral("b.qvf")});
+    TGivenFileDialogs dialogs(real, {QStringLiteral("a.qvf"), QStringLiteral("b.qvf")});
     TFileDialogSetup open;
     ASSERT_TRUE(dialogs.execFileDialog(nullptr, open));
     dialogs.discardUnusedNames();

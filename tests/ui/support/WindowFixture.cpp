@@ -1,8 +1,9 @@
 #include "WindowFixture.h"
 
+#include "Abbreviations.h"
 #include "AlignmentRun.h"
 #include "NotesSink.h"
-#include "OpenPair.h"
+#include "Road.h"
 #include "Weights.h"
 
 #include <QFile>
@@ -73,9 +74,8 @@ QStringList TWindowTest::GridRow(const TStringGrid& grid, int row, int columns) 
 std::vector<std::string> TWindowTest::CoreNotesLines(const std::string& text1,
                                                      const std::string& text2) {
     varnik::TAnalysisState state;
-    varnik::TMessageList messages;
     EXPECT_TRUE(varnik::OpenFilePair(state, varnik::TLineList::FromText(text1),
-                                     varnik::TLineList::FromText(text2), messages));
+                                     varnik::TLineList::FromText(text2)));
     state.CodeTable = window->State.CodeTable; // the abbreviations as edited in the window
     varnik::CaptureAbbreviations(state);
     varnik::TNotesLines notes;

@@ -1,0 +1,24 @@
+#include "CodeMatch.h"
+
+#include "CodeSort.h"
+#include "Utf8.h"
+
+namespace varnik {
+
+TStepOutcome MatchCodeLists(TAnalysisState& state) {
+    state.CodeLists.DesignateAgreedList();
+    const std::locale collation = UserCollationLocale();
+    SortCodeList(state.CodeLists[1], collation);
+    SortCodeList(state.CodeLists[2], collation);
+    if (state.CodeLists[1] != state.CodeLists[2])
+        return TStepOutcome::Reject("Codes in 1st and 2nd files don't match.");
+    const std::vector<std::string>& agreed = state.CodeLists[0];
+    state.CodeCount = static_cast<int>(agreed.size());
+    state.CodeTable.clear();
+    state.CodeTable.reserve(agreed.size());
+    for (const std::string& code : agreed)
+        state.CodeTable.push_back({code, std::string(FirstCharacter(code))});
+    return TStepOutcome::Accept();
+}
+
+} // namespace varnik

@@ -1,0 +1,49 @@
+// Makes the screenshot of the AppStream metainfo: the main window after a run on the sample
+// pair, with the alignments and the agreement matrix on the Notes page. Built on request:
+//   cmake --build build --target varnik_screenshot
+//   cd examples && QT_QPA_PLATFORM=offscreen ../build/packaging/varnik_screenshot
+//       observer1.qvf observer2.qvf ../packaging/screenshots/main-window.png
+
+#include "Dialogs.h"
+#include "GivenFileDialogs.h"
+#include "ProgramIcon.h"
+#include "VarnikF.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    // The window's settings as they are after installing, not the user's.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 4) {
+        std::fputs("Usage: varnik_screenshot FILE1 FILE2 OUTPUT.png\n", stderr);
+        return 2;
+    }
+    QApplication::setWindowIcon(ProgramIcon());
+
+    TQtDialogs qtDialogs;
+    TGivenFileDialogs dialogs(qtDialogs);
+    TVarnikF window(dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    OpenGivenFiles(window, dialogs, arguments.mid(1, 2));
+    window.ShowAlign = true;
+    window.ShowKappaTable = true;
+    window.Run1Click();
+    window.AlighWithDistanceClick();
+    // The end of the Notes: the last alignment, the agreement matrix and the kappa.
+    window.Output->moveCursor(QTextCursor::End);
+    window.Output->ensureCursorVisible();
+    QApplication::processEvents();
+    return window.grab().save(arguments[3]) ? 0 : 1;
+}

@@ -1,0 +1,201 @@
+// Event files dropped onto the window open as if chosen in the two open dialogs: the same
+// checks, messages, status bar and enabling; anything else dropped is refused.
+
+#include "FileDrop.h"
+#include "GivenFileDialogs.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The window as the program builds it: over the dialogs that answer for given files, with
+// the drop watcher.
+class TWindowDropTest : public TWindowTest {
+protected:
+    void SetUp() override {
+        TWindowTest::SetUp();
+        NewWindow();
+    }
+    void NewWindow() {
+        drop.reset();
+        window = std::make_unique<TVarnikF>(given);
+        drop = std::make_unique<TFileDrop>(*window, given);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        drop.reset();
+        TWindowTest::TearDown();
+    }
+
+    // Drags data over target and, when the drag is accepted, drops it there; true when it was
+    // accepted. The open runs once the drop is over, as the event loop goes on.
+    static bool DragAndDrop(QWidget& target, const QMimeData& data) {
+        const QPoint centre = target.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &dropped);
+        QCoreApplication::processEvents();
+        return dropped.isAccepted();
+    }
+
+    static std::unique_ptr<QMimeData> Files(const QStringList& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data->setUrls(urls);
+        // File managers offer the names as text too, which the Notes would take.
+        data->setText(paths.join(QLatin1Char('\n')));
+        return data;
+    }
+
+    bool PairAvailable() const {
+        return window->PageControl1->isEnabled() && window->Weight1->menuAction()->isEnabled() &&
+               window->Run1->menuAction()->isEnabled();
+    }
+
+    TGivenFileDialogs given{dialogs};
+    std::unique_ptr<TFileDrop> drop;
+};
+
+TEST_F(TWindowDropTest, TwoEventFilesOpenAsTheFirstAndTheSecondWhereverTheyAreDropped) {
+    const QString first = WriteFile(QStringLiteral("first.qvf"), PairXY1);
+    const QString second = WriteFile(QStringLiteral("second.qvf"), PairXY2);
+    const struct {
+        const char* where;
+        std::function<QWidget*(TVarnikF&)> target;
+    } places[] = {
+        {"on the window", [](TVarnikF& w) -> QWidget* { return &w; }},
+        {"on the Notes", [](TVarnikF& w) -> QWidget* { return w.Output->viewport(); }},
+        {"on the greyed code table", [](TVarnikF& w) -> QWidget* { return w.GridCodes; }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        NewWindow();
+
+        EXPECT_TRUE(DragAndDrop(*place.target(*window), *Files({first, second})));
+
+        EXPECT_TRUE(PairAvailable());
+        EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("first.qvf"));
+        EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("second.qvf"));
+        EXPECT_EQ(window->GridCodes->cellText(1, 0), QStringLiteral("X"));
+        EXPECT_EQ(window->State.DistanceWeights[0][1], 2) << "weight preset 0 applied";
+        EXPECT_TRUE(window->Output->toPlainText().isEmpty()) << "the Notes took no names";
+        EXPECT_TRUE(dialogs.FileDialogs.empty()) << "no open dialog was shown";
+        EXPECT_TRUE(dialogs.Errors.empty());
+    }
+}
+
+TEST_F(TWindowDropTest, OneFileOpensAsTheFirstAndTheSecondOpenDialogFollows) {
+    dialogs.FileAnswers = {WriteFile(QStringLiteral("second.qvf"), PairXY2)};
+    const QString first = WriteFile(QStringLiteral("first.qvf"), PairXY1);
+
+    EXPECT_TRUE(DragAndDrop(*window, *Files({first})));
+
+    ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.FileDialogs[0].Title, QStringLiteral("Open 2nd QVF file"));
+    EXPECT_TRUE(dialogs.FileDialogs[0].FileName.isEmpty());
+    EXPECT_TRUE(PairAvailable());
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("first.qvf"));
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("second.qvf"));
+}
+
+TEST_F(TWindowDropTest, ARejectedFileShowsTheSameBoxAsOpeningItAndLeavesNoNameBehind) {
+    const QString notes = WriteFile(QStringLiteral("notes.txt"), "Dear diary ;\n");
+    dialogs.FileAnswers = {notes};
+    window->OpenQVFoneClick();
+    const std::vector<TScriptedDialogs::TBox> opened = dialogs.Errors;
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].Text, QStringLiteral("1st file is not an Event sequential data file"));
+    dialogs.Errors.clear();
+    dialogs.FileDialogs.clear();
+
+    const QString second = WriteFile(QStringLiteral("second.qvf"), PairXY2);
+    EXPECT_TRUE(DragAndDrop(*window, *Files({notes, second})));
+
+    EXPECT_EQ(dialogs.Errors, opened);
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("notes.txt"));
+    EXPECT_TRUE(window->StatusPanelText(1).isEmpty());
+    EXPECT_FALSE(PairAvailable());
+    EXPECT_TRUE(dialogs.FileDialogs.empty());
+
+    // The second name, left over, does not answer the user's next open dialog.
+    window->OpenQVFoneClick();
+    ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.Unscripted, QStringList({"Open 1st QVF file"}));
+}
+
+TEST_F(TWindowDropTest, ARejectedSecondFileShowsItsMessage) {
+    const QString first = WriteFile(QStringLiteral("first.qvf"), PairXY1);
+    const QString other = WriteFile(QStringLiteral("other.qvf"), "Event X Z ;\n X Z /\n");
+
+    EXPECT_TRUE(DragAndDrop(*window, *Files({first, other})));
+
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Error"));
+    EXPECT_FALSE(PairAvailable());
+    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("other.qvf"));
+}
+
+TEST_F(TWindowDropTest, AnythingButOneOrTwoFilesIsRefused) {
+    const QString first = WriteFile(QStringLiteral("first.qvf"), PairXY1);
+    const QString second = WriteFile(QStringLiteral("second.qvf"), PairXY2);
+    const QString third = WriteFile(QStringLiteral("third.qvf"), PairXY2);
+    const struct {
+        const char* what;
+        QStringList files;
+    } refused[] = {
+        {"three files", {first, second, third}},
+        {"a folder", {first, folder.path()}},
+        {"a file that is gone", {first, folder.filePath(QStringLiteral("gone.qvf"))}},
+    };
+    for (const auto& drag : refused) {
+        SCOPED_TRACE(drag.what);
+        EXPECT_FALSE(DragAndDrop(*window, *Files(drag.files)));
+        EXPECT_FALSE(DragAndDrop(*window->Output->viewport(), *Files(drag.files)));
+    }
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(first), QUrl(QStringLiteral("https://example.org/a.qvf"))});
+    EXPECT_FALSE(DragAndDrop(*window, mixed)) << "a drag with a web address";
+
+    window->OpenQVFone->setEnabled(false);
+    EXPECT_FALSE(DragAndDrop(*window, *Files({first, second}))) << "Open 1st greyed";
+    window->OpenQVFone->setEnabled(true);
+
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_TRUE(dialogs.FileDialogs.empty());
+    EXPECT_TRUE(window->StatusPanelText(0).isEmpty());
+    EXPECT_FALSE(PairAvailable());
+}
+
+TEST_F(TWindowDropTest, TextDraggedOntoTheNotesIsLeftToTheNotes) {
+    OpenPair(PairXY1, PairXY2);
+    window->PageControl1->setCurrentIndex(TVarnikF::PageNotes);
+    QMimeData text;
+    text.setText(QStringLiteral("a remark"));
+    EXPECT_TRUE(DragAndDrop(*window->Output->viewport(), text));
+    EXPECT_TRUE(window->Output->toPlainText().contains(QStringLiteral("a remark")));
+    EXPECT_FALSE(DragAndDrop(*window, text)) << "the window itself takes no text";
+    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("first.qvf"));
+}
+
+} // namespace

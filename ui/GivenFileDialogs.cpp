@@ -1,0 +1,34 @@
+#include "GivenFileDialogs.h"
+
+#include "VarnikF.h"
+
+#include <utility>
+
+TGivenFileDialogs::TGivenFileDialogs(TDialogs& inner, QStringList fileNames)
+    : inner_(inner), pending_(std::move(fileNames)) {}
+
+bool TGivenFileDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) {
+    if (setup.Mode != TFileDialogSetup::TMode::Open || pending_.isEmpty())
+        return inner_.execFileDialog(owner, setup);
+    setup.FileName = pending_.takeFirst();
+    return true;
+}
+
+void TGivenFileDialogs::showError(QWidget* owner, const QString& caption, const QString& text) {
+    inner_.showError(owner, caption, text);
+}
+
+TDialogs::TAnswer TGivenFileDialogs::askYesNoCancel(QWidget* owner, const QString& caption,
+                                                    const QString& text) {
+    return inner_.askYesNoCancel(owner, caption, text);
+}
+
+int TGivenFileDialogs::execDialog(QDialog& dialog) {
+    return inner_.execDialog(dialog);
+}
+
+void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames) {
+    dialogs.giveNames(fileNames);
+    window.OpenQVFoneClick();
+    dialogs.discardUnusedNames();
+}
