@@ -170,7 +170,15 @@ TAtomicFile::TAtomicFile(const std::string& path) : state_(std::make_unique<TSta
     state_->Target = FinalTarget(path);
     CheckTargetReplaceable(path, state_->Target);
     state_->File = CreateTemporaryFile(path, state_->Target, state_->Temporary);
-    state_->RemoveOnInterrupt = std::make_unique<TRemoveOnInterrupt>(state_->Temporary.string());
+    try {
+        state_->RemoveOnInterrupt =
+            std::make_unique<TRemoveOnInterrupt>(state_->Temporary.string());
+    } catch (...) {
+        std::fclose(state_->File);
+        std::error_code ignored;
+        fs::remove(state_->Temporary, ignored);
+        throw;
+    }
 }
 
 TAtomicFile::~TAtomicFile() {
