@@ -1,9 +1,11 @@
 #include "CliApp.h"
 
+#include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
 #include "EventFile.h"
-#include "Road.h"
+#include "PairReport.h"
+#include "ReportFolder.h"
 #include "RtfWriter.h"
 #include "Version.h"
 
@@ -40,20 +42,19 @@ private:
     TRtfNotesFile* file_;
 };
 
-void WriteMessages(const TStepOutcome& outcome, std::ostream& err) {
-    for (const std::string& message : outcome.Messages)
-        err << message << '\n';
-}
-
-// "-" is standard input.
-TLineLoader LoaderOf(const std::string& path) {
-    if (path == "-")
-        return [path] { return ReadEventLines(std::cin, path); };
-    return [path] { return LoadEventLines(path); };
+bool SaveReport(const TPairReport& pair, const std::string& folder, std::ostream& err) {
+    try {
+        report::WriteReportFolder(pair, folder);
+        return true;
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return false;
+    }
 }
 
 // The same Rich Text Format file as the desktop program's Save Notes file, written as the
-// run goes. A file that cannot be written is reported after the run, as a save would be.
+// run goes; it is put in place only when the pair ran. A file that cannot be written is
+// reported after the run, as a save would be.
 std::unique_ptr<TRtfNotesFile> StartNotesFile(const std::string& path, std::string& failure) {
     if (path.empty())
         return nullptr;
@@ -79,35 +80,57 @@ bool FinishNotesFile(TRtfNotesFile* file, std::string failure, std::ostream& err
     return false;
 }
 
+// "-" is standard input.
+TLineLoader LoaderOf(const std::string& path) {
+    if (path != "-")
+        return nullptr;
+    return [path] { return ReadEventLines(std::cin, path); };
+}
+
+TPairReportOptions PairOptions(const TCliOptions& options) {
+    TPairReportOptions pair;
+    pair.Preset = options.Preset;
+    pair.Analysis = options.Analysis;
+    // Without a report the pair runs as it always did: no results kept, no bootstrap.
+    pair.Summarise = !options.ReportDir.empty();
+    pair.KeepColumns = pair.Summarise;
+    pair.Bootstrap = options.Bootstrap;
+    pair.Unit = options.BootstrapUnit;
+    pair.LoadFile1 = LoaderOf(options.File1);
+    pair.LoadFile2 = LoaderOf(options.File2);
+    return pair;
+}
+
+// After a refusal's message: where the first problem behind it is.
+void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
+    if (options.File1 == "-" || options.File2 == "-")
+        return; // standard input has been read and is gone
+    const std::string line = FirstProblemLine(options.File1, options.File2);
+    if (!line.empty())
+        err << line << '\n';
+}
+
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
-    TAnalysisState state;
-    try {
-        const TStepOutcome opened =
-            OpenFilePair(state, LoaderOf(options.File1), LoaderOf(options.File2));
-        WriteMessages(opened, err);
-        if (!opened)
-            return ExitRejected;
-    } catch (const FileError& error) {
-        err << WithFinalPeriod(error.what()) << '\n';
-        return ExitUsage;
-    } catch (const VarnikError& error) {
-        err << WithFinalPeriod(error.what()) << '\n';
-        return ExitRejected;
-    }
     std::string notesFailure;
     const std::unique_ptr<TRtfNotesFile> notesFile =
         StartNotesFile(options.NotesFile, notesFailure);
     TStreamNotes notes(out, notesFile.get());
-    int status = ExitKappaWritten;
-    try {
-        RunAcceptedPair(state, options.Preset, options.Analysis, notes);
-    } catch (const VarnikError& error) {
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        status = ExitRejected;
+    const TPairReport pair =
+        RunPairReport(options.File1, options.File2, PairOptions(options), notes);
+    if (!pair.Messages.empty())
+        out.flush(); // the Notes written before a stop come first
+    for (const std::string& message : pair.Messages)
+        err << message << '\n';
+    if (!pair.Ran) {
+        if (pair.Status == TPairStatus::Rejected)
+            PointAtFirstProblem(options, err);
+        return pair.ExitStatus();
     }
+    int status = pair.ExitStatus();
     // Also after a stop: the Notes then hold what the run wrote before it.
     if (!FinishNotesFile(notesFile.get(), notesFailure, err))
+        status = ExitUsage;
+    if (!options.ReportDir.empty() && pair.HasReport() && !SaveReport(pair, options.ReportDir, err))
         status = ExitUsage;
     return status;
 }
@@ -152,7 +175,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            const std::string& decimalSeparator) {
     int status = ExitUsage;
     try {
-        status = RunOptions(args, out, err, decimalSeparator);
+        if (!args.empty() && args.front() == "check")
+            status = RunCheck({args.begin() + 1, args.end()}, out, err);
+        else
+            status = RunOptions(args, out, err, decimalSeparator);
     } catch (const std::bad_alloc&) {
         err << NotEnoughMemoryText << '\n';
         return ExitUsage;

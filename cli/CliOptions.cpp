@@ -3,8 +3,12 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 
 namespace varnik::cli {
+
+// A million replicates already take minutes on a large pair; more is a typing slip.
+constexpr int MaxReplicates = 1000000;
 
 namespace {
 
@@ -26,7 +30,9 @@ std::string CaptionLines(const std::array<std::string_view, N>& captions, std::s
 
 std::string UsageText() {
     return "Usage: varnik-cli [options] FILE1 FILE2\n"
-           "Aligns the event sequences of two observers' files and reports the alignment kappa.\n"
+           "       varnik-cli check [--format text|json] FILE1 [FILE2]\n"
+           "Aligns the event sequences of two observers' files and reports the alignment kappa;\n"
+           "check lists every problem of the files with its line and column.\n"
            "One of the two files may be '-', standard input.\n"
            "\n"
            "Options:\n"
@@ -40,6 +46,11 @@ std::string UsageText() {
            "  --show-dlp          write the D, L and P matrices of each segment pair\n"
            "  --show-kappa-table  write the agreement matrix before the kappa line\n"
            "  --notes FILE        also save the Notes as a Rich Text Format file\n"
+           "  --report-dir DIR    also write the agreement report (JSON, CSV, HTML) into DIR\n"
+           "  --bootstrap B       replicates of the kappa's interval (default 2000, 0 none)\n"
+           "  --confidence C      level of the kappa interval, 0 < C < 1 (default 0.95)\n"
+           "  --seed S            seed of the bootstrap (default 1)\n"
+           "  --bootstrap-unit U  what the bootstrap draws: segment (default) or session\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"
@@ -62,6 +73,19 @@ void SplitInlineValue(std::string& name, std::optional<std::string>& value) {
         value = name.substr(equals + 1);
         name.resize(equals);
     }
+}
+
+// A plain decimal fraction ("0.9", ".95"), read the same under every locale.
+bool ParseLevel(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return !text.empty() && error == std::errc() && stop == end && value > 0.0 && value < 1.0;
+}
+
+bool ParseSeed(const std::string& text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
 }
 
 } // namespace
@@ -120,6 +144,38 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
         } else if (name == "--notes") {
             if (!takeValue(options.NotesFile) || options.NotesFile.empty()) {
                 error = "--notes needs a file name";
+                return std::nullopt;
+            }
+        } else if (name == "--report-dir") {
+            if (!takeValue(options.ReportDir) || options.ReportDir.empty()) {
+                error = "--report-dir needs a folder name";
+                return std::nullopt;
+            }
+        } else if (name == "--bootstrap") {
+            if (!takeNumber(options.Bootstrap.Replicates, 0, MaxReplicates))
+                return std::nullopt;
+        } else if (name == "--confidence") {
+            std::string value;
+            if (!takeValue(value) || !ParseLevel(value, options.Bootstrap.Level)) {
+                error = "--confidence takes a number between 0 and 1, not '" + value + "'";
+                return std::nullopt;
+            }
+        } else if (name == "--seed") {
+            std::string value;
+            if (!takeValue(value) || !ParseSeed(value, options.Bootstrap.Seed)) {
+                error = "--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                        value + "'";
+                return std::nullopt;
+            }
+        } else if (name == "--bootstrap-unit") {
+            std::string value;
+            takeValue(value);
+            if (value == "segment") {
+                options.BootstrapUnit = TBootstrapUnit::Segment;
+            } else if (value == "session") {
+                options.BootstrapUnit = TBootstrapUnit::Session;
+            } else {
+                error = "--bootstrap-unit takes segment or session, not '" + value + "'";
                 return std::nullopt;
             }
         } else if (name == "--show-align" && flag) {

@@ -2,6 +2,8 @@
 // The command line of varnik-cli.
 
 #include "AnalysisOptions.h"
+#include "Bootstrap.h"
+#include "PairReport.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +17,9 @@ struct TCliOptions {
     std::string File1;
     std::string File2;
     std::string NotesFile; // --notes: also save the Notes as Rich Text Format
+    std::string ReportDir; // --report-dir: also write the agreement report there
+    TBootstrapOptions Bootstrap;
+    TBootstrapUnit BootstrapUnit = TBootstrapUnit::Segment;
     bool Help = false;
     bool Version = false;
 };

@@ -35,7 +35,7 @@ TMargins ObservedMargins(const TCountMatrix& counts, int k) {
 
 // One pass of the fit over the columns (byColumn) or the rows: every total first, then every
 // line scaled to its observed total. The nil-nil cell is never scaled.
-void ScalePass(TFitMatrix& e, const TMargins& margins, int k, bool byColumn) {
+void ScalePass(TFitMatrix& e, const TObservedMargins& margins, int k, bool byColumn) {
     std::array<double, MaxCodes + 1> fitted{};
     for (int line = 0; line <= k; ++line) {
         double total = 0.0;
@@ -148,7 +148,22 @@ double TKappaFit::Kappa() const {
 TKappaFit FitKappa(const TCountMatrix& counts, int k) {
     if (k < 0 || k > MaxCodes)
         throw RangeError();
-    const TMargins margins = ObservedMargins(counts, k);
+    const TMargins sums = ObservedMargins(counts, k);
+    TObservedMargins margins;
+    for (int a = 0; a <= k; ++a) {
+        margins.Rows[a] = sums.Rows[a];
+        margins.Columns[a] = sums.Columns[a];
+        for (int b = 0; b <= k; ++b) {
+            if (a != b)
+                margins.OffDiagonal += counts[a][b];
+        }
+    }
+    return FitKappaToMargins(margins, k);
+}
+
+TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k) {
+    if (k < 0 || k > MaxCodes)
+        throw RangeError();
     TFitMatrix e{};
     for (int a = 0; a <= k; ++a)
         e[a].fill(1.0);
@@ -163,12 +178,11 @@ TKappaFit FitKappa(const TCountMatrix& counts, int k) {
         fit.Converged = Converged(e, previous, k);
     } while (!fit.Converged && fit.Iterations < KappaMaxIterations);
 
+    fit.Observed = margins.OffDiagonal;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
-            if (a == b)
-                continue;
-            fit.Observed += counts[a][b];
-            fit.Expected += e[a][b];
+            if (a != b)
+                fit.Expected += e[a][b];
         }
     }
     return fit;

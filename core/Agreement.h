@@ -5,6 +5,7 @@
 #include "AnalysisState.h"
 #include "NotesSink.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,18 @@ struct TKappaFit {
 // first, then rows, each pass; the nil-nil cell held at zero) until no cell moves by more
 // than the tolerance, at most 22 iterations. counts' margin row and column are not read.
 TKappaFit FitKappa(const TCountMatrix& counts, int k);
+
+// What the fit reads of a matrix of tallies: its observed row totals (file 1's codes), column
+// totals (file 2's codes) and the sum of its off-diagonal cells (SO).
+struct TObservedMargins {
+    std::array<double, MaxCodes + 1> Rows{};
+    std::array<double, MaxCodes + 1> Columns{};
+    double OffDiagonal = 0.0;
+};
+
+// FitKappa over margins alone, for callers that sum many matrices' margins (the bootstrap):
+// the same fit, the same SO and SE, bit for bit.
+TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k);
 
 // Writes the observed margins into row and column K+1 of the state's tallies, then fits.
 TKappaFit ComputeKappaFit(TAnalysisState& state);

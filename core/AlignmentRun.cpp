@@ -55,6 +55,10 @@ public:
         segment.Label2 = LabelIndex(results_, state.SessionLabel[2], lastLabel2_);
         segment.TallyBegin = static_cast<std::uint32_t>(results_.Tallies.size());
         AppendTallies(alignment);
+        if (results_.KeepColumns) {
+            const auto columns = alignment.Aligned();
+            results_.Columns.insert(results_.Columns.end(), columns.begin(), columns.end());
+        }
         segment.TallyEnd = static_cast<std::uint32_t>(results_.Tallies.size());
         results_.Segments.push_back(segment);
     }
@@ -102,7 +106,9 @@ void RunAlignment(TAnalysisState& state, const TWeightMatrix& weights,
     ZeroTallies(state);
     std::optional<TResultRecorder> recorder;
     if (results) {
+        const bool keepColumns = results->KeepColumns;
         *results = TRunResult{};
+        results->KeepColumns = keepColumns;
         results->CodeCount = state.CodeCount;
         recorder.emplace(*results);
     }

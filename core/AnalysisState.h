@@ -7,12 +7,15 @@
 #include "CodeLists.h"
 #include "LineList.h"
 #include "LineRest.h"
+#include "TextPlace.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace varnik {
+
+class TReaderWatch;
 
 constexpr int MaxCodes = 25;
 constexpr int MaxEvents = 100;
@@ -48,6 +51,12 @@ struct TAnalysisState {
     PerFile<bool> SessionEnded{};
     PerFile<bool> FileExhausted{};
     PerFile<std::string> SessionLabel;
+    // Where the word of the token last returned begins (not changed at the end of the file),
+    // kept only while RecordTokenPlaces is set: an ordinary run has no use for it.
+    PerFile<TTextPlace> TokenPlace;
+    bool RecordTokenPlaces = false;
+    // Told about the words the reader passes over; none in an ordinary run.
+    TReaderWatch* ReaderWatch = nullptr;
 
     // Declared codes: [1] and [2] per file, [0] the agreed list (file 1's list once the
     // second file has been opened).

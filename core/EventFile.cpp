@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <istream>
+#include <limits>
 
 namespace varnik {
 namespace {
@@ -27,6 +28,51 @@ void KeepRestAsFirstLine(TLineRest& rest, TLineList& lines) {
         lines.InsertFirstOwned(rest.TakeText());
     else
         lines.InsertFirst(rest.View());
+}
+
+// Reads the declaration part; the rest as OpenEventFile says. Places are kept when asked for.
+bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
+                         TDeclarationPlaces* places) {
+    state.FileLines[f] = std::move(lines);
+    ResetReader(state, f, false);
+    state.TokenPlace[f] = {};
+    const bool recorded = state.RecordTokenPlaces;
+    state.RecordTokenPlaces = places != nullptr;
+    std::vector<std::string>& codes = state.CodeLists[f];
+    codes.clear();
+    TDeclaredCodes& declared = state.CodeLists.Declared(f);
+    declared = {};
+
+    const bool isEventFile = IsEventType(ReadToken(state, f));
+    if (places != nullptr)
+        places->EventType = state.TokenPlace[f];
+    // On the input road a 26th code is already beyond the limit: the codes after it are only
+    // counted, not kept, so a declaration of millions of codes is never sorted or tabled.
+    // A report of places keeps every code.
+    const std::size_t keepUpTo =
+        places != nullptr ? std::numeric_limits<std::size_t>::max() : MaxCodes + 1;
+    while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f]) {
+        std::string code = ReadToken(state, f);
+        declared.Add(code);
+        if (codes.size() < keepUpTo)
+            codes.push_back(std::move(code));
+        if (places != nullptr)
+            places->Codes.push_back(state.TokenPlace[f]);
+    }
+    state.RecordTokenPlaces = recorded;
+    if (!isEventFile)
+        return false;
+
+    if (places != nullptr) {
+        places->DataFirstLine = state.LineIndex[f];
+        places->DataLineZeroIsRest = !state.LineRest[f].Empty();
+        if (places->DataLineZeroIsRest)
+            places->RestMap = state.LineRest[f].Map();
+    }
+    TLineList& fileLines = state.FileLines[f];
+    fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
+    KeepRestAsFirstLine(state.LineRest[f], fileLines);
+    return true;
 }
 
 } // namespace
@@ -56,25 +102,27 @@ TLineList ReadEventLines(std::istream& in, const std::string& name) {
 }
 
 TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines) {
-    state.FileLines[f] = std::move(lines);
-    ResetReader(state, f, false);
-    std::vector<std::string>& codes = state.CodeLists[f];
-    codes.clear();
-
-    const bool isEventFile = IsEventType(ReadToken(state, f));
-    // A 26th code is already beyond the limit, and the check after the second file stops
-    // with the range error; a longer declaration is neither collected nor read further.
-    const std::size_t collectUpTo = MaxCodes + 1;
-    while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f] &&
-           codes.size() < collectUpTo)
-        codes.push_back(ReadToken(state, f));
-    if (!isEventFile)
+    if (!ReadDeclarationPart(state, f, std::move(lines), nullptr))
         return TStepOutcome::Reject(NotEventFileMessage(f));
-
-    TLineList& fileLines = state.FileLines[f];
-    fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
-    KeepRestAsFirstLine(state.LineRest[f], fileLines);
     return TStepOutcome::Accept();
+}
+
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines,
+                           TDeclarationPlaces& places) {
+    places = {};
+    if (!ReadDeclarationPart(state, f, std::move(lines), &places))
+        return TStepOutcome::Reject(NotEventFileMessage(f));
+    return TStepOutcome::Accept();
+}
+
+TTextPlace TDeclarationPlaces::InFile(TTextPlace dataPlace) const {
+    if (!dataPlace.Known())
+        return dataPlace;
+    if (!DataLineZeroIsRest)
+        return {DataFirstLine + 1 + dataPlace.Line, dataPlace.Offset};
+    if (dataPlace.Line == 0)
+        return {DataFirstLine, RestMap(dataPlace.Offset)};
+    return {DataFirstLine + dataPlace.Line, dataPlace.Offset};
 }
 
 } // namespace varnik

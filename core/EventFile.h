@@ -3,9 +3,11 @@
 
 #include "AnalysisState.h"
 #include "StepOutcome.h"
+#include "TextPlace.h"
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace varnik {
 
@@ -28,5 +30,21 @@ TLineList ReadEventLines(std::istream& in, const std::string& name);
 // outcome says "1st (2nd) file is not an Event sequential data file". Collecting stops at
 // the 26th code, one beyond the limit; the lines then keep the rest of the declaration.
 TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines);
+
+// Where the declaration part's words and the data part stand in the file as written, for
+// reports that point into it.
+struct TDeclarationPlaces {
+    TTextPlace EventType;            // the first token (not known for a file without words)
+    std::vector<TTextPlace> Codes;   // one per entry of CodeLists[f]
+    int DataFirstLine = 0;           // the file's line that became data line 0
+    bool DataLineZeroIsRest = false; // data line 0 is the unread rest of that line...
+    TLineMap RestMap;                // ...which stands there as this maps it
+    // The place in the file as written of a place in FileLines[f] after the cut.
+    TTextPlace InFile(TTextPlace dataPlace) const;
+};
+
+// The same, and also where everything stood.
+TStepOutcome OpenEventFile(TAnalysisState& state, int f, TLineList lines,
+                           TDeclarationPlaces& places);
 
 } // namespace varnik

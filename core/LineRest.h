@@ -2,7 +2,10 @@
 // The not yet consumed rest of a reader's current line. Taking a word only moves a start
 // offset, so reading a line of any length word by word stays linear in its size. The text
 // is usually borrowed from the file's line list rather than copied: a session written on
-// one line of many megabytes is then read in place, in one pass over memory.
+// one line of many megabytes is then read in place, in one pass over memory. The rest also
+// knows where its text stands in the line as written, so a word's place costs a subtraction.
+
+#include "TextPlace.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,9 +33,43 @@ public:
     void Assign(std::string text) {
         owned_ = std::move(text);
         view_ = owned_;
+        lineStart_ = owned_.data();
+        joinAt_ = TLineMap::NoJoin;
     }
     // Refers to text without copying it: text must stay in place while the rest is read.
-    void Borrow(std::string_view text) { view_ = text; }
+    // lineStart is where the line that holds text begins (text itself, unless told).
+    void Borrow(std::string_view text) { Borrow(text, text.data()); }
+    void Borrow(std::string_view text, const char* lineStart) {
+        view_ = text;
+        lineStart_ = lineStart;
+        joinAt_ = TLineMap::NoJoin;
+    }
+    // Keeps the text before and after a comment removed from the middle of the line that
+    // begins at lineStart, joined.
+    void Join(std::string_view before, std::string_view after, const char* lineStart) {
+        owned_.assign(before);
+        owned_.append(after);
+        view_ = owned_;
+        lineStart_ = lineStart;
+        joinAt_ = before.size();
+        beforeStart_ = static_cast<std::size_t>(before.data() - lineStart);
+        afterStart_ = static_cast<std::size_t>(after.data() - lineStart);
+    }
+    // Where the rest's text stands in its line as written, offset by offset.
+    TLineMap Map() const {
+        if (joinAt_ == TLineMap::NoJoin)
+            return {static_cast<std::size_t>(view_.data() - lineStart_), TLineMap::NoJoin, 0};
+        const auto taken = static_cast<std::size_t>(view_.data() - owned_.data());
+        if (taken >= joinAt_)
+            return {afterStart_ + (taken - joinAt_), TLineMap::NoJoin, 0};
+        return {beforeStart_ + taken, joinAt_ - taken, afterStart_};
+    }
+    // Where the rest's first character stands in its line; the rest must not be empty.
+    std::size_t LineOffset() const {
+        if (joinAt_ == TLineMap::NoJoin)
+            return static_cast<std::size_t>(view_.data() - lineStart_);
+        return Map()(0);
+    }
     // Copies borrowed text, so the rest no longer depends on where it came from.
     void Own() { Assign(std::string(view_)); }
     void Clear() { view_ = {}; }
@@ -73,6 +110,10 @@ public:
 private:
     std::string owned_;
     std::string_view view_;
+    const char* lineStart_ = nullptr;
+    std::size_t joinAt_ = TLineMap::NoJoin; // in owned_: where the text after a comment begins
+    std::size_t beforeStart_ = 0;
+    std::size_t afterStart_ = 0;
 };
 
 } // namespace varnik

@@ -4,6 +4,7 @@
 // agreement report and batch runs need no second alignment and no Notes text.
 
 #include "Agreement.h"
+#include "Alignment.h"
 
 #include <cstdint>
 #include <span>
@@ -36,6 +37,10 @@ struct TSegmentResult {
     // This pair's cells in TRunResult::Tallies, [TallyBegin, TallyEnd).
     std::uint32_t TallyBegin = 0;
     std::uint32_t TallyEnd = 0;
+
+    // Columns of this pair's alignment: matches and substitutions (Lcs), then the events of
+    // either file left without partner.
+    int ColumnCount() const { return Length1 + Length2 - Lcs; }
 };
 
 struct TRunResult {
@@ -47,6 +52,10 @@ struct TRunResult {
     // is undefined (then the run stops with FloatError).
     TKappaFit Kappa;
     bool KappaFitted = false;
+    // Set before the run to keep every pair's alignment columns too (for a report that shows
+    // them), one after the other in segment order; off, the run keeps none.
+    bool KeepColumns = false;
+    std::vector<TAlignedColumn> Columns;
 
     std::span<const TTallyCell> TalliesOf(const TSegmentResult& segment) const {
         return {Tallies.data() + segment.TallyBegin, segment.TallyEnd - segment.TallyBegin};

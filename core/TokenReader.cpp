@@ -1,5 +1,7 @@
 #include "TokenReader.h"
 
+#include "ReaderWatch.h"
+
 #include <climits>
 
 namespace varnik {
@@ -25,10 +27,11 @@ std::string_view Trimmed(std::string_view text) {
 // The rest borrows the line from the line list; only a comment in the middle of a line,
 // which joins the text around it, needs a copy.
 void LoadCleanLine(TLineRest& rest, std::string_view line) {
+    const char* lineStart = line.data();
     line = Trimmed(line);
     const std::size_t open = line.find('%');
     if (open == std::string_view::npos) {
-        rest.Borrow(line);
+        rest.Borrow(line, lineStart);
         return;
     }
     const std::size_t close = line.find('%', open + 1);
@@ -36,13 +39,11 @@ void LoadCleanLine(TLineRest& rest, std::string_view line) {
     const std::string_view after =
         close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
     if (Trimmed(after).empty()) {
-        rest.Borrow(before);
+        rest.Borrow(before, lineStart);
     } else if (before.empty()) {
-        rest.Borrow(after);
+        rest.Borrow(after, lineStart);
     } else {
-        std::string joined(before);
-        joined.append(after);
-        rest.Assign(std::move(joined));
+        rest.Join(before, after, lineStart);
     }
     rest.Trim();
 }
@@ -129,21 +130,43 @@ void ApplyDeclarationRules(TAnalysisState& state, int f, std::string& word) {
     }
 }
 
+// Where the next word begins; the rest must not be empty.
+TTextPlace NextWordPlace(const TAnalysisState& state, int f) {
+    return {state.LineIndex[f], state.LineRest[f].LineOffset()};
+}
+
+// Takes a word that begins with "," and drops it.
+void DropCommaWord(TAnalysisState& state, int f) {
+    if (state.ReaderWatch == nullptr) {
+        TakeWord(state, f);
+        return;
+    }
+    const TTextPlace place = NextWordPlace(state, f);
+    const std::string word = TakeWord(state, f);
+    state.ReaderWatch->CommaWordDropped(f, place, word);
+}
+
 // Reads a session label that begins with word; returns the word that follows it (or the
-// one after that, when the first begins with ",").
+// one after that, when the first begins with ","), whose place becomes the token's.
 std::string ReadLabel(TAnalysisState& state, int f, const std::string& word) {
+    const TTextPlace start = state.TokenPlace[f];
+    int lastLine = start.Line;
     std::string label = word;
     std::string last = word;
     while (!EndsWith(last, '>') && !state.FileExhausted[f]) {
+        lastLine = state.LineIndex[f];
         last = TakeWord(state, f);
         label += ' ';
         label += last;
     }
     state.SessionLabel[f] = std::move(label);
-    std::string next = TakeWord(state, f);
-    if (StartsWith(next, ','))
-        next = TakeWord(state, f);
-    return next;
+    if (state.ReaderWatch != nullptr)
+        state.ReaderWatch->LabelRead(f, start, EndsWith(last, '>') && lastLine == start.Line);
+    if (state.LineRest[f].StartsWith(','))
+        DropCommaWord(state, f);
+    if (state.RecordTokenPlaces && !state.LineRest[f].Empty())
+        state.TokenPlace[f] = NextWordPlace(state, f);
+    return TakeWord(state, f);
 }
 
 void ApplyDataRules(TAnalysisState& state, int f, std::string& word) {
@@ -165,7 +188,7 @@ void ApplyDataRules(TAnalysisState& state, int f, std::string& word) {
     if (StartsWith(word, '<'))
         word = ReadLabel(state, f, word);
     if (state.LineRest[f].StartsWith(','))
-        TakeWord(state, f);
+        DropCommaWord(state, f);
     if (state.LineRest[f].StartsWith('(')) {
         std::string dropped;
         do {
@@ -194,6 +217,8 @@ std::string ReadToken(TAnalysisState& state, int f) {
         NextLine(state, f);
     if (state.FileExhausted[f])
         return {};
+    if (state.RecordTokenPlaces)
+        state.TokenPlace[f] = NextWordPlace(state, f);
     std::string word = TakeWord(state, f);
     if (state.InDataPart[f])
         ApplyDataRules(state, f, word);

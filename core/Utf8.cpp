@@ -36,4 +36,17 @@ TDecodedCharacter DecodeCharacter(std::string_view text) {
     return {codePoint, length};
 }
 
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    while (!text.empty()) {
+        // ASCII runs are the common case and need no decoding.
+        if (static_cast<unsigned char>(text.front()) < 0x80)
+            text.remove_prefix(1);
+        else
+            text.remove_prefix(DecodeCharacter(text).Length);
+        ++count;
+    }
+    return count;
+}
+
 } // namespace varnik

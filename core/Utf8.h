@@ -21,6 +21,9 @@ inline std::size_t CharacterLength(std::string_view text) {
     return text.empty() ? 0 : DecodeCharacter(text).Length;
 }
 
+// The number of characters in text, each whole UTF-8 sequence counting one.
+std::size_t CharacterCount(std::string_view text);
+
 // The first character of text; empty for an empty text.
 inline std::string_view FirstCharacter(std::string_view text) {
     return text.substr(0, CharacterLength(text));

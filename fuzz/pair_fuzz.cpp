@@ -3,12 +3,16 @@
 // An accepted pair must also run through: the run checks nothing again, so a range error
 // there would mean the check pass let something through.
 //
+// The problem check reads the same pair: it must give every problem a place inside its file
+// and find an error exactly when opening the pair is refused.
+//
 // The input is file 1, a line "#####", then file 2; without that line both files are the
 // input itself. The weight preset, the tie rule and the Notes options are drawn from a hash
 // of the input, so every input runs with one fixed choice of them.
 
 #include "Errors.h"
 #include "NotesSink.h"
+#include "ProblemCheck.h"
 #include "Road.h"
 
 #include <cstddef>
@@ -55,6 +59,24 @@ void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
     }
 }
 
+// Problems of a pair, checked against what opening it said.
+void CheckProblems(const varnik::TLineList& file1, const varnik::TLineList& file2, bool accepted) {
+    const varnik::TProblemReport report = varnik::CheckEventFiles({{"1", file1}, {"2", file2}});
+    if ((report.Errors == 0) != accepted)
+        __builtin_trap();
+    for (const varnik::TProblem& problem : report.Problems) {
+        const varnik::TLineList& lines = problem.File == "1" ? file1 : file2;
+        const std::size_t count = lines.Count() > 0 ? lines.Count() : 1;
+        if (problem.Line < 1 || static_cast<std::size_t>(problem.Line) > count ||
+            problem.Column < 1)
+            __builtin_trap();
+        if (lines.Count() > 0 &&
+            static_cast<std::size_t>(problem.Column) >
+                lines.Line(static_cast<std::size_t>(problem.Line - 1)).size() + 1)
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,12 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Fresh per input: opening a pair must not lean on anything left from an earlier one.
     const auto state = std::make_unique<varnik::TAnalysisState>();
+    const varnik::TLineList file1 = varnik::TLineList::FromText(std::string(first));
+    const varnik::TLineList file2 = varnik::TLineList::FromText(std::string(second));
+    bool accepted = false;
     try {
-        if (varnik::OpenFilePair(*state, varnik::TLineList::FromText(std::string(first)),
-                                 varnik::TLineList::FromText(std::string(second))))
-            RunAccepted(*state, Hash(input));
+        accepted = varnik::OpenFilePair(*state, file1, file2).Accepted();
     } catch (const varnik::VarnikError&) {
         // refused with the system's own error (a 26th code)
+    }
+    CheckProblems(file1, file2, accepted);
+    try {
+        if (accepted)
+            RunAccepted(*state, Hash(input));
+    } catch (const varnik::VarnikError&) {
     }
     return 0;
 }

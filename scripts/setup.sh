@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The second line builds and checks the Debian package: the icon's PNGs, dpkg-shlibdeps,
-# the desktop entry, AppStream and MIME checks, the man pages.
+# the desktop entry, AppStream and MIME checks, the man pages. The third: the agreement
+# report's JSON library, and the HTML checker and browser its page test uses.
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev unrtf xvfb xauth locales
-          librsvg2-bin dpkg-dev desktop-file-utils appstream shared-mime-info man-db gzip)
+          librsvg2-bin dpkg-dev desktop-file-utils appstream shared-mime-info man-db gzip
+          nlohmann-json3-dev libxml2-utils chromium)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

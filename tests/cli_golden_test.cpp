@@ -51,14 +51,31 @@ std::string CaseName(const testing::TestParamInfo<std::string>& info) {
 
 class FixtureCase : public testing::TestWithParam<std::string> {};
 
+// Runs in the case's folder with the files named as a user names them there, since a refused
+// pair's stderr points at its first problem by file name.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const fs::path& dir) : previous_(fs::current_path()) {
+        fs::current_path(dir);
+    }
+    ~TWorkingFolder() { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
 TEST_P(FixtureCase, MatchesExpectedOutput) {
     const fs::path dir = GetParam();
     std::vector<std::string> args = Words(ReadAll(dir / "args"));
-    args.push_back((dir / "file1.qvf").string());
-    args.push_back((dir / "file2.qvf").string());
+    args.push_back("file1.qvf");
+    args.push_back("file2.qvf");
 
     std::ostringstream out, err;
-    const int status = varnik::cli::RunCli(args, out, err);
+    int status = 0;
+    {
+        const TWorkingFolder inCase(dir);
+        status = varnik::cli::RunCli(args, out, err);
+    }
 
     EXPECT_EQ(std::stoi(ReadAll(dir / "expected.rc")), status);
     EXPECT_EQ(ReadAll(dir / "expected.err"), err.str());

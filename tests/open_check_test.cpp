@@ -205,6 +205,31 @@ TEST(OpenFilePair, AHugeDeclarationStopsCollectingAtTheTwentySixthCode) {
     EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeTable.size());
 }
 
+// Declarations beyond the limit are compared by all their codes, though only 26 are kept:
+// the same codes in another order stop with the range error, a different last code does not
+// match.
+TEST(OpenFilePair, DeclarationsBeyondTheLimitAreComparedWhole) {
+    std::vector<std::string> codes;
+    for (int code = 0; code < 40; ++code)
+        codes.push_back("c" + std::to_string(code));
+    const auto declaration = [](const std::vector<std::string>& list) {
+        std::string text = "Event";
+        for (const std::string& code : list)
+            text += " " + code;
+        return text + ";";
+    };
+    std::vector<std::string> reversed(codes.rbegin(), codes.rend());
+    std::vector<std::string> otherLast = codes;
+    otherLast.back() = "c99";
+    TAnalysisState state;
+    EXPECT_THROW_MSG(OpenFilePair(state, LinesOf({declaration(codes), "c1/"}),
+                                  LinesOf({declaration(reversed), "c1/"})),
+                     RangeError, "Range check error");
+    const TStepOutcome differ = OpenFilePair(state, LinesOf({declaration(codes), "c1/"}),
+                                             LinesOf({declaration(otherLast), "c1/"}));
+    EXPECT_EQ((TLines{"Codes in 1st and 2nd files don't match."}), differ.Messages);
+}
+
 TEST(OpenEventFile, EventTypeIsTheFirstTokensFirstLetter) {
     struct {
         TLines lines;

@@ -471,3 +471,63 @@ TEST(AnalysisState, AgreedListDesignatesFileOnesList) {
 
 } // namespace
 } // namespace varnik
+
+namespace varnik {
+namespace {
+
+// Each token's place: the line and the byte where its word begins in the line as written.
+TEST(TokenPlace, WhereEachTokensWordBegins) {
+    struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::pair<int, std::size_t>> places; // one per token, in order
+    } const rows[] = {
+        {"blanks at the start of a line count", {"  A\tB  C/"}, {{0, 2}, {0, 7}}},
+        {"a comment in the middle joins the text around it",
+         {"A %note% B %x% C/"},
+         {{0, 0}, {0, 9}, {0, 11}, {0, 15}}},
+        {"a comment at the start", {"%note% A B/"}, {{0, 7}, {0, 9}}},
+        {"the word after a label is the token", {"<day 1> , A B/"}, {{0, 10}, {0, 12}}},
+        {"a label over lines", {"<day", "1> A;", "  B/"}, {{1, 3}, {2, 2}}},
+        {"separators and groups are passed over",
+         {"A ;B ( 1", "2 ) C /"},
+         {{0, 0}, {0, 3}, {1, 4}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TAnalysisState state;
+        state.FileLines[1] = LinesOf(row.lines);
+        state.RecordTokenPlaces = true;
+        ResetReader(state, 1, true);
+        std::vector<std::pair<int, std::size_t>> places;
+        do {
+            ReadToken(state, 1);
+            places.emplace_back(state.TokenPlace[1].Line, state.TokenPlace[1].Offset);
+        } while (!state.FileExhausted[1]);
+        EXPECT_EQ(row.places, places);
+    }
+}
+
+// The data part begins with the rest of the last declaration line, read again: its places
+// lead back to that line, also across a comment removed from the middle of it.
+TEST(TokenPlace, DataLineZeroLeadsBackToTheDeclarationLine) {
+    TAnalysisState state;
+    TDeclarationPlaces places;
+    ASSERT_TRUE(
+        OpenEventFile(state, 1, LinesOf({"% study", "Event A B; A %c% B ; A", "B/"}), places));
+    EXPECT_EQ(1, places.Codes[1].Line);
+    EXPECT_EQ(8u, places.Codes[1].Offset);
+    state.RecordTokenPlaces = true;
+    ResetReader(state, 1, true);
+    std::vector<std::pair<int, std::size_t>> inFile;
+    do {
+        ReadToken(state, 1);
+        const TTextPlace place = places.InFile(state.TokenPlace[1]);
+        inFile.emplace_back(place.Line, place.Offset);
+    } while (!state.FileExhausted[1]);
+    const std::vector<std::pair<int, std::size_t>> expected = {{1, 11}, {1, 17}, {1, 21}, {2, 0}};
+    EXPECT_EQ(expected, inFile);
+}
+
+} // namespace
+} // namespace varnik

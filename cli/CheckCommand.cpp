@@ -1,0 +1,174 @@
+#include "CheckCommand.h"
+
+#include "Errors.h"
+#include "EventFile.h"
+#include "ProblemCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <ostream>
+
+namespace varnik::cli {
+
+const char* const CheckUsageText =
+    "Usage: varnik-cli check [--format text|json] FILE1 [FILE2]\n"
+    "Lists every problem of an event file, or of a pair, with its file, line and column.\n"
+    "\n"
+    "Options:\n"
+    "  --format text       one problem per line, FILE:LINE:COL: error: ... (default)\n"
+    "  --format json       the problems as a JSON array\n"
+    "  --help              show this text\n"
+    "\n"
+    "Exit status: 0 no errors (warnings allowed), 1 errors found,\n"
+    "2 bad usage or a file that cannot be read.\n";
+
+namespace {
+
+struct TCheckOptions {
+    bool Json = false;
+    bool Help = false;
+    std::vector<std::string> Files;
+};
+
+std::optional<TCheckOptions> ParseCheckOptions(const std::vector<std::string>& args,
+                                               std::string& error) {
+    TCheckOptions options;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            options.Files.push_back(arg);
+        } else if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "--help") {
+            options.Help = true;
+        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            std::string value;
+            if (arg != "--format")
+                value = arg.substr(9);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            if (value != "text" && value != "json") {
+                error = "--format takes text or json, not '" + value + "'";
+                return std::nullopt;
+            }
+            options.Json = value == "json";
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (!options.Help && (options.Files.empty() || options.Files.size() > 2)) {
+        error = "check expects one or two event files, got " + std::to_string(options.Files.size());
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::vector<TNamedLines> LoadAll(const std::vector<std::string>& paths) {
+    std::vector<TNamedLines> files;
+    for (const std::string& path : paths)
+        files.push_back({path, LoadEventLines(path)});
+    return files;
+}
+
+std::string OmittedLine(const TOmittedProblems& omitted) {
+    return "\xE2\x80\xA6 and " + std::to_string(omitted.Count) + " more " +
+           std::string(KindName(omitted.Kind)) + " " +
+           (SeverityOf(omitted.Kind) == TSeverity::Error ? "errors" : "warnings");
+}
+
+std::string Counted(std::int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void WriteText(const TProblemReport& report, std::ostream& out) {
+    for (const TProblem& problem : report.Problems)
+        out << ProblemLine(problem) << '\n';
+    for (const TOmittedProblems& omitted : report.Omitted)
+        out << OmittedLine(omitted) << '\n';
+    out << Counted(report.Errors, "error", "errors") << ", "
+        << Counted(report.Warnings, "warning", "warnings") << '\n';
+}
+
+nlohmann::ordered_json NumberOrNull(int number) {
+    return number > 0 ? nlohmann::ordered_json(number) : nlohmann::ordered_json(nullptr);
+}
+
+void WriteJson(const TProblemReport& report, std::ostream& out) {
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    for (const TProblem& problem : report.Problems) {
+        problems.push_back({{"file", problem.File},
+                            {"line", problem.Line},
+                            {"column", problem.Column},
+                            {"severity", SeverityName(problem.Severity)},
+                            {"kind", KindName(problem.Kind)},
+                            {"message", problem.Message},
+                            {"session", NumberOrNull(problem.Session)},
+                            {"segment", NumberOrNull(problem.Segment)}});
+    }
+    // Problems beyond those kept: one entry per kind, without a place.
+    for (const TOmittedProblems& omitted : report.Omitted) {
+        problems.push_back({{"file", nullptr},
+                            {"line", nullptr},
+                            {"column", nullptr},
+                            {"severity", SeverityName(SeverityOf(omitted.Kind))},
+                            {"kind", KindName(omitted.Kind)},
+                            {"message", OmittedLine(omitted)},
+                            {"session", nullptr},
+                            {"segment", nullptr}});
+    }
+    // Words from a file need not be UTF-8; JSON must be.
+    out << problems.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+} // namespace
+
+std::string ProblemLine(const TProblem& problem) {
+    return problem.File + ":" + std::to_string(problem.Line) + ":" +
+           std::to_string(problem.Column) + ": " + std::string(SeverityName(problem.Severity)) +
+           ": " + problem.Message;
+}
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string usageError;
+    const std::optional<TCheckOptions> options = ParseCheckOptions(args, usageError);
+    if (!options) {
+        err << "varnik-cli check: " << usageError << "\nTry 'varnik-cli check --help'.\n";
+        return 2;
+    }
+    if (options->Help) {
+        out << CheckUsageText;
+        return 0;
+    }
+    TProblemReport report;
+    try {
+        report = CheckEventFiles(LoadAll(options->Files));
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return 2;
+    }
+    if (options->Json)
+        WriteJson(report, out);
+    else
+        WriteText(report, out);
+    return report.Errors > 0 ? 1 : 0;
+}
+
+std::string FirstProblemLine(const std::string& file1, const std::string& file2) {
+    std::vector<TNamedLines> files;
+    try {
+        files.push_back({file1, LoadEventLines(file1)});
+        files.push_back({file2, LoadEventLines(file2)});
+    } catch (const FileError&) {
+        // A refusal of the first file is found in it alone.
+        if (files.empty())
+            return {};
+    }
+    const TProblemReport report = CheckEventFiles(std::move(files));
+    const TProblem* first = report.FirstError();
+    return first != nullptr ? ProblemLine(*first) : std::string();
+}
+
+} // namespace varnik::cli

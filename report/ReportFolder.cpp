@@ -1,0 +1,28 @@
+#include "ReportFolder.h"
+
+#include "Errors.h"
+#include "ReportCsv.h"
+#include "ReportHtml.h"
+#include "ReportJson.h"
+#include "RtfWriter.h"
+
+#include <filesystem>
+
+namespace varnik::report {
+
+void WriteReportFolder(const TPairReport& pair, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder))
+        throw FileError("Cannot create folder \"" + folder + "\". " +
+                        (error ? error.message() : std::string("Not a directory")));
+    const fs::path base(folder);
+    WriteFileAtomically((base / "codes.csv").string(), CodesCsv(pair));
+    WriteFileAtomically((base / "segments.csv").string(), SegmentsCsv(pair));
+    WriteFileAtomically((base / "matrix.csv").string(), MatrixCsv(pair));
+    WriteFileAtomically((base / "report.json").string(), ReportJsonText(pair));
+    WriteFileAtomically((base / "report.html").string(), ReportHtml(pair));
+}
+
+} // namespace varnik::report

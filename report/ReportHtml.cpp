@@ -1,0 +1,398 @@
+#include "ReportHtml.h"
+
+#include "AnalysisOptions.h"
+#include "ReportJson.h"
+#include "ReportText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace varnik::report {
+namespace {
+
+constexpr const char* StyleSheet = R"(
+:root { --ink: #1d2433; --muted: #5d6678; --line: #d3d9e3; --accent: #2b5c8a; --head: #f1f4f8; }
+* { -webkit-print-color-adjust: exact; print-color-adjust: exact; box-sizing: border-box; }
+body { font: 14px/1.45 "DejaVu Sans", "Helvetica Neue", Arial, sans-serif; color: var(--ink);
+       max-width: 1120px; margin: 0 auto; padding: 28px 36px 40px; background: #fff; }
+h1 { font-size: 24px; margin: 0 0 2px; letter-spacing: -0.01em; }
+h2 { font-size: 16px; margin: 30px 0 10px; padding-bottom: 4px; border-bottom: 2px solid var(--accent);
+     break-after: avoid; page-break-after: avoid; }
+p { margin: 6px 0; }
+.muted { color: var(--muted); }
+.small { font-size: 12px; }
+.cards { display: flex; flex-wrap: wrap; gap: 10px; margin: 14px 0 4px; }
+.card { border: 1px solid var(--line); border-radius: 6px; padding: 8px 14px 9px; min-width: 132px; }
+.card.main { border: 2px solid var(--accent); min-width: 220px; }
+.card .value { font-size: 22px; font-weight: 700; font-variant-numeric: tabular-nums; }
+.card.main .value { font-size: 34px; color: var(--accent); line-height: 1.1; }
+.card .label { font-size: 12px; color: var(--muted); }
+.card .note { font-size: 12px; color: var(--muted); font-variant-numeric: tabular-nums; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin: 4px 0; }
+th, td { border: 1px solid var(--line); padding: 3px 9px; text-align: right; }
+td { white-space: nowrap; }
+th { background: var(--head); font-weight: 600; }
+.left { text-align: left; }
+tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
+.columns { display: flex; flex-wrap: wrap; gap: 28px; align-items: flex-start; }
+.heat td { width: 42px; height: 30px; text-align: center; padding: 2px 4px; border-color: #fff; }
+.heat th { border-color: #fff; }
+.heat td.diagonal { outline: 2px solid var(--ink); outline-offset: -3px; font-weight: 700; }
+.heat .nil { background-image: repeating-linear-gradient(135deg, rgba(0,0,0,0.10) 0 1px, transparent 1px 6px); }
+.heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; white-space: nowrap; }
+.bar { display: inline-block; height: 9px; background: var(--accent); vertical-align: middle; }
+.barbox { display: inline-block; width: 80px; height: 9px; background: #e6ebf2; margin-left: 8px; vertical-align: middle; text-align: left; line-height: 0; }
+.legend span.key { display: inline-block; font: 13px "DejaVu Sans Mono", monospace; padding: 0 5px; margin: 0 4px 0 12px; border-radius: 2px; }
+.segment { break-inside: avoid; page-break-inside: avoid; margin: 0 0 10px; }
+.segment .title { font-size: 13px; font-weight: 600; margin-bottom: 1px; }
+.segment .title .muted { font-weight: 400; }
+pre.alignment { font: 14px/1.3 "DejaVu Sans Mono", "Liberation Mono", monospace; margin: 0 0 4px; white-space: pre; }
+pre.alignment .row { color: var(--muted); }
+.m { background: #d4edd6; }
+.s { background: #ffd08a; font-weight: 700; }
+.d { background: #c6dbf7; }
+.i { background: #e7cdf4; font-style: italic; }
+.footer { margin-top: 30px; font-size: 12px; color: var(--muted); border-top: 1px solid var(--line); padding-top: 8px; }
+@media print {
+  body { max-width: none; padding: 0; font-size: 11px; }
+  h2 { margin-top: 18px; }
+  .card.main .value { font-size: 26px; }
+  pre.alignment { font-size: 11px; }
+  th, td { padding: 2px 5px; }
+  .barbox { display: none; }
+  table.codes { font-size: 10px; }
+  .card { padding: 6px 10px; min-width: 110px; }
+}
+)";
+
+std::string Fixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return "";
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string fixed(text, result.ptr);
+    if (fixed.find_first_not_of("-0.") == std::string::npos && fixed[0] == '-')
+        fixed.erase(0, 1); // no "-0.000"
+    return fixed;
+}
+
+std::string FixedOr(const std::optional<double>& value, int decimals, const char* otherwise) {
+    return value ? Fixed(*value, decimals) : std::string(otherwise);
+}
+
+std::string Thousands(std::int64_t value) {
+    std::string digits = IntegerText(value < 0 ? -value : value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), "\u202f"); // a narrow space
+    return (value < 0 ? "-" : "") + digits;
+}
+
+void Card(std::string& html, const std::string& label, const std::string& value,
+          const std::string& note, bool main = false) {
+    html += main ? "<div class=\"card main\">" : "<div class=\"card\">";
+    html += "<div class=\"label\">" + label + "</div><div class=\"value\">" + value + "</div>";
+    if (!note.empty())
+        html += "<div class=\"note\">" + note + "</div>";
+    html += "</div>\n";
+}
+
+std::string IntervalNote(const TPairReport& pair) {
+    if (!pair.Interval)
+        return "no interval (bootstrap off)";
+    const TKappaInterval& ci = *pair.Interval;
+    std::string level = NumberText(ci.Level * 100.0);
+    std::string note = level + "&#8239;% interval ";
+    if (ci.Defined)
+        note += Fixed(ci.Low, 3) + " to " + Fixed(ci.High, 3);
+    else
+        note += "undefined: " + HtmlEscape(ci.Reason);
+    return note;
+}
+
+void Summary(std::string& html, const TPairReport& pair) {
+    const TAgreementSummary& s = pair.Summary;
+    html += "<div class=\"cards\">\n";
+    const std::string fitNote = "fit: " + IntegerText(s.Iterations) +
+                                (s.Iterations == 1 ? " iteration, " : " iterations, ") +
+                                (s.Converged ? "converged" : "stopped at the limit");
+    const std::string kappaNote = s.Kappa ? "unrounded " + Fixed(*s.Kappa, 6) + "<br/>" +
+                                                IntervalNote(pair) + "<br/>" + fitNote
+                                          : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
+    Card(html, "Alignment kappa", s.Kappa ? HtmlEscape(s.KappaText) : "undefined", kappaNote, true);
+    Card(html, "Observed agreement p<sub>o</sub>", Fixed(s.Po, 3),
+         "1 &#8722; SO/N, SO = " + NumberText(s.So));
+    Card(html, "Expected agreement p<sub>e</sub>", Fixed(s.Pe, 3),
+         "1 &#8722; SE/N, SE = " + Fixed(s.Se, 3));
+    Card(html, "Aligned columns N", Thousands(s.N), Thousands(s.Agreements) + " agreements");
+    Card(html, "Cohen&#8217;s kappa, paired events", FixedOr(s.CohenKappaPaired, 3, "undefined"),
+         "nil excluded, for comparison");
+    html += "</div>\n";
+    if (pair.Interval) {
+        const TKappaInterval& ci = *pair.Interval;
+        html += "<p class=\"small muted\">Interval: percentile bootstrap over " +
+                std::string(BootstrapUnitName(pair.Unit)) + "s drawn with replacement, " +
+                Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
+        if (ci.Undefined > 0)
+            html += ", " + Thousands(ci.Undefined) + " replicates with an undefined kappa left out";
+        if (!ci.Defined)
+            html += "; the interval is undefined: " + HtmlEscape(ci.Reason);
+        html += ".</p>\n";
+    }
+}
+
+void Files(std::string& html, const TPairReport& pair) {
+    html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Observer</th><th "
+            "class=\"left\">File</th><th>Bytes</th><th>Events</th><th>Sessions</th><th>Segments</"
+            "th></tr>\n";
+    for (std::size_t f = 0; f < pair.Files.size(); ++f) {
+        const TFileFacts& file = pair.Files[f];
+        html += "<tr><td class=\"left\">" + std::to_string(f + 1) + "</td><td class=\"left\">" +
+                HtmlEscape(file.Name) + "</td><td>" +
+                Thousands(static_cast<std::int64_t>(file.Bytes)) + "</td><td>" +
+                Thousands(file.Events) + "</td><td>" + Thousands(file.Sessions) + "</td><td>" +
+                Thousands(file.Segments) + "</td></tr>\n";
+    }
+    html += "</table>\n";
+}
+
+void Parameters(std::string& html, const TPairReport& pair) {
+    const std::size_t rule = static_cast<std::size_t>(pair.TieRule);
+    const std::size_t preset = static_cast<std::size_t>(pair.Preset);
+    html += "<h2 id=\"parameters\">Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
+    html += "<tr><th class=\"left\">Weight preset</th><td class=\"left\">" +
+            std::to_string(pair.Preset) +
+            (preset < WeightPresetCaptions.size() ? ": " + HtmlEscape(WeightPresetCaptions[preset])
+                                                  : std::string()) +
+            "</td></tr>\n";
+    html +=
+        "<tr><th class=\"left\">Tie rule</th><td class=\"left\">" + std::to_string(pair.TieRule) +
+        (rule < TieRuleCaptions.size() ? ": " + HtmlEscape(TieRuleCaptions[rule]) : std::string()) +
+        "</td></tr>\n";
+    html += "<tr><th class=\"left\">Display width</th><td class=\"left\">" +
+            std::to_string(pair.Width) + " columns</td></tr>\n</table>\n</div><div>\n";
+    html += "<table>\n<tr><th class=\"axis\">weights</th>";
+    for (const std::string& abbreviation : pair.Abbreviations)
+        html += "<th>" + HtmlEscape(abbreviation) + "</th>";
+    html += "</tr>\n";
+    for (std::size_t a = 0; a < pair.Weights.size(); ++a) {
+        html += "<tr><th>" + HtmlEscape(pair.Abbreviations[a]) + "</th>";
+        for (const std::int32_t weight : pair.Weights[a])
+            html += "<td>" + IntegerText(weight) + "</td>";
+        html += "</tr>\n";
+    }
+    html += "</table>\n</div></div>\n<p class=\"small muted\">Weights: rows observer 1&#8217;s "
+            "code, columns observer 2&#8217;s; row &#8220;-&#8221; is the cost of an event only "
+            "observer 2 coded, column &#8220;-&#8221; of one only observer 1 coded.</p>\n";
+}
+
+// A blue of the given strength 0..1, from near white to deep blue.
+std::string Shade(double strength) {
+    const double from[3] = {247, 251, 255};
+    const double to[3] = {8, 61, 130};
+    std::string colour = "rgb(";
+    for (int c = 0; c < 3; ++c) {
+        colour +=
+            std::to_string(static_cast<int>(std::lround(from[c] + (to[c] - from[c]) * strength)));
+        colour += c < 2 ? "," : ")";
+    }
+    return colour;
+}
+
+void Matrix(std::string& html, const TPairReport& pair) {
+    const TCountMatrix counts = RunAgreementCounts(pair.Run);
+    const int k = pair.Run.CodeCount;
+    std::int32_t largest = 0;
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b)
+            largest = std::max(largest, counts[a][b]);
+    }
+    html += "<h2 id=\"matrix\">Agreement matrix</h2>\n<table class=\"heat\">\n";
+    html += "<tr><th class=\"axis\"></th><th class=\"axis\" colspan=\"" + std::to_string(k + 1) +
+            "\">observer 2 &#8594;</th></tr>\n";
+    html += "<tr><th class=\"axis left\">observer 1 &#8595;</th>";
+    for (int b = 0; b <= k; ++b) {
+        const std::size_t code = static_cast<std::size_t>(b);
+        html += std::string(b == 0 ? "<th class=\"nil\"" : "<th") + " title=\"" +
+                HtmlEscape(pair.Codes[code]) + "\">" + HtmlEscape(pair.Abbreviations[code]) +
+                "</th>";
+    }
+    html += "</tr>\n";
+    for (int a = 0; a <= k; ++a) {
+        const std::size_t code = static_cast<std::size_t>(a);
+        html += std::string(a == 0 ? "<tr><th class=\"left nil\">" : "<tr><th class=\"left\">") +
+                HtmlEscape(pair.Abbreviations[code]) + "&#160;&#160;<span class=\"muted\">" +
+                (a == 0 ? std::string("nil") : HtmlEscape(pair.Codes[code])) + "</span></th>";
+        for (int b = 0; b <= k; ++b) {
+            const std::int32_t count = counts[a][b];
+            const double strength =
+                largest > 0 && count > 0 ? 0.12 + 0.88 * std::sqrt(double(count) / largest) : 0.0;
+            std::string classes = a == b && a != 0 ? "diagonal" : "";
+            if (a == 0 || b == 0)
+                classes += classes.empty() ? "nil" : " nil";
+            html += "<td";
+            if (!classes.empty())
+                html += " class=\"" + classes + "\"";
+            html += " style=\"background-color:" + Shade(strength) +
+                    (strength > 0.55 ? ";color:#fff" : "") + "\">" + IntegerText(count) + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    html += "</table>\n<p class=\"small muted\">Cells shaded by count; the diagonal (agreements) "
+            "framed; the hatched nil row and column hold events only one observer coded.</p>\n";
+}
+
+void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
+    html += total ? "<tr class=\"total\">" : "<tr>";
+    html += "<td class=\"left\">" + HtmlEscape(code.Code) + "</td><td class=\"left\">" +
+            HtmlEscape(code.Abbreviation) + "</td>";
+    for (const std::int64_t value :
+         {code.Observer1, code.Observer2, code.Agreements, code.Omissions, code.Commissions,
+          code.ConfusionsGiven, code.ConfusionsReceived})
+        html += "<td>" + Thousands(value) + "</td>";
+    html += "<td>" + FixedOr(code.SpecificAgreement, 3, "&#8211;");
+    const double width = code.SpecificAgreement ? *code.SpecificAgreement * 100.0 : 0.0;
+    html += "<span class=\"barbox\"><span class=\"bar\" style=\"width:" + Fixed(width, 1) +
+            "%\"></span></span></td></tr>\n";
+}
+
+void Codes(std::string& html, const TPairReport& pair) {
+    html += "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th "
+            "class=\"left\">Code</th><th "
+            "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
+            "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
+            "received</th><th>Specific agreement</th></tr>\n";
+    for (const TCodeAgreement& code : pair.Summary.Codes)
+        CodeRow(html, code, false);
+    CodeRow(html, AllCodes(pair.Summary), true);
+    html += "</table>\n<p class=\"small muted\">Omissions: observer 1 coded the code where "
+            "observer 2 has no event; commissions: the other way round. Confusions: paired with "
+            "another code. Specific agreement: 2 &#215; agreements / (observer 1 + observer "
+            "2).</p>\n";
+}
+
+enum class TColumnKind { Match, Substitution, OnlyFirst, OnlySecond };
+
+TColumnKind KindOf(const TAlignedColumn& column) {
+    if (column.Move == MoveDeletion)
+        return TColumnKind::OnlyFirst;
+    if (column.Move == MoveInsertion)
+        return TColumnKind::OnlySecond;
+    return column.First == column.Second ? TColumnKind::Match : TColumnKind::Substitution;
+}
+
+const char* ClassOf(TColumnKind kind) {
+    switch (kind) {
+    case TColumnKind::Match:
+        return "m";
+    case TColumnKind::Substitution:
+        return "s";
+    case TColumnKind::OnlyFirst:
+        return "d";
+    case TColumnKind::OnlySecond:
+        return "i";
+    }
+    return "m";
+}
+
+// One of the three lines of an alignment chunk: runs of columns of one kind in one span.
+std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairReport& pair,
+                          int line) {
+    std::string html;
+    std::size_t start = 0;
+    while (start < columns.size()) {
+        const TColumnKind kind = KindOf(columns[start]);
+        std::size_t stop = start;
+        std::string text;
+        while (stop < columns.size() && KindOf(columns[stop]) == kind) {
+            const TAlignedColumn& column = columns[stop];
+            if (line == 1) {
+                text += kind == TColumnKind::Match          ? "|"
+                        : kind == TColumnKind::Substitution ? ":"
+                                                            : " ";
+            } else {
+                const int code = line == 0 ? column.First : column.Second;
+                const bool gap = (line == 0 && kind == TColumnKind::OnlySecond) ||
+                                 (line == 2 && kind == TColumnKind::OnlyFirst);
+                text += gap ? std::string("-") : pair.Abbreviations[static_cast<std::size_t>(code)];
+            }
+            ++stop;
+        }
+        html +=
+            std::string("<span class=\"") + ClassOf(kind) + "\">" + HtmlEscape(text) + "</span>";
+        start = stop;
+    }
+    return html;
+}
+
+void Alignments(std::string& html, const TPairReport& pair) {
+    const TRunResult& run = pair.Run;
+    html += "<h2 id=\"alignments\">Alignments</h2>\n";
+    if (!run.KeepColumns) {
+        html += "<p class=\"muted\">The run kept no alignment columns.</p>\n";
+        return;
+    }
+    html += "<p class=\"legend small\">"
+            "<span class=\"key m\">A<br/>|<br/>A</span>match"
+            "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
+            "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
+            "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
+            "</p>\n";
+    const std::size_t width = static_cast<std::size_t>(pair.Width);
+    std::size_t offset = 0;
+    for (const TSegmentResult& segment : run.Segments) {
+        const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
+        if (offset + count > run.Columns.size())
+            break;
+        const std::span<const TAlignedColumn> columns(run.Columns.data() + offset, count);
+        offset += count;
+        const std::string& label1 = run.Labels[segment.Label1];
+        const std::string& label2 = run.Labels[segment.Label2];
+        html += "<div class=\"segment\"><div class=\"title\">Session " +
+                std::to_string(segment.Session) + " " + HtmlEscape(label1);
+        if (label2 != label1)
+            html += " / " + HtmlEscape(label2);
+        html += ", segment " + std::to_string(segment.Segment) +
+                " <span class=\"muted\">&#183; LCS " + std::to_string(segment.Lcs) +
+                " &#183; GLD " + std::to_string(segment.Gld) + " &#183; " +
+                std::to_string(segment.Length1) + " and " + std::to_string(segment.Length2) +
+                " events</span></div>\n<pre class=\"alignment\">";
+        for (std::size_t start = 0; start < count; start += width) {
+            const auto chunk = columns.subspan(start, std::min(width, count - start));
+            if (start > 0)
+                html += "\n";
+            html += "<span class=\"row\">1 </span>" + AlignmentLine(chunk, pair, 0) + "\n";
+            html += "<span class=\"row\">  </span>" + AlignmentLine(chunk, pair, 1) + "\n";
+            html += "<span class=\"row\">2 </span>" + AlignmentLine(chunk, pair, 2) + "\n";
+        }
+        html += "</pre></div>\n";
+    }
+}
+
+} // namespace
+
+std::string ReportHtml(const TPairReport& pair) {
+    const std::string name1 = HtmlEscape(pair.Files[0].Name);
+    const std::string name2 = HtmlEscape(pair.Files[1].Name);
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+                       "<title>Observer agreement: " +
+                       name1 + " and " + name2 + "</title>\n<style>" + StyleSheet +
+                       "</style>\n</head>\n<body>\n";
+    html += "<h1>Observer agreement</h1>\n<p class=\"muted\">Observer 1: <b>" + name1 +
+            "</b> &#160;&#183;&#160; observer 2: <b>" + name2 + "</b></p>\n";
+    Summary(html, pair);
+    Files(html, pair);
+    Parameters(html, pair);
+    Matrix(html, pair);
+    Codes(html, pair);
+    Alignments(html, pair);
+    html += "<div class=\"footer\">Written by varnik-cli &#183; report format " +
+            std::to_string(ReportFormatVersion) +
+            " &#183; the same figures are in report.json, codes.csv, segments.csv and "
+            "matrix.csv beside this page.</div>\n</body>\n</html>\n";
+    return html;
+}
+
+} // namespace varnik::report

@@ -1,0 +1,136 @@
+#include "ReportJson.h"
+
+#include "AnalysisOptions.h"
+#include "ReportText.h"
+
+namespace varnik::report {
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+TJson OrNull(const std::optional<double>& value) {
+    return value ? TJson(*value) : TJson(nullptr);
+}
+
+TJson TextOrNull(const std::string& text) {
+    return text.empty() ? TJson(nullptr) : TJson(ValidUtf8(text));
+}
+
+TJson Texts(const std::vector<std::string>& texts) {
+    TJson array = TJson::array();
+    for (const std::string& text : texts)
+        array.push_back(ValidUtf8(text));
+    return array;
+}
+
+TJson FileJson(const TFileFacts& file) {
+    return {{"name", ValidUtf8(file.Name)}, {"path", ValidUtf8(file.Path)},
+            {"bytes", file.Bytes},          {"events", file.Events},
+            {"sessions", file.Sessions},    {"segments", file.Segments}};
+}
+
+TJson ParametersJson(const TPairReport& pair) {
+    const std::size_t tieRule = static_cast<std::size_t>(pair.TieRule);
+    return {{"weights", pair.Weights},
+            {"preset", pair.Preset},
+            {"tie_rule", pair.TieRule},
+            {"tie_rule_text", tieRule < TieRuleCaptions.size()
+                                  ? TJson(std::string(TieRuleCaptions[tieRule]))
+                                  : TJson(nullptr)},
+            {"width", pair.Width}};
+}
+
+TJson IntervalJson(const TPairReport& pair) {
+    if (!pair.Interval)
+        return nullptr;
+    const TKappaInterval& ci = *pair.Interval;
+    return {{"level", ci.Level},
+            {"low", ci.Defined ? TJson(ci.Low) : TJson(nullptr)},
+            {"high", ci.Defined ? TJson(ci.High) : TJson(nullptr)},
+            {"replicates", ci.Replicates},
+            {"undefined", ci.Undefined},
+            {"seed", ci.Seed},
+            {"unit", BootstrapUnitName(pair.Unit)},
+            {"reason", TextOrNull(ci.Reason)}};
+}
+
+TJson CodeJson(const TCodeAgreement& code) {
+    return {{"code", ValidUtf8(code.Code)},
+            {"abbreviation", ValidUtf8(code.Abbreviation)},
+            {"observer1", code.Observer1},
+            {"observer2", code.Observer2},
+            {"agreements", code.Agreements},
+            {"omissions", code.Omissions},
+            {"commissions", code.Commissions},
+            {"confusions_given", code.ConfusionsGiven},
+            {"confusions_received", code.ConfusionsReceived},
+            {"specific_agreement", OrNull(code.SpecificAgreement)}};
+}
+
+TJson SegmentsJson(const TRunResult& run) {
+    TJson segments = TJson::array();
+    for (const TSegmentResult& segment : run.Segments) {
+        segments.push_back({{"session", segment.Session},
+                            {"label", ValidUtf8(run.Labels[segment.Label1])},
+                            {"label2", ValidUtf8(run.Labels[segment.Label2])},
+                            {"segment", segment.Segment},
+                            {"events1", segment.Length1},
+                            {"events2", segment.Length2},
+                            {"lcs", segment.Lcs},
+                            {"gld", segment.Gld},
+                            {"agreements", SegmentAgreements(run, segment)}});
+    }
+    return segments;
+}
+
+TJson MatrixJson(const TPairReport& pair) {
+    const TCountMatrix counts = RunAgreementCounts(pair.Run);
+    const int k = pair.Run.CodeCount;
+    TJson rows = TJson::array();
+    for (int a = 0; a <= k; ++a) {
+        TJson row = TJson::array();
+        for (int b = 0; b <= k; ++b)
+            row.push_back(counts[a][b]);
+        rows.push_back(std::move(row));
+    }
+    return {{"codes", Texts(pair.Codes)},
+            {"abbreviations", Texts(pair.Abbreviations)},
+            {"counts", rows}};
+}
+
+} // namespace
+
+nlohmann::ordered_json ReportJson(const TPairReport& pair) {
+    const TAgreementSummary& summary = pair.Summary;
+    TJson codes = TJson::array();
+    for (const TCodeAgreement& code : summary.Codes)
+        codes.push_back(CodeJson(code));
+    return {
+        {"format_version", ReportFormatVersion},
+        {"files", {FileJson(pair.Files[0]), FileJson(pair.Files[1])}},
+        {"parameters", ParametersJson(pair)},
+        {"n", summary.N},
+        {"agreements", summary.Agreements},
+        {"so", summary.So},
+        {"se", summary.Se},
+        {"p_o", summary.Po},
+        {"p_e", summary.Pe},
+        {"kappa", OrNull(summary.Kappa)},
+        {"kappa_text", TextOrNull(summary.KappaText)},
+        {"kappa_undefined_reason", TextOrNull(summary.UndefinedReason)},
+        {"iterations", summary.Iterations},
+        {"converged", summary.Converged},
+        {"cohen_kappa_paired", OrNull(summary.CohenKappaPaired)},
+        {"ci", IntervalJson(pair)},
+        {"codes", codes},
+        {"all", CodeJson(AllCodes(summary))},
+        {"segments", SegmentsJson(pair.Run)},
+        {"matrix", MatrixJson(pair)},
+    };
+}
+
+std::string ReportJsonText(const TPairReport& pair) {
+    return ReportJson(pair).dump(2) + "\n";
+}
+
+} // namespace varnik::report

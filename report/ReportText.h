@@ -1,0 +1,30 @@
+#pragma once
+// Text helpers the report's files share: numbers that read back exactly and never follow
+// the locale, and the quoting of CSV and HTML.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnik::report {
+
+// The shortest decimal text that reads back as the same double, "." as separator whatever
+// the locale (e.g. 0.5472037948873674, 1e-05, 2). Not finite: "".
+std::string NumberText(double value);
+// NumberText, or "" for nothing.
+std::string NumberText(const std::optional<double>& value);
+std::string IntegerText(std::int64_t value);
+
+// Text as valid UTF-8: a byte that is not part of a valid sequence becomes the character
+// with that byte's value, as the Notes read it (Utf8.h); valid text is returned as it is.
+std::string ValidUtf8(std::string_view text);
+
+// One CSV field (made valid UTF-8), RFC 4180: quoted (and quotes doubled) when it holds a comma, a
+// quote, CR or LF, else as it is.
+std::string CsvField(std::string_view text);
+
+// Text for HTML content and attribute values (made valid UTF-8): & < > " ' escaped.
+std::string HtmlEscape(std::string_view text);
+
+} // namespace varnik::report
