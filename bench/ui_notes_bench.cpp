@@ -12,6 +12,7 @@
 #include "NotesSink.h"
 #include "Road.h"
 #include "ScriptedDialogs.h"
+#include "SettingsStore.h"
 #include "VarnikF.h"
 #include "Weights.h"
 
@@ -98,8 +99,12 @@ void WindowAlignEvents(benchmark::State& run) {
     TScriptedDialogs dialogs;
     dialogs.FileAnswers = {WriteFile(folder, "first.qvf", pair.First),
                            WriteFile(folder, "second.qvf", pair.Second)};
+    // The window starts with the alignment display on, as read from its settings.
+    TVarnikSettings settings;
+    settings.Options = DisplayOptions();
+    WriteVarnikSettings(settings);
     TVarnikF window(dialogs);
-    window.ShowAlign = true;
+    auto& output = *window.findChild<QTextEdit*>(QStringLiteral("Output"));
     window.show();
     window.OpenQVFoneClick();
     window.Run1Click(); // the Notes page, as opening the Run menu shows it
@@ -109,7 +114,7 @@ void WindowAlignEvents(benchmark::State& run) {
     }
     for (auto _ : run) {
         run.PauseTiming();
-        window.Output->clear();
+        output.clear();
         run.ResumeTiming();
         window.AlighWithDistanceClick();
         // The view lays the new lines out in steps while the event loop runs: the first pass
@@ -121,7 +126,7 @@ void WindowAlignEvents(benchmark::State& run) {
         run.counters["first_pass_ms"] = static_cast<double>(firstPass.elapsed());
         run.ResumeTiming();
     }
-    run.counters["notes_lines"] = static_cast<double>(window.Output->document()->blockCount());
+    run.counters["notes_lines"] = static_cast<double>(output.document()->blockCount());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "BatchCommand.h"
 #include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
@@ -177,6 +178,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         if (!args.empty() && args.front() == "check")
             status = RunCheck({args.begin() + 1, args.end()}, out, err);
+        else if (!args.empty() && args.front() == "batch")
+            status = RunBatch({args.begin() + 1, args.end()}, out, err);
         else
             status = RunOptions(args, out, err, decimalSeparator);
     } catch (const std::bad_alloc&) {

@@ -31,8 +31,10 @@ std::string CaptionLines(const std::array<std::string_view, N>& captions, std::s
 std::string UsageText() {
     return "Usage: varnik-cli [options] FILE1 FILE2\n"
            "       varnik-cli check [--format text|json] FILE1 [FILE2]\n"
+           "       varnik-cli batch [options] (--manifest FILE | --pair-dirs DIR1 DIR2)\n"
            "Aligns the event sequences of two observers' files and reports the alignment kappa;\n"
-           "check lists every problem of the files with its line and column.\n"
+           "check lists every problem of the files with its line and column; batch runs every\n"
+           "pair of a study into one table (see varnik-cli batch --help).\n"
            "One of the two files may be '-', standard input.\n"
            "\n"
            "Options:\n"

@@ -7,6 +7,7 @@
 #include "Dialogs.h"
 #include "GivenFileDialogs.h"
 #include "ProgramIcon.h"
+#include "SettingsStore.h"
 #include "VarnikF.h"
 
 #include <QApplication>
@@ -29,21 +30,25 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication::setWindowIcon(ProgramIcon());
+    // The alignments and the agreement matrix on, as the window reads them at start.
+    TVarnikSettings settings;
+    settings.Options.ShowAlign = true;
+    settings.Options.ShowKappaTable = true;
+    WriteVarnikSettings(settings);
 
     TQtDialogs qtDialogs;
     TGivenFileDialogs dialogs(qtDialogs);
     TVarnikF window(dialogs);
+    auto& output = *window.findChild<QTextEdit*>(QStringLiteral("Output"));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     OpenGivenFiles(window, dialogs, arguments.mid(1, 2));
-    window.ShowAlign = true;
-    window.ShowKappaTable = true;
     window.Run1Click();
     window.AlighWithDistanceClick();
     // The end of the Notes: the last alignment, the agreement matrix and the kappa.
-    window.Output->moveCursor(QTextCursor::End);
-    window.Output->ensureCursorVisible();
+    output.moveCursor(QTextCursor::End);
+    output.ensureCursorVisible();
     QApplication::processEvents();
     return window.grab().save(arguments[3]) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "ProgramIcon.h"
+#include "ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +76,5 @@ TAboutVarnik::TAboutVarnik(QWidget* owner) : QDialog(owner) {
     row->addWidget(Panel1);
     row->addWidget(Memo1);
 
-    resize(DesignedPlace.size());
-    move(DesignedPlace.topLeft());
+    PlaceOnScreen(*this, DesignedPlace);
 }

@@ -16,15 +16,24 @@ QStringList QtNameFilters(const QString& filter) {
     return filters;
 }
 
-bool TQtDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) {
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogSetup& setup) {
     const bool saving = setup.Mode == TFileDialogSetup::TMode::Save;
-    QFileDialog dialog(owner, setup.Title);
+    dialog.setWindowTitle(setup.Title);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The descriptions already name their patterns.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(QtNameFilters(setup.Filter));
     dialog.setDefaultSuffix(setup.DefaultExtension);
+    if (!setup.Directory.isEmpty())
+        dialog.setDirectory(setup.Directory);
     if (!setup.FileName.isEmpty())
         dialog.selectFile(setup.FileName);
+}
+
+bool TQtDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) {
+    QFileDialog dialog(owner);
+    SetUpFileDialog(dialog, setup);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     setup.FileName = dialog.selectedFiles().constFirst();

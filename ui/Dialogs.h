@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // What a file dialog is told and what it gives back, kept by the window between showings
@@ -21,11 +22,17 @@ struct TFileDialogSetup {
     QString DefaultExtension;
     // In: the name the dialog proposes (empty for none). Out: the name the user confirmed.
     QString FileName;
+    // The folder the dialog starts in; empty for the working directory.
+    QString Directory;
 };
 
 // The filter of a file dialog as Qt name filters: "*.qvf (QVIF files) (*.qvf)". The pattern
 // "*.*" stands for every file, so it becomes "*" (names without a dot included).
 QStringList QtNameFilters(const QString& filter);
+
+// Sets up a Qt file dialog as setup says. The filter entries show their descriptions alone
+// ("*.qvf (QVIF files)"), not followed by their patterns once more.
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogSetup& setup);
 
 class TDialogs {
 public:

@@ -38,7 +38,7 @@ bool TFileDrop::IsOnWindow(const QObject* watched) const {
 
 // What the open dialogs would let the user choose: existing files, not folders.
 bool TFileDrop::CanOpen(const QStringList& files) const {
-    if (files.isEmpty() || files.size() > 2 || !window_.OpenQVFone->isEnabled())
+    if (files.isEmpty() || files.size() > 2 || !window_.FirstOpenAvailable())
         return false;
     for (const QString& file : files) {
         if (!QFileInfo(file).isFile())

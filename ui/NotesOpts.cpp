@@ -36,8 +36,8 @@ bool FitsWidthPosition(int width) {
 
 } // namespace
 
-TNotesOpts::TNotesOpts(QWidget* owner, const TNotesOptionsValues& current)
-    : QDialog(owner), values_(current) {
+TNotesOpts::TNotesOpts(QWidget* owner, const varnik::TAnalysisOptions& current)
+    : QDialog(owner), options_(current) {
     setObjectName(QStringLiteral("NotesOpts"));
     setWindowTitle(QStringLiteral("Notes options"));
     Panel1 = AddDialogPanel(*this);
@@ -72,7 +72,7 @@ TNotesOpts::TNotesOpts(QWidget* owner, const TNotesOptionsValues& current)
     FormCreate(current);
 }
 
-void TNotesOpts::FormCreate(const TNotesOptionsValues& current) {
+void TNotesOpts::FormCreate(const varnik::TAnalysisOptions& current) {
     ShowAlignBox->setChecked(current.ShowAlign);
     ShowDLPMatricesBox->setChecked(current.ShowDLPMatrices);
     ShowKappaTableBox->setChecked(current.ShowKappaTable);
@@ -84,7 +84,9 @@ void TNotesOpts::FormCreate(const TNotesOptionsValues& current) {
 void TNotesOpts::ButtonOKClick() {
     // A half-typed width becomes the field's last whole value within 80..250.
     WidthEdit->interpretText();
-    values_ = {ShowAlignBox->isChecked(), ShowDLPMatricesBox->isChecked(),
-               ShowKappaTableBox->isChecked(), WidthEdit->value()};
+    options_.ShowAlign = ShowAlignBox->isChecked();
+    options_.ShowDLPMatrices = ShowDLPMatricesBox->isChecked();
+    options_.ShowKappaTable = ShowKappaTableBox->isChecked();
+    options_.OutputWidth = WidthEdit->value();
     accept();
 }

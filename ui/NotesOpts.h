@@ -3,6 +3,8 @@
 // display. Created for one showing with the current values; OK stores what it shows, the
 // close button stores nothing.
 
+#include "AnalysisOptions.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -15,27 +17,21 @@ class TNotesOpts : public QDialog {
     Q_OBJECT
 
 public:
-    struct TNotesOptionsValues {
-        bool ShowAlign;
-        bool ShowDLPMatrices;
-        bool ShowKappaTable;
-        int OutputWidth;
-    };
-
     // The width field shows current.OutputWidth at the nearest bound of 80..250.
-    TNotesOpts(QWidget* owner, const TNotesOptionsValues& current);
+    TNotesOpts(QWidget* owner, const varnik::TAnalysisOptions& current);
 
     // The stored width did not fit the field's 16-bit position: the caller reports the range
     // check error as the dialog opens; the field shows 80.
     bool widthOutOfRange() const { return widthOutOfRange_; }
-    // What OK stored; valid after exec() returned QDialog::Accepted.
-    TNotesOptionsValues values() const { return values_; }
+    // The options with what OK stored: the three display options and the width; the rest as
+    // given. Valid after exec() returned QDialog::Accepted.
+    const varnik::TAnalysisOptions& options() const { return options_; }
 
 private slots:
     void ButtonOKClick();
 
 private:
-    void FormCreate(const TNotesOptionsValues& current);
+    void FormCreate(const varnik::TAnalysisOptions& current);
 
     QFrame* Panel1 = nullptr;
     QCheckBox* ShowAlignBox = nullptr;
@@ -46,6 +42,6 @@ private:
     QLabel* WidthLabel = nullptr;
     QPushButton* ButtonOK = nullptr;
 
-    TNotesOptionsValues values_;
+    varnik::TAnalysisOptions options_;
     bool widthOutOfRange_ = false;
 };

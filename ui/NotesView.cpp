@@ -30,8 +30,12 @@ void TNotesView::Flush() {
     if (pendingLines_ == 0)
         return;
     // The last line's end is left out: the document's last paragraph needs none.
-    const QString text = QString::fromUtf8(
-        pending_.data(), static_cast<qsizetype>(pending_.size() - ParagraphEnd.size()));
+    QString text = QString::fromUtf8(pending_.data(),
+                                     static_cast<qsizetype>(pending_.size() - ParagraphEnd.size()));
+    // A space where a line wraps would hang past the page's edge and push the rest of its line
+    // one column on, out of step with the rows of the alignment display above and below it; a
+    // no-break space wraps like any other character. NotesLines gives the spaces back.
+    text.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
     pending_.clear();
     pendingLines_ = 0;
 
@@ -64,7 +68,9 @@ void TNotesView::Flush() {
 std::vector<std::string> NotesLines(const QTextDocument& document) {
     std::vector<std::string> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QStringList parts = block.text().split(QChar::LineSeparator);
+        QString text = block.text();
+        text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+        const QStringList parts = text.split(QChar::LineSeparator);
         for (const QString& part : parts)
             lines.push_back(part.toStdString());
     }

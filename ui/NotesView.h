@@ -3,7 +3,9 @@
 // and puts them at the end of the Notes control in one insertion when the command ends (or
 // stops), so a run of 200,000 lines costs one edit of the document rather than 200,000, and
 // the lines land at the end whatever the caret or the selection. Marking the Notes changed
-// sets the window's NotesChanged flag, which only a real save clears.
+// sets the window's NotesChanged flag, which only a real save clears. The appended lines'
+// spaces are no-break spaces on screen, so that long lines wrap at the last character that
+// fits (see Flush).
 
 #include "NotesSink.h"
 
@@ -36,5 +38,6 @@ private:
 };
 
 // The Notes as lines (UTF-8): one per paragraph, and a line break inside a paragraph (a
-// pasted U+2028) also ends a line.
+// pasted U+2028) also ends a line. No-break spaces come back as spaces, as the clipboard
+// gives them too (so a no-break space the user typed is saved as a space).
 std::vector<std::string> NotesLines(const QTextDocument& document);

@@ -1,12 +1,12 @@
 #include "OptionsDialogFrame.h"
 
+#include "ScreenFit.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -76,11 +76,5 @@ void FitAndCentreDialog(QDialog& dialog, QFrame& panel, QSize clientSize) {
     const QSize size = NeededClientSize(panel, clientSize);
     panel.setGeometry(QRect(QPoint(0, 0), size));
     dialog.setFixedSize(size);
-    const QWidget* owner = dialog.parentWidget();
-    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect placed(QPoint(0, 0), size);
-    placed.moveCenter(screen->availableGeometry().center());
-    dialog.move(placed.topLeft());
+    CentreOnScreen(dialog);
 }

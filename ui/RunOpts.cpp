@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
+#include <string_view>
 
 namespace {
 
@@ -19,17 +19,10 @@ constexpr QRect RadioGroupArea(24, 16, 166, 90);
 constexpr int OkLeft = 80;
 constexpr int OkTop = 124;
 
-// Item i names row i of the tie orders; the captions are the program's own.
-const std::array<QString, 4> TieRuleCaptions = {
-    QStringLiteral("1st subs, then del, then ins"),
-    QStringLiteral("1st subs then ins, then del"),
-    QStringLiteral("1st del,then sub, then ins"),
-    QStringLiteral("1st ins, then subs, then del"),
-};
-
 } // namespace
 
-TRunOpts::TRunOpts(QWidget* owner, int tieRule) : QDialog(owner) {
+TRunOpts::TRunOpts(QWidget* owner, const varnik::TAnalysisOptions& current)
+    : QDialog(owner), options_(current) {
     setObjectName(QStringLiteral("RunOpts"));
     setWindowTitle(QStringLiteral("Compute options"));
     Panel1 = AddDialogPanel(*this);
@@ -41,8 +34,11 @@ TRunOpts::TRunOpts(QWidget* owner, int tieRule) : QDialog(owner) {
     // Tight, as the designed 90 pixels need.
     column->setContentsMargins(8, 2, 8, 2);
     column->setSpacing(0);
-    for (std::size_t i = 0; i < TieRuleCaptions.size(); ++i) {
-        auto* item = new QRadioButton(TieRuleCaptions[i], RadioGroup1);
+    // Item i names row i of the tie orders.
+    for (std::size_t i = 0; i < varnik::TieRuleCaptions.size(); ++i) {
+        const std::string_view caption = varnik::TieRuleCaptions[i];
+        auto* item = new QRadioButton(
+            QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), RadioGroup1);
         RadioGroup1Items->addButton(item, static_cast<int>(i));
         column->addWidget(item);
     }
@@ -64,7 +60,7 @@ TRunOpts::TRunOpts(QWidget* owner, int tieRule) : QDialog(owner) {
     connect(RadioGroup1Items, &QButtonGroup::buttonToggled, this, &TRunOpts::KeepOneTabStop);
 
     FitAndCentreDialog(*this, *Panel1, ClientSize);
-    FormCreate(tieRule);
+    FormCreate(current.TieRule);
     KeepOneTabStop();
 }
 
@@ -79,7 +75,7 @@ void TRunOpts::KeepOneTabStop() {
 }
 
 void TRunOpts::FormCreate(int tieRule) {
-    const int last = static_cast<int>(TieRuleCaptions.size()) - 1;
+    const int last = static_cast<int>(varnik::TieRuleCaptions.size()) - 1;
     if (tieRule >= 0)
         RadioGroup1Items->button(std::min(tieRule, last))->setChecked(true);
 }
@@ -89,5 +85,6 @@ int TRunOpts::tieRule() const {
 }
 
 void TRunOpts::ButtonOKClick() {
+    options_.TieRule = tieRule();
     accept();
 }

@@ -3,6 +3,8 @@
 // one showing with the current tie rule; OK stores the selected item, the close button
 // stores nothing.
 
+#include "AnalysisOptions.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -14,11 +16,14 @@ class TRunOpts : public QDialog {
     Q_OBJECT
 
 public:
-    // Selects item tieRule, limited to the group: above 3 selects item 3, below 0 none.
-    TRunOpts(QWidget* owner, int tieRule);
+    // Selects item current.TieRule, limited to the group: above 3 selects item 3, below 0
+    // none.
+    TRunOpts(QWidget* owner, const varnik::TAnalysisOptions& current);
 
     // The selected item, -1 when none is; what OK stores.
     int tieRule() const;
+    // The options with the tie rule OK stored; the rest as given.
+    const varnik::TAnalysisOptions& options() const { return options_; }
 
 private slots:
     void ButtonOKClick();
@@ -31,4 +36,6 @@ private:
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* RadioGroup1Items = nullptr;
     QPushButton* ButtonOK = nullptr;
+
+    varnik::TAnalysisOptions options_;
 };

@@ -1,5 +1,7 @@
 #include "RunProgress.h"
 
+#include "NotesView.h"
+
 #include <QProgressBar>
 
 #include <cmath>
@@ -21,4 +23,17 @@ void TRunProgressBar::ReportProgress(double fraction) {
         bar_.show();
     bar_.setValue(percent);
     bar_.repaint();
+}
+
+TRunFeedback::TRunFeedback(QProgressBar& bar, TNotesView& notes, qint64 showAfter)
+    : bar_(bar, showAfter), notes_(notes) {}
+
+void TRunFeedback::ReportProgress(double fraction) {
+    notes_.Flush();
+    bar_.ReportProgress(fraction);
+}
+
+void TRunFeedback::Finish() {
+    bar_.ReportProgress(1.0);
+    notes_.Flush();
 }

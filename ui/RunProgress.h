@@ -28,3 +28,22 @@ private:
     qint64 showAfter_;
     QElapsedTimer sinceStart_;
 };
+
+class TNotesView;
+
+// A run's progress in the window: at every report the Notes lines written so far go into the
+// Notes, so the time spent appending them falls within the run, under the progress bar,
+// rather than after it with nothing shown.
+class TRunFeedback : public varnik::TRunProgress {
+public:
+    TRunFeedback(QProgressBar& bar, TNotesView& notes,
+                 qint64 showAfter = TRunProgressBar::ShowAfterMilliseconds);
+
+    void ReportProgress(double fraction) override;
+    // The run is over: its last lines go into the Notes while the bar still shows.
+    void Finish();
+
+private:
+    TRunProgressBar bar_;
+    TNotesView& notes_;
+};

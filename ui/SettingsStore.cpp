@@ -68,12 +68,13 @@ TVarnikSettings ReadVarnikSettings() {
     TVarnikSettings values;
     try {
         const std::unique_ptr<QSettings> store = OpenStore();
+        varnik::TAnalysisOptions& options = values.Options;
         values.DataDirectory = ReadText(*store, DataDirectoryName, values.DataDirectory);
-        values.ShowAlign = ReadBoolean(*store, ShowAlignName, values.ShowAlign);
-        values.ShowDLPMatrices = ReadBoolean(*store, ShowDLPMatricesName, values.ShowDLPMatrices);
-        values.ShowKappaTable = ReadBoolean(*store, ShowKappaTableName, values.ShowKappaTable);
-        values.OutputWidth = ReadInteger(*store, OutputWidthName, values.OutputWidth);
-        values.TieRule = ReadInteger(*store, TieRuleName, values.TieRule);
+        options.ShowAlign = ReadBoolean(*store, ShowAlignName, options.ShowAlign);
+        options.ShowDLPMatrices = ReadBoolean(*store, ShowDLPMatricesName, options.ShowDLPMatrices);
+        options.ShowKappaTable = ReadBoolean(*store, ShowKappaTableName, options.ShowKappaTable);
+        options.OutputWidth = ReadInteger(*store, OutputWidthName, options.OutputWidth);
+        options.TieRule = ReadInteger(*store, TieRuleName, options.TieRule);
     } catch (...) {
         // Start-up goes on: what was read stays, the rest keeps its default.
     }
@@ -83,12 +84,13 @@ TVarnikSettings ReadVarnikSettings() {
 bool WriteVarnikSettings(const TVarnikSettings& values) {
     try {
         const std::unique_ptr<QSettings> store = OpenStore();
+        const varnik::TAnalysisOptions& options = values.Options;
         store->setValue(DataDirectoryName, values.DataDirectory);
-        store->setValue(ShowAlignName, BooleanText(values.ShowAlign));
-        store->setValue(ShowDLPMatricesName, BooleanText(values.ShowDLPMatrices));
-        store->setValue(ShowKappaTableName, BooleanText(values.ShowKappaTable));
-        store->setValue(OutputWidthName, QString::number(values.OutputWidth));
-        store->setValue(TieRuleName, QString::number(values.TieRule));
+        store->setValue(ShowAlignName, BooleanText(options.ShowAlign));
+        store->setValue(ShowDLPMatricesName, BooleanText(options.ShowDLPMatrices));
+        store->setValue(ShowKappaTableName, BooleanText(options.ShowKappaTable));
+        store->setValue(OutputWidthName, QString::number(options.OutputWidth));
+        store->setValue(TieRuleName, QString::number(options.TieRule));
         store->sync();
         return store->status() == QSettings::NoError;
     } catch (...) {

@@ -1,19 +1,18 @@
 #pragma once
 // The six settings in the per-user store: the key "Software\Varnik for Window" in the
-// current user's registry on Windows, an INI file "Varnik for Window.conf" in the user's
+// current user's registry on Windows, an INI file "Varnik for Window.ini" in the user's
 // configuration folder elsewhere ($XDG_CONFIG_HOME, else ~/.config). One section,
 // "Varnik", holds the six values, all as text. The store is opened for one pass of reading
 // or writing and closed right after it.
 
+#include "AnalysisOptions.h"
+
 #include <QString>
 
+// The data directory, kept and written back but used by nothing, beside the five options.
 struct TVarnikSettings {
     QString DataDirectory = QStringLiteral("C:\\");
-    bool ShowAlign = false;
-    bool ShowDLPMatrices = false;
-    bool ShowKappaTable = false;
-    int OutputWidth = 80;
-    int TieRule = 0;
+    varnik::TAnalysisOptions Options;
 };
 
 // Reads "Data Directory", "ShowAlign", "ShowDLPMatrices", "ShowKappaTable", "OutputWidth"

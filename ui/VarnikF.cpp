@@ -15,18 +15,16 @@
 #include "RunProgress.h"
 #include "SettingsStore.h"
 #include "StringGrid.h"
+#include "UserPageChanges.h"
 #include "Weights.h"
 #include "WeightsGrid.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -44,23 +42,20 @@ std::string LocalPath(const QString& fileName) {
 
 TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
     CreateComponents();
-    notes_ = std::make_unique<TNotesView>(*Output, NotesChanged);
-    WatchUserPageChanges();
+    notes_ = std::make_unique<TNotesView>(*Output, notesChanged_);
+    pageChanges_ = new TUserPageChanges(
+        *PageControl1, [this](int pageBeingLeft) { PageControl1Changing(pageBeingLeft); });
     FormCreate();
 }
 
 void TVarnikF::FormCreate() {
     const TVarnikSettings settings = ReadVarnikSettings();
-    DataDirectory = settings.DataDirectory;
-    ShowAlign = settings.ShowAlign;
-    ShowDLPMatrices = settings.ShowDLPMatrices;
-    ShowKappaTable = settings.ShowKappaTable;
-    OutputWidth = settings.OutputWidth;
-    TieRule = settings.TieRule;
+    dataDirectory_ = settings.DataDirectory;
+    options_ = settings.Options;
     SetWorkflowState(TWorkflowMoment::StartUp);
-    NotesChanged = false;
+    notesChanged_ = false;
     AttachPopupMenu();
-    // The analysis state's five lists exist, empty, with State.
+    // The analysis state's five lists exist, empty, with state_.
 }
 
 void TVarnikF::SetWorkflowState(TWorkflowMoment moment) {
@@ -99,18 +94,17 @@ QString TVarnikF::StatusPanelText(int panel) const {
 }
 
 varnik::TAnalysisOptions TVarnikF::AnalysisOptions() const {
-    varnik::TAnalysisOptions options;
-    options.ShowAlign = ShowAlign;
-    options.ShowDLPMatrices = ShowDLPMatrices;
-    options.ShowKappaTable = ShowKappaTable;
-    options.OutputWidth = OutputWidth;
-    options.TieRule = TieRule;
+    varnik::TAnalysisOptions options = options_;
     options.DecimalSeparator = QLocale().decimalPoint().toStdString();
     return options;
 }
 
 std::vector<std::string> TVarnikF::NotesLines() const {
     return ::NotesLines(*Output->document());
+}
+
+bool TVarnikF::FirstOpenAvailable() const {
+    return OpenQVFone->isEnabled();
 }
 
 bool TVarnikF::RunCommand(const std::function<void()>& body) {
@@ -138,20 +132,31 @@ void TVarnikF::OpenQVFoneClick() {
         OpenDialogQvf.FileName.clear();
         OpenSecondFile();
     });
+    FocusShownPage();
 }
 
 void TVarnikF::OpenQVFtwoClick() {
     RunCommand([this] { OpenSecondFile(); });
+    FocusShownPage();
+}
+
+// Once the open dialogs have closed the keyboard needs a place in the window, or the page
+// switching keys would go nowhere: the grid of the Define page, or what the shown page holds.
+void TVarnikF::FocusShownPage() {
+    if (!PageControl1->isEnabled())
+        return;
+    QWidget* const pageWidgets[] = {GridCodes, GridDistance, Output};
+    pageWidgets[PageControl1->currentIndex()]->setFocus(Qt::OtherFocusReason);
 }
 
 // The code table is shown as soon as the codes match, so it is on screen when a message of
 // the check pass (or its stop at a 26th code) comes.
 void TVarnikF::OpenSecondFile() {
     SetWorkflowState(TWorkflowMoment::SecondOpenBegins);
-    if (!OpenEventFile(2) || !ShowInputRoadOutcome(varnik::MatchCodeLists(State)))
+    if (!OpenEventFile(2) || !ShowInputRoadOutcome(varnik::MatchCodeLists(state_)))
         return;
-    ShowCodeTable(*GridCodes, State);
-    if (!ShowInputRoadOutcome(varnik::CheckBothFiles(State)))
+    ShowCodeTable(*GridCodes, state_);
+    if (!ShowInputRoadOutcome(varnik::CheckBothFiles(state_)))
         return;
     SetWorkflowState(TWorkflowMoment::BothFilesAccepted);
     ApplyPreset(0);
@@ -163,9 +168,12 @@ void TVarnikF::OpenSecondFile() {
 bool TVarnikF::OpenEventFile(int f) {
     if (!dialogs_.execFileDialog(this, OpenDialogQvf))
         return ShowInputRoadOutcome(varnik::TStepOutcome::Reject(varnik::NotEventFileMessage(f)));
-    statusPanels_[f - 1]->setText(QFileInfo(OpenDialogQvf.FileName).fileName());
+    const QFileInfo chosen(OpenDialogQvf.FileName);
+    // The next open dialog starts where this file was chosen, for this run of the program.
+    OpenDialogQvf.Directory = chosen.absolutePath();
+    statusPanels_[f - 1]->setText(chosen.fileName());
     varnik::TLineList lines = varnik::LoadEventLines(LocalPath(OpenDialogQvf.FileName));
-    return ShowInputRoadOutcome(varnik::OpenEventFile(State, f, std::move(lines)));
+    return ShowInputRoadOutcome(varnik::OpenEventFile(state_, f, std::move(lines)));
 }
 
 // The input road's own messages ("Undefined code in file 1", ...): an "Error" box each.
@@ -178,8 +186,8 @@ bool TVarnikF::ShowInputRoadOutcome(const varnik::TStepOutcome& outcome) {
 // The code table and the weights.
 
 void TVarnikF::ApplyPreset(int preset) {
-    varnik::ApplyWeightPreset(State.DistanceWeights, State.CodeCount, preset);
-    ShowWeights(*GridDistance, State.DistanceWeights, State.CodeCount);
+    varnik::ApplyWeightPreset(state_.DistanceWeights, state_.CodeCount, preset);
+    ShowWeights(*GridDistance, state_.DistanceWeights, state_.CodeCount);
 }
 
 void TVarnikF::Distance110Click() {
@@ -198,128 +206,13 @@ void TVarnikF::Distance113Click() {
     RunCommand([this] { ApplyPreset(3); });
 }
 
-// Page changes. Qt reports a page change only after the fact, so the user's changes are caught
-// on their way in: a press on another tab, or a page-switching key on the page control or its
-// tab bar. PageControl1Changing runs first, then the window makes the change itself.
-
-void TVarnikF::WatchUserPageChanges() {
-    PageControl1->installEventFilter(this);
-    PageControl1->tabBar()->installEventFilter(this);
-}
-
-bool TVarnikF::eventFilter(QObject* watched, QEvent* event) {
-    const bool pages = watched == PageControl1 || watched == PageControl1->tabBar();
-    if (!pages || !PageControl1->isEnabled())
-        return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (watched == PageControl1->tabBar()) {
-            // The tab bar still gets the press; it finds its tab already current.
-            const int page = PageChosenByMouse(*static_cast<QMouseEvent*>(event));
-            if (page >= 0)
-                ChangePageByUser(page);
-        }
-        break;
-    case QEvent::KeyPress: {
-        const int page = PageChosenByKey(watched, *static_cast<QKeyEvent*>(event));
-        if (page < 0)
-            break;
-        if (page != PageControl1->currentIndex())
-            ChangePageByUser(page);
-        event->accept();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// The page whose tab the left button was pressed on, when that is not the current page; -1
-// otherwise.
-int TVarnikF::PageChosenByMouse(const QMouseEvent& event) const {
-    if (event.button() != Qt::LeftButton)
-        return -1;
-    const QTabBar& bar = *PageControl1->tabBar();
-    const int page = bar.tabAt(event.position().toPoint());
-    if (page < 0 || page == bar.currentIndex() || !bar.isTabEnabled(page))
-        return -1;
-    return page;
-}
-
-// The page a page-switching key asks for, -1 for any other key: Ctrl+Tab and Ctrl+PgDown the
-// next page, Ctrl+Shift+Tab and Ctrl+PgUp the previous one, round the ends; the arrows on the
-// focused tab bar the neighbouring tab, stopping at the ends.
-int TVarnikF::PageChosenByKey(const QObject* watched, const QKeyEvent& event) const {
-    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
-    const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
-    const bool onTabBar = watched == PageControl1->tabBar();
-    const int forward = PageControl1->tabBar()->isRightToLeft() ? -1 : 1;
-    switch (event.key()) {
-    case Qt::Key_Tab:
-        return control ? NeighbourPage(shift ? -1 : 1, true) : -1;
-    case Qt::Key_Backtab:
-        return control ? NeighbourPage(-1, true) : -1;
-    case Qt::Key_PageDown:
-        return control ? NeighbourPage(1, true) : -1;
-    case Qt::Key_PageUp:
-        return control ? NeighbourPage(-1, true) : -1;
-    case Qt::Key_Right:
-        return onTabBar ? NeighbourPage(forward, false) : -1;
-    case Qt::Key_Left:
-        return onTabBar ? NeighbourPage(-forward, false) : -1;
-    default:
-        return -1;
-    }
-}
-
-// The nearest enabled page step by step from the current one; the current page when there is
-// none.
-int TVarnikF::NeighbourPage(int step, bool wrap) const {
-    const QTabBar& bar = *PageControl1->tabBar();
-    const int count = bar.count();
-    const int current = bar.currentIndex();
-    int page = current;
-    for (int tried = 1; tried < count; ++tried) {
-        page += step;
-        if (wrap)
-            page = (page + count) % count;
-        else if (page < 0 || page >= count)
-            break;
-        if (bar.isTabEnabled(page))
-            return page;
-    }
-    return current;
-}
-
-void TVarnikF::ChangePageByUser(int page) {
-    PageControl1Changing(PageControl1->currentIndex());
-    SwitchPage(page, TPageChange::ByUserAnnounced);
-}
-
-void TVarnikF::ShowPageByProgram(int page) {
-    SwitchPage(page, TPageChange::ByProgram);
-}
-
-void TVarnikF::SwitchPage(int page, TPageChange change) {
-    pageChange_ = change;
-    PageControl1->setCurrentIndex(page);
-    pageChange_ = TPageChange::Unforeseen;
-}
-
-void TVarnikF::PageChanged(int page) {
-    // A user's change that was not seen coming (the mouse wheel over the tabs) still gets its
-    // rebuild, just after the change and before anything is painted.
-    if (pageChange_ == TPageChange::Unforeseen)
-        PageControl1Changing(shownPage_);
-    shownPage_ = page;
-}
+// Page changes: TUserPageChanges announces the user's, before they take effect.
 
 void TVarnikF::PageControl1Changing(int pageBeingLeft) {
     if (pageBeingLeft != PageDefine)
         return;
-    RunCommand([this] { RebuildWeightsGrid(*GridDistance, State.CodeLists[0], State.CodeCount); });
+    RunCommand(
+        [this] { RebuildWeightsGrid(*GridDistance, state_.CodeLists[0], state_.CodeCount); });
 }
 
 // The Run menu.
@@ -327,39 +220,35 @@ void TVarnikF::PageControl1Changing(int pageBeingLeft) {
 void TVarnikF::Run1Click() {
     RunCommand([this] {
         if (PageControl1->currentIndex() != PageNotes)
-            ShowPageByProgram(PageNotes);
-        varnik::CaptureAbbreviations(State);
+            pageChanges_->ShowPage(PageNotes);
+        varnik::CaptureAbbreviations(state_);
     });
 }
 
 void TVarnikF::AlighWithDistanceClick() {
     RunCommand([this] {
-        ReadWeights(*GridDistance, State.DistanceWeights, State.CodeCount);
-        TRunProgressBar progress(*runProgress_);
-        varnik::RunAlignment(State, State.DistanceWeights, AnalysisOptions(), *notes_, &progress);
+        ReadWeights(*GridDistance, state_.DistanceWeights, state_.CodeCount);
+        TRunFeedback progress(*runProgress_, *notes_);
+        varnik::RunAlignment(state_, state_.DistanceWeights, AnalysisOptions(), *notes_, &progress);
+        progress.Finish();
     });
 }
 
 void TVarnikF::RunOptionsClick() {
     RunCommand([this] {
-        TRunOpts dialog(this, TieRule);
+        TRunOpts dialog(this, options_);
         if (dialogs_.execDialog(dialog) == QDialog::Accepted)
-            TieRule = dialog.tieRule();
+            options_ = dialog.options();
     });
 }
 
 void TVarnikF::NotesOptionsClick() {
     RunCommand([this] {
-        TNotesOpts dialog(this, {ShowAlign, ShowDLPMatrices, ShowKappaTable, OutputWidth});
+        TNotesOpts dialog(this, options_);
         if (dialog.widthOutOfRange())
             ShowDefaultError(dialogs_, this, varnik::RangeError());
-        if (dialogs_.execDialog(dialog) != QDialog::Accepted)
-            return;
-        const auto values = dialog.values();
-        ShowAlign = values.ShowAlign;
-        ShowDLPMatrices = values.ShowDLPMatrices;
-        ShowKappaTable = values.ShowKappaTable;
-        OutputWidth = values.OutputWidth;
+        if (dialogs_.execDialog(dialog) == QDialog::Accepted)
+            options_ = dialog.options();
     });
 }
 
@@ -391,7 +280,7 @@ bool TVarnikF::SaveNotes() {
         return false;
     varnik::WriteFileAtomically(LocalPath(SaveDialogNotes.FileName),
                                 varnik::NotesToRtf(NotesLines()));
-    NotesChanged = false;
+    notesChanged_ = false;
     return true;
 }
 
@@ -423,7 +312,7 @@ void TVarnikF::closeEvent(QCloseEvent* event) {
 
 // Asks about unsaved Notes; false keeps the window open.
 bool TVarnikF::FormCloseQuery() {
-    if (!NotesChanged)
+    if (!notesChanged_)
         return true;
     switch (dialogs_.askYesNoCancel(this, QStringLiteral("Confirm"),
                                     QStringLiteral("Save Notes file?"))) {
@@ -442,12 +331,5 @@ bool TVarnikF::FormCloseQuery() {
 
 // A store that can't be written must not keep the program from closing.
 void TVarnikF::FormClose() {
-    TVarnikSettings settings;
-    settings.DataDirectory = DataDirectory;
-    settings.ShowAlign = ShowAlign;
-    settings.ShowDLPMatrices = ShowDLPMatrices;
-    settings.ShowKappaTable = ShowKappaTable;
-    settings.OutputWidth = OutputWidth;
-    settings.TieRule = TieRule;
-    WriteVarnikSettings(settings);
+    WriteVarnikSettings({dataDirectory_, options_});
 }

@@ -3,8 +3,10 @@
 
 #include "VarnikF.h"
 
+#include "AnalysisOptions.h"
 #include "CodeTableGrid.h"
 #include "Fonts.h"
+#include "ScreenFit.h"
 #include "StringGrid.h"
 
 #include <QLabel>
@@ -14,7 +16,10 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <string_view>
 
 namespace {
 
@@ -22,6 +27,7 @@ constexpr int PanelHeight = 34;
 constexpr int PanelIndent = 4;
 constexpr int StatusPanelWidths[2] = {250, 300};
 constexpr int ProgressWidth = 120;
+constexpr QRect DesignedPlace(264, 114, 689, 428);
 
 QMenu* AddMenu(QMenuBar& bar, const char* name, const QString& caption) {
     QMenu* menu = bar.addMenu(caption);
@@ -70,6 +76,18 @@ private:
     int width_;
 };
 
+// Weight preset n's caption on the Weights menu: the core's caption, with the keyboard
+// accelerator on the substitution weight for presets 1 to 3.
+QString PresetMenuCaption(int preset) {
+    const std::string_view caption = varnik::WeightPresetCaptions[static_cast<std::size_t>(preset)];
+    QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    if (preset > 0) {
+        const QString substitution = QStringLiteral("sub=");
+        text.insert(text.indexOf(substitution) + substitution.size(), QLatin1Char('&'));
+    }
+    return text;
+}
+
 TStringGrid* CreateGrid(const char* name) {
     auto* grid = new TStringGrid(2, 2);
     grid->setObjectName(QLatin1String(name));
@@ -87,9 +105,8 @@ void TVarnikF::CreateComponents() {
     CreatePopupMenu();
     CreateStatusBar();
     CreateFileDialogs();
-    // Qt places and sizes the client area; the frame comes from the window manager.
-    move(264, 114);
-    resize(689, 428);
+    // At the designed place and size where they fit on the screen.
+    PlaceOnScreen(*this, DesignedPlace);
 }
 
 QAction* TVarnikF::AddCommand(QMenu& menu, const char* name, const QString& caption,
@@ -122,14 +139,13 @@ void TVarnikF::CreateMainMenu() {
     Clear2 = AddCommand(*Edit1, "Clear2", QStringLiteral("Clear"), &TVarnikF::Clear1Click);
 
     Weight1 = AddMenu(*MainMenu1, "Weight1", QStringLiteral("&Weights"));
-    I1 = AddCommand(*Weight1, "I1", QStringLiteral("Ins=2, del=2, sub=1"),
-                    &TVarnikF::Distance110Click);
-    Distance111 = AddCommand(*Weight1, "Distance111", QStringLiteral("Ins=1, del=1, sub=&1"),
-                             &TVarnikF::Distance111Click);
-    Distance112 = AddCommand(*Weight1, "Distance112", QStringLiteral("Ins=1, del=1, sub=&2"),
-                             &TVarnikF::Distance112Click);
-    Distance113 = AddCommand(*Weight1, "Distance113", QStringLiteral("Ins=1, del=1, sub=&3 (no)"),
-                             &TVarnikF::Distance113Click);
+    I1 = AddCommand(*Weight1, "I1", PresetMenuCaption(0), &TVarnikF::Distance110Click);
+    Distance111 =
+        AddCommand(*Weight1, "Distance111", PresetMenuCaption(1), &TVarnikF::Distance111Click);
+    Distance112 =
+        AddCommand(*Weight1, "Distance112", PresetMenuCaption(2), &TVarnikF::Distance112Click);
+    Distance113 =
+        AddCommand(*Weight1, "Distance113", PresetMenuCaption(3), &TVarnikF::Distance113Click);
 
     Run1 = AddMenu(*MainMenu1, "Run1", QStringLiteral("&Run"));
     connect(Run1, &QMenu::aboutToShow, this, &TVarnikF::Run1Click);
@@ -170,7 +186,7 @@ void TVarnikF::CreatePages() {
     GridCodes = CreateGrid("GridCodes");
     connect(GridCodes, &TStringGrid::cellEdited, this, [this](int row, int column) {
         if (column == 1)
-            TakeAbbreviationEdit(*GridCodes, row, State);
+            TakeAbbreviationEdit(*GridCodes, row, state_);
     });
     TabDefine = CreatePage("TabDefine", PanelDefine, GridCodes);
 
@@ -183,6 +199,9 @@ void TVarnikF::CreatePages() {
     Output = new QTextEdit;
     Output->setObjectName(QStringLiteral("Output"));
     Output->setLineWrapMode(QTextEdit::WidgetWidth);
+    // A line breaks at the last character that fits, not at a word's end: the rows of an
+    // alignment display are equally long, so they wrap at the same column and stay aligned.
+    Output->setWordWrapMode(QTextOption::WrapAnywhere);
     Output->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Output->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TabNotes = CreatePage("TabNotes", nullptr, Output);
@@ -191,7 +210,6 @@ void TVarnikF::CreatePages() {
     PageControl1->addTab(TabDistance, QStringLiteral("Weights"));
     PageControl1->addTab(TabNotes, QStringLiteral("Notes"));
     PageControl1->setCurrentIndex(PageDefine);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TVarnikF::PageChanged);
     setCentralWidget(PageControl1);
 }
 

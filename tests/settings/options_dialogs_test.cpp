@@ -50,7 +50,16 @@ void PressKey(QWidget& dialog, Qt::Key key) {
 // ---------------------------------------------------------------------------------------------
 // Notes options
 
-using TValues = TNotesOpts::TNotesOptionsValues;
+// Options with the three display options and the width given, the rest as by default.
+varnik::TAnalysisOptions Options(bool showAlign, bool showDLPMatrices, bool showKappaTable,
+                                 int outputWidth) {
+    varnik::TAnalysisOptions options;
+    options.ShowAlign = showAlign;
+    options.ShowDLPMatrices = showDLPMatrices;
+    options.ShowKappaTable = showKappaTable;
+    options.OutputWidth = outputWidth;
+    return options;
+}
 
 struct TWidthCase {
     int Stored;
@@ -61,7 +70,7 @@ struct TWidthCase {
 class NotesOptsWidth : public testing::TestWithParam<TWidthCase> {};
 
 TEST_P(NotesOptsWidth, ShowsTheStoredWidthWithinTheField) {
-    TNotesOpts dialog(nullptr, {false, false, false, GetParam().Stored});
+    TNotesOpts dialog(nullptr, Options(false, false, false, GetParam().Stored));
     EXPECT_EQ(GetParam().OutOfRange, dialog.widthOutOfRange());
     EXPECT_EQ(GetParam().Shown, Child<QSpinBox>(dialog, "WidthEdit")->value());
     EXPECT_EQ(QString::number(GetParam().Shown), Child<QSpinBox>(dialog, "WidthEdit")->text());
@@ -77,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotesOptsWidth,
                                          TWidthCase{INT_MAX, 80, true}));
 
 TEST(NotesOpts, LooksAsDesigned) {
-    TNotesOpts dialog(nullptr, {true, false, true, 100});
+    TNotesOpts dialog(nullptr, Options(true, false, true, 100));
     EXPECT_EQ(QStringLiteral("Notes options"), dialog.windowTitle());
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinMaxButtonsHint);
@@ -104,7 +113,7 @@ TEST(NotesOpts, LooksAsDesigned) {
 }
 
 TEST(NotesOpts, KeyboardOrderRunsThroughTheWidthFieldToOkThenKappa) {
-    TNotesOpts dialog(nullptr, {false, false, false, 80});
+    TNotesOpts dialog(nullptr, Options(false, false, false, 80));
     ShowActive(dialog);
     const char* order[] = {"ShowAlignBox", "ShowDLPMatricesBox", "WidthEdit",
                            "ButtonOK",     "ShowKappaTableBox",  "ShowAlignBox"};
@@ -116,13 +125,13 @@ TEST(NotesOpts, KeyboardOrderRunsThroughTheWidthFieldToOkThenKappa) {
 }
 
 TEST(NotesOpts, OkStoresWhatTheDialogShows) {
-    TNotesOpts dialog(nullptr, {true, false, false, 300});
+    TNotesOpts dialog(nullptr, Options(true, false, false, 300));
     ShowActive(dialog);
     Child<QCheckBox>(dialog, "ShowAlignBox")->click();
     Child<QCheckBox>(dialog, "ShowKappaTableBox")->click();
     Child<QPushButton>(dialog, "ButtonOK")->click();
     EXPECT_EQ(QDialog::Accepted, dialog.result());
-    const TValues values = dialog.values();
+    const varnik::TAnalysisOptions values = dialog.options();
     EXPECT_FALSE(values.ShowAlign);
     EXPECT_FALSE(values.ShowDLPMatrices);
     EXPECT_TRUE(values.ShowKappaTable);
@@ -137,7 +146,7 @@ TEST(NotesOpts, TypedWidthIsStoredOnlyWithinTheRange) {
     // From a field showing 120.
     const TTyped cases[] = {{"200", 200}, {"5", 120}, {"999", 99}, {"abc", 120}};
     for (const TTyped& typed : cases) {
-        TNotesOpts dialog(nullptr, {false, false, false, 120});
+        TNotesOpts dialog(nullptr, Options(false, false, false, 120));
         ShowActive(dialog);
         auto* width = Child<QSpinBox>(dialog, "WidthEdit");
         width->setFocus();
@@ -146,12 +155,12 @@ TEST(NotesOpts, TypedWidthIsStoredOnlyWithinTheRange) {
         edit->selectAll();
         QTest::keyClicks(edit, QLatin1String(typed.Text));
         Child<QPushButton>(dialog, "ButtonOK")->click();
-        EXPECT_EQ(typed.Stored, dialog.values().OutputWidth) << typed.Text;
+        EXPECT_EQ(typed.Stored, dialog.options().OutputWidth) << typed.Text;
     }
 }
 
 TEST(NotesOpts, EscDoesNothingAndEnterPressesOkOnlyWhenItHasTheFocus) {
-    TNotesOpts dialog(nullptr, {false, false, false, 80});
+    TNotesOpts dialog(nullptr, Options(false, false, false, 80));
     ShowActive(dialog);
     PressKey(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
@@ -169,7 +178,7 @@ TEST(NotesOpts, EscDoesNothingAndEnterPressesOkOnlyWhenItHasTheFocus) {
 }
 
 TEST(NotesOpts, CloseButtonStoresNothing) {
-    TNotesOpts dialog(nullptr, {false, false, false, 80});
+    TNotesOpts dialog(nullptr, Options(false, false, false, 80));
     ShowActive(dialog);
     Child<QCheckBox>(dialog, "ShowAlignBox")->click();
     Child<QSpinBox>(dialog, "WidthEdit")->setValue(200);
@@ -179,6 +188,12 @@ TEST(NotesOpts, CloseButtonStoresNothing) {
 
 // ---------------------------------------------------------------------------------------------
 // Compute options
+
+varnik::TAnalysisOptions WithTieRule(int tieRule) {
+    varnik::TAnalysisOptions options;
+    options.TieRule = tieRule;
+    return options;
+}
 
 QList<QRadioButton*> TieRuleItems(TRunOpts& dialog) {
     return Child<QGroupBox>(dialog, "RadioGroup1")->findChildren<QRadioButton*>();
@@ -192,7 +207,7 @@ struct TTieCase {
 class RunOptsTieRule : public testing::TestWithParam<TTieCase> {};
 
 TEST_P(RunOptsTieRule, SelectsTheItemAndEnterStoresIt) {
-    TRunOpts dialog(nullptr, GetParam().Stored);
+    TRunOpts dialog(nullptr, WithTieRule(GetParam().Stored));
     const QList<QRadioButton*> items = TieRuleItems(dialog);
     ASSERT_EQ(4, items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -202,6 +217,7 @@ TEST_P(RunOptsTieRule, SelectsTheItemAndEnterStoresIt) {
     PressKey(dialog, Qt::Key_Return);
     EXPECT_EQ(QDialog::Accepted, dialog.result());
     EXPECT_EQ(GetParam().Selected, dialog.tieRule());
+    EXPECT_EQ(GetParam().Selected, dialog.options().TieRule);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunOptsTieRule,
@@ -210,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunOptsTieRule,
                                          TTieCase{-2, -1}, TTieCase{INT_MIN, -1}));
 
 TEST(RunOpts, LooksAsDesigned) {
-    TRunOpts dialog(nullptr, 0);
+    TRunOpts dialog(nullptr, WithTieRule(0));
     EXPECT_EQ(QStringLiteral("Compute options"), dialog.windowTitle());
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "fixed size";
     EXPECT_EQ(QStringLiteral("In case of ties"), Child<QGroupBox>(dialog, "RadioGroup1")->title());
@@ -230,7 +246,7 @@ TEST(RunOpts, LooksAsDesigned) {
 }
 
 TEST(RunOpts, OkComesFirstThenTheRadioGroup) {
-    TRunOpts dialog(nullptr, 1);
+    TRunOpts dialog(nullptr, WithTieRule(1));
     ShowActive(dialog);
     EXPECT_EQ(QStringLiteral("ButtonOK"), FocusIn(dialog)->objectName());
     // Tab enters the group at the selected item; the arrow keys pick another one.
@@ -246,7 +262,7 @@ TEST(RunOpts, OkComesFirstThenTheRadioGroup) {
 }
 
 TEST(RunOpts, EscDoesNothingAndTheCloseButtonStoresNothing) {
-    TRunOpts dialog(nullptr, 0);
+    TRunOpts dialog(nullptr, WithTieRule(0));
     ShowActive(dialog);
     PressKey(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());

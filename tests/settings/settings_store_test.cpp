@@ -18,20 +18,33 @@ const QStringList ValueNames = {
     QStringLiteral("OutputWidth"),     QStringLiteral("TieRule"),
 };
 
+// The six settings, in the order of the store.
+TVarnikSettings Settings(const QString& dataDirectory, bool showAlign, bool showDLPMatrices,
+                         bool showKappaTable, int outputWidth, int tieRule) {
+    TVarnikSettings settings;
+    settings.DataDirectory = dataDirectory;
+    settings.Options.ShowAlign = showAlign;
+    settings.Options.ShowDLPMatrices = showDLPMatrices;
+    settings.Options.ShowKappaTable = showKappaTable;
+    settings.Options.OutputWidth = outputWidth;
+    settings.Options.TieRule = tieRule;
+    return settings;
+}
+
 void ExpectSettings(const TVarnikSettings& expected, const TVarnikSettings& actual) {
     EXPECT_EQ(expected.DataDirectory, actual.DataDirectory);
-    EXPECT_EQ(expected.ShowAlign, actual.ShowAlign);
-    EXPECT_EQ(expected.ShowDLPMatrices, actual.ShowDLPMatrices);
-    EXPECT_EQ(expected.ShowKappaTable, actual.ShowKappaTable);
-    EXPECT_EQ(expected.OutputWidth, actual.OutputWidth);
-    EXPECT_EQ(expected.TieRule, actual.TieRule);
+    EXPECT_EQ(expected.Options.ShowAlign, actual.Options.ShowAlign);
+    EXPECT_EQ(expected.Options.ShowDLPMatrices, actual.Options.ShowDLPMatrices);
+    EXPECT_EQ(expected.Options.ShowKappaTable, actual.Options.ShowKappaTable);
+    EXPECT_EQ(expected.Options.OutputWidth, actual.Options.OutputWidth);
+    EXPECT_EQ(expected.Options.TieRule, actual.Options.TieRule);
 }
 
 using SettingsStore = StoreTest;
 
 TEST_F(SettingsStore, EmptyStoreGivesTheDefaultsAndTheFirstWriteStoresSixTexts) {
     const TVarnikSettings read = ReadVarnikSettings();
-    ExpectSettings(TVarnikSettings{QStringLiteral("C:\\"), false, false, false, 80, 0}, read);
+    ExpectSettings(Settings(QStringLiteral("C:\\"), false, false, false, 80, 0), read);
     EXPECT_FALSE(SectionExists());
 
     ASSERT_TRUE(WriteVarnikSettings(read));
@@ -56,9 +69,9 @@ TEST_F(SettingsStore, EmptyStoreGivesTheDefaultsAndTheFirstWriteStoresSixTexts) 
 
 TEST_F(SettingsStore, ValuesComeBackAsWritten) {
     const TVarnikSettings cases[] = {
-        {QStringLiteral("D:\\Studies\\infant, caregiver"), true, false, true, 132, 3},
-        {QStringLiteral("/home/observer/data"), false, true, false, 250, 1},
-        {QString(), true, true, true, INT_MIN, INT_MAX},
+        Settings(QStringLiteral("D:\\Studies\\infant, caregiver"), true, false, true, 132, 3),
+        Settings(QStringLiteral("/home/observer/data"), false, true, false, 250, 1),
+        Settings(QString(), true, true, true, INT_MIN, INT_MAX),
     };
     for (const TVarnikSettings& written : cases) {
         ASSERT_TRUE(WriteVarnikSettings(written));
@@ -100,23 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TStoredCase{"boolean_word_is_false", "ShowAlign", "yes", Defaults()},
         TStoredCase{"boolean_two_is_true", "ShowAlign", "2",
-                    With([](TVarnikSettings& s) { s.ShowAlign = true; })},
+                    With([](TVarnikSettings& s) { s.Options.ShowAlign = true; })},
         TStoredCase{"boolean_minus_one_is_true", "ShowKappaTable", "-1",
-                    With([](TVarnikSettings& s) { s.ShowKappaTable = true; })},
+                    With([](TVarnikSettings& s) { s.Options.ShowKappaTable = true; })},
         TStoredCase{"boolean_zero_is_false", "ShowDLPMatrices", "0", Defaults()},
         TStoredCase{"blanks_around_a_number", "ShowDLPMatrices", " 1 ",
-                    With([](TVarnikSettings& s) { s.ShowDLPMatrices = true; })},
+                    With([](TVarnikSettings& s) { s.Options.ShowDLPMatrices = true; })},
         TStoredCase{"width_out_of_the_dialog_range_kept", "OutputWidth", "300",
-                    With([](TVarnikSettings& s) { s.OutputWidth = 300; })},
+                    With([](TVarnikSettings& s) { s.Options.OutputWidth = 300; })},
         TStoredCase{"width_beyond_16_bits_kept", "OutputWidth", "40000",
-                    With([](TVarnikSettings& s) { s.OutputWidth = 40000; })},
+                    With([](TVarnikSettings& s) { s.Options.OutputWidth = 40000; })},
         TStoredCase{"width_not_a_number", "OutputWidth", "12a", Defaults()},
         TStoredCase{"width_empty", "OutputWidth", "", Defaults()},
         TStoredCase{"width_beyond_32_bits", "OutputWidth", "2147483648", Defaults()},
         TStoredCase{"tie_rule_seven_kept", "TieRule", "7",
-                    With([](TVarnikSettings& s) { s.TieRule = 7; })},
+                    With([](TVarnikSettings& s) { s.Options.TieRule = 7; })},
         TStoredCase{"tie_rule_minus_two_kept", "TieRule", "-2",
-                    With([](TVarnikSettings& s) { s.TieRule = -2; })},
+                    With([](TVarnikSettings& s) { s.Options.TieRule = -2; })},
         TStoredCase{"tie_rule_fraction", "TieRule", "1.5", Defaults()},
         TStoredCase{"directory_any_text", "Data Directory", "not a folder %",
                     With([](TVarnikSettings& s) { s.DataDirectory = "not a folder %"; })},
@@ -130,7 +143,7 @@ TEST_F(SettingsStore, ValueNotReadKeepsItsDefaultWhileTheOthersAreRead) {
     PutStored(QStringLiteral("ShowAlign"), QStringLiteral("1"));
     PutStored(QStringLiteral("OutputWidth"), QRect(0, 0, 1, 1));
     PutStored(QStringLiteral("TieRule"), QStringLiteral("2"));
-    ExpectSettings(TVarnikSettings{QStringLiteral("E:\\"), true, false, false, 80, 2},
+    ExpectSettings(Settings(QStringLiteral("E:\\"), true, false, false, 80, 2),
                    ReadVarnikSettings());
 }
 
@@ -151,7 +164,7 @@ TEST_F(SettingsStore, StoreThatCannotBeWrittenReportsItWithoutStopping) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        plainFile + QStringLiteral("/config"));
     TVarnikSettings values;
-    values.TieRule = 3;
+    values.Options.TieRule = 3;
     const bool written = WriteVarnikSettings(values);
     const TVarnikSettings read = ReadVarnikSettings();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,

@@ -5,6 +5,11 @@
 #include "GivenFileDialogs.h"
 #include "ScriptedDialogs.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +21,42 @@ TEST(QtNameFilters, TurnsDescriptionPatternPairsIntoQtFilters) {
         QtNameFilters(QStringLiteral("*.txt (text file)|*.txt|*.rtf (Rich Text Format)|*.rtf")),
         QStringList({"*.txt (text file) (*.txt)", "*.rtf (Rich Text Format) (*.rtf)"}));
     EXPECT_TRUE(QtNameFilters(QString()).isEmpty());
+}
+
+// What Qt's own file dialog shows as the window sets it up: each filter's caption once, and
+// the folder it starts in.
+TEST(SetUpFileDialog, ShowsEachFilterCaptionOnceAndStartsInTheGivenFolder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        TFileDialogSetup::TMode Mode;
+        const char* Filter;
+        QStringList Captions;
+    } cases[] = {
+        {TFileDialogSetup::TMode::Open,
+         "*.qvf (QVIF files)|*.qvf|*.* (all)|*.*",
+         {"*.qvf (QVIF files)", "*.* (all)"}},
+        {TFileDialogSetup::TMode::Save,
+         "*.txt (text file)|*.txt|*.rtf (Rich Text Format)|*.rtf",
+         {"*.txt (text file)", "*.rtf (Rich Text Format)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Filter);
+        TFileDialogSetup setup;
+        setup.Mode = c.Mode;
+        setup.Filter = QLatin1String(c.Filter);
+        setup.Directory = folder.path();
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetUpFileDialog(dialog, setup);
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown.append(types->itemText(i));
+        EXPECT_EQ(shown, c.Captions);
+        EXPECT_EQ(QDir(dialog.directory()), QDir(folder.path()));
+    }
 }
 
 TEST(GivenFileDialogs, AnswersTheNextOpenDialogsThenHandsOver) {

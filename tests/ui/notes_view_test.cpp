@@ -2,6 +2,8 @@
 
 #include "NotesView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -82,6 +84,17 @@ TEST_F(TNotesViewTest, TheViewLaysTheLinesOutOnceTheEventLoopRuns) {
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return output.document()->lastBlock().layout()->lineCount() > 0; }));
     EXPECT_GT(output.verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TNotesViewTest, SpacesWrapLikeOtherCharactersYetComeBackAsSpaces) {
+    notes.AppendLine("A B - C");
+    notes.Flush();
+    EXPECT_EQ(output.document()->firstBlock().text(), QStringLiteral("A\u00A0B\u00A0-\u00A0C"))
+        << "no space may hang past the page's edge";
+    EXPECT_EQ(NotesLines(*output.document()), TLines({"A B - C"}));
+    output.selectAll();
+    output.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A B - C"));
 }
 
 TEST_F(TNotesViewTest, ALineBreakInsideAParagraphEndsALine) {

@@ -2,11 +2,19 @@
 
 #include "RunProgress.h"
 
+#include "NotesView.h"
+
 #include <QProgressBar>
+#include <QTextEdit>
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using TLines = std::vector<std::string>;
 
 TEST(RunProgressBar, ShowsOnlyOnceTheRunHasTakenLongEnough) {
     QProgressBar bar;
@@ -24,6 +32,32 @@ TEST(RunProgressBar, ShowsOnlyOnceTheRunHasTakenLongEnough) {
         EXPECT_EQ(bar.value(), 25);
         longRun.ReportProgress(0.999);
         EXPECT_EQ(bar.value(), 100);
+    }
+    EXPECT_TRUE(bar.isHidden()) << "the run is over";
+}
+
+TEST(RunFeedback, PutsTheLinesWrittenSoFarIntoTheNotesAtEveryReport) {
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    bar.hide();
+    QTextEdit output;
+    bool changed = false;
+    TNotesView notes(output, changed);
+    {
+        TRunFeedback feedback(bar, notes, 0);
+        notes.AppendLine("LCS = 1");
+        notes.AppendLine("GLD = 0");
+        feedback.ReportProgress(0.5);
+        EXPECT_EQ(NotesLines(*output.document()), TLines({"LCS = 1", "GLD = 0"}))
+            << "appended during the run, under the bar";
+        EXPECT_FALSE(bar.isHidden());
+        EXPECT_EQ(bar.value(), 50);
+        notes.AppendLine("Kappa = 1.00");
+        feedback.Finish();
+        EXPECT_EQ(notes.PendingLines(), 0u);
+        EXPECT_EQ(NotesLines(*output.document()).back(), "Kappa = 1.00");
+        EXPECT_EQ(bar.value(), 100);
+        EXPECT_FALSE(bar.isHidden()) << "the bar shows while the last lines go in";
     }
     EXPECT_TRUE(bar.isHidden()) << "the run is over";
 }

@@ -27,14 +27,13 @@ class TWindowDropTest : public TWindowTest {
 protected:
     void SetUp() override {
         TWindowTest::SetUp();
-        NewWindow();
+        drop = std::make_unique<TFileDrop>(Window(), given);
     }
+    TDialogs& WindowDialogs() override { return given; }
     void NewWindow() {
         drop.reset();
-        window = std::make_unique<TVarnikF>(given);
-        drop = std::make_unique<TFileDrop>(*window, given);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        RestartWindow();
+        drop = std::make_unique<TFileDrop>(Window(), given);
     }
     void TearDown() override {
         drop.reset();
@@ -68,11 +67,6 @@ protected:
         return data;
     }
 
-    bool PairAvailable() const {
-        return window->PageControl1->isEnabled() && window->Weight1->menuAction()->isEnabled() &&
-               window->Run1->menuAction()->isEnabled();
-    }
-
     TGivenFileDialogs given{dialogs};
     std::unique_ptr<TFileDrop> drop;
 };
@@ -82,24 +76,24 @@ TEST_F(TWindowDropTest, TwoEventFilesOpenAsTheFirstAndTheSecondWhereverTheyAreDr
     const QString second = WriteFile(QStringLiteral("second.qvf"), PairXY2);
     const struct {
         const char* where;
-        std::function<QWidget*(TVarnikF&)> target;
+        std::function<QWidget*()> target;
     } places[] = {
-        {"on the window", [](TVarnikF& w) -> QWidget* { return &w; }},
-        {"on the Notes", [](TVarnikF& w) -> QWidget* { return w.Output->viewport(); }},
-        {"on the greyed code table", [](TVarnikF& w) -> QWidget* { return w.GridCodes; }},
+        {"on the window", [this]() -> QWidget* { return &Window(); }},
+        {"on the Notes", [this]() -> QWidget* { return Notes().viewport(); }},
+        {"on the greyed code table", [this]() -> QWidget* { return &Grid("GridCodes"); }},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.where);
         NewWindow();
 
-        EXPECT_TRUE(DragAndDrop(*place.target(*window), *Files({first, second})));
+        EXPECT_TRUE(DragAndDrop(*place.target(), *Files({first, second})));
 
         EXPECT_TRUE(PairAvailable());
-        EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("first.qvf"));
-        EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("second.qvf"));
-        EXPECT_EQ(window->GridCodes->cellText(1, 0), QStringLiteral("X"));
-        EXPECT_EQ(window->State.DistanceWeights[0][1], 2) << "weight preset 0 applied";
-        EXPECT_TRUE(window->Output->toPlainText().isEmpty()) << "the Notes took no names";
+        EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("first.qvf"));
+        EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("second.qvf"));
+        EXPECT_EQ(Grid("GridCodes").cellText(1, 0), QStringLiteral("X"));
+        EXPECT_EQ(Window().AnalysisState().DistanceWeights[0][1], 2) << "weight preset 0 applied";
+        EXPECT_TRUE(Notes().toPlainText().isEmpty()) << "the Notes took no names";
         EXPECT_TRUE(dialogs.FileDialogs.empty()) << "no open dialog was shown";
         EXPECT_TRUE(dialogs.Errors.empty());
     }
@@ -109,20 +103,20 @@ TEST_F(TWindowDropTest, OneFileOpensAsTheFirstAndTheSecondOpenDialogFollows) {
     dialogs.FileAnswers = {WriteFile(QStringLiteral("second.qvf"), PairXY2)};
     const QString first = WriteFile(QStringLiteral("first.qvf"), PairXY1);
 
-    EXPECT_TRUE(DragAndDrop(*window, *Files({first})));
+    EXPECT_TRUE(DragAndDrop(Window(), *Files({first})));
 
     ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.FileDialogs[0].Title, QStringLiteral("Open 2nd QVF file"));
     EXPECT_TRUE(dialogs.FileDialogs[0].FileName.isEmpty());
     EXPECT_TRUE(PairAvailable());
-    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("first.qvf"));
-    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("second.qvf"));
+    EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("first.qvf"));
+    EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("second.qvf"));
 }
 
 TEST_F(TWindowDropTest, ARejectedFileShowsTheSameBoxAsOpeningItAndLeavesNoNameBehind) {
     const QString notes = WriteFile(QStringLiteral("notes.txt"), "Dear diary ;\n");
     dialogs.FileAnswers = {notes};
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
     const std::vector<TScriptedDialogs::TBox> opened = dialogs.Errors;
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].Text, QStringLiteral("1st file is not an Event sequential data file"));
@@ -130,30 +124,31 @@ TEST_F(TWindowDropTest, ARejectedFileShowsTheSameBoxAsOpeningItAndLeavesNoNameBe
     dialogs.FileDialogs.clear();
 
     const QString second = WriteFile(QStringLiteral("second.qvf"), PairXY2);
-    EXPECT_TRUE(DragAndDrop(*window, *Files({notes, second})));
+    EXPECT_TRUE(DragAndDrop(Window(), *Files({notes, second})));
 
     EXPECT_EQ(dialogs.Errors, opened);
-    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("notes.txt"));
-    EXPECT_TRUE(window->StatusPanelText(1).isEmpty());
+    EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("notes.txt"));
+    EXPECT_TRUE(Window().StatusPanelText(1).isEmpty());
     EXPECT_FALSE(PairAvailable());
     EXPECT_TRUE(dialogs.FileDialogs.empty());
 
     // The second name, left over, does not answer the user's next open dialog.
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
     ASSERT_EQ(dialogs.FileDialogs.size(), 1u);
     EXPECT_EQ(dialogs.Unscripted, QStringList({"Open 1st QVF file"}));
+    dialogs.Unscripted.clear();
 }
 
 TEST_F(TWindowDropTest, ARejectedSecondFileShowsItsMessage) {
     const QString first = WriteFile(QStringLiteral("first.qvf"), PairXY1);
     const QString other = WriteFile(QStringLiteral("other.qvf"), "Event X Z ;\n X Z /\n");
 
-    EXPECT_TRUE(DragAndDrop(*window, *Files({first, other})));
+    EXPECT_TRUE(DragAndDrop(Window(), *Files({first, other})));
 
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Error"));
     EXPECT_FALSE(PairAvailable());
-    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("other.qvf"));
+    EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("other.qvf"));
 }
 
 TEST_F(TWindowDropTest, AnythingButOneOrTwoFilesIsRefused) {
@@ -170,32 +165,32 @@ TEST_F(TWindowDropTest, AnythingButOneOrTwoFilesIsRefused) {
     };
     for (const auto& drag : refused) {
         SCOPED_TRACE(drag.what);
-        EXPECT_FALSE(DragAndDrop(*window, *Files(drag.files)));
-        EXPECT_FALSE(DragAndDrop(*window->Output->viewport(), *Files(drag.files)));
+        EXPECT_FALSE(DragAndDrop(Window(), *Files(drag.files)));
+        EXPECT_FALSE(DragAndDrop(*Notes().viewport(), *Files(drag.files)));
     }
     QMimeData mixed;
     mixed.setUrls({QUrl::fromLocalFile(first), QUrl(QStringLiteral("https://example.org/a.qvf"))});
-    EXPECT_FALSE(DragAndDrop(*window, mixed)) << "a drag with a web address";
+    EXPECT_FALSE(DragAndDrop(Window(), mixed)) << "a drag with a web address";
 
-    window->OpenQVFone->setEnabled(false);
-    EXPECT_FALSE(DragAndDrop(*window, *Files({first, second}))) << "Open 1st greyed";
-    window->OpenQVFone->setEnabled(true);
+    Command("OpenQVFone").setEnabled(false);
+    EXPECT_FALSE(DragAndDrop(Window(), *Files({first, second}))) << "Open 1st greyed";
+    Command("OpenQVFone").setEnabled(true);
 
     EXPECT_TRUE(dialogs.Errors.empty());
     EXPECT_TRUE(dialogs.FileDialogs.empty());
-    EXPECT_TRUE(window->StatusPanelText(0).isEmpty());
+    EXPECT_TRUE(Window().StatusPanelText(0).isEmpty());
     EXPECT_FALSE(PairAvailable());
 }
 
 TEST_F(TWindowDropTest, TextDraggedOntoTheNotesIsLeftToTheNotes) {
     OpenPair(PairXY1, PairXY2);
-    window->PageControl1->setCurrentIndex(TVarnikF::PageNotes);
+    ClickTab(TVarnikF::PageNotes);
     QMimeData text;
     text.setText(QStringLiteral("a remark"));
-    EXPECT_TRUE(DragAndDrop(*window->Output->viewport(), text));
-    EXPECT_TRUE(window->Output->toPlainText().contains(QStringLiteral("a remark")));
-    EXPECT_FALSE(DragAndDrop(*window, text)) << "the window itself takes no text";
-    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("first.qvf"));
+    EXPECT_TRUE(DragAndDrop(*Notes().viewport(), text));
+    EXPECT_TRUE(Notes().toPlainText().contains(QStringLiteral("a remark")));
+    EXPECT_FALSE(DragAndDrop(Window(), text)) << "the window itself takes no text";
+    EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("first.qvf"));
 }
 
 } // namespace

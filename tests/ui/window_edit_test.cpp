@@ -20,42 +20,51 @@ void SelectCharacters(QTextEdit& edit, int from, int to) {
 }
 
 TEST_F(TWindowTest, ClipboardCommandsActOnTheNotesWhateverPageIsShown) {
-    // Right after start-up: the Define page is shown and the pages are disabled.
-    window->Output->setPlainText(QStringLiteral("alpha beta"));
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed);
-        window->NotesChanged = changed;
-        window->Output->setPlainText(QStringLiteral("alpha beta"));
+        RestartWindow();
+        // Right after start-up the Define page is shown and the pages are disabled; after a
+        // run that wrote an alignment display, the user goes back to the Define page.
+        if (changed) {
+            varnik::TAnalysisOptions options;
+            options.ShowAlign = true;
+            SetOptions(options);
+            OpenPair(PairXY1, PairXY2);
+            AlignEvents();
+            ClickTab(TVarnikF::PageDefine);
+        }
+        ASSERT_EQ(Window().NotesChanged(), changed);
+        Notes().setPlainText(QStringLiteral("alpha beta"));
 
-        SelectCharacters(*window->Output, 0, 5);
-        window->Copy2->trigger();
+        SelectCharacters(Notes(), 0, 5);
+        Command("Copy2").trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alpha"));
 
-        SelectCharacters(*window->Output, 5, 10);
-        window->Cut1->trigger();
+        SelectCharacters(Notes(), 5, 10);
+        Command("Cut1").trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" beta"));
-        EXPECT_EQ(window->Output->toPlainText(), QStringLiteral("alpha"));
+        EXPECT_EQ(Notes().toPlainText(), QStringLiteral("alpha"));
 
-        window->SelectAll2->trigger();
-        window->Paste1->trigger();
-        EXPECT_EQ(window->Output->toPlainText(), QStringLiteral(" beta"));
+        Command("SelectAll2").trigger();
+        Command("Paste1").trigger();
+        EXPECT_EQ(Notes().toPlainText(), QStringLiteral(" beta"));
 
-        window->Output->setPlainText(QStringLiteral("one\ntwo"));
-        SelectCharacters(*window->Output, 0, 2);
-        window->Clear2->trigger();
-        EXPECT_TRUE(window->Output->document()->isEmpty()) << "Clear empties it all";
+        Notes().setPlainText(QStringLiteral("one\ntwo"));
+        SelectCharacters(Notes(), 0, 2);
+        Command("Clear2").trigger();
+        EXPECT_TRUE(Notes().document()->isEmpty()) << "Clear empties it all";
 
-        EXPECT_EQ(window->NotesChanged, changed);
+        EXPECT_EQ(Window().NotesChanged(), changed);
+        EXPECT_EQ(ShownPage(), TVarnikF::PageDefine);
     }
-    EXPECT_EQ(window->PageControl1->currentIndex(), TVarnikF::PageDefine);
 }
 
 TEST_F(TWindowTest, ThePopUpMenuSelectsAllAndClears) {
-    window->Output->setPlainText(QStringLiteral("text"));
-    window->SelectAll1->trigger();
-    EXPECT_EQ(window->Output->textCursor().selectedText(), QStringLiteral("text"));
-    window->Clear1->trigger();
-    EXPECT_TRUE(window->Output->document()->isEmpty());
+    Notes().setPlainText(QStringLiteral("text"));
+    Command("SelectAll1").trigger();
+    EXPECT_EQ(Notes().textCursor().selectedText(), QStringLiteral("text"));
+    Command("Clear1").trigger();
+    EXPECT_TRUE(Notes().document()->isEmpty());
 }
 
 } // namespace

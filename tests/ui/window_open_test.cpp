@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTabWidget>
@@ -25,10 +26,12 @@ TScriptedDialogs::TBox ErrorBox(const char* text) {
     return {"Error", QLatin1String(text)};
 }
 
-bool PairAvailable(const TVarnikF& window) {
-    return window.Weight1->menuAction()->isEnabled() && window.Run1->menuAction()->isEnabled() &&
-           window.PageControl1->isEnabled();
-}
+class TOpenTest : public TWindowTest {
+protected:
+    bool PairAvailable() {
+        return Command("Weight1").isEnabled() && Command("Run1").isEnabled() && Pages().isEnabled();
+    }
+};
 
 TEST_F(TWindowTest, AcceptedPairEnablesPagesAndMenusAndAppliesPresetZero) {
     OpenExamplePair();
@@ -42,25 +45,25 @@ TEST_F(TWindowTest, AcceptedPairEnablesPagesAndMenusAndAppliesPresetZero) {
         EXPECT_EQ(shown.Filter, QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*"));
         EXPECT_EQ(shown.DefaultExtension, QStringLiteral("QVF"));
     }
-    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("observer1.qvf"));
-    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("observer2.qvf"));
-    EXPECT_TRUE(window->OpenQVFone->isEnabled());
-    EXPECT_TRUE(window->OpenQVFtwo->isEnabled());
-    EXPECT_TRUE(PairAvailable(*window));
+    EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("observer1.qvf"));
+    EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("observer2.qvf"));
+    EXPECT_TRUE(Command("OpenQVFone").isEnabled());
+    EXPECT_TRUE(Command("OpenQVFtwo").isEnabled());
+    EXPECT_TRUE(PairAvailable());
 
     // The code table, sorted, with first characters as abbreviations.
-    ASSERT_EQ(window->GridCodes->gridRowCount(), 7);
-    EXPECT_EQ(GridRow(*window->GridCodes, 0, 2), QStringList({"Code", "abr."}));
-    EXPECT_EQ(GridRow(*window->GridCodes, 1, 2), QStringList({"Approach", "A"}));
-    EXPECT_EQ(GridRow(*window->GridCodes, 6, 2), QStringList({"Withdraw", "W"}));
+    ASSERT_EQ(Grid("GridCodes").gridRowCount(), 7);
+    EXPECT_EQ(GridRow(Grid("GridCodes"), 0, 2), QStringList({"Code", "abr."}));
+    EXPECT_EQ(GridRow(Grid("GridCodes"), 1, 2), QStringList({"Approach", "A"}));
+    EXPECT_EQ(GridRow(Grid("GridCodes"), 6, 2), QStringList({"Withdraw", "W"}));
 
     // Preset 0 is in the weights and in the grid's cells, though the grid has not been
     // rebuilt yet.
-    EXPECT_EQ(window->State.DistanceWeights[0][1], 2);
-    EXPECT_EQ(window->State.DistanceWeights[1][2], 1);
-    EXPECT_EQ(window->GridDistance->gridRowCount(), 2);
-    EXPECT_EQ(window->GridDistance->cellText(1, 2), QStringLiteral("2"));
-    EXPECT_EQ(window->GridDistance->cellText(7, 7), QStringLiteral("0"));
+    EXPECT_EQ(Window().AnalysisState().DistanceWeights[0][1], 2);
+    EXPECT_EQ(Window().AnalysisState().DistanceWeights[1][2], 1);
+    EXPECT_EQ(Grid("GridDistance").gridRowCount(), 2);
+    EXPECT_EQ(Grid("GridDistance").cellText(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(Grid("GridDistance").cellText(7, 7), QStringLiteral("0"));
 }
 
 TEST_F(TWindowTest, RejectionsShowTheirMessagesAndEnableNothing) {
@@ -109,31 +112,29 @@ TEST_F(TWindowTest, RejectionsShowTheirMessagesAndEnableNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        dialogs = TScriptedDialogs();
-        SetUp();
+        RestartWindow();
         dialogs.FileAnswers = {
             c.first.empty() ? QString() : WriteFile(QStringLiteral("first.qvf"), c.first),
             c.second.empty() ? QString() : WriteFile(QStringLiteral("second.qvf"), c.second)};
-        window->OpenQVFoneClick();
+        Command("OpenQVFone").trigger();
 
         EXPECT_EQ(dialogs.Errors, c.messages);
-        EXPECT_FALSE(PairAvailable(*window));
-        EXPECT_TRUE(window->OpenQVFone->isEnabled());
-        EXPECT_EQ(window->OpenQVFtwo->isEnabled(), !c.first.empty() && c.first[0] == 'E');
+        EXPECT_FALSE(PairAvailable());
+        EXPECT_TRUE(Command("OpenQVFone").isEnabled());
+        EXPECT_EQ(Command("OpenQVFtwo").isEnabled(), !c.first.empty() && c.first[0] == 'E');
     }
 }
 
 TEST_F(TWindowTest, CodeListsThatDontMatchLeaveTheCodeTableAsItWas) {
     OpenExamplePair();
-    EditCell(*window->GridCodes, 1, 1, QStringLiteral("a"));
+    EditCell(Grid("GridCodes"), 1, 1, QStringLiteral("a"));
     OpenPair("Event A B ;\n A /\n", "Event A C ;\n A /\n");
 
     EXPECT_EQ(dialogs.Errors.back().Text,
               QStringLiteral("Codes in 1st and 2nd files don't match."));
-    ASSERT_EQ(window->GridCodes->gridRowCount(), 7);
-    EXPECT_EQ(GridRow(*window->GridCodes, 1, 2), QStringList({"Approach", "a"}));
-    EXPECT_TRUE(PairAvailable(*window)) << "an earlier success stays enabled";
+    ASSERT_EQ(Grid("GridCodes").gridRowCount(), 7);
+    EXPECT_EQ(GridRow(Grid("GridCodes"), 1, 2), QStringList({"Approach", "a"}));
+    EXPECT_TRUE(PairAvailable()) << "an earlier success stays enabled";
 }
 
 TEST_F(TWindowTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError) {
@@ -146,9 +147,9 @@ TEST_F(TWindowTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
     EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Range check error."));
-    EXPECT_EQ(window->GridCodes->gridRowCount(), 27);
-    EXPECT_EQ(window->GridCodes->cellText(26, 0), QStringLiteral("Z"));
-    EXPECT_FALSE(PairAvailable(*window));
+    EXPECT_EQ(Grid("GridCodes").gridRowCount(), 27);
+    EXPECT_EQ(Grid("GridCodes").cellText(26, 0), QStringLiteral("Z"));
+    EXPECT_FALSE(PairAvailable());
 }
 
 // The box of an input-road message is shown over a Define page that already lists the
@@ -157,8 +158,8 @@ TEST_F(TWindowTest, AnInputRoadMessageShowsOverTheAgreedCodeTable) {
     QStringList shownDuringTheBox;
     int rowsDuringTheBox = 0;
     dialogs.OnError = [&](const TScriptedDialogs::TBox&) {
-        rowsDuringTheBox = window->GridCodes->gridRowCount();
-        shownDuringTheBox = GridRow(*window->GridCodes, 1, 2) + GridRow(*window->GridCodes, 2, 2);
+        rowsDuringTheBox = Grid("GridCodes").gridRowCount();
+        shownDuringTheBox = GridRow(Grid("GridCodes"), 1, 2) + GridRow(Grid("GridCodes"), 2, 2);
     };
     OpenPair("Event B A ;\n A C /\n", "Event A B ;\n A /\n");
 
@@ -178,8 +179,8 @@ TEST_F(TWindowTest, AHugeDeclarationStopsWithTheRangeErrorOverTwentySixRows) {
 
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Range check error."));
-    EXPECT_EQ(window->GridCodes->gridRowCount(), 27);
-    EXPECT_FALSE(PairAvailable(*window));
+    EXPECT_EQ(Grid("GridCodes").gridRowCount(), 27);
+    EXPECT_FALSE(PairAvailable());
 }
 
 // A FIFO would block the window for good: it is refused at once, and the window goes on.
@@ -198,7 +199,7 @@ TEST_F(TWindowTest, AFifoIsRefusedWithoutWaiting) {
         }
     });
     dialogs.FileAnswers = {fifo};
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
     opened = true;
     release.join();
 
@@ -206,7 +207,7 @@ TEST_F(TWindowTest, AFifoIsRefusedWithoutWaiting) {
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
     EXPECT_EQ(dialogs.Errors[0].Text,
               QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(fifo));
-    EXPECT_TRUE(window->OpenQVFone->isEnabled());
+    EXPECT_TRUE(Command("OpenQVFone").isEnabled());
 }
 
 // A file no memory can hold (a terabyte with no data on the disk) ends the command with the
@@ -218,25 +219,25 @@ TEST_F(TWindowTest, RunningOutOfMemoryIsShownAndTheWindowGoesOn) {
     const QString huge = WriteFile(QStringLiteral("huge.qvf"), "");
     ASSERT_TRUE(QFile::resize(huge, qint64{1} << 40));
     dialogs.FileAnswers = {huge};
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
 
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
     EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Not enough memory."));
     OpenExamplePair();
-    EXPECT_TRUE(PairAvailable(*window));
+    EXPECT_TRUE(PairAvailable());
 }
 
 TEST_F(TWindowTest, AFileThatCantBeReadStopsWithItsNameInTheStatusBar) {
     dialogs.FileAnswers = {folder.filePath(QStringLiteral("gone.qvf"))};
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
 
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
     EXPECT_TRUE(dialogs.Errors[0].Text.contains(QStringLiteral("gone.qvf")));
     EXPECT_TRUE(dialogs.Errors[0].Text.endsWith(QLatin1Char('.')));
-    EXPECT_EQ(window->StatusPanelText(0), QStringLiteral("gone.qvf"));
-    EXPECT_FALSE(window->OpenQVFtwo->isEnabled());
+    EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("gone.qvf"));
+    EXPECT_FALSE(Command("OpenQVFtwo").isEnabled());
 }
 
 TEST_F(TWindowTest, OpeningAgainKeepsEverythingAvailableWhileTheSecondDialogShows) {
@@ -245,8 +246,8 @@ TEST_F(TWindowTest, OpeningAgainKeepsEverythingAvailableWhileTheSecondDialogShow
     bool pairAvailable = false;
     dialogs.OnFileDialog = [&](const TFileDialogSetup& setup) {
         if (setup.Title == QStringLiteral("Open 2nd QVF file")) {
-            firstOpenAvailable = window->OpenQVFone->isEnabled();
-            pairAvailable = PairAvailable(*window);
+            firstOpenAvailable = Command("OpenQVFone").isEnabled();
+            pairAvailable = PairAvailable();
         }
     };
     OpenExamplePair();
@@ -259,12 +260,35 @@ TEST_F(TWindowTest, OpenSecondFromTheMenuKeepsTheDialogsTitleAndName) {
     OpenPair("Event A B ;\n A /\n", "");
     const QString second = WriteFile(QStringLiteral("second.qvf"), "Event B A ;\n B /\n");
     dialogs.FileAnswers = {second};
-    window->OpenQVFtwoClick();
+    Command("OpenQVFtwo").trigger();
 
     ASSERT_EQ(dialogs.FileDialogs.size(), 3u);
     EXPECT_EQ(dialogs.FileDialogs[2].Title, QStringLiteral("Open 2nd QVF file"));
-    EXPECT_TRUE(PairAvailable(*window));
-    EXPECT_EQ(window->StatusPanelText(1), QStringLiteral("second.qvf"));
+    EXPECT_TRUE(PairAvailable());
+    EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("second.qvf"));
+}
+
+TEST_F(TWindowTest, AfterTheOpenDialogsTheDefineGridHasTheKeyboard) {
+    OpenExamplePair();
+    EXPECT_EQ(Window().focusWidget(), &Grid("GridCodes"));
+}
+
+TEST_F(TWindowTest, OpenDialogsStartInTheFolderOfTheFileChosenLast) {
+    const QString examples = QStringLiteral(VARNIK_EXAMPLES_DIR);
+    const QString second = WriteFile(QStringLiteral("second.qvf"), ReadExample("observer2.qvf"));
+    dialogs.FileAnswers = {examples + QStringLiteral("/observer1.qvf"), second};
+    Command("OpenQVFone").trigger();
+    dialogs.FileAnswers = {QString()}; // the next open starts where the second file was chosen
+    Command("OpenQVFone").trigger();
+    dialogs.FileAnswers = {QString()};
+    Command("SaveNotesFile").trigger();
+
+    ASSERT_EQ(dialogs.FileDialogs.size(), 4u);
+    EXPECT_TRUE(dialogs.FileDialogs[0].Directory.isEmpty()) << "the working directory at first";
+    EXPECT_EQ(QDir(dialogs.FileDialogs[1].Directory), QDir(examples));
+    EXPECT_EQ(QDir(dialogs.FileDialogs[2].Directory), QDir(folder.path()));
+    EXPECT_TRUE(dialogs.FileDialogs[3].Directory.isEmpty()) << "the save dialog is not moved";
+    EXPECT_EQ(Window().DataDirectory(), QStringLiteral("C:\\")) << "the setting keeps its meaning";
 }
 
 } // namespace

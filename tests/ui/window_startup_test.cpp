@@ -14,34 +14,35 @@
 namespace {
 
 TEST_F(TWindowTest, StartsWithOnlyTheFirstOpenSaveExitEditAndAboutAvailable) {
-    EXPECT_TRUE(window->OpenQVFone->isEnabled());
-    EXPECT_FALSE(window->OpenQVFtwo->isEnabled());
-    EXPECT_FALSE(window->Weight1->menuAction()->isEnabled());
-    EXPECT_FALSE(window->Run1->menuAction()->isEnabled());
-    EXPECT_FALSE(window->PageControl1->isEnabled());
-    EXPECT_FALSE(window->GridCodes->isEnabled()) << "the empty grid takes no input";
-    for (QAction* action : {window->SaveNotesFile, window->Exit, window->Cut2, window->Copy2,
-                            window->Paste2, window->SelectAll2, window->Clear2, window->About})
-        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    EXPECT_EQ(window->PageControl1->currentIndex(), TVarnikF::PageDefine);
-    EXPECT_FALSE(window->NotesChanged);
-    EXPECT_TRUE(window->StatusPanelText(0).isEmpty());
-    EXPECT_TRUE(window->StatusPanelText(1).isEmpty());
-    EXPECT_EQ(window->Output->contextMenuPolicy(), Qt::CustomContextMenu)
+    EXPECT_TRUE(Command("OpenQVFone").isEnabled());
+    EXPECT_FALSE(Command("OpenQVFtwo").isEnabled());
+    EXPECT_FALSE(Command("Weight1").isEnabled());
+    EXPECT_FALSE(Command("Run1").isEnabled());
+    EXPECT_FALSE(Pages().isEnabled());
+    EXPECT_FALSE(Grid("GridCodes").isEnabled()) << "the empty grid takes no input";
+    for (const char* name :
+         {"SaveNotesFile", "Exit", "Cut2", "Copy2", "Paste2", "SelectAll2", "Clear2", "About"})
+        EXPECT_TRUE(Command(name).isEnabled()) << name;
+    EXPECT_EQ(ShownPage(), TVarnikF::PageDefine);
+    EXPECT_FALSE(Window().NotesChanged());
+    EXPECT_TRUE(Window().StatusPanelText(0).isEmpty());
+    EXPECT_TRUE(Window().StatusPanelText(1).isEmpty());
+    EXPECT_EQ(Notes().contextMenuPolicy(), Qt::CustomContextMenu)
         << "PopupMenu1 is attached to the Notes";
 
     ClickTab(TVarnikF::PageNotes);
-    EXPECT_EQ(window->PageControl1->currentIndex(), TVarnikF::PageDefine)
+    EXPECT_EQ(ShownPage(), TVarnikF::PageDefine)
         << "the tabs can't be switched before a pair is accepted";
 }
 
 TEST_F(TWindowTest, StartsWithTheDefaultSettingsFromAnEmptyStore) {
-    EXPECT_EQ(window->DataDirectory, QStringLiteral("C:\\"));
-    EXPECT_FALSE(window->ShowAlign);
-    EXPECT_FALSE(window->ShowDLPMatrices);
-    EXPECT_FALSE(window->ShowKappaTable);
-    EXPECT_EQ(window->OutputWidth, 80);
-    EXPECT_EQ(window->TieRule, 0);
+    EXPECT_EQ(Window().DataDirectory(), QStringLiteral("C:\\"));
+    const varnik::TAnalysisOptions options = Window().AnalysisOptions();
+    EXPECT_FALSE(options.ShowAlign);
+    EXPECT_FALSE(options.ShowDLPMatrices);
+    EXPECT_FALSE(options.ShowKappaTable);
+    EXPECT_EQ(options.OutputWidth, 80);
+    EXPECT_EQ(options.TieRule, 0);
 }
 
 TEST_F(TWindowTest, CommandsCarryTheirNamesAndCaptions) {
@@ -78,7 +79,7 @@ TEST_F(TWindowTest, CommandsCarryTheirNamesAndCaptions) {
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);
-        QObject* found = window->findChild<QObject*>(QLatin1String(command.name));
+        QObject* found = Window().findChild<QObject*>(QLatin1String(command.name));
         ASSERT_NE(found, nullptr);
         if (auto* menu = qobject_cast<QMenu*>(found))
             found = menu->menuAction();
@@ -89,37 +90,39 @@ TEST_F(TWindowTest, CommandsCarryTheirNamesAndCaptions) {
     }
     // The menu bar in order, About last and without a drop-down.
     QStringList bar;
-    for (QAction* action : window->MainMenu1->actions())
+    for (QAction* action : Window().findChild<QMenuBar*>(QStringLiteral("MainMenu1"))->actions())
         bar.append(action->text());
     EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Weights", "&Run", "&About"}));
-    EXPECT_EQ(window->About->menu(), nullptr);
+    EXPECT_EQ(Command("About").menu(), nullptr);
 }
 
 TEST_F(TWindowTest, ShowsThePagesPanelsAndStatusBarAsDesigned) {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Align event sequences & give reliability"));
-    const QStringList tabs{window->PageControl1->tabText(0), window->PageControl1->tabText(1),
-                           window->PageControl1->tabText(2)};
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Align event sequences & give reliability"));
+    const QStringList tabs{Pages().tabText(0), Pages().tabText(1), Pages().tabText(2)};
     EXPECT_EQ(tabs, QStringList({"Define", "Weights", "Notes"}));
-    EXPECT_EQ(window->PageControl1->widget(0), window->TabDefine);
-    EXPECT_EQ(window->PageControl1->widget(1), window->TabDistance);
-    EXPECT_EQ(window->PageControl1->widget(2), window->TabNotes);
-    EXPECT_EQ(window->PanelDefine->text(),
+    const QStringList pages{Pages().widget(0)->objectName(), Pages().widget(1)->objectName(),
+                            Pages().widget(2)->objectName()};
+    EXPECT_EQ(pages, QStringList({"TabDefine", "TabDistance", "TabNotes"}));
+    const QLabel* panelDefine = Window().findChild<QLabel*>(QStringLiteral("PanelDefine"));
+    const QLabel* panelCountTop = Window().findChild<QLabel*>(QStringLiteral("PanelCountTop"));
+    ASSERT_TRUE(panelDefine && panelCountTop);
+    EXPECT_EQ(panelDefine->text(),
               QStringLiteral("   The 1st column contains codes, the 2nd contains single-character "
                              "abbreviations that you can edit for uniqueness."));
-    EXPECT_EQ(window->PanelCountTop->text(),
+    EXPECT_EQ(panelCountTop->text(),
               QStringLiteral("     If you wish, edit the distance weights given in the matrix "
                              "below.  "));
-    EXPECT_EQ(window->PanelDefine->height(), 34);
-    EXPECT_EQ(window->PanelCountTop->height(), 34);
+    EXPECT_EQ(panelDefine->height(), 34);
+    EXPECT_EQ(panelCountTop->height(), 34);
     for (const QWidget* fixed :
-         {static_cast<QWidget*>(window->Output), static_cast<QWidget*>(window->GridDistance)}) {
+         {static_cast<QWidget*>(&Notes()), static_cast<QWidget*>(&Grid("GridDistance"))}) {
         const QFontMetrics metrics(fixed->font());
         EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')),
                   metrics.horizontalAdvance(QLatin1Char('W')))
             << fixed->objectName().toStdString() << " keeps a fixed-pitch font";
     }
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("StatusBar1Panel0"))->width(), 250);
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->width(), 300);
+    EXPECT_EQ(Window().findChild<QLabel*>(QStringLiteral("StatusBar1Panel0"))->width(), 250);
+    EXPECT_EQ(Window().findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->width(), 300);
 }
 
 } // namespace

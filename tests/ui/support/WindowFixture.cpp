@@ -6,22 +6,90 @@
 #include "Road.h"
 #include "Weights.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+const QString GoldenDir = QStringLiteral(VARNIK_GOLDEN_DIR);
+
+template <typename T> T& Found(QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    if (found == nullptr) {
+        ADD_FAILURE() << "no " << name;
+        std::abort();
+    }
+    return *found;
+}
+
+} // namespace
 
 void TWindowTest::SetUp() {
+    StoreTest::SetUp();
     ASSERT_TRUE(folder.isValid());
-    window = std::make_unique<TVarnikF>(dialogs);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }
 
 void TWindowTest::TearDown() {
+    EXPECT_TRUE(dialogs.Unscripted.isEmpty())
+        << "unexpected: " << dialogs.Unscripted.join(QStringLiteral(", ")).toStdString();
     // Destroying the window skips its close sequence: tests of that sequence call close().
-    window.reset();
+    window_.reset();
+}
+
+TVarnikF& TWindowTest::Window() {
+    if (!window_) {
+        window_ = std::make_unique<TVarnikF>(WindowDialogs());
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    return *window_;
+}
+
+void TWindowTest::RestartWindow() {
+    window_.reset();
+    dialogs = TScriptedDialogs();
+    Window();
+}
+
+QAction& TWindowTest::Command(const char* name) {
+    QObject& found = Found<QObject>(Window(), name);
+    if (auto* menu = qobject_cast<QMenu*>(&found))
+        return *menu->menuAction();
+    auto* action = qobject_cast<QAction*>(&found);
+    if (action == nullptr) {
+        ADD_FAILURE() << name << " is no command";
+        std::abort();
+    }
+    return *action;
+}
+
+QTabWidget& TWindowTest::Pages() {
+    return Found<QTabWidget>(Window(), "PageControl1");
+}
+
+TStringGrid& TWindowTest::Grid(const char* name) {
+    return Found<TStringGrid>(Window(), name);
+}
+
+QTextEdit& TWindowTest::Notes() {
+    return Found<QTextEdit>(Window(), "Output");
+}
+
+int TWindowTest::ShownPage() {
+    return Pages().currentIndex();
+}
+
+bool TWindowTest::PairAvailable() {
+    return Command("Weight1").isEnabled() && Command("Run1").isEnabled() && Pages().isEnabled();
 }
 
 QString TWindowTest::WriteFile(const QString& name, const std::string& text) {
@@ -32,16 +100,34 @@ QString TWindowTest::WriteFile(const QString& name, const std::string& text) {
     return path;
 }
 
+QString TWindowTest::FilePath(const char* name) const {
+    return folder.filePath(QLatin1String(name));
+}
+
 void TWindowTest::OpenPair(const std::string& text1, const std::string& text2) {
     dialogs.FileAnswers = {WriteFile(QStringLiteral("first.qvf"), text1),
                            WriteFile(QStringLiteral("second.qvf"), text2)};
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
 }
 
 void TWindowTest::OpenExamplePair() {
     dialogs.FileAnswers = {QStringLiteral(VARNIK_EXAMPLES_DIR "/observer1.qvf"),
                            QStringLiteral(VARNIK_EXAMPLES_DIR "/observer2.qvf")};
-    window->OpenQVFoneClick();
+    Command("OpenQVFone").trigger();
+}
+
+void TWindowTest::OpenAndRun() {
+    const QString pair = GoldenDir + QStringLiteral("/06-rand-021-k3/");
+    dialogs.FileAnswers = {pair + QStringLiteral("file1.qvf"), pair + QStringLiteral("file2.qvf")};
+    Command("OpenQVFone").trigger();
+    AlignEvents();
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    ASSERT_TRUE(Notes().toPlainText().contains(QStringLiteral("Kappa = ")));
+}
+
+void TWindowTest::AlignEvents() {
+    OpenRunMenu();
+    Command("AlighWithDistance").trigger();
 }
 
 std::string ReadExample(const char* name) {
@@ -50,14 +136,46 @@ std::string ReadExample(const char* name) {
     return file.readAll().toStdString();
 }
 
+void ClickOk(QDialog& dialog) {
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    ASSERT_NE(nullptr, ok);
+    ok->click();
+}
+
+void TWindowTest::SetOptions(const varnik::TAnalysisOptions& options) {
+    const auto played = dialogs.PlayDialog;
+    dialogs.PlayDialog = [&options](QDialog& dialog) {
+        const struct {
+            const char* Name;
+            bool Checked;
+        } boxes[] = {{"ShowAlignBox", options.ShowAlign},
+                     {"ShowDLPMatricesBox", options.ShowDLPMatrices},
+                     {"ShowKappaTableBox", options.ShowKappaTable}};
+        for (const auto& box : boxes) {
+            if (auto* check = dialog.findChild<QCheckBox*>(QLatin1String(box.Name)))
+                check->setChecked(box.Checked);
+        }
+        if (auto* width = dialog.findChild<QSpinBox*>(QStringLiteral("WidthEdit")))
+            width->setValue(options.OutputWidth);
+        const QList<QRadioButton*> items = dialog.findChildren<QRadioButton*>();
+        if (options.TieRule >= 0 && options.TieRule < items.size())
+            items[options.TieRule]->setChecked(true);
+        ClickOk(dialog);
+    };
+    Command("NotesOptions").trigger();
+    Command("RunOptions").trigger();
+    dialogs.PlayDialog = played;
+}
+
 void TWindowTest::ClickTab(int page) {
-    QTabBar* bar = window->PageControl1->tabBar();
+    QTabBar* bar = Pages().tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
 }
 
 void TWindowTest::OpenRunMenu() {
-    window->Run1->popup(window->mapToGlobal(QPoint(0, 0)));
-    window->Run1->hide();
+    auto& run = Found<QMenu>(Window(), "Run1");
+    run.popup(Window().mapToGlobal(QPoint(0, 0)));
+    run.hide();
 }
 
 void TWindowTest::EditCell(TStringGrid& grid, int row, int column, const QString& text) {
@@ -76,9 +194,10 @@ std::vector<std::string> TWindowTest::CoreNotesLines(const std::string& text1,
     varnik::TAnalysisState state;
     EXPECT_TRUE(varnik::OpenFilePair(state, varnik::TLineList::FromText(text1),
                                      varnik::TLineList::FromText(text2)));
-    state.CodeTable = window->State.CodeTable; // the abbreviations as edited in the window
+    const varnik::TAnalysisState& shown = Window().AnalysisState();
+    state.CodeTable = shown.CodeTable; // the abbreviations as edited in the window
     varnik::CaptureAbbreviations(state);
     varnik::TNotesLines notes;
-    varnik::RunAlignment(state, window->State.DistanceWeights, window->AnalysisOptions(), notes);
+    varnik::RunAlignment(state, shown.DistanceWeights, Window().AnalysisOptions(), notes);
     return notes.Lines;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// A main window on the offscreen platform with scripted dialogs, and event files written
-// into a temporary folder for it to open.
+// A main window on the offscreen platform with scripted dialogs, an empty settings store
+// before it starts, and event files written into a temporary folder for it to open. Tests
+// drive the window as the user does, through its menus and dialogs, and look at it through
+// its accessors and its components found by name.
 
+#include "AnalysisOptions.h"
 #include "ScriptedDialogs.h"
+#include "StoreFixture.h"
 #include "StringGrid.h"
 #include "VarnikF.h"
 
@@ -15,21 +19,52 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QTabWidget;
+class QTextEdit;
+
 // Two codes X and Y, one session of two segments.
 inline constexpr const char* PairXY1 = "Event X Y ;\n X Y X ; Y Y /\n";
 inline constexpr const char* PairXY2 = "Event Y X ;\n X X ; Y X Y /\n";
 
-class TWindowTest : public ::testing::Test {
+class TWindowTest : public StoreTest {
 protected:
     void SetUp() override;
+    // Every file dialog and question a test brings up has its answer scripted.
     void TearDown() override;
+
+    // The window, created over WindowDialogs() and shown at its first use: what a test puts
+    // into the store before then is what the window reads at start.
+    TVarnikF& Window();
+    // The dialogs the window is created with: the scripted ones, or a test's own over them.
+    virtual TDialogs& WindowDialogs() { return dialogs; }
+    // A new window with new dialogs in place of the old ones, whose close sequence is skipped.
+    void RestartWindow();
+
+    // The window's component of that name; a menu stands for its menu-bar entry.
+    QAction& Command(const char* name);
+    QTabWidget& Pages();
+    TStringGrid& Grid(const char* name);
+    QTextEdit& Notes();
+    int ShownPage();
+    // The Weights and Run menus and the pages are available, as after an accepted pair.
+    bool PairAvailable();
 
     // Writes text into a file of the temporary folder; returns its path.
     QString WriteFile(const QString& name, const std::string& text);
+    QString FilePath(const char* name) const;
     // Answers the two open dialogs with the given texts and runs Open 1st QVF file.
     void OpenPair(const std::string& text1, const std::string& text2);
     // Answers them with the sample pair in examples/.
     void OpenExamplePair();
+    // Opens a pair of the golden cases and aligns it, as File, Open 1st QVF file, opening
+    // the Run menu and Run, Align events do; no error may show.
+    void OpenAndRun();
+    // Run, Align events after opening the Run menu.
+    void AlignEvents();
+    // Sets the five options through Run, Notes Options and Run, Run Options, each confirmed
+    // with OK.
+    void SetOptions(const varnik::TAnalysisOptions& options);
     // A user's click on page's tab.
     void ClickTab(int page);
     // Opens the Run menu as the user does, and closes it again.
@@ -44,7 +79,12 @@ protected:
 
     QTemporaryDir folder;
     TScriptedDialogs dialogs;
-    std::unique_ptr<TVarnikF> window;
+
+private:
+    std::unique_ptr<TVarnikF> window_;
 };
 
 std::string ReadExample(const char* name);
+
+// Presses the OK button of an option dialog.
+void ClickOk(QDialog& dialog);

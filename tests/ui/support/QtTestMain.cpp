@@ -1,9 +1,11 @@
-// GoogleTest with a QApplication: headless unless told otherwise, and with a settings store
-// of its own in a temporary configuration folder.
+// The main of every test program of the desktop program: GoogleTest over a QApplication,
+// headless unless told otherwise, with a settings store of its own in a temporary
+// configuration folder, so no test sees or changes a real user's settings.
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {

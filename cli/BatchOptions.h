@@ -1,0 +1,34 @@
+#pragma once
+// The command line of varnik-cli batch: how to find the pairs, where the table and the
+// report folders go, how many threads, and the analysis options that apply to every pair
+// (those of a single-pair run, parsed by the same code).
+
+#include "CliOptions.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnik::cli {
+
+struct TBatchOptions {
+    TCliOptions Pair;      // the analysis options; its file names are not used
+    int Jobs = 0;          // threads; 0 until parsed, then at least 1
+    std::string Out;       // the table's file; empty: stdout
+    std::string ReportDir; // empty: no report folders and no study page
+    std::string Manifest;
+    std::string PairDir1, PairDir2;
+    bool Help = false;
+};
+
+extern const char* const BatchUsageText;
+
+// Parses the arguments after "batch"; on bad usage returns nothing and sets error. --jobs
+// defaults to the number of cores.
+std::optional<TBatchOptions> ParseBatchOptions(const std::vector<std::string>& args,
+                                               std::string& error);
+
+// The table goes to a JSON array when --out's name ends in ".json", else to CSV.
+bool WantsJson(const TBatchOptions& options);
+
+} // namespace varnik::cli

@@ -1,0 +1,36 @@
+#pragma once
+// The progress of a batch on a terminal: pairs done of all, time so far and an estimate of
+// the time left, rewritten in place on one line.
+
+#include <chrono>
+#include <cstddef>
+#include <iosfwd>
+
+namespace varnik::cli {
+
+class TBatchProgress {
+public:
+    // Shows nothing when not enabled (stderr is not a terminal).
+    TBatchProgress(std::ostream& err, std::size_t total, bool enabled);
+    ~TBatchProgress() { Finish(); }
+    TBatchProgress(const TBatchProgress&) = delete;
+    TBatchProgress& operator=(const TBatchProgress&) = delete;
+
+    // Shows done of total, at most about ten times a second (always the last).
+    void Update(std::size_t done);
+    // Ends the line, so what follows starts on a fresh one.
+    void Finish();
+
+private:
+    std::ostream& err_;
+    std::size_t total_;
+    bool enabled_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastShown_;
+};
+
+// True when err is the standard error stream and that is a terminal.
+bool IsTerminalStderr(const std::ostream& err);
+
+} // namespace varnik::cli

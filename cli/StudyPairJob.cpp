@@ -1,0 +1,83 @@
+#include "StudyPairJob.h"
+
+#include "PairReport.h"
+#include "ReportFolder.h"
+
+namespace varnik::cli {
+namespace {
+
+// A batch keeps no Notes: the table and the report folders say what a pair found.
+class TNoNotes : public TNotesSink {
+public:
+    void AppendLine(std::string_view) override {}
+    void MarkNotesChanged() override {}
+};
+
+TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) {
+    TPairReportOptions pair;
+    pair.Preset = options.Pair.Preset;
+    pair.Analysis = options.Pair.Analysis;
+    pair.Summarise = true; // the table's figures come from the summary
+    pair.KeepColumns = writesReport;
+    pair.Bootstrap = options.Pair.Bootstrap;
+    pair.Unit = options.Pair.BootstrapUnit;
+    return pair;
+}
+
+TStudyStatus StatusOf(TPairStatus status) {
+    switch (status) {
+    case TPairStatus::KappaWritten:
+        return TStudyStatus::Ok;
+    case TPairStatus::Unreadable:
+        return TStudyStatus::Unreadable;
+    case TPairStatus::Rejected:
+        break;
+    }
+    return TStudyStatus::Rejected;
+}
+
+// The figures of a run that reached its kappa (defined or 0/0).
+void TakeFigures(const TPairReport& pair, TStudyRow& row) {
+    row.Sessions = pair.Files[0].Sessions;
+    row.Segments = pair.Files[0].Segments;
+    row.Events1 = pair.Files[0].Events;
+    row.Events2 = pair.Files[1].Events;
+    TakeSummaryFigures(pair.Summary, row);
+    if (pair.Interval && pair.Interval->Defined) {
+        row.CiLow = pair.Interval->Low;
+        row.CiHigh = pair.Interval->High;
+    }
+    // Codes[0] is the nil code.
+    row.Codes.assign(pair.Codes.begin() + (pair.Codes.empty() ? 0 : 1), pair.Codes.end());
+    row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
+}
+
+} // namespace
+
+TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
+                       const std::string& reportFolder) {
+    TStudyRow row;
+    row.Id = pair.Id;
+    row.Values = pair.Values;
+    if (!pair.Unpaired.empty()) {
+        row.Status = TStudyStatus::Unpaired;
+        row.Message = pair.Unpaired;
+        return row;
+    }
+    TNoNotes notes;
+    const TPairReport report =
+        RunPairReport(pair.File1, pair.File2, PairOptions(options, !reportFolder.empty()), notes);
+    row.Status = StatusOf(report.Status);
+    if (!report.Messages.empty())
+        row.Message = report.Messages.front();
+    if (!report.HasReport())
+        return row;
+    TakeFigures(report, row);
+    if (!reportFolder.empty()) {
+        report::WriteReportFolder(report, reportFolder);
+        row.ReportWritten = true;
+    }
+    return row;
+}
+
+} // namespace varnik::cli

@@ -1,0 +1,18 @@
+#pragma once
+// One pair of a study, run as a single-pair varnik-cli run would run it, turned into its
+// row of the table (and, on request, its report folder). Nothing of the run is kept but
+// the row and the pair's agreement matrix.
+
+#include "BatchOptions.h"
+#include "StudyPlan.h"
+#include "StudyRow.h"
+
+namespace varnik::cli {
+
+// reportFolder: where the pair's report folder goes; empty for none. A pair that is
+// rejected or cannot be read gives a row that says so with the single-pair run's (first)
+// message; only a report folder that cannot be written throws (FileError).
+TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
+                       const std::string& reportFolder);
+
+} // namespace varnik::cli

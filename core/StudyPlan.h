@@ -1,0 +1,46 @@
+#pragma once
+// The pairs of a study: read from a manifest (a CSV table with the columns id, file1, file2
+// and any others, carried through to the results) or found in two folders of equally
+// named files.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnik {
+
+struct TStudyPair {
+    std::vector<std::string> Values; // the row, one value per column of the plan
+    std::string Id;
+    // The paths to open: relative manifest paths are taken from the manifest's folder.
+    // Empty for the side a pair-dirs name is missing from (the pair is unpaired).
+    std::string File1, File2;
+    std::string Unpaired; // why a pair-dirs name has no partner; empty for a pair
+};
+
+struct TStudyPlan {
+    std::vector<std::string> Columns; // id, file1, file2 and others, as the manifest orders them
+    std::vector<TStudyPair> Pairs;
+};
+
+// A manifest or a folder that cannot be used; the text names the file and the line, e.g.
+// study.csv:1: the header has no column "file2" (it needs id, file1 and file2)
+class StudyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws FileError when the manifest cannot be read and StudyError for a malformed one: no
+// header, a missing or repeated column, a column named like a result column, a record
+// with a different number of fields, an empty or repeated id or one that cannot name a
+// folder, an empty file name, no pairs at all.
+TStudyPlan ReadManifest(const std::string& path);
+
+// Every regular file of dir1 whose name is also a regular file of dir2 (hidden names,
+// starting with ".", are ignored), by name in byte order; the columns are id (the name),
+// file1 and file2 (the folder joined with the name). A name found on one side only is a
+// pair with the other path empty and Unpaired saying which folder lacks it. Throws StudyError when
+// a folder cannot be listed or neither holds a file.
+TStudyPlan PairDirectories(const std::string& dir1, const std::string& dir2);
+
+} // namespace varnik
