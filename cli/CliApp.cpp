@@ -4,13 +4,18 @@
 #include "CheckCommand.h"
 #include "CliOptions.h"
 #include "Errors.h"
+#include "EventFile.h"
 #include "PairReport.h"
 #include "ReportFolder.h"
 #include "RtfWriter.h"
 #include "Version.h"
 
-#include <ostream>
+#include <cerrno>
+#include <iostream>
+#include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace varnik::cli {
@@ -21,21 +26,21 @@ std::string VersionText() {
 }
 
 // Notes go to stdout as they are written, so a run that stops keeps what came before;
-// they are also kept when a Notes file is to be saved.
+// they also go straight into the Notes file when one is to be saved.
 class TStreamNotes : public TNotesSink {
 public:
-    TStreamNotes(std::ostream& out, std::vector<std::string>* kept) : out_(out), kept_(kept) {}
+    TStreamNotes(std::ostream& out, TRtfNotesFile* file) : out_(out), file_(file) {}
     void AppendLine(std::string_view line) override {
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         out_.put('\n');
-        if (kept_ != nullptr)
-            kept_->emplace_back(line);
+        if (file_ != nullptr)
+            file_->AppendLine(line);
     }
     void MarkNotesChanged() override {}
 
 private:
     std::ostream& out_;
-    std::vector<std::string>* kept_;
+    TRtfNotesFile* file_;
 };
 
 bool SaveReport(const TPairReport& pair, const std::string& folder, std::ostream& err) {
@@ -48,16 +53,39 @@ bool SaveReport(const TPairReport& pair, const std::string& folder, std::ostream
     }
 }
 
-// The same Rich Text Format file as the desktop program's Save Notes file.
-bool SaveNotesFile(const std::string& path, const std::vector<std::string>& lines,
-                   std::ostream& err) {
+// The same Rich Text Format file as the desktop program's Save Notes file, written as the
+// run goes; it is put in place only when the pair ran. A file that cannot be written is
+// reported after the run, as a save would be.
+std::unique_ptr<TRtfNotesFile> StartNotesFile(const std::string& path, std::string& failure) {
+    if (path.empty())
+        return nullptr;
     try {
-        WriteFileAtomically(path, NotesToRtf(lines));
-        return true;
+        return std::make_unique<TRtfNotesFile>(path);
     } catch (const FileError& error) {
-        err << WithFinalPeriod(error.what()) << '\n';
-        return false;
+        failure = WithFinalPeriod(error.what());
+        return nullptr;
     }
+}
+
+bool FinishNotesFile(TRtfNotesFile* file, std::string failure, std::ostream& err) {
+    if (file != nullptr) {
+        try {
+            file->Commit();
+        } catch (const FileError& error) {
+            failure = WithFinalPeriod(error.what());
+        }
+    }
+    if (failure.empty())
+        return true;
+    err << failure << '\n';
+    return false;
+}
+
+// "-" is standard input.
+TLineLoader LoaderOf(const std::string& path) {
+    if (path != "-")
+        return nullptr;
+    return [path] { return ReadEventLines(std::cin, path); };
 }
 
 TPairReportOptions PairOptions(const TCliOptions& options) {
@@ -69,19 +97,25 @@ TPairReportOptions PairOptions(const TCliOptions& options) {
     pair.KeepColumns = pair.Summarise;
     pair.Bootstrap = options.Bootstrap;
     pair.Unit = options.BootstrapUnit;
+    pair.LoadFile1 = LoaderOf(options.File1);
+    pair.LoadFile2 = LoaderOf(options.File2);
     return pair;
 }
 
 // After a refusal's message: where the first problem behind it is.
 void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
+    if (options.File1 == "-" || options.File2 == "-")
+        return; // standard input has been read and is gone
     const std::string line = FirstProblemLine(options.File1, options.File2);
     if (!line.empty())
         err << line << '\n';
 }
 
 int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> notesLines;
-    TStreamNotes notes(out, options.NotesFile.empty() ? nullptr : &notesLines);
+    std::string notesFailure;
+    const std::unique_ptr<TRtfNotesFile> notesFile =
+        StartNotesFile(options.NotesFile, notesFailure);
+    TStreamNotes notes(out, notesFile.get());
     const TPairReport pair =
         RunPairReport(options.File1, options.File2, PairOptions(options), notes);
     if (!pair.Messages.empty())
@@ -95,21 +129,15 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     }
     int status = pair.ExitStatus();
     // Also after a stop: the Notes then hold what the run wrote before it.
-    if (!options.NotesFile.empty() && !SaveNotesFile(options.NotesFile, notesLines, err))
+    if (!FinishNotesFile(notesFile.get(), notesFailure, err))
         status = ExitUsage;
     if (!options.ReportDir.empty() && pair.HasReport() && !SaveReport(pair, options.ReportDir, err))
         status = ExitUsage;
     return status;
 }
 
-} // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const std::string& decimalSeparator) {
-    if (!args.empty() && args.front() == "check")
-        return RunCheck({args.begin() + 1, args.end()}, out, err);
-    if (!args.empty() && args.front() == "batch")
-        return RunBatch({args.begin() + 1, args.end()}, out, err);
+int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::string& decimalSeparator) {
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {
@@ -125,9 +153,40 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitKappaWritten;
     }
     options->Analysis.DecimalSeparator = decimalSeparator;
-    const int status = Analyse(*options, out, err);
+    return Analyse(*options, out, err);
+}
+
+// Standard output that could not be written (a full disk, a closed pipe) fails the run.
+int CheckOutput(int status, std::ostream& out, std::ostream& err) {
     out.flush();
-    return status;
+    if (out)
+        return status;
+    // Once more, to learn the reason: what could not be written is still waiting.
+    out.clear();
+    errno = 0;
+    out.flush();
+    const int error = errno != 0 ? errno : EIO;
+    err << "Cannot write standard output: " << std::generic_category().message(error) << '\n';
+    return ExitUsage;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::string& decimalSeparator) {
+    int status = ExitUsage;
+    try {
+        if (!args.empty() && args.front() == "check")
+            status = RunCheck({args.begin() + 1, args.end()}, out, err);
+        else if (!args.empty() && args.front() == "batch")
+            status = RunBatch({args.begin() + 1, args.end()}, out, err);
+        else
+            status = RunOptions(args, out, err, decimalSeparator);
+    } catch (const std::bad_alloc&) {
+        err << NotEnoughMemoryText << '\n';
+        return ExitUsage;
+    }
+    return CheckOutput(status, out, err);
 }
 
 } // namespace varnik::cli

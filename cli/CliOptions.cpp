@@ -35,6 +35,7 @@ std::string UsageText() {
            "Aligns the event sequences of two observers' files and reports the alignment kappa;\n"
            "check lists every problem of the files with its line and column; batch runs every\n"
            "pair of a study into one table (see varnik-cli batch --help).\n"
+           "One of the two files may be '-', standard input.\n"
            "\n"
            "Options:\n"
            "  --preset N          weight preset 0..3 (default 0)\n" +
@@ -198,6 +199,10 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
         return options;
     if (files.size() != 2) {
         error = "expected two event files, got " + std::to_string(files.size());
+        return std::nullopt;
+    }
+    if (files[0] == "-" && files[1] == "-") {
+        error = "only one of the two files can be standard input ('-')";
         return std::nullopt;
     }
     options.File1 = files[0];

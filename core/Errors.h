@@ -2,6 +2,7 @@
 // The errors a command can stop with. Each carries the exact text the user sees; the
 // desktop program's error box (and varnik-cli's stderr) add a final period when missing.
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,16 @@ inline std::string WithFinalPeriod(std::string text) {
     if (text.empty() || text.back() != '.')
         text += '.';
     return text;
+}
+
+// What the user is told when memory runs out.
+inline constexpr const char* NotEnoughMemoryText = "Not enough memory.";
+
+// The text the user sees for any error that stops a command.
+inline std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+        return NotEnoughMemoryText;
+    return WithFinalPeriod(error.what());
 }
 
 } // namespace varnik

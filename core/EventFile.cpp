@@ -1,26 +1,33 @@
 #include "EventFile.h"
 
 #include "Errors.h"
+#include "SystemFiles.h"
 #include "TokenReader.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <istream>
+#include <limits>
 
 namespace varnik {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void ThrowReadError(const std::string& path, int error) {
-    throw FileError("Cannot open file \"" + path + "\". " + std::strerror(error));
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& reason) {
+    throw FileError("Cannot open file \"" + path + "\". " + reason);
 }
 
 bool IsEventType(const std::string& token) {
     return !token.empty() && (token.front() == 'E' || token.front() == 'e');
+}
+
+// Moves the unread rest of the last declaration line into lines as its new line 0. Text
+// borrowed from the lines stays where it is; text of the rest's own is handed over.
+void KeepRestAsFirstLine(TLineRest& rest, TLineList& lines) {
+    if (rest.Empty())
+        return;
+    if (rest.OwnsText())
+        lines.InsertFirstOwned(rest.TakeText());
+    else
+        lines.InsertFirst(rest.View());
 }
 
 // Reads the declaration part; the rest as OpenEventFile says. Places are kept when asked for.
@@ -34,12 +41,22 @@ bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
     state.RecordTokenPlaces = places != nullptr;
     std::vector<std::string>& codes = state.CodeLists[f];
     codes.clear();
+    TDeclaredCodes& declared = state.CodeLists.Declared(f);
+    declared = {};
 
     const bool isEventFile = IsEventType(ReadToken(state, f));
     if (places != nullptr)
         places->EventType = state.TokenPlace[f];
+    // On the input road a 26th code is already beyond the limit: the codes after it are only
+    // counted, not kept, so a declaration of millions of codes is never sorted or tabled.
+    // A report of places keeps every code.
+    const std::size_t keepUpTo =
+        places != nullptr ? std::numeric_limits<std::size_t>::max() : MaxCodes + 1;
     while (isEventFile && !state.InDataPart[f] && !state.FileExhausted[f]) {
-        codes.push_back(ReadToken(state, f));
+        std::string code = ReadToken(state, f);
+        declared.Add(code);
+        if (codes.size() < keepUpTo)
+            codes.push_back(std::move(code));
         if (places != nullptr)
             places->Codes.push_back(state.TokenPlace[f]);
     }
@@ -53,12 +70,9 @@ bool ReadDeclarationPart(TAnalysisState& state, int f, TLineList lines,
         if (places->DataLineZeroIsRest)
             places->RestMap = state.LineRest[f].Map();
     }
-    // The rest points into the lines it is about to join; it keeps a copy of its own.
-    state.LineRest[f].Own();
     TLineList& fileLines = state.FileLines[f];
     fileLines.RemoveFirst(static_cast<std::size_t>(state.LineIndex[f]) + 1);
-    if (!state.LineRest[f].Empty())
-        fileLines.InsertFirst(state.LineRest[f].View());
+    KeepRestAsFirstLine(state.LineRest[f], fileLines);
     return true;
 }
 
@@ -69,20 +83,22 @@ std::string NotEventFileMessage(int f) {
 }
 
 TLineList LoadEventLines(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        ThrowReadError(path, errno);
+    std::string text;
+    const TFileRead read = ReadRegularFile(path, text);
+    if (!read.Regular)
+        ThrowReadError(path, "Not a regular file");
+    if (read.Error != 0)
+        ThrowReadError(path, std::strerror(read.Error));
+    return TLineList::FromText(std::move(text));
+}
+
+TLineList ReadEventLines(std::istream& in, const std::string& name) {
     std::string text;
     char buffer[1 << 16];
-    while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get()))
-                ThrowReadError(path, errno ? errno : EIO);
-            break;
-        }
-    }
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        ThrowReadError(name, "Input/output error");
     return TLineList::FromText(std::move(text));
 }
 

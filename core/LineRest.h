@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,28 @@ public:
     // Copies borrowed text, so the rest no longer depends on where it came from.
     void Own() { Assign(std::string(view_)); }
     void Clear() { view_ = {}; }
+    // True when the rest is text of its own rather than borrowed.
+    bool OwnsText() const {
+        const std::less<const char*> before;
+        return !view_.empty() && !before(view_.data(), owned_.data()) &&
+               !before(owned_.data() + owned_.size(), view_.data() + view_.size());
+    }
+    // Hands the rest's text over and leaves the rest empty; text of its own is moved, not
+    // copied, so a rest of many megabytes is never held twice.
+    std::string TakeText() {
+        std::string text;
+        if (OwnsText()) {
+            const std::size_t offset = static_cast<std::size_t>(view_.data() - owned_.data());
+            owned_.resize(offset + view_.size());
+            owned_.erase(0, offset);
+            text = std::move(owned_);
+        } else {
+            text.assign(view_);
+        }
+        owned_ = std::string();
+        view_ = {};
+        return text;
+    }
     // Drops the first count characters.
     void Advance(std::size_t count) { view_.remove_prefix(std::min(count, view_.size())); }
     // Removes blanks (characters 0..32) at both ends.

@@ -1,6 +1,7 @@
 #include "PairReport.h"
 
 #include "Errors.h"
+#include "EventFile.h"
 #include "Road.h"
 
 #include <filesystem>
@@ -80,7 +81,11 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
     report.Files = {FileFacts(path1), FileFacts(path2)};
     TAnalysisState state;
     try {
-        const TStepOutcome opened = OpenFilePairFromPaths(state, path1, path2);
+        const TLineLoader load1 =
+            options.LoadFile1 ? options.LoadFile1 : [&path1] { return LoadEventLines(path1); };
+        const TLineLoader load2 =
+            options.LoadFile2 ? options.LoadFile2 : [&path2] { return LoadEventLines(path2); };
+        const TStepOutcome opened = OpenFilePair(state, load1, load2);
         report.Messages = opened.Messages;
         if (!opened)
             return report;

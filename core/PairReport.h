@@ -9,6 +9,7 @@
 #include "AnalysisState.h"
 #include "Bootstrap.h"
 #include "NotesSink.h"
+#include "Road.h"
 #include "RunResult.h"
 
 #include <array>
@@ -31,6 +32,10 @@ struct TPairReportOptions {
     bool KeepColumns = false;    // keep every pair's alignment columns (for the page)
     TBootstrapOptions Bootstrap; // Replicates 0: no interval
     TBootstrapUnit Unit = TBootstrapUnit::Segment;
+    // When set, a file's lines come from here rather than from its path (varnik-cli's "-",
+    // standard input).
+    TLineLoader LoadFile1;
+    TLineLoader LoadFile2;
 };
 
 // How the pair ended, as the single-pair command's exit status tells it.

@@ -186,6 +186,50 @@ TEST(OpenFilePair, MoreThanTwentyFiveCodesStopWithTheRangeError) {
     EXPECT_EQ(26u, state.CodeTable.size()) << "the code table stays filled";
 }
 
+// A declaration of millions of codes must not be collected, sorted and tabled whole before
+// the limit stops it: collecting ends at the 26th code, and the stop is the same.
+TEST(OpenFilePair, AHugeDeclarationStopsCollectingAtTheTwentySixthCode) {
+    std::string declaration = "Event";
+    for (int code = 0; code < 200000; ++code)
+        declaration += " c" + std::to_string(code);
+    declaration += ";";
+    TAnalysisState state;
+    ASSERT_TRUE(static_cast<bool>(OpenEventFile(state, 1, LinesOf({declaration, "c1/"}))));
+    EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeLists[1].size());
+    EXPECT_EQ("c25", state.CodeLists[1].back());
+
+    EXPECT_THROW_MSG(
+        OpenFilePair(state, LinesOf({declaration, "c1/"}), LinesOf({declaration, "c1/"})),
+        RangeError, "Range check error");
+    EXPECT_EQ(MaxCodes + 1, state.CodeCount);
+    EXPECT_EQ(static_cast<std::size_t>(MaxCodes + 1), state.CodeTable.size());
+}
+
+// Declarations beyond the limit are compared by all their codes, though only 26 are kept:
+// the same codes in another order stop with the range error, a different last code does not
+// match.
+TEST(OpenFilePair, DeclarationsBeyondTheLimitAreComparedWhole) {
+    std::vector<std::string> codes;
+    for (int code = 0; code < 40; ++code)
+        codes.push_back("c" + std::to_string(code));
+    const auto declaration = [](const std::vector<std::string>& list) {
+        std::string text = "Event";
+        for (const std::string& code : list)
+            text += " " + code;
+        return text + ";";
+    };
+    std::vector<std::string> reversed(codes.rbegin(), codes.rend());
+    std::vector<std::string> otherLast = codes;
+    otherLast.back() = "c99";
+    TAnalysisState state;
+    EXPECT_THROW_MSG(OpenFilePair(state, LinesOf({declaration(codes), "c1/"}),
+                                  LinesOf({declaration(reversed), "c1/"})),
+                     RangeError, "Range check error");
+    const TStepOutcome differ = OpenFilePair(state, LinesOf({declaration(codes), "c1/"}),
+                                             LinesOf({declaration(otherLast), "c1/"}));
+    EXPECT_EQ((TLines{"Codes in 1st and 2nd files don't match."}), differ.Messages);
+}
+
 TEST(OpenEventFile, EventTypeIsTheFirstTokensFirstLetter) {
     struct {
         TLines lines;

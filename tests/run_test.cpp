@@ -386,6 +386,23 @@ TEST(RunAlignment, ReportsProgressEvery4096Pairs) {
     EXPECT_LE(progress.Fractions[1], 1.0);
 }
 
+// The fraction follows the reader through file 1: with 100 segments a line, the reader is
+// on line 40 of the data part's 91 after 4096 pairs, and on line 81 after 8192.
+TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
+    TAnalysisState state;
+    TLines data = {"Event A B;"};
+    for (int line = 0; line < 90; ++line)
+        data.push_back(Repeat("A; B;", 50));
+    data.push_back("A/");
+    Open(state, data, data);
+    TNotesCounter notes;
+    TProgressLog progress;
+    RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
+    ASSERT_EQ(2u, progress.Fractions.size());
+    EXPECT_NEAR(40.0 / 91.0, progress.Fractions[0], 0.005);
+    EXPECT_NEAR(81.0 / 91.0, progress.Fractions[1], 0.005);
+}
+
 TEST(ReadSegment, EveryTokenIsOneEventAndUnknownOnesAreNil) {
     TAnalysisState state;
     testing_support::SetCodeTable(state, {"A", "B", "C"});

@@ -8,7 +8,7 @@ QString ApplicationTitle() {
 }
 
 QString ErrorBoxText(const std::exception& error) {
-    return QString::fromStdString(varnik::WithFinalPeriod(error.what()));
+    return QString::fromStdString(varnik::ErrorText(error));
 }
 
 void ShowDefaultError(TDialogs& dialogs, QWidget* owner, const std::exception& error) {

@@ -14,7 +14,8 @@ class TDialogs;
 // The application's title, the caption of the default error handler's box.
 QString ApplicationTitle();
 
-// The error's text as the box shows it: with a final period.
+// The error's text as the box shows it: with a final period ("Not enough memory." when
+// memory ran out).
 QString ErrorBoxText(const std::exception& error);
 
 void ShowDefaultError(TDialogs& dialogs, QWidget* owner, const std::exception& error);

@@ -5,10 +5,18 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTabWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -142,6 +150,82 @@ TEST_F(TWindowTest, MoreThanTwentyFiveCodesFillTheTableThenStopWithTheRangeError
     EXPECT_EQ(Grid("GridCodes").gridRowCount(), 27);
     EXPECT_EQ(Grid("GridCodes").cellText(26, 0), QStringLiteral("Z"));
     EXPECT_FALSE(PairAvailable());
+}
+
+// The box of an input-road message is shown over a Define page that already lists the
+// agreed codes, so the user sees which codes the files were checked against.
+TEST_F(TWindowTest, AnInputRoadMessageShowsOverTheAgreedCodeTable) {
+    QStringList shownDuringTheBox;
+    int rowsDuringTheBox = 0;
+    dialogs.OnError = [&](const TScriptedDialogs::TBox&) {
+        rowsDuringTheBox = Grid("GridCodes").gridRowCount();
+        shownDuringTheBox = GridRow(Grid("GridCodes"), 1, 2) + GridRow(Grid("GridCodes"), 2, 2);
+    };
+    OpenPair("Event B A ;\n A C /\n", "Event A B ;\n A /\n");
+
+    ASSERT_EQ(dialogs.Errors, TBoxes({ErrorBox("Undefined code in file 1")}));
+    EXPECT_EQ(rowsDuringTheBox, 3);
+    EXPECT_EQ(shownDuringTheBox, QStringList({"A", "A", "B", "B"}));
+}
+
+// A declaration far beyond the limit stops with the same error, over a table of 26 codes
+// rather than one of every code declared.
+TEST_F(TWindowTest, AHugeDeclarationStopsWithTheRangeErrorOverTwentySixRows) {
+    std::string declaration = "Event";
+    for (int code = 0; code < 1000; ++code)
+        declaration += " c" + std::to_string(code);
+    declaration += " ;\n c1 /\n";
+    OpenPair(declaration, declaration);
+
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Range check error."));
+    EXPECT_EQ(Grid("GridCodes").gridRowCount(), 27);
+    EXPECT_FALSE(PairAvailable());
+}
+
+// A FIFO would block the window for good: it is refused at once, and the window goes on.
+TEST_F(TWindowTest, AFifoIsRefusedWithoutWaiting) {
+    const QString fifo = folder.filePath(QStringLiteral("fifo.qvf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Should the open wait for a writer, one comes after a while and writes nothing.
+    std::atomic<bool> opened{false};
+    std::thread release([&] {
+        for (int tenth = 0; tenth < 100 && !opened; ++tenth)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!opened) {
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    dialogs.FileAnswers = {fifo};
+    Command("OpenQVFone").trigger();
+    opened = true;
+    release.join();
+
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
+    EXPECT_EQ(dialogs.Errors[0].Text,
+              QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(fifo));
+    EXPECT_TRUE(Command("OpenQVFone").isEnabled());
+}
+
+// A file no memory can hold (a terabyte with no data on the disk) ends the command with the
+// default error handler's box, and the window goes on.
+TEST_F(TWindowTest, RunningOutOfMemoryIsShownAndTheWindowGoesOn) {
+    QFile policy(QStringLiteral("/proc/sys/vm/overcommit_memory"));
+    if (policy.open(QIODevice::ReadOnly) && policy.readAll().trimmed() == "1")
+        GTEST_SKIP() << "memory is promised without limit here";
+    const QString huge = WriteFile(QStringLiteral("huge.qvf"), "");
+    ASSERT_TRUE(QFile::resize(huge, qint64{1} << 40));
+    dialogs.FileAnswers = {huge};
+    Command("OpenQVFone").trigger();
+
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Varnik"));
+    EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Not enough memory."));
+    OpenExamplePair();
+    EXPECT_TRUE(PairAvailable());
 }
 
 TEST_F(TWindowTest, AFileThatCantBeReadStopsWithItsNameInTheStatusBar) {

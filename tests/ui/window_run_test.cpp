@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,6 +42,20 @@ TEST_F(TRunTest, AlignEventsWritesTheCoresLinesIntoTheNotes) {
     std::vector<std::string> twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(Window().NotesLines(), twice);
+}
+
+// The kappa follows the user's regional settings: a decimal comma where they have one.
+TEST_F(TRunTest, TheKappaHasTheUsersDecimalSeparator) {
+    struct TLocaleGuard {
+        QLocale saved;
+        ~TLocaleGuard() { QLocale::setDefault(saved); }
+    } guard;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    OpenExamplePair();
+    AlignEvents();
+
+    ASSERT_FALSE(Window().NotesLines().empty());
+    EXPECT_EQ(Window().NotesLines().back(), "Kappa = 0,74");
 }
 
 TEST_F(TRunTest, ARunWithTheDisplayOptionsOffLeavesNotesChangedClear) {

@@ -29,6 +29,8 @@ public:
     QStringList FileAnswers;
     // Runs as a file dialog opens, before it answers (to look at the window meanwhile).
     std::function<void(const TFileDialogSetup&)> OnFileDialog;
+    // Runs as an error box opens (to look at the window meanwhile).
+    std::function<void(const TBox&)> OnError;
     std::deque<TAnswer> QuestionAnswers;
     // Plays the user's part in every option dialog or About box, which is shown (not run
     // modally) meanwhile; the dialog's result is what it returns. By default the user
@@ -58,6 +60,8 @@ public:
     }
 
     void showError(QWidget*, const QString& caption, const QString& text) override {
+        if (OnError)
+            OnError({caption, text});
         Errors.push_back({caption, text});
     }
 

@@ -1,0 +1,44 @@
+#pragma once
+// The few file operations the standard library does not offer: reading a file only when it
+// is a regular file (a FIFO or a device would block or never end), forcing written data to
+// the disk, and removing a half-written file when the user interrupts the program.
+
+#include <cstdio>
+#include <string>
+
+namespace varnik {
+
+struct TFileRead {
+    bool Regular = true; // false: the path names a FIFO, a device or a socket
+    int Error = 0;       // the system's error number; 0 when the file was read
+};
+
+// Reads the regular file at path whole into text: one read of the size the file has when
+// opened (and whatever it has grown by since). Opening never waits for a writer. A folder
+// gives the error EISDIR.
+TFileRead ReadRegularFile(const std::string& path, std::string& text);
+
+// Forces file's written data to the disk; 0 or the system's error number.
+int SyncFile(std::FILE* file);
+
+// Forces the folder's entries (a rename into it) to the disk; 0 or the system's error number.
+// Where folders cannot be synchronised this does nothing.
+int SyncFolder(const std::string& folder);
+
+// While it lives, SIGINT and SIGTERM first remove the file at path, then end the program as
+// they would have (a signal the program ignores stays ignored). One at a time.
+class TRemoveOnInterrupt {
+public:
+    explicit TRemoveOnInterrupt(const std::string& path);
+    ~TRemoveOnInterrupt();
+    TRemoveOnInterrupt(const TRemoveOnInterrupt&) = delete;
+    TRemoveOnInterrupt& operator=(const TRemoveOnInterrupt&) = delete;
+
+    // The file is in place: an interruption no longer removes it.
+    void Release();
+
+private:
+    bool installed_ = false;
+};
+
+} // namespace varnik
