@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -86,17 +85,11 @@ public:
     // Copies borrowed text, so the rest no longer depends on where it came from.
     void Own() { Assign(std::string(view_)); }
     void Clear() { view_ = {}; }
-    // True when the rest is text of its own rather than borrowed.
-    bool OwnsText() const {
-        const std::less<const char*> before;
-        return !view_.empty() && !before(view_.data(), owned_.data()) &&
-               !before(owned_.data() + owned_.size(), view_.data() + view_.size());
-    }
     // Hands the rest's text over and leaves the rest empty; text of its own is moved, not
     // copied, so a rest of many megabytes is never held twice.
     std::string TakeText() {
         std::string text;
-        if (OwnsText()) {
+        if (ownsText_ && !view_.empty()) {
             const std::size_t offset = static_cast<std::size_t>(view_.data() - owned_.data());
             owned_.resize(offset + view_.size());
             owned_.erase(0, offset);
@@ -106,6 +99,7 @@ public:
         }
         owned_ = std::string();
         view_ = {};
+        ownsText_ = false;
         return text;
     }
     // Drops the first count characters.

@@ -398,9 +398,11 @@ TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
     TNotesCounter notes;
     TProgressLog progress;
     RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
+    // 9001 one-event segments; the run goes through what the check pass kept, so the share
+    // is of file 1's events: after 4096 and 8192 pairs.
     ASSERT_EQ(2u, progress.Fractions.size());
-    EXPECT_NEAR(40.0 / 91.0, progress.Fractions[0], 0.005);
-    EXPECT_NEAR(81.0 / 91.0, progress.Fractions[1], 0.005);
+    EXPECT_NEAR(4096.0 / 9001.0, progress.Fractions[0], 0.001);
+    EXPECT_NEAR(8192.0 / 9001.0, progress.Fractions[1], 0.001);
 }
 
 TEST(ReadSegment, EveryTokenIsOneEventAndUnknownOnesAreNil) {
