@@ -62,20 +62,7 @@ template <int Rule, bool FillL> void FillCellsForRule(const TPairView& v) {
 }
 
 template <bool FillL> void FillCellsScalar(const TPairView& v, int tieRule) {
-    switch (tieRule) {
-    case 0:
-        FillCellsForRule<0, FillL>(v);
-        break;
-    case 1:
-        FillCellsForRule<1, FillL>(v);
-        break;
-    case 2:
-        FillCellsForRule<2, FillL>(v);
-        break;
-    default:
-        FillCellsForRule<3, FillL>(v);
-        break;
-    }
+    fill::WithTieRule(tieRule, [&]<int Rule>() { FillCellsForRule<Rule, FillL>(v); });
 }
 
 // Every weight, W[0][0] included: an unchecked run may align the nil code.

@@ -202,20 +202,7 @@ bool ProcessorRunsAvx2() {
 }
 
 void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, int tieRule) {
-    switch (tieRule) {
-    case 0:
-        FillRows<0>(v, plan);
-        break;
-    case 1:
-        FillRows<1>(v, plan);
-        break;
-    case 2:
-        FillRows<2>(v, plan);
-        break;
-    default:
-        FillRows<3>(v, plan);
-        break;
-    }
+    WithTieRule(tieRule, [&]<int Rule>() { FillRows<Rule>(v, plan); });
 }
 
 #else

@@ -258,20 +258,7 @@ bool ProcessorRunsAvx512() {
 void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, int tieRule) {
     if (v.n1 <= 0 || v.n2 <= 0)
         return;
-    switch (tieRule) {
-    case 0:
-        FillRowsOfWidth<0>(v, plan);
-        break;
-    case 1:
-        FillRowsOfWidth<1>(v, plan);
-        break;
-    case 2:
-        FillRowsOfWidth<2>(v, plan);
-        break;
-    default:
-        FillRowsOfWidth<3>(v, plan);
-        break;
-    }
+    WithTieRule(tieRule, [&]<int Rule>() { FillRowsOfWidth<Rule>(v, plan); });
 }
 
 #else

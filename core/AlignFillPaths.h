@@ -9,6 +9,25 @@ namespace varnik::fill {
 // The boundary row and column of D and P (and of L when asked).
 void FillBoundaries(const TPairView& v, bool fillL);
 
+// Calls body.template operator()<Rule>() with tie rule 0..3 (any other value as 3) as a
+// compile-time constant, so each path's inner loop is specialised per tie order.
+template <typename Body> void WithTieRule(int tieRule, Body&& body) {
+    switch (tieRule) {
+    case 0:
+        body.template operator()<0>();
+        break;
+    case 1:
+        body.template operator()<1>();
+        break;
+    case 2:
+        body.template operator()<2>();
+        break;
+    default:
+        body.template operator()<3>();
+        break;
+    }
+}
+
 bool ProcessorRunsAvx2();
 bool ProcessorRunsAvx512();
 

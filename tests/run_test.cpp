@@ -369,25 +369,7 @@ public:
     std::vector<double> Fractions;
 };
 
-TEST(RunAlignment, ReportsProgressEvery4096Pairs) {
-    TAnalysisState state;
-    TLines data = {"Event A B;"};
-    for (int line = 0; line < 90; ++line)
-        data.push_back(Repeat("A; B;", 50));
-    data.push_back("A/");
-    Open(state, data, data);
-    TNotesCounter notes;
-    TProgressLog progress;
-    RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
-    EXPECT_EQ(2 * 9001u + 1u, notes.LineCount);
-    ASSERT_EQ(2u, progress.Fractions.size());
-    EXPECT_GT(progress.Fractions[0], 0.0);
-    EXPECT_LE(progress.Fractions[0], progress.Fractions[1]);
-    EXPECT_LE(progress.Fractions[1], 1.0);
-}
-
-// The fraction follows the reader through file 1: with 100 segments a line, the reader is
-// on line 40 of the data part's 91 after 4096 pairs, and on line 81 after 8192.
+// Progress every 4096 pairs, as the share of file 1 the run has gone through.
 TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
     TAnalysisState state;
     TLines data = {"Event A B;"};
@@ -398,6 +380,7 @@ TEST(RunAlignment, ProgressIsTheShareOfFileOneRead) {
     TNotesCounter notes;
     TProgressLog progress;
     RunAlignment(state, state.DistanceWeights, Options(false, false), notes, &progress);
+    EXPECT_EQ(2 * 9001u + 1u, notes.LineCount);
     // 9001 one-event segments; the run goes through what the check pass kept, so the share
     // is of file 1's events: after 4096 and 8192 pairs.
     ASSERT_EQ(2u, progress.Fractions.size());
