@@ -2,6 +2,7 @@
 // memory that runs out, an event file read from standard input, a Notes file that is a FIFO.
 
 #include "CliApp.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +75,8 @@ TEST(CliFailures, ADashIsStandardInputForOneFile) {
 
 class TCliFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        Folder = fs::temp_directory_path() / ("varnik-cli-failure-" + std::to_string(device()));
-        fs::create_directories(Folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
-    fs::path Folder;
+    testing_support::TTemporaryFolder Temporary{"varnik-cli-failure-"};
+    const fs::path Folder = Temporary.Path;
 };
 
 // A file whose size no memory can hold: a terabyte with no data on the disk.

@@ -6,6 +6,8 @@
 #include "Errors.h"
 #include "EventFile.h"
 #include "RtfWriter.h"
+#include "support/FileText.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TSpecialFilesTest : public ::testing::Test {
+class TNonRegularFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device device;
-        Folder = fs::temp_directory_path() / ("varnik-special-" + std::to_string(device()));
-        fs::create_directories(Folder);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-    }
+    testing_support::TTemporaryFolder Temporary{"varnik-nonregular-"};
+    const fs::path Folder = Temporary.Path;
 
     fs::path Path(const char* name) const { return Folder / name; }
 
@@ -67,13 +62,6 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    static std::string ReadAll(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // Files whose name marks them as a save's temporary file.
     std::vector<std::string> TemporaryFilesLeft() const {
         std::vector<std::string> names;
@@ -84,8 +72,6 @@ protected:
         }
         return names;
     }
-
-    fs::path Folder;
 };
 
 // Loads path, but gives up after a few seconds: a load that waits for a FIFO's writer is
@@ -108,7 +94,7 @@ std::string LoadFailure(const fs::path& path) {
     return load.get();
 }
 
-TEST_F(TSpecialFilesTest, AnEventFileMustBeARegularFile) {
+TEST_F(TNonRegularFilesTest, AnEventFileMustBeARegularFile) {
     WriteText(Path("real.qvf"), "Event A;\nA/\n");
     fs::create_symlink("real.qvf", Path("link.qvf"));
     const fs::path fifo = MakeFifo("fifo.qvf");
@@ -134,14 +120,14 @@ TEST_F(TSpecialFilesTest, AnEventFileMustBeARegularFile) {
     }
 }
 
-TEST_F(TSpecialFilesTest, StandardInputIsReadToItsEnd) {
+TEST_F(TNonRegularFilesTest, StandardInputIsReadToItsEnd) {
     std::istringstream in("Event A;\r\nA/");
     EXPECT_EQ((std::vector<std::string>{"Event A;", "A/"}), ReadEventLines(in, "-").ToVector());
 }
 
 // A link is followed and its final target replaced, as an editor saves; a FIFO, a socket
 // or a link to one is refused before anything is written; nothing temporary is left.
-TEST_F(TSpecialFilesTest, SaveTargets) {
+TEST_F(TNonRegularFilesTest, SaveTargets) {
     WriteText(Path("notes.rtf"), "old");
     fs::create_symlink("notes.rtf", Path("link.rtf"));
     fs::create_symlink("link.rtf", Path("link-to-link.rtf"));
@@ -166,7 +152,7 @@ TEST_F(TSpecialFilesTest, SaveTargets) {
         const fs::file_type typeBefore = fs::symlink_status(path).type();
         if (row.replaced != nullptr) {
             WriteFileAtomically(path.string(), row.name);
-            EXPECT_EQ(row.name, ReadAll(Path(row.replaced)));
+            EXPECT_EQ(row.name, testing_support::ReadText(Path(row.replaced)));
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path(row.replaced))));
         } else {
             try {
@@ -197,7 +183,7 @@ int InChild(const std::function<void()>& body) {
 
 // A file we may not write is refused, though the folder would let a rename replace it. A
 // test running as root, who may write any file, plays an ordinary user in a child process.
-TEST_F(TSpecialFilesTest, AReadOnlyTargetIsRefusedAndKept) {
+TEST_F(TNonRegularFilesTest, AReadOnlyTargetIsRefusedAndKept) {
     const fs::path target = Path("read-only.rtf");
     WriteText(target, "kept");
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
@@ -211,7 +197,7 @@ TEST_F(TSpecialFilesTest, AReadOnlyTargetIsRefusedAndKept) {
             if (error.what() != expected)
                 return 2;
         }
-        return ReadAll(target) == "kept" && TemporaryFilesLeft().empty() ? 0 : 3;
+        return testing_support::ReadText(target) == "kept" && TemporaryFilesLeft().empty() ? 0 : 3;
     };
     if (::geteuid() != 0) {
         EXPECT_EQ(0, attempt());
@@ -231,7 +217,7 @@ TEST_F(TSpecialFilesTest, AReadOnlyTargetIsRefusedAndKept) {
 
 // SIGINT or SIGTERM during a save removes the temporary file and ends the program as the
 // signal would have; the target keeps its old text.
-TEST_F(TSpecialFilesTest, AnInterruptedSaveLeavesNothingBehind) {
+TEST_F(TNonRegularFilesTest, AnInterruptedSaveLeavesNothingBehind) {
     const fs::path target = Path("notes.rtf");
     WriteText(target, "old");
     for (const int signal : {SIGINT, SIGTERM}) {
@@ -244,12 +230,12 @@ TEST_F(TSpecialFilesTest, AnInterruptedSaveLeavesNothingBehind) {
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(signal, WTERMSIG(status));
-        EXPECT_EQ("old", ReadAll(target));
+        EXPECT_EQ("old", testing_support::ReadText(target));
         EXPECT_TRUE(TemporaryFilesLeft().empty());
     }
 }
 
-TEST_F(TSpecialFilesTest, ATemporaryFileIsMarkedAsOursAndGoesWhenNotCommitted) {
+TEST_F(TNonRegularFilesTest, ATemporaryFileIsMarkedAsOursAndGoesWhenNotCommitted) {
     const fs::path target = Path("notes.rtf");
     {
         TAtomicFile file(target.string());

@@ -7,6 +7,7 @@
 #include "support/CliRun.h"
 #include "support/FileText.h"
 #include "support/RtfReader.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +25,7 @@ using varnik::testing_support::ReadText;
 using varnik::testing_support::RunCliCaptured;
 using varnik::testing_support::TCliResult;
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::random_device device;
-        Path = fs::temp_directory_path() / ("varnik-notes-" + std::to_string(device()));
-        fs::create_directories(Path);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path Path;
-};
+using TemporaryFolder = varnik::testing_support::TTemporaryFolder;
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -156,7 +134,7 @@ TEST(NotesToRtf, EveryLineComesBackThroughAnRtfReader) {
     lines.push_back("invalid \xE9 byte");
     expected.push_back("invalid \xC3\xA9 byte");
 
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path file = folder.Path / "notes.rtf";
     WriteFileAtomically(file.string(), NotesToRtf(lines));
     const std::vector<std::string> read = varnik::test::ReadRtfLines(file.string());
@@ -167,7 +145,7 @@ TEST(NotesToRtf, EveryLineComesBackThroughAnRtfReader) {
 }
 
 TEST(NotesToRtf, EmptyNotesGiveAnEmptyDocument) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path file = folder.Path / "empty.rtf";
     WriteFileAtomically(file.string(), NotesToRtf({}));
     EXPECT_TRUE(varnik::test::ReadRtfLines(file.string()).empty());
@@ -177,7 +155,7 @@ TEST(NotesToRtf, EmptyNotesGiveAnEmptyDocument) {
 // The atomic write
 
 TEST(WriteFileAtomically, CreatesThenReplacesTheFileAndLeavesNothingElse) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path file = folder.Path / "notes.txt";
     WriteFileAtomically(file.string(), "first");
     EXPECT_EQ("first", ReadText(file));
@@ -190,14 +168,14 @@ TEST(WriteFileAtomically, CreatesThenReplacesTheFileAndLeavesNothingElse) {
 }
 
 TEST(WriteFileAtomically, TakesANameAtTheLengthLimit) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path file = folder.Path / (std::string(251, 'n') + ".rtf");
     WriteFileAtomically(file.string(), "text");
     EXPECT_EQ("text", ReadText(file));
 }
 
 TEST(WriteFileAtomically, FailureNamesTheFileAndTheReasonAndKeepsWhatWasThere) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path missing = folder.Path / "no such folder" / "notes.rtf";
     const fs::path directory = folder.Path / "a folder";
     fs::create_directories(directory);
@@ -222,7 +200,7 @@ TEST(WriteFileAtomically, FailureNamesTheFileAndTheReasonAndKeepsWhatWasThere) {
 // varnik-cli --notes
 
 TEST(CliNotesFile, HoldsTheLinesTheRunWrote) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path notes = folder.Path / "notes.txt";
     const fs::path pair = GoldenDir / "11-rand-041-k5";
     const TCliResult run = RunCliCaptured({"--show-dlp", "--show-align", "--show-kappa-table",
@@ -233,7 +211,7 @@ TEST(CliNotesFile, HoldsTheLinesTheRunWrote) {
 }
 
 TEST(CliNotesFile, IsWrittenAlsoWhenTheRunStops) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     // One code only, always agreed: kappa has no defined value and the run stops there.
     WriteText(folder.Path / "one.qvf", "Evt A ;\n<s> A A ; A /\n");
     const fs::path notes = folder.Path / "notes.rtf";
@@ -246,7 +224,7 @@ TEST(CliNotesFile, IsWrittenAlsoWhenTheRunStops) {
 }
 
 TEST(CliNotesFile, IsNotWrittenForRejectedFiles) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path notes = folder.Path / "notes.rtf";
     const fs::path pair = GoldenDir / "17-randstruct-01-add-session";
     const TCliResult run = RunCliCaptured(
@@ -256,7 +234,7 @@ TEST(CliNotesFile, IsNotWrittenForRejectedFiles) {
 }
 
 TEST(CliNotesFile, ReportsANotesFileThatCannotBeWritten) {
-    TemporaryFolder folder;
+    TemporaryFolder folder("varnik-notes-");
     const fs::path notes = folder.Path / "missing" / "notes.rtf";
     const fs::path pair = GoldenDir / "06-rand-021-k3";
     const TCliResult run =
