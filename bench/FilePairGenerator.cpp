@@ -1,4 +1,4 @@
-#include "FilePairGenerator.h"
+#include "bench/FilePairGenerator.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "WholeJob.h"
+#include "bench/WholeJob.h"
 
-#include "NotesSink.h"
-#include "Road.h"
+#include "core/base/NotesSink.h"
+#include "core/run/Road.h"
 
 namespace varnik::bench {
 

@@ -5,14 +5,14 @@
 // so what is timed is the fill, the traceback and the two result lines. "scalar_with_L" is
 // the scalar recurrence that also fills L, as the matrix display needs it.
 
-#include "RatioReporter.h"
+#include "bench/RatioReporter.h"
 
-#include "AlignFill.h"
-#include "Alignment.h"
-#include "AnalysisState.h"
-#include "NotesSink.h"
-#include "Weights.h"
-#include "support/ReferenceAlignment.h"
+#include "core/align/AlignFill.h"
+#include "core/align/Alignment.h"
+#include "core/align/Weights.h"
+#include "core/base/NotesSink.h"
+#include "core/state/AnalysisState.h"
+#include "tests/support/ReferenceAlignment.h"
 
 #include <benchmark/benchmark.h>
 

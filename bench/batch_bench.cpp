@@ -7,8 +7,8 @@
 // targets are stated in wall time across threads and in peak memory per process.
 //   batch_bench [--pairs N] [--repetitions R] [--keep DIR]
 
-#include "CliApp.h"
-#include "FilePairGenerator.h"
+#include "bench/FilePairGenerator.h"
+#include "cli/CliApp.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

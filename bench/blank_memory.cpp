@@ -4,10 +4,10 @@
 //   blank_memory [MB-PER-FILE [SHAPE]]   SHAPE: lf (default), crlf, spaces, segments
 // The files are written into a temporary folder and removed afterwards.
 
-#include "WholeJob.h"
+#include "bench/WholeJob.h"
 
-#include "Errors.h"
-#include "EventFile.h"
+#include "core/base/Errors.h"
+#include "core/input/EventFile.h"
 
 #include <sys/resource.h>
 

@@ -2,10 +2,10 @@
 // first 1,000 problems and counts the rest, so checking it should take about what a normal run
 // on a pair of 1,000,000 events takes; checking that valid pair should too.
 
-#include "FilePairGenerator.h"
-#include "ProblemCheck.h"
-#include "RatioReporter.h"
-#include "WholeJob.h"
+#include "bench/FilePairGenerator.h"
+#include "bench/RatioReporter.h"
+#include "bench/WholeJob.h"
+#include "core/check/ProblemCheck.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 //   generate_pair --events 1000000 observer1.qvf observer2.qvf
 //   varnik-cli observer1.qvf observer2.qvf
 
-#include "FilePairGenerator.h"
+#include "bench/FilePairGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // nothing else: 2,000,000 events should cost about twice what 1,000,000 do (at most 2.05
 // times), and 1,000,000 events at most 0.15 s of processor time.
 
-#include "FilePairGenerator.h"
-#include "RatioReporter.h"
-#include "WholeJob.h"
+#include "bench/FilePairGenerator.h"
+#include "bench/RatioReporter.h"
+#include "bench/WholeJob.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // against what it may take: the two files' size plus 10 MB.
 //   generate_pair --events 1000000 a.qvf b.qvf && job_memory a.qvf b.qvf
 
-#include "WholeJob.h"
+#include "bench/WholeJob.h"
 
-#include "Errors.h"
-#include "EventFile.h"
+#include "core/base/Errors.h"
+#include "core/input/EventFile.h"
 
 #include <sys/resource.h>
 

@@ -2,10 +2,10 @@
 // layout: real files often hold a whole session of thousands of events on one line.
 // Compares a file of short lines with the same words on one single line, at 10 and 20 MB.
 
-#include "RatioReporter.h"
+#include "bench/RatioReporter.h"
 
-#include "AnalysisState.h"
-#include "TokenReader.h"
+#include "core/input/TokenReader.h"
+#include "core/state/AnalysisState.h"
 
 #include <benchmark/benchmark.h>
 

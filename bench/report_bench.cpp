@@ -3,15 +3,15 @@
 // summary, the CSV and JSON files and the page are timed beside it, and the whole job with
 // the run's results kept against the plain job.
 
-#include "AgreementSummary.h"
-#include "Bootstrap.h"
-#include "FilePairGenerator.h"
-#include "RatioReporter.h"
-#include "ReportCsv.h"
-#include "ReportHtml.h"
-#include "ReportJson.h"
-#include "Road.h"
-#include "WholeJob.h"
+#include "bench/FilePairGenerator.h"
+#include "bench/RatioReporter.h"
+#include "bench/WholeJob.h"
+#include "core/agreement/AgreementSummary.h"
+#include "core/agreement/Bootstrap.h"
+#include "core/run/Road.h"
+#include "report/ReportCsv.h"
+#include "report/ReportHtml.h"
+#include "report/ReportJson.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,16 +5,16 @@
 // the core's time). first_pass_ms is the first pass of the event loop after the command,
 // where the view starts laying the lines out.
 
-#include "Abbreviations.h"
-#include "FilePairGenerator.h"
-#include "RatioReporter.h"
+#include "bench/FilePairGenerator.h"
+#include "bench/RatioReporter.h"
+#include "core/align/Abbreviations.h"
 
-#include "NotesSink.h"
-#include "Road.h"
-#include "ScriptedDialogs.h"
-#include "SettingsStore.h"
-#include "VarnikF.h"
-#include "Weights.h"
+#include "core/align/Weights.h"
+#include "core/base/NotesSink.h"
+#include "core/run/Road.h"
+#include "tests/ui/support/ScriptedDialogs.h"
+#include "ui/SettingsStore.h"
+#include "ui/VarnikF.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

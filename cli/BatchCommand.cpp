@@ -1,16 +1,16 @@
-#include "BatchCommand.h"
+#include "cli/BatchCommand.h"
 
-#include "BatchOptions.h"
-#include "BatchProgress.h"
-#include "CodeSort.h"
-#include "Errors.h"
-#include "OrderedRunner.h"
-#include "PooledAgreement.h"
-#include "RtfWriter.h"
-#include "StudyPage.h"
-#include "StudyPairJob.h"
-#include "StudyPlan.h"
-#include "StudyTable.h"
+#include "cli/BatchOptions.h"
+#include "cli/BatchProgress.h"
+#include "cli/StudyPairJob.h"
+#include "core/base/CodeSort.h"
+#include "core/base/Errors.h"
+#include "core/io/RtfWriter.h"
+#include "core/study/OrderedRunner.h"
+#include "core/study/PooledAgreement.h"
+#include "core/study/StudyPlan.h"
+#include "report/StudyPage.h"
+#include "report/StudyTable.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // report folders go, how many threads, and the analysis options that apply to every pair
 // (those of a single-pair run, parsed by the same code).
 
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "BatchProgress.h"
+#include "cli/BatchProgress.h"
 
 #include <iostream>
 #include <string>

@@ -1,8 +1,8 @@
-#include "CheckCommand.h"
+#include "cli/CheckCommand.h"
 
-#include "Errors.h"
-#include "EventFile.h"
-#include "ProblemCheck.h"
+#include "core/base/Errors.h"
+#include "core/check/ProblemCheck.h"
+#include "core/input/EventFile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // varnik-cli check: every problem of one event file or a pair, one per line in the form
 // editors and terminals make clickable ("obs2.qvf:17:23: error: ..."), or as JSON.
 
-#include "Problem.h"
+#include "core/check/Problem.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,14 +1,14 @@
-#include "CliApp.h"
+#include "cli/CliApp.h"
 
-#include "BatchCommand.h"
-#include "CheckCommand.h"
-#include "CliOptions.h"
-#include "Errors.h"
-#include "EventFile.h"
-#include "PairReport.h"
-#include "ReportFolder.h"
-#include "RtfWriter.h"
-#include "Version.h"
+#include "cli/BatchCommand.h"
+#include "cli/CheckCommand.h"
+#include "cli/CliOptions.h"
+#include "core/base/Errors.h"
+#include "core/base/Version.h"
+#include "core/input/EventFile.h"
+#include "core/io/RtfWriter.h"
+#include "core/run/PairReport.h"
+#include "report/ReportFolder.h"
 
 #include <cerrno>
 #include <iostream>

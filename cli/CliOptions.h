@@ -1,9 +1,9 @@
 #pragma once
 // The command line of varnik-cli.
 
-#include "AnalysisOptions.h"
-#include "Bootstrap.h"
-#include "PairReport.h"
+#include "core/agreement/Bootstrap.h"
+#include "core/run/PairReport.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "StudyPairJob.h"
+#include "cli/StudyPairJob.h"
 
-#include "PairReport.h"
-#include "ReportFolder.h"
+#include "core/run/PairReport.h"
+#include "report/ReportFolder.h"
 
 namespace varnik::cli {
 namespace {

@@ -3,9 +3,9 @@
 // row of the table (and, on request, its report folder). Nothing of the run is kept but
 // the row and the pair's agreement matrix.
 
-#include "BatchOptions.h"
-#include "StudyPlan.h"
-#include "StudyRow.h"
+#include "cli/BatchOptions.h"
+#include "core/study/StudyPlan.h"
+#include "core/study/StudyRow.h"
 
 namespace varnik::cli {
 

@@ -11,10 +11,10 @@
 // input itself. The weight preset, the tie rule and the Notes options are drawn from a hash
 // of the input, so every input runs with one fixed choice of them.
 
-#include "Errors.h"
-#include "NotesSink.h"
-#include "ProblemCheck.h"
-#include "Road.h"
+#include "core/base/Errors.h"
+#include "core/base/NotesSink.h"
+#include "core/check/ProblemCheck.h"
+#include "core/run/Road.h"
 
 #include <cstddef>
 #include <cstdint>

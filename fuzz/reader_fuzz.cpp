@@ -2,8 +2,8 @@
 // read out of bounds and always get to the end. Every call that does not return the end
 // of the file consumes at least one byte, so the number of calls is bounded by the size.
 
-#include "AnalysisState.h"
-#include "TokenReader.h"
+#include "core/input/TokenReader.h"
+#include "core/state/AnalysisState.h"
 
 #include <cstddef>
 #include <cstdint>

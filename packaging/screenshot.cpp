@@ -4,11 +4,11 @@
 //   cd examples && QT_QPA_PLATFORM=offscreen ../build/packaging/varnik_screenshot
 //       observer1.qvf observer2.qvf ../packaging/screenshots/main-window.png
 
-#include "Dialogs.h"
-#include "GivenFileDialogs.h"
-#include "ProgramIcon.h"
-#include "SettingsStore.h"
-#include "VarnikF.h"
+#include "ui/Dialogs.h"
+#include "ui/GivenFileDialogs.h"
+#include "ui/ProgramIcon.h"
+#include "ui/SettingsStore.h"
+#include "ui/VarnikF.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "ReportCsv.h"
+#include "report/ReportCsv.h"
 
-#include "ReportText.h"
+#include "report/ReportText.h"
 
 #include <initializer_list>
 

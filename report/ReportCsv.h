@@ -3,7 +3,7 @@
 // in full precision, an undefined figure as an empty field). Column names are report.json's
 // keys.
 
-#include "PairReport.h"
+#include "core/run/PairReport.h"
 
 #include <string>
 

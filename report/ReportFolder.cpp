@@ -1,10 +1,10 @@
-#include "ReportFolder.h"
+#include "report/ReportFolder.h"
 
-#include "Errors.h"
-#include "ReportCsv.h"
-#include "ReportHtml.h"
-#include "ReportJson.h"
-#include "RtfWriter.h"
+#include "core/base/Errors.h"
+#include "core/io/RtfWriter.h"
+#include "report/ReportCsv.h"
+#include "report/ReportHtml.h"
+#include "report/ReportJson.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 // The report folder of one pair: report.json, codes.csv, segments.csv, matrix.csv and
 // report.html.
 
-#include "PairReport.h"
+#include "core/run/PairReport.h"
 
 #include <string>
 

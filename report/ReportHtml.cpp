@@ -1,8 +1,8 @@
-#include "ReportHtml.h"
+#include "report/ReportHtml.h"
 
-#include "AnalysisOptions.h"
-#include "ReportJson.h"
-#include "ReportText.h"
+#include "core/state/AnalysisOptions.h"
+#include "report/ReportJson.h"
+#include "report/ReportText.h"
 
 #include <algorithm>
 #include <charconv>

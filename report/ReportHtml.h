@@ -3,7 +3,7 @@
 // that reads well on screen and on paper: the files, the parameters, the summary figures,
 // the agreement matrix as a heat map, the per-code table and every segment pair's alignment.
 
-#include "PairReport.h"
+#include "core/run/PairReport.h"
 
 #include <string>
 

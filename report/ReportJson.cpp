@@ -1,7 +1,7 @@
-#include "ReportJson.h"
+#include "report/ReportJson.h"
 
-#include "AnalysisOptions.h"
-#include "ReportText.h"
+#include "core/state/AnalysisOptions.h"
+#include "report/ReportText.h"
 
 namespace varnik::report {
 namespace {

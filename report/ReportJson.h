@@ -2,7 +2,7 @@
 // report.json: every figure of the agreement report, machine-readable. Each key is described
 // in docs/report-format.md.
 
-#include "PairReport.h"
+#include "core/run/PairReport.h"
 
 #include <nlohmann/json.hpp>
 

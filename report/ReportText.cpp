@@ -1,6 +1,6 @@
-#include "ReportText.h"
+#include "report/ReportText.h"
 
-#include "Utf8.h"
+#include "core/base/Utf8.h"
 
 #include <charconv>
 #include <cmath>

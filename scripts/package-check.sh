@@ -63,7 +63,7 @@ check "varnik --help" grep -q "FILE1" <<<"$(QT_QPA_PLATFORM=offscreen "$usr/bin/
 
 # The installed varnik-cli on the sample pair and on every fixture case.
 for cases in examples golden cli; do
-    check "varnik-cli on the $cases cases" bash tests/run_golden.sh "$usr/bin/varnik-cli" "tests/fixtures/$cases"
+    check "varnik-cli on the $cases cases" bash tests/cli/run_golden.sh "$usr/bin/varnik-cli" "tests/fixtures/$cases"
 done
 
 # The desktop entry, the metainfo and the MIME type.

@@ -1,8 +1,8 @@
-#include "AboutVarnik.h"
+#include "ui/AboutVarnik.h"
 
-#include "Fonts.h"
-#include "ProgramIcon.h"
-#include "ScreenFit.h"
+#include "ui/Fonts.h"
+#include "ui/ProgramIcon.h"
+#include "ui/ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "CodeTableGrid.h"
+#include "ui/CodeTableGrid.h"
 
-#include "StringGrid.h"
+#include "ui/StringGrid.h"
 
 void ShowCodeTable(TStringGrid& grid, const varnik::TAnalysisState& state) {
     const int rows = static_cast<int>(state.CodeTable.size());

@@ -5,7 +5,7 @@
 // whenever the core may have refilled it, and every edit of an abbreviation is taken into
 // the table at once.
 
-#include "AnalysisState.h"
+#include "core/state/AnalysisState.h"
 
 class TStringGrid;
 

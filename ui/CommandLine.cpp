@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "ui/CommandLine.h"
 
-#include "Version.h"
+#include "core/base/Version.h"
 
 #include <QCommandLineParser>
 

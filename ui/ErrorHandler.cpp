@@ -1,7 +1,7 @@
-#include "ErrorHandler.h"
+#include "ui/ErrorHandler.h"
 
-#include "Dialogs.h"
-#include "Errors.h"
+#include "core/base/Errors.h"
+#include "ui/Dialogs.h"
 
 QString ApplicationTitle() {
     return QStringLiteral("Varnik");

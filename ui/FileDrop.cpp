@@ -1,7 +1,7 @@
-#include "FileDrop.h"
+#include "ui/FileDrop.h"
 
-#include "GivenFileDialogs.h"
-#include "VarnikF.h"
+#include "ui/GivenFileDialogs.h"
+#include "ui/VarnikF.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "GivenFileDialogs.h"
+#include "ui/GivenFileDialogs.h"
 
-#include "VarnikF.h"
+#include "ui/VarnikF.h"
 
 #include <utility>
 

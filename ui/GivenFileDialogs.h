@@ -4,7 +4,7 @@
 // next open dialogs with the given names, one each, and hands everything else (and later
 // open dialogs) to the real dialogs.
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "NotesOpts.h"
+#include "ui/NotesOpts.h"
 
-#include "OptionsDialogFrame.h"
+#include "ui/OptionsDialogFrame.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -3,7 +3,7 @@
 // display. Created for one showing with the current values; OK stores what it shows, the
 // close button stores nothing.
 
-#include "AnalysisOptions.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "NotesView.h"
+#include "ui/NotesView.h"
 
 #include <QTextBlock>
 #include <QTextCharFormat>

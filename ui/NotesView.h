@@ -7,7 +7,7 @@
 // spaces are no-break spaces on screen, so that long lines wrap at the last character that
 // fits (see Flush).
 
-#include "NotesSink.h"
+#include "core/base/NotesSink.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "OptionsDialogFrame.h"
+#include "ui/OptionsDialogFrame.h"
 
-#include "ScreenFit.h"
+#include "ui/ScreenFit.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "RunOpts.h"
+#include "ui/RunOpts.h"
 
-#include "OptionsDialogFrame.h"
+#include "ui/OptionsDialogFrame.h"
 
 #include <QButtonGroup>
 #include <QFrame>

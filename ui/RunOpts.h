@@ -3,7 +3,7 @@
 // one showing with the current tie rule; OK stores the selected item, the close button
 // stores nothing.
 
-#include "AnalysisOptions.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "RunProgress.h"
+#include "ui/RunProgress.h"
 
-#include "NotesView.h"
+#include "ui/NotesView.h"
 
 #include <QProgressBar>
 

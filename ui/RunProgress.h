@@ -3,7 +3,7 @@
 // bar is only repainted: no event is handled until the run ends. Runs shorter than about half
 // a second show nothing.
 
-#include "AlignmentRun.h"
+#include "core/run/AlignmentRun.h"
 
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
-#include "SettingsStore.h"
+#include "ui/SettingsStore.h"
 
-#include "Errors.h"
-#include "Weights.h"
+#include "core/align/Weights.h"
+#include "core/base/Errors.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -5,7 +5,7 @@
 // "Varnik", holds the six values, all as text. The store is opened for one pass of reading
 // or writing and closed right after it.
 
-#include "AnalysisOptions.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <QString>
 

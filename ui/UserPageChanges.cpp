@@ -1,4 +1,4 @@
-#include "UserPageChanges.h"
+#include "ui/UserPageChanges.h"
 
 #include <QApplication>
 #include <QKeyEvent>

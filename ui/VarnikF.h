@@ -7,11 +7,11 @@
 // components are its own: every one carries its name as its objectName, which is how tests
 // (and nothing else) find them.
 
-#include "AnalysisOptions.h"
-#include "AnalysisState.h"
-#include "Dialogs.h"
-#include "NotesView.h"
-#include "StepOutcome.h"
+#include "core/base/StepOutcome.h"
+#include "core/state/AnalysisOptions.h"
+#include "core/state/AnalysisState.h"
+#include "ui/Dialogs.h"
+#include "ui/NotesView.h"
 
 #include <QMainWindow>
 #include <QString>

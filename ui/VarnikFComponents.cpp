@@ -1,13 +1,13 @@
 // The main window's components: menus, pages, grids, the Notes and the status bar, each under
 // its own name.
 
-#include "VarnikF.h"
+#include "ui/VarnikF.h"
 
-#include "AnalysisOptions.h"
-#include "CodeTableGrid.h"
-#include "Fonts.h"
-#include "ScreenFit.h"
-#include "StringGrid.h"
+#include "core/state/AnalysisOptions.h"
+#include "ui/CodeTableGrid.h"
+#include "ui/Fonts.h"
+#include "ui/ScreenFit.h"
+#include "ui/StringGrid.h"
 
 #include <QLabel>
 #include <QMenu>

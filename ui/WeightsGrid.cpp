@@ -1,8 +1,8 @@
-#include "WeightsGrid.h"
+#include "ui/WeightsGrid.h"
 
-#include "Errors.h"
-#include "StringGrid.h"
-#include "Weights.h"
+#include "core/align/Weights.h"
+#include "core/base/Errors.h"
+#include "ui/StringGrid.h"
 
 void ShowWeights(TStringGrid& grid, const varnik::TWeightMatrix& weights, int codeCount) {
     for (int a = 0; a <= codeCount; ++a) {

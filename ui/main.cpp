@@ -1,13 +1,13 @@
 // varnik [FILE1 [FILE2]]: the desktop program. Files given on the command line or dropped onto
 // the window open as if they had been chosen in the two open dialogs.
 
-#include "CommandLine.h"
-#include "Dialogs.h"
-#include "FileDrop.h"
-#include "GivenFileDialogs.h"
-#include "ProgramIcon.h"
-#include "VarnikF.h"
-#include "Version.h"
+#include "core/base/Version.h"
+#include "ui/CommandLine.h"
+#include "ui/Dialogs.h"
+#include "ui/FileDrop.h"
+#include "ui/GivenFileDialogs.h"
+#include "ui/ProgramIcon.h"
+#include "ui/VarnikF.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // varnik-cli run in the test's own process, its exit status and both streams captured.
 
-#include "CliApp.h"
+#include "cli/CliApp.h"
 
 #include <sstream>
 #include <string>

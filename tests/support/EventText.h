@@ -2,8 +2,8 @@
 // Small builders for tests: event file text from lines, and an analysis state whose code
 // table and abbreviations are filled without going through the open road.
 
-#include "AnalysisState.h"
-#include "LineList.h"
+#include "core/state/AnalysisState.h"
+#include "core/state/LineList.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "RtfReader.h"
+#include "tests/support/RtfReader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // The sample pair of examples/ run as the desktop program runs it by default: weight preset
 // 0, default options. Needs VARNIK_EXAMPLES_DIR.
 
-#include "AnalysisState.h"
-#include "Road.h"
+#include "core/run/Road.h"
+#include "core/state/AnalysisState.h"
 
 #include <gtest/gtest.h>
 

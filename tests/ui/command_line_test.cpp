@@ -1,7 +1,7 @@
 // varnik's command line: the files to open at start, --help, --version and bad usage.
 
-#include "CliApp.h"
-#include "CommandLine.h"
+#include "cli/CliApp.h"
+#include "ui/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The dialog interface's helpers: Qt's form of the file dialogs' filters, and the answers
 // for event files given on the command line or dropped onto the window.
 
-#include "Dialogs.h"
-#include "GivenFileDialogs.h"
-#include "ScriptedDialogs.h"
+#include "tests/ui/support/ScriptedDialogs.h"
+#include "ui/Dialogs.h"
+#include "ui/GivenFileDialogs.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 // TNotesView: a command's lines land at the end of the Notes in one insertion.
 
-#include "NotesView.h"
+#include "ui/NotesView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The installed icon is the picture the window paints: the PNGs rendered from the SVG at build
 // time against ProgramIcon(); and the window takes the installed icon when the theme has it.
 
-#include "ProgramIcon.h"
+#include "ui/ProgramIcon.h"
 
 #include <QDir>
 #include <QFile>

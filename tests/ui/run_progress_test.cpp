@@ -1,8 +1,8 @@
 // Progress of a long run: shown only past the threshold, repainted at once, hidden at the end.
 
-#include "RunProgress.h"
+#include "ui/RunProgress.h"
 
-#include "NotesView.h"
+#include "ui/NotesView.h"
 
 #include <QProgressBar>
 #include <QTextEdit>

@@ -1,13 +1,13 @@
 // Windows at their designed place where it fits on the screen, moved and shrunk onto the
 // screen's available area where it does not.
 
-#include "ScreenFit.h"
+#include "ui/ScreenFit.h"
 
-#include "AboutVarnik.h"
-#include "NotesOpts.h"
-#include "RunOpts.h"
-#include "ScriptedDialogs.h"
-#include "VarnikF.h"
+#include "tests/ui/support/ScriptedDialogs.h"
+#include "ui/AboutVarnik.h"
+#include "ui/NotesOpts.h"
+#include "ui/RunOpts.h"
+#include "ui/VarnikF.h"
 
 #include <QScreen>
 #include <QTest>

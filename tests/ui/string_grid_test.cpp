@@ -1,7 +1,7 @@
 // TStringGrid: texts kept apart from the grid's size, headings in the header views, and the
 // user's edits.
 
-#include "StringGrid.h"
+#include "ui/StringGrid.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

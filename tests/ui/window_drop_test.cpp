@@ -1,9 +1,9 @@
 // Event files dropped onto the window open as if chosen in the two open dialogs: the same
 // checks, messages, status bar and enabling; anything else dropped is refused.
 
-#include "FileDrop.h"
-#include "GivenFileDialogs.h"
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
+#include "ui/FileDrop.h"
+#include "ui/GivenFileDialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The Edit menu and the pop-up menu act on the Notes, whichever page is shown, and never
 // touch NotesChanged.
 
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Opening the two files through the window: the dialogs, the status bar, the messages, the
 // code table and what becomes available.
 
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
 
 #include <QAction>
 #include <QDir>

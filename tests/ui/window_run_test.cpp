@@ -1,7 +1,7 @@
 // Align events through the window: the weights read from the grid, the run's lines in the
 // Notes, NotesChanged, and a weight cell that is no whole number.
 
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // The window right after start-up: what can be used, and the names and captions of its parts.
 
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The Weights page: presets, the rebuild when the user leaves the Define page, and the capture
 // of the abbreviations when the Run menu opens.
 
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

@@ -3,7 +3,7 @@
 // no test ever enters a modal loop. A file dialog or question without a scripted answer
 // cancels, and is noted in Unscripted for the tests that script every answer.
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "WindowFixture.h"
+#include "tests/ui/support/WindowFixture.h"
 
-#include "Abbreviations.h"
-#include "AlignmentRun.h"
-#include "NotesSink.h"
-#include "Road.h"
-#include "Weights.h"
+#include "core/align/Abbreviations.h"
+#include "core/align/Weights.h"
+#include "core/base/NotesSink.h"
+#include "core/run/AlignmentRun.h"
+#include "core/run/Road.h"
 
 #include <QAction>
 #include <QCheckBox>

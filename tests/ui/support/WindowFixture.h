@@ -4,11 +4,11 @@
 // drive the window as the user does, through its menus and dialogs, and look at it through
 // its accessors and its components found by name.
 
-#include "AnalysisOptions.h"
-#include "ScriptedDialogs.h"
-#include "StoreFixture.h"
-#include "StringGrid.h"
-#include "VarnikF.h"
+#include "core/state/AnalysisOptions.h"
+#include "tests/ui/support/ScriptedDialogs.h"
+#include "tests/ui/support/StoreFixture.h"
+#include "ui/StringGrid.h"
+#include "ui/VarnikF.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,0 +1,69 @@
+#pragma once
+// The agreement matrix and the alignment kappa over a run's tallies. Expected frequencies
+// are fitted by iterative proportional fitting with the nil-nil cell held at zero.
+
+#include "core/base/NotesSink.h"
+#include "core/state/AnalysisState.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace varnik {
+
+constexpr double KappaTolerance = 0.01;
+constexpr int KappaMaxIterations = 22;
+
+// Appends K + 4 lines: an empty line, "Agreement matrix", the heading and one line per code
+// index 0..K, fields separated by tabs. Marks the Notes changed.
+void PrintAgreementMatrix(const TAnalysisState& state, TNotesSink& notes);
+
+// The fit of the expected frequencies to a matrix of tallies and what kappa is made of:
+// SO, the observed disagreements (off-diagonal tallies), and SE, the expected ones.
+struct TKappaFit {
+    double Observed = 0.0; // SO
+    double Expected = 0.0; // SE
+    int Iterations = 0;
+    bool Converged = false; // the fit came within the tolerance by the last iteration
+
+    // SE = 0 implies SO = 0: kappa is 0/0.
+    bool Defined() const { return Expected != 0.0; }
+    // kappa = 1 - SO/SE. Throws FloatError ("Invalid floating point operation") when undefined.
+    double Kappa() const;
+};
+
+// Fits the expected frequencies of counts[0..k][0..k] to its observed margins (columns
+// first, then rows, each pass; the nil-nil cell held at zero) until no cell moves by more
+// than the tolerance, at most 22 iterations. counts' margin row and column are not read.
+TKappaFit FitKappa(const TCountMatrix& counts, int k);
+
+// What the fit reads of a matrix of tallies: its observed row totals (file 1's codes), column
+// totals (file 2's codes) and the sum of its off-diagonal cells (SO).
+struct TObservedMargins {
+    std::array<double, MaxCodes + 1> Rows{};
+    std::array<double, MaxCodes + 1> Columns{};
+    double OffDiagonal = 0.0;
+};
+
+// FitKappa over margins alone, for callers that sum many matrices' margins (the bootstrap):
+// the same fit, the same SO and SE, bit for bit.
+TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k);
+
+// Writes the observed margins into row and column K+1 of the state's tallies, then fits.
+TKappaFit ComputeKappaFit(TAnalysisState& state);
+
+// ComputeKappaFit's kappa. Throws FloatError when it is undefined.
+double ComputeKappaValue(TAnalysisState& state, int* iterations = nullptr);
+
+// The line "Kappa = " and the value. Throws FloatError when kappa is undefined, before
+// writing. Does not mark the Notes.
+void PrintKappaLine(const TKappaFit& fit, TNotesSink& notes, std::string_view decimalSeparator);
+
+// ComputeKappaFit, then PrintKappaLine; returns the fit.
+TKappaFit ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view decimalSeparator);
+
+// Kappa as the Notes write it: two decimals (an exact tie rounds away from zero), never
+// "-0.00", at most 7 significant digits, exponent notation beyond 7 integer digits.
+std::string FormatKappa(double kappa, std::string_view decimalSeparator);
+
+} // namespace varnik

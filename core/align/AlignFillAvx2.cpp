@@ -1,0 +1,218 @@
+// The fill on AVX2: 16 columns of a row per register, in 16-bit lanes. The same row-wise
+// prefix-minimum scan as the AVX-512 path (AlignFillAvx512.cpp says why it is exact); the
+// weights W[a_i][b_j] come from two byte shuffles of row a_i of the 8-bit table (codes
+// 0..15 and 16..25), and a shift across the register's two halves takes two instructions.
+
+#include "core/align/AlignFillPaths.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VARNIK_FILL_X86 1
+#include <immintrin.h>
+#endif
+
+#include <cstdint>
+
+namespace varnik::fill {
+
+#ifdef VARNIK_FILL_X86
+namespace {
+
+#define VARNIK_AVX2 __attribute__((target("avx2")))
+
+constexpr int Lanes = 16;
+constexpr int MaxChunks = (MaxEvents + Lanes - 1) / Lanes;
+
+// Lanes 0..k-1 from zero, lane l from lane l-k.
+template <int K> VARNIK_AVX2 inline __m256i ShiftUp(__m256i v) {
+    const __m256i lowHalfUp = _mm256_permute2x128_si256(v, v, 0x08); // [0, v.low]
+    if constexpr (K == 8)
+        return lowHalfUp;
+    else
+        return _mm256_alignr_epi8(v, lowHalfUp, 16 - 2 * K);
+}
+
+// Lane 0 from before's last lane, lane k from v's lane k-1.
+VARNIK_AVX2 inline __m256i ShiftInOne(__m256i before, __m256i v) {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(before, v, 0x21), 14);
+}
+
+VARNIK_AVX2 inline __m256i BroadcastLast(__m256i v) {
+    return _mm256_shuffle_epi8(_mm256_permute4x64_epi64(v, 0xFF), _mm256_set1_epi16(0x0F0E));
+}
+
+VARNIK_AVX2 inline __m256i PrefixSum(__m256i v) {
+    v = _mm256_add_epi16(v, ShiftUp<1>(v));
+    v = _mm256_add_epi16(v, ShiftUp<2>(v));
+    v = _mm256_add_epi16(v, ShiftUp<4>(v));
+    return _mm256_add_epi16(v, ShiftUp<8>(v));
+}
+
+// The lanes shifted in are zero; or-ing INT16_MAX into them makes them infinite.
+struct TInfinities {
+    __m256i Below[4]; // INT16_MAX in lanes 0..2^step-1
+};
+
+VARNIK_AVX2 inline __m256i PrefixMin(const TInfinities& inf, __m256i v) {
+    v = _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<1>(v), inf.Below[0]));
+    v = _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<2>(v), inf.Below[1]));
+    v = _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<4>(v), inf.Below[2]));
+    return _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<8>(v), inf.Below[3]));
+}
+
+VARNIK_AVX2 inline TInfinities MakeInfinities() {
+    TInfinities inf;
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int step = 0; step < 4; ++step)
+        inf.Below[step] = _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(1 << step), lane),
+                                           _mm256_set1_epi16(INT16_MAX));
+    return inf;
+}
+
+constexpr int MoveOf(TCandidate candidate) {
+    return candidate == TCandidate::Diagonal   ? MoveDiagonal
+           : candidate == TCandidate::Deletion ? MoveDeletion
+                                               : MoveInsertion;
+}
+
+// Lanes 0..count-1 of eight 32-bit lanes set.
+VARNIK_AVX2 inline __m256i LowLanes32(int count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// One row's 16 columns of D and P, widened to the 32-bit matrices; only `valid` columns are
+// written in the last chunk.
+VARNIK_AVX2 inline void StoreChunk(std::int32_t* d, std::int32_t* p, __m256i dv, __m256i pv,
+                                   int valid) {
+    // Quarters 0, 2, 1, 3: the in-half unpacks then give columns 0..7 and 8..15.
+    const __m256i dq = _mm256_permute4x64_epi64(dv, 0xD8);
+    const __m256i pq = _mm256_permute4x64_epi64(pv, 0xD8);
+    const __m256i sign = _mm256_srai_epi16(dq, 15);
+    const __m256i dLow = _mm256_unpacklo_epi16(dq, sign);
+    const __m256i dHigh = _mm256_unpackhi_epi16(dq, sign);
+    const __m256i pLow = _mm256_unpacklo_epi16(pq, _mm256_setzero_si256());
+    const __m256i pHigh = _mm256_unpackhi_epi16(pq, _mm256_setzero_si256());
+    if (valid >= Lanes) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dLow);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), dHigh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pLow);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), pHigh);
+        return;
+    }
+    const __m256i low = LowLanes32(valid);
+    const __m256i high = LowLanes32(valid - 8);
+    _mm256_maskstore_epi32(d, low, dLow);
+    _mm256_maskstore_epi32(d + 8, high, dHigh);
+    _mm256_maskstore_epi32(p, low, pLow);
+    _mm256_maskstore_epi32(p + 8, high, pHigh);
+}
+
+// What a pair's columns contribute to every row: the byte shuffle indexes of their codes
+// (low: codes 0..15, high: codes 16..31; a set top bit gives 0), the insertion weights,
+// their running sums within each chunk, and row 0 of D.
+struct TColumns {
+    int Chunks;
+    __m128i LowIndex[MaxChunks];
+    __m128i HighIndex[MaxChunks];
+    __m256i Insertion[MaxChunks];
+    __m256i Rise[MaxChunks];
+    __m256i Up[MaxChunks]; // the row above, D[i-1][1..n2]
+};
+
+VARNIK_AVX2 inline __m256i LookUp(const std::int8_t* row, __m128i lowIndex, __m128i highIndex) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
+    return _mm256_cvtepi8_epi16(
+        _mm_or_si128(_mm_shuffle_epi8(low, lowIndex), _mm_shuffle_epi8(high, highIndex)));
+}
+
+VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan,
+                                       TColumns& columns) {
+    columns.Chunks = (v.n2 + Lanes - 1) / Lanes;
+    const std::int32_t* d0 = v.d[0].data();
+    for (int c = 0; c < columns.Chunks; ++c) {
+        const std::int32_t* b = v.b + 1 + c * Lanes;
+        const int valid = v.n2 - c * Lanes;
+        const __m256i low = _mm256_maskload_epi32(b, LowLanes32(valid));
+        const __m256i high = _mm256_maskload_epi32(b + 8, LowLanes32(valid - 8));
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
+        const __m128i codes =
+            _mm_packs_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+        columns.LowIndex[c] =
+            _mm_or_si128(codes, _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(15)), top));
+        columns.HighIndex[c] = _mm_sub_epi8(codes, _mm_set1_epi8(16)); // codes 0..15: negative
+        columns.Insertion[c] = LookUp(plan.Weights8[0], columns.LowIndex[c], columns.HighIndex[c]);
+        columns.Rise[c] = PrefixSum(columns.Insertion[c]);
+        columns.Up[c] = _mm256_add_epi16(
+            _mm256_set1_epi16(static_cast<std::int16_t>(d0[c * Lanes])), columns.Rise[c]);
+    }
+}
+
+template <int Rule> VARNIK_AVX2 void FillRows(const TPairView& v, const TFillPlan& plan) {
+    constexpr TCandidate first = TieOrders[Rule][0];
+    constexpr TCandidate second = TieOrders[Rule][1];
+    constexpr bool insertionDecides =
+        first == TCandidate::Insertion || second == TCandidate::Insertion;
+    if (v.n1 <= 0 || v.n2 <= 0)
+        return;
+    const TInfinities inf = MakeInfinities();
+    TColumns columns;
+    PrepareColumns(v, plan, columns);
+    const __m256i firstMove = _mm256_set1_epi16(MoveOf(first));
+    const __m256i secondMove = _mm256_set1_epi16(MoveOf(second));
+    const __m256i thirdMove = _mm256_set1_epi16(MoveOf(TieOrders[Rule][2]));
+
+    for (int i = 1; i <= v.n1; ++i) {
+        const std::int8_t* weights = plan.Weights8[v.a[i]];
+        const __m256i deletion = _mm256_set1_epi16(weights[0]);
+        __m256i upBefore = _mm256_set1_epi16(static_cast<std::int16_t>(v.d[i - 1].data()[0]));
+        __m256i carry = _mm256_set1_epi16(static_cast<std::int16_t>(v.d[i].data()[0]));
+        std::int32_t* dRow = v.d[i].data() + 1;
+        std::int32_t* pRow = v.p[i].data() + 1;
+        for (int c = 0; c < columns.Chunks; ++c) {
+            const __m256i above = columns.Up[c];
+            const __m256i diagonal =
+                _mm256_add_epi16(ShiftInOne(upBefore, above),
+                                 LookUp(weights, columns.LowIndex[c], columns.HighIndex[c]));
+            const __m256i fromAbove = _mm256_add_epi16(above, deletion);
+            const __m256i rise = columns.Rise[c];
+            const __m256i best = _mm256_sub_epi16(_mm256_min_epi16(diagonal, fromAbove), rise);
+            const __m256i d = _mm256_add_epi16(_mm256_min_epi16(PrefixMin(inf, best), carry), rise);
+            __m256i fromLeft = d;
+            if constexpr (insertionDecides)
+                fromLeft = _mm256_add_epi16(ShiftInOne(carry, d), columns.Insertion[c]);
+            const __m256i cost[4] = {d, diagonal, fromAbove, fromLeft};
+            const __m256i isFirst = _mm256_cmpeq_epi16(cost[static_cast<int>(first)], d);
+            const __m256i isSecond = _mm256_cmpeq_epi16(cost[static_cast<int>(second)], d);
+            const __m256i p = _mm256_blendv_epi8(
+                _mm256_blendv_epi8(thirdMove, secondMove, isSecond), firstMove, isFirst);
+            StoreChunk(dRow + c * Lanes, pRow + c * Lanes, d, p, v.n2 - c * Lanes);
+            columns.Up[c] = d;
+            upBefore = above;
+            carry = BroadcastLast(d);
+        }
+    }
+}
+
+} // namespace
+
+bool ProcessorRunsAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, int tieRule) {
+    WithTieRule(tieRule, [&]<int Rule>() { FillRows<Rule>(v, plan); });
+}
+
+#else
+
+bool ProcessorRunsAvx2() {
+    return false;
+}
+
+void FillCellsAvx2(const TPairView&, const TFillPlan&, int) {}
+
+#endif
+
+} // namespace varnik::fill

@@ -1,0 +1,227 @@
+#include "core/align/Alignment.h"
+
+#include "core/base/Errors.h"
+#include "core/base/IntegerText.h"
+#include "core/base/WrapAdd.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace varnik {
+namespace {
+
+// Follows P back from (n1, n2) to (0, 0); the columns come out last first and are turned
+// round at the end.
+void TraceBack(const TPairView& v, TSegmentAlignment& alignment) {
+    TAlignedColumn* column = alignment.Columns.data();
+    int lcs = 0;
+    int i = v.n1;
+    int j = v.n2;
+    // Without a branch on the move: on pairs that differ much the moves follow no pattern a
+    // processor could predict. A step that leaves i (or j) reads index 0, which exists.
+    while (i > 0 || j > 0) {
+        const int move = v.p[i].data()[j];
+        const int up = move != MoveInsertion;  // deletion or diagonal
+        const int left = move != MoveDeletion; // insertion or diagonal
+        *column++ = {static_cast<std::uint8_t>(up ? v.a[i] : 0),
+                     static_cast<std::uint8_t>(left ? v.b[j] : 0), static_cast<std::uint8_t>(move)};
+        lcs += up & left;
+        i -= up;
+        j -= left;
+    }
+    alignment.ColumnCount = static_cast<int>(column - alignment.Columns.data());
+    alignment.Lcs = lcs;
+    std::reverse(alignment.Columns.data(), column);
+}
+
+void CheckCodes(const TEventRow& sequence, int length) {
+    const std::int32_t* codes = sequence.data();
+    for (int i = 1; i <= length; ++i) {
+        if (codes[i] < 0 || codes[i] > MaxCodes)
+            throw RangeError();
+    }
+}
+
+std::string AlignmentHeader(const TAnalysisState& state) {
+    std::string header = "Alignment ";
+    header += state.SessionLabel[1];
+    header += '.';
+    AppendInteger(header, state.SegmentNumber);
+    header += '.';
+    header += state.SessionLabel[2];
+    return header;
+}
+
+// Each code's abbreviation as one byte, 0 where it is not one byte long.
+using TOneByteAbbreviations = std::array<char, MaxCodes + 1>;
+
+TOneByteAbbreviations OneByteAbbreviations(const TAnalysisState& state) {
+    TOneByteAbbreviations bytes{};
+    for (int code = 0; code <= MaxCodes; ++code) {
+        const std::string& abbreviation = state.Abbreviations[code];
+        bytes[static_cast<std::size_t>(code)] = abbreviation.size() == 1 ? abbreviation[0] : '\0';
+    }
+    return bytes;
+}
+
+// Whether every abbreviation the columns show is a single byte (not NUL), as it mostly is.
+bool OneByteEach(const TOneByteAbbreviations& bytes, std::span<const TAlignedColumn> columns) {
+    for (const TAlignedColumn& column : columns) {
+        if (column.Move != MoveInsertion && bytes[column.First] == '\0')
+            return false;
+        if (column.Move != MoveDeletion && bytes[column.Second] == '\0')
+            return false;
+    }
+    return true;
+}
+
+// The display lines of one-byte abbreviations, written byte by byte into lines sized once.
+void PrintOneByteColumns(const TOneByteAbbreviations& bytes,
+                         std::span<const TAlignedColumn> columns, std::size_t width,
+                         TNotesSink& notes) {
+    const std::size_t count = columns.size();
+    std::string first, match, second;
+    for (std::size_t start = 0; start < count; start += width) {
+        const std::size_t stop = std::min(count, start + width);
+        first.resize(stop - start);
+        match.resize(stop - start);
+        second.resize(stop - start);
+        for (std::size_t k = start; k < stop; ++k) {
+            const TAlignedColumn& column = columns[k];
+            const std::size_t at = k - start;
+            const char x = column.Move == MoveInsertion ? '-' : bytes[column.First];
+            const char y = column.Move == MoveDeletion ? '-' : bytes[column.Second];
+            first[at] = x;
+            second[at] = y;
+            match[at] = column.Move != MoveDiagonal ? ' ' : x == y ? '|' : ':';
+        }
+        notes.AppendLine(first);
+        notes.AppendLine(match);
+        notes.AppendLine(second);
+    }
+    notes.MarkNotesChanged();
+}
+
+void PrintAlignment(const TAnalysisState& state, std::span<const TAlignedColumn> columns,
+                    int outputWidth, TNotesSink& notes) {
+    notes.AppendLine("");
+    notes.AppendLine(AlignmentHeader(state));
+
+    const std::size_t width = static_cast<std::size_t>(EffectiveOutputWidth(outputWidth));
+    const TOneByteAbbreviations bytes = OneByteAbbreviations(state);
+    if (OneByteEach(bytes, columns)) {
+        PrintOneByteColumns(bytes, columns, width, notes);
+        return;
+    }
+    const std::size_t count = columns.size();
+    std::string first, match, second;
+    for (std::size_t start = 0; start < count; start += width) {
+        first.clear();
+        match.clear();
+        second.clear();
+        const std::size_t stop = std::min(count, start + width);
+        for (std::size_t k = start; k < stop; ++k) {
+            const TAlignedColumn& column = columns[k];
+            if (column.Move == MoveInsertion) {
+                first += '-';
+                match += ' ';
+                second += state.Abbreviations[column.Second];
+            } else if (column.Move == MoveDeletion) {
+                first += state.Abbreviations[column.First];
+                match += ' ';
+                second += '-';
+            } else {
+                const std::string& x = state.Abbreviations[column.First];
+                const std::string& y = state.Abbreviations[column.Second];
+                first += x;
+                match += x == y ? '|' : ':';
+                second += y;
+            }
+        }
+        notes.AppendLine(first);
+        notes.AppendLine(match);
+        notes.AppendLine(second);
+    }
+    notes.MarkNotesChanged();
+}
+
+} // namespace
+
+void PrintMatrix(const char* title, const TEventMatrix& matrix, int rows, int columns,
+                 TNotesSink& notes) {
+    notes.AppendLine(title);
+    std::string line;
+    for (int i = 0; i <= rows; ++i) {
+        line.clear();
+        const TEventRow& row = matrix[i];
+        for (int j = 0; j <= columns; ++j) {
+            if (j > 0)
+                line += ' ';
+            AppendInteger(line, row[j]);
+        }
+        notes.AppendLine(line);
+    }
+    notes.MarkNotesChanged();
+}
+
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule) {
+    return AlignSegment(state, weights, tieRule, PlanFill(weights, true));
+}
+
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
+                               const TFillPlan& plan) {
+    // Prove every bound of the pair once, so the recurrence needs no check per cell.
+    const int n1 = state.SequenceLength[1];
+    const int n2 = state.SequenceLength[2];
+    if (n1 < 0 || n1 > MaxEvents || n2 < 0 || n2 > MaxEvents)
+        throw RangeError();
+    CheckCodes(state.Sequences[1], n1);
+    CheckCodes(state.Sequences[2], n2);
+    if (tieRule < 0 || tieRule >= static_cast<int>(TieOrders.size()))
+        throw RangeError();
+
+    const TPairView view{n1,
+                         n2,
+                         state.Sequences[1].data(),
+                         state.Sequences[2].data(),
+                         weights.data(),
+                         state.DMatrix.data(),
+                         state.LMatrix.data(),
+                         state.PMatrix.data()};
+    FillMatrices(view, tieRule, plan);
+    TSegmentAlignment alignment;
+    TraceBack(view, alignment);
+    alignment.Gld = state.DMatrix.data()[n1].data()[n2];
+    return alignment;
+}
+
+void AddTallies(TCountMatrix& counts, const TSegmentAlignment& alignment) {
+    TCountRow* tally = counts.data();
+    for (const TAlignedColumn& column : alignment.Aligned()) {
+        std::int32_t& cell = tally[column.First].data()[column.Second];
+        cell = WrapAdd(cell, 1);
+    }
+}
+
+void PrintSegmentNotes(const TAnalysisState& state, const TSegmentAlignment& alignment,
+                       const TAnalysisOptions& options, TNotesSink& notes) {
+    const int n1 = state.SequenceLength[1];
+    const int n2 = state.SequenceLength[2];
+    if (options.ShowDLPMatrices) {
+        PrintMatrix("D matrix", state.DMatrix, n1, n2, notes);
+        PrintMatrix("L matrix", state.LMatrix, n1, n2, notes);
+        PrintMatrix("P matrix", state.PMatrix, n1, n2, notes);
+    }
+    if (options.ShowAlign)
+        PrintAlignment(state, alignment.Aligned(), options.OutputWidth, notes);
+
+    std::string line = "LCS = ";
+    AppendInteger(line, alignment.Lcs);
+    notes.AppendLine(line);
+    line = "GLD = ";
+    AppendInteger(line, alignment.Gld);
+    notes.AppendLine(line);
+}
+
+} // namespace varnik

@@ -1,0 +1,66 @@
+#pragma once
+// The code table's lookup for the token passes: a token's row found by a hash of its bytes
+// instead of a comparison with every code. The same answer as CodeIndex: rows 1..CodeCount,
+// byte for byte with letter case significant, the first of equal codes, 0 for no code.
+
+#include "core/input/TokenReader.h"
+#include "core/state/AnalysisState.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace varnik {
+
+class TCodeLookup {
+public:
+    // Takes the codes of rows 1..CodeCount as they are now; they must stay in place (and
+    // unchanged) while the lookup is used.
+    explicit TCodeLookup(const TAnalysisState& state);
+
+    int Find(std::string_view token) const {
+        if (beyondLimit_)
+            return CodeIndex(*state_, token);
+        const std::uint64_t head = Head(token);
+        for (std::uint32_t slot = Hash(head, token.size());; slot = (slot + 1) & (Slots - 1)) {
+            const TSlot& entry = slots_[slot];
+            if (entry.Row == 0)
+                return 0;
+            // Codes are mostly a few bytes: their first eight and the size settle it.
+            if (entry.Head == head && entry.Code.size() == token.size() &&
+                (token.size() <= 8 || entry.Code == token))
+                return entry.Row;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Slots = 64; // at least twice the 25 codes: short probes
+
+    struct TSlot {
+        std::string_view Code;
+        std::uint64_t Head = 0;
+        int Row = 0; // 0: empty
+    };
+
+    // The first eight bytes (or fewer), little end first.
+    static std::uint64_t Head(std::string_view bytes) {
+        std::uint64_t head = 0;
+        const std::size_t size = bytes.size() < 8 ? bytes.size() : 8;
+        for (std::size_t i = 0; i < size; ++i)
+            head |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+        return head;
+    }
+
+    static std::uint32_t Hash(std::uint64_t head, std::size_t size) {
+        const std::uint64_t mixed = (head ^ (size * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+        return static_cast<std::uint32_t>(mixed >> 58); // 6 bits: Slots
+    }
+
+    std::array<TSlot, Slots> slots_{};
+    // More codes than the system's limit (before the check pass stops at them): looked up
+    // one by one, so the rows above 25 still come out as they are.
+    bool beyondLimit_ = false;
+    const TAnalysisState* state_;
+};
+
+} // namespace varnik

@@ -1,0 +1,93 @@
+#pragma once
+// One pair of event files run as varnik-cli runs it (the same messages and exit statuses),
+// with what the agreement report is made of kept as values: the run's results, the
+// agreement summary, the bootstrap interval, the facts of both files and the parameters.
+// Nothing is written to a stream but the Notes sink the caller hands in.
+
+#include "core/agreement/AgreementSummary.h"
+#include "core/agreement/Bootstrap.h"
+#include "core/agreement/RunResult.h"
+#include "core/base/NotesSink.h"
+#include "core/run/Road.h"
+#include "core/state/AnalysisOptions.h"
+#include "core/state/AnalysisState.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnik {
+
+// What a unit of the bootstrap is.
+enum class TBootstrapUnit { Segment, Session };
+
+struct TPairReportOptions {
+    int Preset = 0; // weight preset 0..3
+    TAnalysisOptions Analysis;
+    // Keep the run's results and compute the summary and the interval; off, the pair is run
+    // as plainly as before there was a report (no results kept).
+    bool Summarise = true;
+    bool KeepColumns = false;    // keep every pair's alignment columns (for the page)
+    TBootstrapOptions Bootstrap; // Replicates 0: no interval
+    TBootstrapUnit Unit = TBootstrapUnit::Segment;
+    // When set, a file's lines come from here rather than from its path (varnik-cli's "-",
+    // standard input).
+    TLineLoader LoadFile1;
+    TLineLoader LoadFile2;
+};
+
+// How the pair ended, as the single-pair command's exit status tells it.
+enum class TPairStatus {
+    KappaWritten, // exit 0
+    Rejected,     // exit 1: files rejected, or the run stopped on an error
+    Unreadable,   // exit 2: a file that cannot be read
+};
+
+struct TFileFacts {
+    std::string Path; // as given
+    std::string Name; // the file name without its folder
+    std::uintmax_t Bytes = 0;
+    std::int64_t Events = 0;
+    int Sessions = 0;
+    std::int64_t Segments = 0;
+};
+
+struct TPairReport {
+    TPairStatus Status = TPairStatus::Rejected;
+    // The messages the single-pair command writes to stderr, one per line, final period
+    // added where the command adds it.
+    std::vector<std::string> Messages;
+    bool Ran = false; // the files were accepted and the run began
+
+    // Filled once the run has tallied its last pair (Run.KappaFitted), also when the kappa
+    // is 0/0; then Summary.Kappa is nothing and Summary.UndefinedReason tells why.
+    TRunResult Run;
+    TAgreementSummary Summary;
+    std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
+    TBootstrapUnit Unit = TBootstrapUnit::Segment;
+
+    std::array<TFileFacts, 2> Files;
+    // The parameters of the run: codes and abbreviations in code index order (nil first:
+    // "-" and "-"), the weights as used [file-1 code][file-2 code], nil row and column first.
+    std::vector<std::string> Codes;
+    std::vector<std::string> Abbreviations;
+    std::vector<std::vector<std::int32_t>> Weights;
+    int Preset = 0;
+    int TieRule = 0;
+    int Width = DefaultOutputWidth; // as the alignment display uses it
+
+    // There is a report to write: the run reached its kappa (defined or 0/0).
+    bool HasReport() const { return Ran && Run.KappaFitted; }
+    int ExitStatus() const { return static_cast<int>(Status); }
+};
+
+// Opens, checks and runs the pair; the Notes lines go to notes as they are written.
+TPairReport RunPairReport(const std::string& path1, const std::string& path2,
+                          const TPairReportOptions& options, TNotesSink& notes);
+
+// "segment" or "session".
+const char* BootstrapUnitName(TBootstrapUnit unit);
+
+} // namespace varnik

@@ -1,0 +1,41 @@
+#pragma once
+// Timed observations as researchers' tools record them: per session, each observer's events
+// with their onsets in seconds. What the import layer produces and the timed alignment reads.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnik {
+
+// Where an event came from, for messages: the file and a line (1-based; 0 when the source is
+// not line-based), or a JSON path or XML element in Path.
+struct TEventOrigin {
+    std::string File;
+    int Line = 0;
+    std::string Path;
+};
+
+struct TTimedEvent {
+    std::string Code;
+    double Onset = 0;             // seconds on the session's clock
+    std::optional<double> Offset; // seconds, when the source gives a duration or a stop
+    std::string Segment;          // the source's segment name, empty when it has none
+    TEventOrigin Origin;
+};
+
+// One session seen by two observers: [0] the first observer, [1] the second; each list in
+// order of onset.
+struct TTimedSession {
+    std::string Name;
+    std::array<std::string, 2> ObserverNames;
+    std::array<std::vector<TTimedEvent>, 2> Events;
+};
+
+struct TTimedStudy {
+    std::vector<std::string> Codes; // every code either observer used or the source declares
+    std::vector<TTimedSession> Sessions;
+};
+
+} // namespace varnik

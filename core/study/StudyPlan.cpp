@@ -1,0 +1,187 @@
+#include "core/study/StudyPlan.h"
+
+#include "core/base/Errors.h"
+#include "core/io/CsvReader.h"
+#include "core/study/StudyRow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace varnik {
+namespace {
+
+const char* const NeededColumns = "id, file1 and file2";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string ReadWholeFile(const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    auto fail = [&path](int error) {
+        return FileError("Cannot open file \"" + path + "\". " + std::strerror(error));
+    };
+    if (!file)
+        throw fail(errno);
+    std::string text;
+    char buffer[1 << 14];
+    while (true) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(file.get()))
+                throw fail(errno ? errno : EIO);
+            return text;
+        }
+    }
+}
+
+[[noreturn]] void Fail(const std::string& path, int line, const std::string& message) {
+    throw StudyError(path + ":" + std::to_string(line) + ": " + message);
+}
+
+// An id names the pair's report folder, so it must be one plain folder name.
+std::string IdProblem(const std::string& id) {
+    if (id.empty())
+        return "the id is empty";
+    if (id == "." || id == ".." || id == "index.html")
+        return "the id \"" + id + "\" cannot name a report folder";
+    for (const char c : id) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return "the id \"" + id + "\" holds a character a folder name cannot have";
+    }
+    return {};
+}
+
+struct THeader {
+    std::size_t Id = 0, File1 = 0, File2 = 0;
+};
+
+THeader ReadHeader(const std::string& path, const TCsvRecord& header) {
+    std::map<std::string, std::size_t> where;
+    for (std::size_t i = 0; i < header.Fields.size(); ++i) {
+        const std::string& name = header.Fields[i];
+        if (!where.emplace(name, i).second)
+            Fail(path, header.Line, "the header names the column \"" + name + "\" twice");
+        if (std::find(StudyColumns.begin(), StudyColumns.end(), name) != StudyColumns.end())
+            Fail(path, header.Line,
+                 "the column \"" + name + "\" has the name of a result column; rename it");
+    }
+    THeader columns;
+    for (auto [name, index] : {std::pair{"id", &columns.Id}, std::pair{"file1", &columns.File1},
+                               std::pair{"file2", &columns.File2}}) {
+        const auto found = where.find(name);
+        if (found == where.end())
+            Fail(path, header.Line,
+                 std::string("the header has no column \"") + name + "\" (it needs " +
+                     NeededColumns + ")");
+        *index = found->second;
+    }
+    return columns;
+}
+
+std::string Resolve(const fs::path& folder, const std::string& name) {
+    const fs::path file(name);
+    return file.is_absolute() ? name : (folder / file).string();
+}
+
+} // namespace
+
+TStudyPlan ReadManifest(const std::string& path) {
+    std::vector<TCsvRecord> records;
+    try {
+        records = ParseCsv(ReadWholeFile(path));
+    } catch (const CsvError& error) {
+        Fail(path, error.Line(), error.what());
+    }
+    if (records.empty())
+        Fail(path, 1,
+             std::string("the manifest is empty; its first line must be a header with "
+                         "the columns ") +
+                 NeededColumns);
+    const THeader columns = ReadHeader(path, records.front());
+    const fs::path folder = fs::path(path).parent_path();
+    TStudyPlan plan;
+    plan.Columns = records.front().Fields;
+    std::map<std::string, int> idLines;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        TCsvRecord& record = records[r];
+        if (record.Fields.size() != plan.Columns.size())
+            Fail(path, record.Line,
+                 std::to_string(record.Fields.size()) + " fields where the header has " +
+                     std::to_string(plan.Columns.size()));
+        TStudyPair pair;
+        pair.Id = record.Fields[columns.Id];
+        if (const std::string problem = IdProblem(pair.Id); !problem.empty())
+            Fail(path, record.Line, problem);
+        if (const auto [found, added] = idLines.emplace(pair.Id, record.Line); !added)
+            Fail(path, record.Line,
+                 "the id \"" + pair.Id + "\" was given on line " + std::to_string(found->second));
+        for (auto [column, name] :
+             {std::pair{columns.File1, "file1"}, std::pair{columns.File2, "file2"}}) {
+            if (record.Fields[column].empty())
+                Fail(path, record.Line, std::string(name) + " is empty");
+        }
+        pair.File1 = Resolve(folder, record.Fields[columns.File1]);
+        pair.File2 = Resolve(folder, record.Fields[columns.File2]);
+        pair.Values = std::move(record.Fields);
+        plan.Pairs.push_back(std::move(pair));
+    }
+    if (plan.Pairs.empty())
+        Fail(path, records.front().Line, "the manifest lists no pairs, only its header");
+    return plan;
+}
+
+namespace {
+
+std::set<std::string> FileNames(const std::string& dir) {
+    std::set<std::string> names;
+    std::error_code error;
+    fs::directory_iterator entries(dir, error);
+    if (error)
+        throw StudyError("Cannot open folder \"" + dir + "\". " + error.message() + ".");
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        std::error_code ignored;
+        if (!name.empty() && name.front() != '.' && entry.is_regular_file(ignored))
+            names.insert(name);
+    }
+    return names;
+}
+
+} // namespace
+
+TStudyPlan PairDirectories(const std::string& dir1, const std::string& dir2) {
+    const std::set<std::string> names1 = FileNames(dir1);
+    const std::set<std::string> names2 = FileNames(dir2);
+    std::set<std::string> names = names1;
+    names.insert(names2.begin(), names2.end());
+    if (names.empty())
+        throw StudyError("Neither \"" + dir1 + "\" nor \"" + dir2 + "\" holds a file.");
+    TStudyPlan plan;
+    plan.Columns = {"id", "file1", "file2"};
+    for (const std::string& name : names) {
+        TStudyPair pair;
+        pair.Id = name;
+        if (names1.count(name))
+            pair.File1 = (fs::path(dir1) / name).string();
+        if (names2.count(name))
+            pair.File2 = (fs::path(dir2) / name).string();
+        if (pair.File1.empty() || pair.File2.empty())
+            pair.Unpaired =
+                "No file \"" + name + "\" in \"" + (pair.File1.empty() ? dir1 : dir2) + "\".";
+        pair.Values = {pair.Id, pair.File1, pair.File2};
+        plan.Pairs.push_back(std::move(pair));
+    }
+    return plan;
+}
+
+} // namespace varnik

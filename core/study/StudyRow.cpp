@@ -1,0 +1,73 @@
+#include "core/study/StudyRow.h"
+
+namespace varnik {
+namespace {
+
+template <class T> TStudyCell Cell(const std::optional<T>& value) {
+    if (!value)
+        return {};
+    return *value;
+}
+
+} // namespace
+
+void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row) {
+    row.N = summary.N;
+    row.Agreements = summary.Agreements;
+    if (summary.N > 0)
+        row.Po = summary.Po;
+    row.Kappa = summary.Kappa;
+    row.KappaText = summary.KappaText;
+    row.CohenKappaPaired = summary.CohenKappaPaired;
+}
+
+std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k) {
+    std::vector<TCountCell> cells;
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b) {
+            // Tallies are counts; a wrapped (negative) one is read as its unsigned value.
+            if (counts[a][b] != 0)
+                cells.push_back({static_cast<std::uint16_t>(a * (MaxCodes + 1) + b),
+                                 static_cast<std::uint32_t>(counts[a][b])});
+        }
+    }
+    return cells;
+}
+
+std::string_view StatusName(TStudyStatus status) {
+    switch (status) {
+    case TStudyStatus::Ok:
+        return "ok";
+    case TStudyStatus::Rejected:
+        return "rejected";
+    case TStudyStatus::Unreadable:
+        return "unreadable";
+    case TStudyStatus::Unpaired:
+        return "unpaired";
+    case TStudyStatus::Pooled:
+        return "pooled";
+    }
+    return {};
+}
+
+std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
+    TStudyCell kappaText;
+    if (!row.KappaText.empty())
+        kappaText = row.KappaText;
+    return {std::string(StatusName(row.Status)),
+            row.Message,
+            Cell(row.Sessions),
+            Cell(row.Segments),
+            Cell(row.Events1),
+            Cell(row.Events2),
+            Cell(row.N),
+            Cell(row.Agreements),
+            Cell(row.Po),
+            Cell(row.Kappa),
+            kappaText,
+            Cell(row.CiLow),
+            Cell(row.CiHigh),
+            Cell(row.CohenKappaPaired)};
+}
+
+} // namespace varnik

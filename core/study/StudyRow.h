@@ -1,0 +1,65 @@
+#pragma once
+// One row of a study's table: the pair's manifest columns and what its run found, or why
+// it has no figures. Kept small on purpose: a batch keeps a row per pair, never a run.
+
+#include "core/agreement/AgreementSummary.h"
+#include "core/state/AnalysisState.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace varnik {
+
+enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled };
+
+// "ok", "rejected", "unreadable", "unpaired"; "pooled" for the study's last row.
+std::string_view StatusName(TStudyStatus status);
+
+// The columns after the manifest's, in this order; scripts rely on the names.
+inline constexpr std::array<std::string_view, 14> StudyColumns{
+    "status",     "message", "sessions", "segments",   "events1", "events2", "n",
+    "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
+
+// One cell of an agreement matrix: Cell = a * (MaxCodes + 1) + b for file-1 code a and
+// file-2 code b (nil 0), as in the run's tallies.
+struct TCountCell {
+    std::uint16_t Cell;
+    std::uint32_t Count;
+};
+
+struct TStudyRow {
+    std::vector<std::string> Values; // the manifest's columns, unchanged
+    std::string Id;
+    TStudyStatus Status = TStudyStatus::Ok;
+    std::string Message; // the single-pair run's message; empty when ok
+    std::optional<std::int64_t> Sessions, Segments, Events1, Events2, N, Agreements;
+    std::optional<double> Po, Kappa, CiLow, CiHigh, CohenKappaPaired;
+    std::string KappaText;      // as the Notes line writes it, "." separator
+    bool ReportWritten = false; // the pair's report folder exists
+
+    // What the pooled figures need of an ok pair: its agreement matrix over its codes,
+    // only the cells that are not 0 (a study keeps one per pair).
+    std::vector<std::string> Codes; // K names in code-index order
+    std::vector<TCountCell> Counts;
+};
+
+// Takes N, agreements, p_o (when N > 0), the kappa and its text and Cohen's kappa on paired
+// events from an agreement summary.
+void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row);
+
+// The cells of counts[0..k][0..k] that are not 0, row by row.
+std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k);
+
+// One result value: nothing (undefined), text, a count or a number.
+using TStudyCell = std::variant<std::monostate, std::string, std::int64_t, double>;
+
+// The row's values in the result columns, StudyColumns' order: message is text also when
+// empty, kappa_text is nothing when there is no kappa.
+std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row);
+
+} // namespace varnik

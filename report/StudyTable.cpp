@@ -1,0 +1,115 @@
+#include "report/StudyTable.h"
+
+#include "report/ReportText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+namespace varnik::cli {
+namespace {
+
+void WriteCsvLine(std::ostream& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out << ',';
+        out << report::CsvField(fields[i]);
+    }
+    out << "\r\n";
+}
+
+nlohmann::ordered_json CellJson(const TStudyCell& cell) {
+    return std::visit(
+        [](const auto& value) -> nlohmann::ordered_json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+                return report::ValidUtf8(value);
+            else
+                return value;
+        },
+        cell);
+}
+
+class TCsvTableWriter : public TStudyTableWriter {
+public:
+    explicit TCsvTableWriter(std::ostream& out) : out_(out) {}
+
+    void Begin(const std::vector<std::string>& manifestColumns) override {
+        std::vector<std::string> header = manifestColumns;
+        header.insert(header.end(), StudyColumns.begin(), StudyColumns.end());
+        WriteCsvLine(out_, header);
+    }
+
+    void Row(const TStudyRow& row) override {
+        std::vector<std::string> fields = row.Values;
+        for (const TStudyCell& cell : ResultCells(row))
+            fields.push_back(CellText(cell));
+        WriteCsvLine(out_, fields);
+    }
+
+    void End() override { out_.flush(); }
+
+private:
+    std::ostream& out_;
+};
+
+class TJsonTableWriter : public TStudyTableWriter {
+public:
+    explicit TJsonTableWriter(std::ostream& out) : out_(out) {}
+
+    void Begin(const std::vector<std::string>& manifestColumns) override {
+        columns_ = manifestColumns;
+        out_ << '[';
+    }
+
+    void Row(const TStudyRow& row) override {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (std::size_t c = 0; c < columns_.size() && c < row.Values.size(); ++c)
+            object[report::ValidUtf8(columns_[c])] = report::ValidUtf8(row.Values[c]);
+        const auto cells = ResultCells(row);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            object[std::string(StudyColumns[c])] = CellJson(cells[c]);
+        out_ << (first_ ? "\n" : ",\n") << object.dump();
+        first_ = false;
+    }
+
+    void End() override {
+        out_ << (first_ ? "]\n" : "\n]\n");
+        out_.flush();
+    }
+
+private:
+    std::ostream& out_;
+    std::vector<std::string> columns_;
+    bool first_ = true;
+};
+
+} // namespace
+
+std::string CellText(const TStudyCell& cell) {
+    return std::visit(
+        [](const auto& value) -> std::string {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return value;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return report::NumberText(value);
+            } else {
+                return report::IntegerText(value);
+            }
+        },
+        cell);
+}
+
+std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out) {
+    return std::make_unique<TCsvTableWriter>(out);
+}
+
+std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out) {
+    return std::make_unique<TJsonTableWriter>(out);
+}
+
+} // namespace varnik::cli

@@ -1,0 +1,31 @@
+#pragma once
+// A study's table as it is written, row by row as the pairs finish: CSV (RFC 4180, "." as
+// decimal separator whatever the locale, numbers at full precision, empty where undefined)
+// or a JSON array of objects with the same keys in the same order (null where undefined).
+
+#include "core/study/StudyRow.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnik::cli {
+
+class TStudyTableWriter {
+public:
+    virtual ~TStudyTableWriter() = default;
+    // manifestColumns: the manifest's header; the result columns (StudyColumns) follow.
+    virtual void Begin(const std::vector<std::string>& manifestColumns) = 0;
+    virtual void Row(const TStudyRow& row) = 0;
+    virtual void End() = 0;
+};
+
+std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out);
+std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out);
+
+// A result value as the CSV table writes it: empty where undefined, numbers in the
+// shortest text that reads back as the same value.
+std::string CellText(const TStudyCell& cell);
+
+} // namespace varnik::cli
