@@ -2,6 +2,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/BatchProgress.h"
+#include "cli/ExitStatus.h"
 #include "cli/StudyPairJob.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace varnik::cli {
 namespace {
-
-constexpr int ExitAllOk = 0;
-constexpr int ExitSomeNotOk = 1;
-constexpr int ExitUsage = 2;
 
 std::optional<TStudyPlan> LoadPlan(const TBatchOptions& options, std::ostream& err) {
     try {
@@ -166,7 +163,7 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
     if (!options.ReportDir.empty() &&
         !WriteFile((fs::path(options.ReportDir) / "index.html").string(), run.StudyPage(), err))
         return ExitUsage;
-    return allOk ? ExitAllOk : ExitSomeNotOk;
+    return allOk ? ExitSuccess : ExitRefused;
 }
 
 } // namespace
@@ -179,8 +176,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitUsage;
     }
     if (options->Help) {
-        out << BatchUsageText;
-        return ExitAllOk;
+        out << BatchUsageText();
+        return ExitSuccess;
     }
     const int status = RunStudy(*options, out, err);
     out.flush();

@@ -21,7 +21,8 @@ struct TBatchOptions {
     bool Help = false;
 };
 
-extern const char* const BatchUsageText;
+// The --help text of varnik-cli batch, from its option table.
+std::string BatchUsageText();
 
 // Parses the arguments after "batch"; on bad usage returns nothing and sets error. --jobs
 // defaults to the number of cores.

@@ -1,5 +1,8 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/ExitStatus.h"
+#include "cli/OptionTable.h"
+
 #include "core/base/Errors.h"
 #include "core/check/ProblemCheck.h"
 #include "core/input/EventFile.h"
@@ -11,19 +14,16 @@
 
 namespace varnik::cli {
 
-const char* const CheckUsageText =
+namespace {
+
+constexpr std::string_view UsageHead =
     "Usage: varnik-cli check [--format text|json] FILE1 [FILE2]\n"
-    "Lists every problem of an event file, or of a pair, with its file, line and column.\n"
-    "\n"
-    "Options:\n"
-    "  --format text       one problem per line, FILE:LINE:COL: error: ... (default)\n"
-    "  --format json       the problems as a JSON array\n"
-    "  --help              show this text\n"
+    "Lists every problem of an event file, or of a pair, with its file, line and column.\n";
+
+constexpr std::string_view UsageFoot =
     "\n"
     "Exit status: 0 no errors (warnings allowed), 1 errors found,\n"
     "2 bad usage or a file that cannot be read.\n";
-
-namespace {
 
 struct TCheckOptions {
     bool Json = false;
@@ -31,33 +31,30 @@ struct TCheckOptions {
     std::vector<std::string> Files;
 };
 
+void BuildTable(CLI::App& table, TCheckOptions& options) {
+    PrepareTable(table);
+    AddValue(table, "--format", "text|json",
+             "text: one problem per line, FILE:LINE:COL: error: ... (default);\n"
+             "                        json: the problems as a JSON array",
+             [&options](const std::string& value) {
+                 if (value != "text" && value != "json")
+                     throw CLI::ValidationError("--format takes text or json, not '" + value + "'");
+                 options.Json = value == "json";
+             });
+    AddHelpFlag(table, options.Help);
+    table.add_option("files", options.Files);
+}
+
 std::optional<TCheckOptions> ParseCheckOptions(const std::vector<std::string>& args,
                                                std::string& error) {
     TCheckOptions options;
-    bool onlyFiles = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            options.Files.push_back(arg);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "--help") {
-            options.Help = true;
-        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
-            std::string value;
-            if (arg != "--format")
-                value = arg.substr(9);
-            else if (i + 1 < args.size())
-                value = args[++i];
-            if (value != "text" && value != "json") {
-                error = "--format takes text or json, not '" + value + "'";
-                return std::nullopt;
-            }
-            options.Json = value == "json";
-        } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
-        }
+    CLI::App table;
+    BuildTable(table, options);
+    try {
+        ParseByTable(table, args);
+    } catch (const CLI::ParseError& failure) {
+        error = failure.what();
+        return std::nullopt;
     }
     if (!options.Help && (options.Files.empty() || options.Files.size() > 2)) {
         error = "check expects one or two event files, got " + std::to_string(options.Files.size());
@@ -125,6 +122,13 @@ void WriteJson(const TProblemReport& report, std::ostream& out) {
 
 } // namespace
 
+std::string CheckUsageText() {
+    CLI::App table;
+    TCheckOptions options;
+    BuildTable(table, options);
+    return HelpText(table, UsageHead, UsageFoot);
+}
+
 std::string ProblemLine(const TProblem& problem) {
     return problem.File + ":" + std::to_string(problem.Line) + ":" +
            std::to_string(problem.Column) + ": " + std::string(SeverityName(problem.Severity)) +
@@ -136,24 +140,24 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::optional<TCheckOptions> options = ParseCheckOptions(args, usageError);
     if (!options) {
         err << "varnik-cli check: " << usageError << "\nTry 'varnik-cli check --help'.\n";
-        return 2;
+        return ExitUsage;
     }
     if (options->Help) {
-        out << CheckUsageText;
-        return 0;
+        out << CheckUsageText();
+        return ExitSuccess;
     }
     TProblemReport report;
     try {
         report = CheckEventFiles(LoadAll(options->Files));
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
-        return 2;
+        return ExitUsage;
     }
     if (options->Json)
         WriteJson(report, out);
     else
         WriteText(report, out);
-    return report.Errors > 0 ? 1 : 0;
+    return report.Errors > 0 ? ExitRefused : ExitSuccess;
 }
 
 std::string FirstProblemLine(const std::string& file1, const std::string& file2) {

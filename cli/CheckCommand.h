@@ -10,7 +10,8 @@
 
 namespace varnik::cli {
 
-extern const char* const CheckUsageText;
+// The --help text of varnik-cli check, from its option table.
+std::string CheckUsageText();
 
 // args: what follows "check" on the command line. Exit status 0 without errors (warnings
 // allowed), 1 with errors, 2 for bad usage or a file that cannot be read.

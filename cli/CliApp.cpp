@@ -11,9 +11,10 @@
 #include "report/ReportFolder.h"
 
 #include <cerrno>
-#include <iostream>
+#include <istream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +43,18 @@ private:
     std::ostream& out_;
     TRtfNotesFile* file_;
 };
+
+ExitStatus ExitStatusOf(TPairStatus status) {
+    switch (status) {
+    case TPairStatus::KappaWritten:
+        return ExitSuccess;
+    case TPairStatus::Rejected:
+        return ExitRefused;
+    case TPairStatus::Unreadable:
+        break;
+    }
+    return ExitUsage;
+}
 
 bool SaveReport(const TPairReport& pair, const std::string& folder, std::ostream& err) {
     try {
@@ -82,23 +95,19 @@ bool FinishNotesFile(TRtfNotesFile* file, std::string failure, std::ostream& err
 }
 
 // "-" is standard input.
-TLineLoader LoaderOf(const std::string& path) {
+TLineLoader LoaderOf(const std::string& path, std::istream& in) {
     if (path != "-")
         return nullptr;
-    return [path] { return ReadEventLines(std::cin, path); };
+    return [path, &in] { return ReadEventLines(in, path); };
 }
 
-TPairReportOptions PairOptions(const TCliOptions& options) {
-    TPairReportOptions pair;
-    pair.Preset = options.Preset;
-    pair.Analysis = options.Analysis;
+TPairReportOptions PairOptions(const TCliOptions& options, std::istream& in) {
+    TPairReportOptions pair = PairReportOptionsOf(options);
     // Without a report the pair runs as it always did: no results kept, no bootstrap.
     pair.Summarise = !options.ReportDir.empty();
     pair.KeepColumns = pair.Summarise;
-    pair.Bootstrap = options.Bootstrap;
-    pair.Unit = options.BootstrapUnit;
-    pair.LoadFile1 = LoaderOf(options.File1);
-    pair.LoadFile2 = LoaderOf(options.File2);
+    pair.LoadFile1 = LoaderOf(options.File1, in);
+    pair.LoadFile2 = LoaderOf(options.File2, in);
     return pair;
 }
 
@@ -111,13 +120,13 @@ void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
         err << line << '\n';
 }
 
-int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
+int Analyse(const TCliOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
     std::string notesFailure;
     const std::unique_ptr<TRtfNotesFile> notesFile =
         StartNotesFile(options.NotesFile, notesFailure);
     TStreamNotes notes(out, notesFile.get());
     const TPairReport pair =
-        RunPairReport(options.File1, options.File2, PairOptions(options), notes);
+        RunPairReport(options.File1, options.File2, PairOptions(options, in), notes);
     if (!pair.Messages.empty())
         out.flush(); // the Notes written before a stop come first
     for (const std::string& message : pair.Messages)
@@ -125,9 +134,9 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     if (!pair.Ran) {
         if (pair.Status == TPairStatus::Rejected)
             PointAtFirstProblem(options, err);
-        return pair.ExitStatus();
+        return ExitStatusOf(pair.Status);
     }
-    int status = pair.ExitStatus();
+    int status = ExitStatusOf(pair.Status);
     // Also after a stop: the Notes then hold what the run wrote before it.
     if (!FinishNotesFile(notesFile.get(), notesFailure, err))
         status = ExitUsage;
@@ -136,8 +145,8 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const std::string& decimalSeparator) {
+int RunPair(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+            std::ostream& err, const std::string& decimalSeparator) {
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {
@@ -146,14 +155,14 @@ int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (options->Help) {
         out << UsageText();
-        return ExitKappaWritten;
+        return ExitSuccess;
     }
     if (options->Version) {
         out << VersionText();
-        return ExitKappaWritten;
+        return ExitSuccess;
     }
     options->Analysis.DecimalSeparator = decimalSeparator;
-    return Analyse(*options, out, err);
+    return Analyse(*options, in, out, err);
 }
 
 // Standard output that could not be written (a full disk, a closed pipe) fails the run.
@@ -172,8 +181,8 @@ int CheckOutput(int status, std::ostream& out, std::ostream& err) {
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const std::string& decimalSeparator) {
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, const std::string& decimalSeparator) {
     int status = ExitUsage;
     try {
         if (!args.empty() && args.front() == "check")
@@ -181,12 +190,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         else if (!args.empty() && args.front() == "batch")
             status = RunBatch({args.begin() + 1, args.end()}, out, err);
         else
-            status = RunOptions(args, out, err, decimalSeparator);
+            status = RunPair(args, in, out, err, decimalSeparator);
     } catch (const std::bad_alloc&) {
         err << NotEnoughMemoryText << '\n';
         return ExitUsage;
     }
     return CheckOutput(status, out, err);
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::string& decimalSeparator) {
+    std::istringstream nothing;
+    return RunCli(args, nothing, out, err, decimalSeparator);
 }
 
 } // namespace varnik::cli

@@ -24,6 +24,10 @@ struct TCliOptions {
     bool Version = false;
 };
 
+// What a pair's run takes from the analysis options: preset, display options, tie rule, the
+// interval's options. What to keep and where the files come from is the caller's.
+TPairReportOptions PairReportOptionsOf(const TCliOptions& options);
+
 // The --help text; the presets and tie rules under the captions the desktop program shows.
 std::string UsageText();
 

@@ -14,13 +14,9 @@ public:
 };
 
 TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) {
-    TPairReportOptions pair;
-    pair.Preset = options.Pair.Preset;
-    pair.Analysis = options.Pair.Analysis;
+    TPairReportOptions pair = PairReportOptionsOf(options.Pair);
     pair.Summarise = true; // the table's figures come from the summary
     pair.KeepColumns = writesReport;
-    pair.Bootstrap = options.Pair.Bootstrap;
-    pair.Unit = options.Pair.BootstrapUnit;
     return pair;
 }
 

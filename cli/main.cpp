@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
         numeric && numeric->decimal_point && *numeric->decimal_point ? numeric->decimal_point : ".";
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return varnik::cli::RunCli(args, std::cout, std::cerr, separator);
+    return varnik::cli::RunCli(args, std::cin, std::cout, std::cerr, separator);
 }

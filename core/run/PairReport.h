@@ -80,7 +80,6 @@ struct TPairReport {
 
     // There is a report to write: the run reached its kappa (defined or 0/0).
     bool HasReport() const { return Ran && Run.KappaFitted; }
-    int ExitStatus() const { return static_cast<int>(Status); }
 };
 
 // Opens, checks and runs the pair; the Notes lines go to notes as they are written.

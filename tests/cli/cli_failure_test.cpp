@@ -61,11 +61,9 @@ TEST(CliFailures, StandardOutputThatCannotBeWrittenFailsTheRun) {
 // One of the two files from standard input ("-"); not both.
 TEST(CliFailures, ADashIsStandardInputForOneFile) {
     std::ifstream first(Fixture("file1.qvf"), std::ios::binary);
-    std::streambuf* const saved = std::cin.rdbuf(first.rdbuf());
     std::ostringstream out, err;
-    const int status = RunCli({"-", Fixture("file2.qvf")}, out, err);
-    std::cin.rdbuf(saved);
-    EXPECT_EQ(ExitKappaWritten, status) << err.str();
+    const int status = RunCli({"-", Fixture("file2.qvf")}, first, out, err);
+    EXPECT_EQ(ExitSuccess, status) << err.str();
     EXPECT_NE(std::string::npos, out.str().find("\nKappa = 0.55\n")) << out.str();
 
     std::ostringstream out2, err2;

@@ -119,5 +119,33 @@ TEST(VarnikCli, OptionsReachTheRun) {
     EXPECT_NE(std::string::npos, narrow.Out.find("\nAAAA\n||||\nAAAA\nAAAA\n"));
 }
 
+// The option tables drive --help; the man page is written by hand, so every option a table
+// has must be found there too.
+TEST(VarnikCli, EveryOptionOfEveryCommandIsInTheManPage) {
+    std::ifstream file(VARNIK_CLI_MAN_PAGE);
+    ASSERT_TRUE(file) << VARNIK_CLI_MAN_PAGE;
+    const std::string page((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"check", "--help"},
+          std::vector<std::string>{"batch", "--help"}}) {
+        const TCliResult result = RunCliCaptured(help);
+        ASSERT_EQ(0, result.Status);
+        std::istringstream lines(result.Out);
+        int options = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  --", 0) != 0)
+                continue;
+            const std::string name = line.substr(2, line.find(' ', 2) - 2);
+            std::string roff;
+            for (char c : name)
+                roff += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(std::string::npos, page.find(roff)) << help.front() << ": " << name;
+            ++options;
+        }
+        EXPECT_GT(options, 0) << help.front();
+    }
+}
+
 } // namespace
 } // namespace varnik::cli

@@ -217,7 +217,7 @@ TEST(CliNotesFile, IsWrittenAlsoWhenTheRunStops) {
     const fs::path notes = folder.Path / "notes.rtf";
     const std::string one = (folder.Path / "one.qvf").string();
     const TCliResult run = RunCliCaptured({"--show-dlp", "--notes", notes.string(), one, one});
-    ASSERT_EQ(varnik::cli::ExitRejected, run.Status);
+    ASSERT_EQ(varnik::cli::ExitRefused, run.Status);
     EXPECT_EQ("Invalid floating point operation.\n", run.Err);
     ASSERT_NE(std::string::npos, run.Out.find("GLD = 0"));
     EXPECT_EQ(NotesToRtf(SplitLines(run.Out)), ReadText(notes));
@@ -229,7 +229,7 @@ TEST(CliNotesFile, IsNotWrittenForRejectedFiles) {
     const fs::path pair = GoldenDir / "17-randstruct-01-add-session";
     const TCliResult run = RunCliCaptured(
         {"--notes", notes.string(), (pair / "file1.qvf").string(), (pair / "file2.qvf").string()});
-    EXPECT_EQ(varnik::cli::ExitRejected, run.Status);
+    EXPECT_EQ(varnik::cli::ExitRefused, run.Status);
     EXPECT_FALSE(fs::exists(notes));
 }
 

@@ -1,0 +1,174 @@
+#include "cli/OptionTable.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+
+namespace varnik::cli {
+namespace {
+
+// A million replicates already take minutes on a large pair; more is a typing slip.
+constexpr int MaxReplicates = 1000000;
+
+// Where an option's description begins, and where its further lines are indented to.
+constexpr std::size_t DescriptionColumn = 22;
+const std::string ContinuationIndent(24, ' ');
+
+// "0: <caption>   1: <caption>" lines of the presets or tie rules, perLine on a line, each
+// line indented under the option's description.
+template <std::size_t N>
+std::string CaptionLines(const std::array<std::string_view, N>& captions, std::size_t perLine) {
+    std::string lines;
+    for (std::size_t i = 0; i < N; ++i) {
+        lines += i % perLine == 0 ? "\n" + ContinuationIndent : "   ";
+        lines += std::to_string(i) + ": ";
+        lines += captions[i];
+    }
+    return lines;
+}
+
+bool ParseWholeNumber(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+int WholeNumberIn(const std::string& name, const std::string& value, int low, int high) {
+    int number = 0;
+    if (!ParseWholeNumber(value, number) || number < low || number > high)
+        throw CLI::ValidationError(name + " takes a whole number from " + std::to_string(low) +
+                                   " to " + std::to_string(high) + ", not '" + value + "'");
+    return number;
+}
+
+// A plain decimal fraction ("0.9", ".95"), read the same under every locale.
+double Level(const std::string& value) {
+    double level = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, level, std::chars_format::fixed);
+    if (value.empty() || error != std::errc() || stop != end || !(level > 0.0 && level < 1.0))
+        throw CLI::ValidationError("--confidence takes a number between 0 and 1, not '" + value +
+                                   "'");
+    return level;
+}
+
+std::uint64_t Seed(const std::string& value) {
+    std::uint64_t seed = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, seed);
+    if (value.empty() || error != std::errc() || stop != end)
+        throw CLI::ValidationError(
+            "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
+    return seed;
+}
+
+TBootstrapUnit Unit(const std::string& value) {
+    if (value == "segment")
+        return TBootstrapUnit::Segment;
+    if (value == "session")
+        return TBootstrapUnit::Session;
+    throw CLI::ValidationError("--bootstrap-unit takes segment or session, not '" + value + "'");
+}
+
+} // namespace
+
+CLI::Option* AddValue(CLI::App& table, const std::string& name, const std::string& placeholder,
+                      const std::string& description,
+                      std::function<void(const std::string&)> take) {
+    return table.add_option_function<std::string>(name, std::move(take), description)
+        ->type_name(placeholder);
+}
+
+CLI::Option* AddFlag(CLI::App& table, const std::string& name, bool& flag,
+                     const std::string& description) {
+    // "--show-align=yes" is a slip, not a way to say true.
+    return table.add_flag(name, flag, description)->disable_flag_override();
+}
+
+namespace {
+
+// "  --name N" and the description, its further lines as they are.
+std::string HelpEntry(const CLI::Option& option) {
+    std::string entry = "  --" + option.get_lnames().front();
+    // Flags have no value and so no placeholder.
+    if (!option.get_type_name().empty())
+        entry += " " + option.get_type_name();
+    entry.resize(std::max(entry.size() + 2, DescriptionColumn), ' ');
+    return entry + option.get_description() + "\n";
+}
+
+} // namespace
+
+void PrepareTable(CLI::App& table) {
+    table.set_help_flag();
+    table.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void ParseByTable(CLI::App& table, const std::vector<std::string>& args) {
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    table.parse(reversed);
+}
+
+std::string HelpText(const CLI::App& table, std::string_view head, std::string_view foot) {
+    std::string text(head);
+    text += "\nOptions:\n";
+    for (const CLI::Option* option : table.get_options())
+        if (option->nonpositional())
+            text += HelpEntry(*option);
+    text += foot;
+    return text;
+}
+
+std::function<void(const std::string&)> TakeName(std::string& target, const std::string& message) {
+    return [&target, message](const std::string& value) {
+        if (value.empty())
+            throw CLI::ValidationError(message);
+        target = value;
+    };
+}
+
+void AddHelpFlag(CLI::App& table, bool& help) {
+    AddFlag(table, "--help", help, "show this text");
+}
+
+void AddAnalysisOptions(CLI::App& table, TCliOptions& options) {
+    AddValue(table, "--preset", "N",
+             "weight preset 0..3 (default 0)" + CaptionLines(WeightPresetCaptions, 2),
+             [&options](const std::string& value) {
+                 options.Preset = WholeNumberIn("--preset", value, 0, 3);
+             });
+    AddValue(table, "--tie-rule", "N",
+             "tie rule 0..3 (default 0)" + CaptionLines(TieRuleCaptions, 1),
+             [&options](const std::string& value) {
+                 options.Analysis.TieRule = WholeNumberIn("--tie-rule", value, 0, 3);
+             });
+    // Any whole number: the alignment display takes the default for a width below 1.
+    AddValue(table, "--width", "N",
+             "alignment display width (default " + std::to_string(DefaultOutputWidth) + ")",
+             [&options](const std::string& value) {
+                 options.Analysis.OutputWidth = WholeNumberIn("--width", value, INT_MIN, INT_MAX);
+             });
+    AddFlag(table, "--show-align", options.Analysis.ShowAlign,
+            "write the alignment display of each segment pair");
+    AddFlag(table, "--show-dlp", options.Analysis.ShowDLPMatrices,
+            "write the D, L and P matrices of each segment pair");
+    AddFlag(table, "--show-kappa-table", options.Analysis.ShowKappaTable,
+            "write the agreement matrix before the kappa line");
+    AddValue(table, "--bootstrap", "B", "replicates of the kappa's interval (default 2000, 0 none)",
+             [&options](const std::string& value) {
+                 options.Bootstrap.Replicates =
+                     WholeNumberIn("--bootstrap", value, 0, MaxReplicates);
+             });
+    AddValue(table, "--confidence", "C", "level of the kappa interval, 0 < C < 1 (default 0.95)",
+             [&options](const std::string& value) { options.Bootstrap.Level = Level(value); });
+    AddValue(table, "--seed", "S", "seed of the bootstrap (default 1)",
+             [&options](const std::string& value) { options.Bootstrap.Seed = Seed(value); });
+    AddValue(table, "--bootstrap-unit", "U",
+             "what the bootstrap draws: segment (default) or session",
+             [&options](const std::string& value) { options.BootstrapUnit = Unit(value); });
+}
+
+} // namespace varnik::cli
