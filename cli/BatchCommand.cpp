@@ -3,6 +3,7 @@
 #include "cli/BatchOptions.h"
 #include "cli/BatchProgress.h"
 #include "cli/ExitStatus.h"
+#include "cli/OptionTable.h"
 #include "cli/StudyPairJob.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
@@ -172,8 +173,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::string usageError;
     const std::optional<TBatchOptions> options = ParseBatchOptions(args, usageError);
     if (!options) {
-        err << "varnik-cli batch: " << usageError << "\nTry 'varnik-cli batch --help'.\n";
-        return ExitUsage;
+        return UsageError("batch", usageError, err);
     }
     if (options->Help) {
         out << BatchUsageText();

@@ -87,12 +87,8 @@ std::optional<TBatchOptions> ParseBatchOptions(const std::vector<std::string>& a
     std::vector<std::string> files;
     CLI::App table;
     BuildTable(table, options, files);
-    try {
-        ParseByTable(table, args);
-    } catch (const CLI::ParseError& failure) {
-        error = failure.what();
+    if (!ParseByTable(table, args, error))
         return std::nullopt;
-    }
     if (options.Help)
         return options;
     if (!files.empty()) {

@@ -50,12 +50,8 @@ std::optional<TCheckOptions> ParseCheckOptions(const std::vector<std::string>& a
     TCheckOptions options;
     CLI::App table;
     BuildTable(table, options);
-    try {
-        ParseByTable(table, args);
-    } catch (const CLI::ParseError& failure) {
-        error = failure.what();
+    if (!ParseByTable(table, args, error))
         return std::nullopt;
-    }
     if (!options.Help && (options.Files.empty() || options.Files.size() > 2)) {
         error = "check expects one or two event files, got " + std::to_string(options.Files.size());
         return std::nullopt;
@@ -139,8 +135,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::string usageError;
     const std::optional<TCheckOptions> options = ParseCheckOptions(args, usageError);
     if (!options) {
-        err << "varnik-cli check: " << usageError << "\nTry 'varnik-cli check --help'.\n";
-        return ExitUsage;
+        return UsageError("check", usageError, err);
     }
     if (options->Help) {
         out << CheckUsageText();

@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CliOptions.h"
+#include "cli/OptionTable.h"
 #include "core/base/Errors.h"
 #include "core/base/Version.h"
 #include "core/input/EventFile.h"
@@ -150,8 +151,7 @@ int RunPair(const std::vector<std::string>& args, std::istream& in, std::ostream
     std::string usageError;
     std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
     if (!options) {
-        err << "varnik-cli: " << usageError << "\nTry 'varnik-cli --help'.\n";
-        return ExitUsage;
+        return UsageError("", usageError, err);
     }
     if (options->Help) {
         out << UsageText();

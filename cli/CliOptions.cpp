@@ -58,12 +58,8 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
     std::vector<std::string> files;
     CLI::App table;
     BuildTable(table, options, files);
-    try {
-        ParseByTable(table, args);
-    } catch (const CLI::ParseError& failure) {
-        error = failure.what();
+    if (!ParseByTable(table, args, error))
         return std::nullopt;
-    }
     if (options.Help || options.Version)
         return options;
     if (files.size() != 2) {

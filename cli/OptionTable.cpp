@@ -1,10 +1,13 @@
 #include "cli/OptionTable.h"
 
+#include "cli/ExitStatus.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <ostream>
 
 namespace varnik::cli {
 namespace {
@@ -106,10 +109,23 @@ void PrepareTable(CLI::App& table) {
     table.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-void ParseByTable(CLI::App& table, const std::vector<std::string>& args) {
+bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::string& error) {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
-    table.parse(reversed);
+    try {
+        table.parse(reversed);
+        return true;
+    } catch (const CLI::ParseError& failure) {
+        error = failure.what();
+        return false;
+    }
+}
+
+int UsageError(std::string_view command, const std::string& reason, std::ostream& err) {
+    const std::string program =
+        command.empty() ? "varnik-cli" : "varnik-cli " + std::string(command);
+    err << program << ": " << reason << "\nTry '" << program << " --help'.\n";
+    return ExitUsage;
 }
 
 std::string HelpText(const CLI::App& table, std::string_view head, std::string_view foot) {

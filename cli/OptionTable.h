@@ -17,9 +17,13 @@ namespace varnik::cli {
 // an option given twice takes its last value.
 void PrepareTable(CLI::App& table);
 
-// Parses args (without the program or command name) by the table; bad usage throws
-// CLI::ParseError, whose what() is the reason.
-void ParseByTable(CLI::App& table, const std::vector<std::string>& args);
+// Parses args (without the program or command name) by the table; on bad usage returns false
+// with the reason in error.
+bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::string& error);
+
+// Bad usage of a command ("batch", "check", or "" for a single pair): the reason and where to
+// look, on err. Returns ExitUsage.
+int UsageError(std::string_view command, const std::string& reason, std::ostream& err);
 
 // The --help text of a table: head, "Options:" with one entry per option (name, value
 // placeholder and description; a description's further lines indented under it), then foot.
