@@ -122,11 +122,10 @@ int Analyse(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         out.flush(); // the Notes written before a stop come first
     for (const std::string& message : pair.Messages)
         err << message << '\n';
-    if (!pair.Ran) {
-        if (pair.Status == TPairStatus::Rejected)
-            PointAtFirstProblem(options, err);
+    if (pair.Status == TPairStatus::Rejected) // refused, or the run stopped
+        PointAtFirstProblem(options, err);
+    if (!pair.Ran)
         return pair.ExitStatus();
-    }
     int status = pair.ExitStatus();
     // Also after a stop: the Notes then hold what the run wrote before it.
     if (!FinishNotesFile(notesFile.get(), notesFailure, err))
