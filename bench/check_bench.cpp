@@ -129,5 +129,7 @@ int main(int argc, char** argv) {
         {{"check of 1M undefined codes / run of 1M events", "check/1M_undefined_codes",
           "job/1M_events", TRatioTarget::AtMost, 1.5},
          {"check of the 1M-event pair / run of it", "check/1M_events_pair", "job/1M_events",
-          TRatioTarget::AtMost, 1.5}});
+          TRatioTarget::AtMost, 1.5},
+         {"check of a 20 MB line with 1,000 problems / without", "check/20MB_line_1000_problems",
+          "check/20MB_line_valid", TRatioTarget::AtMost, 2.0}});
 }

@@ -19,7 +19,7 @@ public:
     // A word beginning with "," was dropped.
     virtual void CommaWordDropped(int f, TTextPlace place, std::string_view word) = 0;
     // A group in parentheses was dropped.
-    virtual void GroupDropped(int f) = 0;
+    virtual void GroupDropped(int /*f*/) {}
 };
 
 } // namespace varnik

@@ -152,8 +152,10 @@ std::vector<std::string> RunMessages(const std::string& text1, const std::string
 // here the place of a session in the middle of a long line of two-byte characters, looked up
 // after the problem at the line's end.
 TEST(ProblemCheck, CountsColumnsOnALongLineInAnyOrder) {
-    const std::string code = "\xC3\xA9\xC3\xA9"; // two characters, four bytes
-    constexpr int Sessions = 30000;              // "éé/ ", four characters each
+    // Two characters of four bytes each: counting marks fall inside characters unless they
+    // are moved on to a place no character runs across.
+    const std::string code = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+    constexpr int Sessions = 30000; // code + "/ ": four characters each
     std::string first;
     std::string second;
     for (int s = 0; s < 2 * Sessions + 1; ++s) {
