@@ -132,11 +132,10 @@ int Analyse(const TCliOptions& options, std::istream& in, std::ostream& out, std
         out.flush(); // the Notes written before a stop come first
     for (const std::string& message : pair.Messages)
         err << message << '\n';
-    if (!pair.Ran) {
-        if (pair.Status == TPairStatus::Rejected)
-            PointAtFirstProblem(options, err);
+    if (pair.Status == TPairStatus::Rejected) // refused, or the run stopped
+        PointAtFirstProblem(options, err);
+    if (!pair.Ran)
         return ExitStatusOf(pair.Status);
-    }
     int status = ExitStatusOf(pair.Status);
     // Also after a stop: the Notes then hold what the run wrote before it.
     if (!FinishNotesFile(notesFile.get(), notesFailure, err))

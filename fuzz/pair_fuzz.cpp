@@ -5,7 +5,8 @@
 // check pass kept must write what a run that reads both files again writes.
 //
 // The problem check reads the same pair: it must give every problem a place inside its file
-// and find an error exactly when opening the pair is refused.
+// and find an error exactly when opening the pair is refused or its run stops on an empty
+// code.
 //
 // The input is file 1, a line "#####", then file 2; without that line both files are the
 // input itself. The weight preset, the tie rule and the Notes options are drawn from a hash
@@ -58,13 +59,19 @@ std::vector<std::string> RunLines(varnik::TAnalysisState& state, std::uint32_t h
     return notes.Lines;
 }
 
-void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
-    // An empty code has no abbreviation: the capture stops with a range error before the
-    // run; any other range error would mean the check pass let something through.
+// An empty code has no abbreviation: the capture stops with a range error before the run.
+bool HasEmptyCode(const varnik::TAnalysisState& state) {
     for (const varnik::TCodeRow& row : state.CodeTable) {
         if (row.Abbreviation.empty())
-            return;
+            return true;
     }
+    return false;
+}
+
+void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
+    // Any range error but the empty code's would mean the check pass let something through.
+    if (HasEmptyCode(state))
+        return;
     // The run takes its pairs from what the check pass kept; reading the files again must
     // give the very same lines.
     const std::vector<std::string> kept = RunLines(state, hash);
@@ -73,10 +80,10 @@ void RunAccepted(varnik::TAnalysisState& state, std::uint32_t hash) {
         __builtin_trap();
 }
 
-// Problems of a pair, checked against what opening it said.
-void CheckProblems(const varnik::TLineList& file1, const varnik::TLineList& file2, bool accepted) {
+// Problems of a pair, checked against what opening and running it said.
+void CheckProblems(const varnik::TLineList& file1, const varnik::TLineList& file2, bool runs) {
     const varnik::TProblemReport report = varnik::CheckEventFiles({{"1", file1}, {"2", file2}});
-    if ((report.Errors == 0) != accepted)
+    if ((report.Errors == 0) != runs)
         __builtin_trap();
     for (const varnik::TProblem& problem : report.Problems) {
         const varnik::TLineList& lines = problem.File == "1" ? file1 : file2;
@@ -110,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const varnik::VarnikError&) {
         // refused with the system's own error (a 26th code)
     }
-    CheckProblems(file1, file2, accepted);
+    CheckProblems(file1, file2, accepted && !HasEmptyCode(*state));
     try {
         if (accepted)
             RunAccepted(*state, Hash(input));

@@ -5,16 +5,22 @@
 
 namespace varnik {
 
+bool SortedCodeListsMatch(std::vector<std::string>& codes1, std::vector<std::string>& codes2,
+                          const std::locale& collation) {
+    SortCodeList(codes1, collation);
+    SortCodeList(codes2, collation);
+    return codes1 == codes2;
+}
+
 TStepOutcome MatchCodeLists(TAnalysisState& state) {
     state.CodeLists.DesignateAgreedList();
-    const std::locale collation = UserCollationLocale();
-    SortCodeList(state.CodeLists[1], collation);
-    SortCodeList(state.CodeLists[2], collation);
+    const bool sortedEqual =
+        SortedCodeListsMatch(state.CodeLists[1], state.CodeLists[2], UserCollationLocale());
     // A declaration beyond the limit is not kept whole: it is compared by all its codes.
     const bool allKept = state.CodeLists.Declared(1).Count <= state.CodeLists[1].size() &&
                          state.CodeLists.Declared(2).Count <= state.CodeLists[2].size();
-    const bool match = allKept ? state.CodeLists[1] == state.CodeLists[2]
-                               : state.CodeLists.Declared(1) == state.CodeLists.Declared(2);
+    const bool match =
+        allKept ? sortedEqual : state.CodeLists.Declared(1) == state.CodeLists.Declared(2);
     if (!match)
         return TStepOutcome::Reject("Codes in 1st and 2nd files don't match.");
     const std::vector<std::string>& agreed = state.CodeLists[0];

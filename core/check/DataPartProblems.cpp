@@ -1,39 +1,12 @@
 #include "core/check/DataPartProblems.h"
 
+#include "core/check/DataPartWalk.h"
 #include "core/input/ReaderWatch.h"
-#include "core/input/TokenReader.h"
 
 #include <string_view>
-#include <unordered_set>
 
 namespace varnik {
 namespace {
-
-// Membership as the check pass tests it (CodeIndex: byte for byte). Beyond 25 codes the pair
-// is refused anyway; a set then keeps a file of thousands of codes from taking quadratic time.
-class TDeclaredCodes {
-public:
-    TDeclaredCodes(TAnalysisState& state, int f) : state_(state) {
-        const std::vector<std::string>& codes = state.CodeLists[f];
-        if (codes.size() > static_cast<std::size_t>(MaxCodes)) {
-            many_.insert(codes.begin(), codes.end());
-            return;
-        }
-        state.CodeCount = static_cast<int>(codes.size());
-        state.CodeTable.clear();
-        for (const std::string& code : codes)
-            state.CodeTable.push_back({code, {}});
-        useTable_ = true;
-    }
-    bool Contains(const std::string& token) const {
-        return useTable_ ? CodeIndex(state_, token) != 0 : many_.count(token) != 0;
-    }
-
-private:
-    TAnalysisState& state_;
-    bool useTable_ = false;
-    std::unordered_set<std::string> many_;
-};
 
 std::string Ordinal(int n) {
     const int lastTwo = n % 100;
@@ -57,25 +30,31 @@ std::string LabelOpening(std::string_view label) {
     return std::string(opening);
 }
 
-class TDataPartCheck : public TReaderWatch {
+// The problem check's walk: every problem of the data part, each with its place, read on to
+// the end of the file; the reader's watch tells it of the labels and "," words passed over.
+class TDataPartCheck : public TDataPartConsumer, public TReaderWatch {
 public:
     TDataPartCheck(TAnalysisState& state, int f, const TDeclarationPlaces& places,
                    TProblemList& problems, int listed)
         : state_(state), f_(f), places_(places), problems_(problems), listed_(listed),
-          declared_(state, f) {
+          declared_(state.CodeLists[f]) {
         last_ = places.Codes.empty() ? places.EventType : places.Codes.back();
     }
 
     std::vector<TSessionShape> Run();
 
+    void SessionStarts() override;
+    void SegmentStarts() override;
+    bool Event(const TDataEvent& event) override;
+    void SegmentEnds() override;
+    void SessionEnds() override;
+
     void LabelRead(int f, TTextPlace start, bool closedOnItsLine) override;
     void CommaWordDropped(int f, TTextPlace place, std::string_view word) override;
+    void GroupDropped(int f) override;
 
 private:
-    void ReadSession();
-    void ReadSegment();
-    void ReadEvent();
-    void ReportUndeclared(const std::string& token, TTextPlace place);
+    void ReportUndeclared(std::string_view token, TTextPlace place);
     void ReportFileEnd(TTextPlace place);
     // "(session 3 <day 2>, segment 2, event 5)"
     std::string Where(bool withEvent = true) const;
@@ -89,7 +68,7 @@ private:
     const TDeclarationPlaces& places_;
     TProblemList& problems_;
     const int listed_;
-    TDeclaredCodes declared_;
+    const TCodeLookup declared_; // the file's own codes, matched with the other file's or not
 
     bool ended_ = false; // the end of the file was read as a token
     int session_ = 0;
@@ -98,90 +77,103 @@ private:
     bool emptySegment_ = false;
     TTextPlace last_; // the last word read, where a missing "/" is reported
     TTextPlace segmentStart_;
+    std::size_t tooLong_ = 0; // the segment's too-long problem, when kept
+    bool tooLongKept_ = false;
     bool labelInSession_ = false;
     TTextPlace labelStart_;
     std::string label_;
+    // The last token was the word after a label, and nothing was dropped after it: a ";"
+    // word next is not its segment's end.
+    bool afterLabel_ = false;
+    bool labelRead_ = false; // a label was read within the current token
+    TTextPlace labelWord_;   // where its first word stands in the data part
+    TSessionShape shape_;
+    int segments_ = 0;
     std::vector<TSessionShape> sessions_;
 };
 
 std::vector<TSessionShape> TDataPartCheck::Run() {
     state_.ReaderWatch = this;
     state_.RecordTokenPlaces = true;
-    ResetReader(state_, f_, true);
-    do {
-        ReadSession();
-    } while (!ended_ && !state_.FileExhausted[f_]);
+    WalkDataPart(state_, f_, declared_, *this);
     state_.ReaderWatch = nullptr;
     state_.RecordTokenPlaces = false;
     return std::move(sessions_);
 }
 
-void TDataPartCheck::ReadSession() {
+void TDataPartCheck::SessionStarts() {
     ++session_;
     segment_ = 0;
     labelInSession_ = false;
     label_.clear();
-    TSessionShape shape;
-    int segments = 0;
-    do {
-        ReadSegment();
-        // An empty segment is already reported; counting it again as a structure difference
-        // would only repeat it.
-        if (events_ > 0 && !(events_ == 1 && emptySegment_))
-            ++segments;
-        if (segment_ == 1 || !shape.Start.Known()) {
-            shape.Start = labelInSession_ ? labelStart_ : segmentStart_;
-            shape.Label = labelInSession_ ? label_ : std::string();
-        }
-    } while (!ended_ && !state_.SessionEnded[f_]);
-    state_.SessionEnded[f_] = false;
-    if (segments == 0 && ended_)
-        return; // nothing of this session was written
-    shape.Segments = segments;
-    sessions_.push_back(std::move(shape));
+    shape_ = {};
+    segments_ = 0;
 }
 
-void TDataPartCheck::ReadSegment() {
+void TDataPartCheck::SegmentStarts() {
     ++segment_;
     events_ = 0;
     emptySegment_ = false;
     segmentStart_ = {};
-    std::size_t tooLong = 0;
-    bool tooLongKept = false;
-    do {
-        ReadEvent();
-        if (events_ == MaxEvents + 1 && !ended_ && problems_.Wants(TProblemKind::SegmentTooLong)) {
-            tooLong =
-                problems_.Add(listed_, last_, TProblemKind::SegmentTooLong, {}, session_, segment_);
-            tooLongKept = true;
-        }
-    } while (!ended_ && !state_.SessionEnded[f_] && !state_.SegmentEnded[f_]);
-    state_.SegmentEnded[f_] = false;
-    if (tooLongKept) {
-        problems_.At(tooLong).Message =
+    tooLongKept_ = false;
+}
+
+bool TDataPartCheck::Event(const TDataEvent& event) {
+    const bool afterLabel = afterLabel_;
+    afterLabel_ = labelRead_;
+    labelRead_ = false;
+    if (event.PastEnd) {
+        ReportFileEnd(last_);
+        return false;
+    }
+    const TTextPlace place = places_.InFile(state_.TokenPlace[f_]);
+    last_ = place;
+    events_ = event.Number;
+    if (events_ == 1)
+        segmentStart_ = place;
+    if (event.Code == 0) {
+        if (afterLabel && event.Token.empty() && state_.SegmentEnded[f_])
+            Report(TProblemKind::EmptyEvent, place,
+                   "';' after the word that follows a label is read as an event without a code, "
+                   "not as the end of the segment: a word right after a label is not ended by a "
+                   "';' word");
+        else
+            ReportUndeclared(event.Token, place);
+    }
+    if (event.FirstBeyondLimit() && !ended_ && problems_.Wants(TProblemKind::SegmentTooLong)) {
+        tooLong_ =
+            problems_.Add(listed_, last_, TProblemKind::SegmentTooLong, {}, session_, segment_);
+        tooLongKept_ = true;
+    }
+    return !ended_;
+}
+
+void TDataPartCheck::SegmentEnds() {
+    if (tooLongKept_) {
+        problems_.At(tooLong_).Message =
             "segment of " + std::to_string(events_) + " events, more than " +
             std::to_string(MaxEvents) + ": this is its " + Ordinal(MaxEvents + 1) +
             " event; it starts at " + problems_.PlaceText(listed_, segmentStart_) + " " +
             Where(false);
     }
-}
-
-void TDataPartCheck::ReadEvent() {
-    state_.TokenPlace[f_] = {};
-    const std::string token = ReadToken(state_, f_);
-    if (!state_.TokenPlace[f_].Known()) {
-        ReportFileEnd(last_);
-        return;
+    // An empty segment is already reported; counting it again as a structure difference
+    // would only repeat it.
+    if (events_ > 0 && !(events_ == 1 && emptySegment_))
+        ++segments_;
+    if (segment_ == 1 || !shape_.Start.Known()) {
+        shape_.Start = labelInSession_ ? labelStart_ : segmentStart_;
+        shape_.Label = labelInSession_ ? label_ : std::string();
     }
-    const TTextPlace place = places_.InFile(state_.TokenPlace[f_]);
-    last_ = place;
-    if (++events_ == 1)
-        segmentStart_ = place;
-    if (!declared_.Contains(token))
-        ReportUndeclared(token, place);
 }
 
-void TDataPartCheck::ReportUndeclared(const std::string& token, TTextPlace place) {
+void TDataPartCheck::SessionEnds() {
+    if (segments_ == 0 && ended_)
+        return; // nothing of this session was written
+    shape_.Segments = segments_;
+    sessions_.push_back(std::move(shape_));
+}
+
+void TDataPartCheck::ReportUndeclared(std::string_view token, TTextPlace place) {
     const bool segmentEnds = state_.SegmentEnded[f_];
     const bool sessionEnds = state_.SessionEnded[f_];
     if (!token.empty()) {
@@ -212,7 +204,7 @@ void TDataPartCheck::ReportFileEnd(TTextPlace place) {
         noData ? std::string("the data part is empty: no session follows the declaration")
                : "the file ends without a '/' closing session " + std::to_string(session_);
     TProblemKind kind = TProblemKind::MissingSessionEnd;
-    if (declared_.Contains({})) {
+    if (declared_.Find({}) != 0) {
         kind = TProblemKind::SegmentTooLong;
         message += "; with an empty code declared, the end of the file reads as empty events "
                    "and the segment exceeds " +
@@ -240,6 +232,8 @@ std::string TDataPartCheck::Where(bool withEvent) const {
 }
 
 void TDataPartCheck::LabelRead(int, TTextPlace start, bool closedOnItsLine) {
+    labelRead_ = true;
+    labelWord_ = start;
     const TTextPlace place = places_.InFile(start);
     const std::string& label = state_.SessionLabel[f_];
     if (!labelInSession_ || events_ == 0) {
@@ -260,12 +254,21 @@ void TDataPartCheck::LabelRead(int, TTextPlace start, bool closedOnItsLine) {
 }
 
 void TDataPartCheck::CommaWordDropped(int, TTextPlace place, std::string_view word) {
+    // One after the word that follows a label; one between the label and that word is
+    // dropped while the token's place is still the label's.
+    const TTextPlace token = state_.TokenPlace[f_];
+    if (token.Line != labelWord_.Line || token.Offset != labelWord_.Offset)
+        labelRead_ = false;
     if (word.size() < 2 || !problems_.Wants(TProblemKind::CommaWordWithText))
         return;
     problems_.Add(listed_, places_.InFile(place), TProblemKind::CommaWordWithText,
                   Quoted(word) + " is dropped whole as a ',' word: " + Quoted(word.substr(1)) +
                       " is not read as an event",
                   session_, segment_);
+}
+
+void TDataPartCheck::GroupDropped(int) {
+    labelRead_ = false;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "core/check/FileCheck.h"
 
 #include "core/base/Errors.h"
-#include "core/input/CodeLookup.h"
-#include "core/input/TokenReader.h"
+#include "core/check/DataPartWalk.h"
 
 #include <string>
 
@@ -60,6 +59,37 @@ private:
     std::string lastLabel_;
 };
 
+// The check pass before a run: the walk stops at the first token that is no declared code
+// or that takes its segment over the limit.
+class TFirstProblem : public TDataPartConsumer {
+public:
+    TFirstProblem(TAnalysisState& state, std::vector<int>& segmentCounts, TKeptFile* kept, int f)
+        : state_(state), segmentCounts_(segmentCounts), keeper_(state, f, kept) {}
+
+    bool Event(const TDataEvent& event) override {
+        if (event.Code == 0)
+            undefined_ = true;
+        else if (event.FirstBeyondLimit())
+            tooLong_ = true;
+        else
+            keeper_.Event(event.Code);
+        return !undefined_ && !tooLong_;
+    }
+    void SegmentEnds() override { keeper_.SegmentEnds(); }
+    void SessionEnds() override { segmentCounts_.push_back(state_.SegmentNumber); }
+    void PassEnds() { keeper_.PassEnds(); }
+
+    bool Undefined() const { return undefined_; }
+    bool TooLong() const { return tooLong_; }
+
+private:
+    TAnalysisState& state_;
+    std::vector<int>& segmentCounts_;
+    TSegmentKeeper keeper_;
+    bool undefined_ = false;
+    bool tooLong_ = false;
+};
+
 std::vector<std::string> CodesOf(const TAnalysisState& state) {
     std::vector<std::string> codes;
     for (int row = 0; row < state.CodeCount && row < static_cast<int>(state.CodeTable.size());
@@ -97,37 +127,12 @@ TStepOutcome CheckBothFiles(TAnalysisState& state) {
 
 std::optional<std::string> CheckFile(TAnalysisState& state, int f, std::vector<int>& segmentCounts,
                                      TKeptFile* kept) {
-    TSegmentKeeper keeper(state, f, kept);
-    const TCodeLookup codes(state);
-    ResetReader(state, f, true);
-    bool undefined = false;
-    bool tooLong = false;
-    do {
-        state.SegmentNumber = 0;
-        do {
-            int eventCount = 0;
-            do {
-                const int code = codes.Find(ReadTokenView(state, f));
-                if (code == 0) {
-                    undefined = true;
-                } else if (++eventCount > MaxEvents) {
-                    tooLong = true;
-                } else {
-                    keeper.Event(code);
-                }
-            } while (!state.SessionEnded[f] && !state.SegmentEnded[f] && !undefined && !tooLong);
-            keeper.SegmentEnds();
-            state.SegmentEnded[f] = false;
-            ++state.SegmentNumber;
-        } while (!state.SessionEnded[f] && !undefined && !tooLong);
-        state.SessionEnded[f] = false;
-        segmentCounts.push_back(state.SegmentNumber);
-    } while (!state.FileExhausted[f] && !undefined && !tooLong);
-    keeper.PassEnds();
-
-    if (undefined)
+    TFirstProblem check(state, segmentCounts, kept, f);
+    WalkDataPart(state, f, TCodeLookup(state), check);
+    check.PassEnds();
+    if (check.Undefined())
         return "Undefined code in file " + std::to_string(f);
-    if (tooLong)
+    if (check.TooLong())
         return "Session exceeds " + std::to_string(MaxEvents) + " events in file " +
                std::to_string(f);
     return std::nullopt;

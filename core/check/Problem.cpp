@@ -36,6 +36,8 @@ std::string_view KindName(TProblemKind kind) {
         return "unclosed-label";
     case TProblemKind::CommaWordWithText:
         return "comma-word-with-text";
+    case TProblemKind::ReportRowName:
+        return "report-row-name";
     }
     return "unknown";
 }

@@ -13,7 +13,7 @@ namespace varnik {
 enum class TSeverity { Error, Warning };
 
 enum class TProblemKind {
-    // Errors: each is a reason why opening the pair is refused.
+    // Errors: each is a reason why opening the pair is refused or its run stops.
     NotEventFile,
     CodeListsDiffer,
     TooManyCodes,
@@ -24,12 +24,14 @@ enum class TProblemKind {
     MissingSessionEnd,
     SegmentCountDiffers,
     SessionCountDiffers,
+    // Opening accepts it, but the run stops on it.
+    EmptyDeclaredCode,
     // Warnings: accepted as written, but often a typing slip.
     CaseVariantCode,
-    EmptyDeclaredCode,
     DeclaredCodeEnding,
     UnclosedLabel,
     CommaWordWithText,
+    ReportRowName,
 };
 
 // The kind as a word for scripts: "undefined-code", "segment-too-long", ...

@@ -1,6 +1,7 @@
 #include "core/check/ProblemCheck.h"
 
 #include "core/base/CodeSort.h"
+#include "core/check/CodeMatch.h"
 #include "core/check/DataPartProblems.h"
 #include "core/check/ProblemList.h"
 #include "core/input/EventFile.h"
@@ -60,13 +61,14 @@ private:
         return state_.CodeLists[file.F];
     }
     // Where a declared code stands: past the "(" the reader removed from its word.
-    TTextPlace CodePlace(const TFileUnderCheck& file, std::size_t index) const;
+    TTextPlace CodePlace(const TFileUnderCheck& file, std::size_t index);
     void CheckEventType(const TFileUnderCheck& file);
     void CheckDeclarations(const TFileUnderCheck& file);
     void CheckCodeLists(const TFileUnderCheck& file, const TFileUnderCheck& other);
     void ReportCodesOnlyHere(const TFileUnderCheck& file, const TFileUnderCheck& other);
     void CheckCodeCount(const TFileUnderCheck& file);
     void CheckStructure(const TFileUnderCheck& first, const TFileUnderCheck& second);
+    void CheckEmptyCodes(const TFileUnderCheck& file);
     void Report(const TFileUnderCheck& file, TTextPlace place, TProblemKind kind,
                 const std::string& message, int session = 0) {
         if (problems_.Wants(kind))
@@ -100,10 +102,15 @@ TProblemReport TPairCheck::Run() {
     }
     if (pair)
         CheckStructure(files_[0], files_[1]);
+    // Opening accepts an empty code; the run meets it when it takes the abbreviations.
+    for (const TFileUnderCheck& file : files_) {
+        if (file.IsEventFile)
+            CheckEmptyCodes(file);
+    }
     return problems_.Finish();
 }
 
-TTextPlace TPairCheck::CodePlace(const TFileUnderCheck& file, std::size_t index) const {
+TTextPlace TPairCheck::CodePlace(const TFileUnderCheck& file, std::size_t index) {
     TTextPlace place = file.Places.Codes[index];
     const std::string_view line = problems_.LineText(file.Listed, place.Line);
     const std::string& code = Codes(file)[index];
@@ -134,10 +141,13 @@ void TPairCheck::CheckDeclarations(const TFileUnderCheck& file) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const std::string& code = codes[i];
         const TTextPlace place = CodePlace(file, i);
-        if (code.empty()) {
-            Report(file, place, TProblemKind::EmptyDeclaredCode,
-                   "an empty code is declared: a '(', ')' or ';' stands apart from the codes");
-            continue;
+        if (code.empty())
+            continue; // an error of the run, reported where the run meets it
+        if (code == "all" || code == "-") {
+            Report(file, place, TProblemKind::ReportRowName,
+                   "the code " + Quoted(code) + " has the name the report gives " +
+                       (code == "all" ? "the row over all codes" : "the nil code") +
+                       ": its rows in the report and the study table are ambiguous");
         }
         if (code.back() == ')' || code.back() == ';') {
             Report(file, place, TProblemKind::DeclaredCodeEnding,
@@ -155,13 +165,21 @@ void TPairCheck::CheckDeclarations(const TFileUnderCheck& file) {
     }
 }
 
+void TPairCheck::CheckEmptyCodes(const TFileUnderCheck& file) {
+    const std::vector<std::string>& codes = Codes(file);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (!codes[i].empty())
+            continue;
+        Report(file, CodePlace(file, i), TProblemKind::EmptyDeclaredCode,
+               "an empty code is declared (a '(', ')' or ';' stands apart from the codes): it has "
+               "no abbreviation, so the run stops with Range check error.");
+    }
+}
+
 void TPairCheck::CheckCodeLists(const TFileUnderCheck& file, const TFileUnderCheck& other) {
-    const std::locale collation = UserCollationLocale();
     std::vector<std::string> sorted1 = Codes(file);
     std::vector<std::string> sorted2 = Codes(other);
-    SortCodeList(sorted1, collation);
-    SortCodeList(sorted2, collation);
-    if (sorted1 == sorted2)
+    if (SortedCodeListsMatch(sorted1, sorted2, UserCollationLocale()))
         return;
     ReportCodesOnlyHere(file, other);
     ReportCodesOnlyHere(other, file);

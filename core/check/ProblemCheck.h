@@ -2,8 +2,9 @@
 // Every problem of one event file or of a pair, each with its place, the way a compiler
 // reports errors. The files are read with the same token reader and the same rules as when
 // the pair is opened (OpenEventFile, the code order, the check pass), so the check finds an
-// error exactly when opening the pair is refused, and its first error is the one behind the
-// first message that opening shows. It does not stop at the first problem.
+// error exactly when opening the pair is refused or its run stops (on an empty declared
+// code), and its first error is the one behind the first message. It does not stop at the
+// first problem.
 //
 //   TProblemReport report = CheckEventFiles({{"obs1.qvf", lines1}, {"obs2.qvf", lines2}});
 //   report.Problems[0]   // {"obs2.qvf", 17, 23, Error, UndefinedCode, "'Grom' is not ...", 3, 2}

@@ -4,13 +4,47 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace varnik {
+
+namespace {
+
+// Counting a long stretch leaves a mark this often, so that a place before the furthest one
+// counted is reached from a mark close to it.
+constexpr std::size_t MarkSpacing = std::size_t{1} << 16;
+
+// The 0-based column of the character at offset; offset follows an ASCII byte or starts the
+// line, as every word does.
+std::size_t ColumnAt(std::vector<std::pair<std::size_t, std::size_t>>& known, std::string_view text,
+                     std::size_t offset) {
+    const auto after =
+        std::upper_bound(known.begin(), known.end(), offset,
+                         [](std::size_t at, const auto& mark) { return at < mark.first; });
+    std::size_t at = std::prev(after)->first;
+    std::size_t column = std::prev(after)->second;
+    if (at == offset)
+        return column;
+    std::vector<std::pair<std::size_t, std::size_t>> marks;
+    while (at < offset) {
+        std::size_t stop = std::min(offset, at + MarkSpacing);
+        // A mark stands only where no character runs across it.
+        while (stop < offset && static_cast<unsigned char>(text[stop - 1]) >= 0x80)
+            ++stop;
+        column += CharacterCount(text.substr(at, stop - at));
+        at = stop;
+        marks.emplace_back(at, column);
+    }
+    known.insert(after, marks.begin(), marks.end());
+    return column;
+}
+
+} // namespace
 
 TProblemList::TProblemList(std::size_t keptPerKind) : keptPerKind_(keptPerKind) {}
 
 int TProblemList::AddFile(std::string name, TLineList lines) {
-    files_.push_back({std::move(name), std::move(lines)});
+    files_.push_back({std::move(name), std::move(lines), {}});
     return static_cast<int>(files_.size());
 }
 
@@ -47,11 +81,18 @@ std::string TProblemList::PlaceText(int file, TTextPlace place) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
-std::string_view TProblemList::LineText(int file, int line) const {
-    const TLineList& lines = files_[Slot(file)].Lines;
-    if (line < 0 || static_cast<std::size_t>(line) >= lines.Count())
+std::string_view TProblemList::LineText(int file, int line) {
+    TFile& source = files_[Slot(file)];
+    if (line < 0 || static_cast<std::size_t>(line) >= source.Lines.Count())
         return {};
-    return lines.Line(static_cast<std::size_t>(line));
+    return Columns(source, line).Text;
+}
+
+TProblemList::TLineColumns& TProblemList::Columns(TFile& file, int line) {
+    const auto [entry, isNew] = file.Located.try_emplace(line);
+    if (isNew) // finding a line walks it: once per line, not once per problem
+        entry->second.Text = file.Lines.Line(static_cast<std::size_t>(line));
+    return entry->second;
 }
 
 void TProblemList::Locate(TFile& file, TTextPlace place, int& line, int& column) {
@@ -65,19 +106,10 @@ void TProblemList::Locate(TFile& file, TTextPlace place, int& line, int& column)
         column = 1;
         return;
     }
-    const std::string_view text = file.Lines.Line(static_cast<std::size_t>(place.Line));
-    const std::size_t offset = std::min(place.Offset, text.size());
-    std::size_t from = 0;
-    std::size_t counted = 0;
-    if (file.CachedLine == place.Line && file.CachedOffset <= offset) {
-        from = file.CachedOffset;
-        counted = static_cast<std::size_t>(file.CachedColumn - 1);
-    }
-    counted += CharacterCount(text.substr(from, offset - from));
+    TLineColumns& columns = Columns(file, place.Line);
+    const std::size_t offset = std::min(place.Offset, columns.Text.size());
+    const std::size_t counted = ColumnAt(columns.Known, columns.Text, offset);
     column = counted >= static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(counted) + 1;
-    file.CachedLine = place.Line;
-    file.CachedOffset = offset;
-    file.CachedColumn = column;
 }
 
 TProblemReport TProblemList::Finish() {

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnik {
@@ -34,21 +36,27 @@ public:
     // "LINE:COL" of a place, for messages that point at a second place.
     std::string PlaceText(int file, TTextPlace place);
     // The text of a line as written (empty past the end).
-    std::string_view LineText(int file, int line) const;
+    std::string_view LineText(int file, int line);
 
     TProblemReport Finish();
 
 private:
+    // A line that problems were located in: its text, looked up once, and columns already
+    // counted, so each line is counted through once however many problems stand in it and
+    // in whatever order they are located.
+    struct TLineColumns {
+        std::string_view Text;
+        // (byte offset, 0-based column), ascending; every offset follows an ASCII byte or
+        // starts the line, so counting may go on from it.
+        std::vector<std::pair<std::size_t, std::size_t>> Known{{0, 0}};
+    };
     struct TFile {
         std::string Name;
         TLineList Lines;
-        // The last column worked out: problems come mostly in file order, so counting goes on
-        // from there instead of from the start of a long line.
-        int CachedLine = -1;
-        std::size_t CachedOffset = 0;
-        int CachedColumn = 1;
+        std::map<int, TLineColumns> Located;
     };
     std::size_t Slot(int file) const { return static_cast<std::size_t>(file - 1); }
+    TLineColumns& Columns(TFile& file, int line);
     void Locate(TFile& file, TTextPlace place, int& line, int& column);
 
     std::size_t keptPerKind_;

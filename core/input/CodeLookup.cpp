@@ -4,15 +4,29 @@
 
 namespace varnik {
 
-TCodeLookup::TCodeLookup(const TAnalysisState& state) : state_(&state) {
+TCodeLookup::TCodeLookup(const TAnalysisState& state) {
     const std::size_t rows = std::min<std::size_t>(
         state.CodeTable.size(), static_cast<std::size_t>(std::max(state.CodeCount, 0)));
-    if (rows > static_cast<std::size_t>(MaxCodes)) {
+    std::vector<std::string_view> codes;
+    codes.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+        codes.push_back(state.CodeTable[row].Code);
+    Build(codes);
+}
+
+TCodeLookup::TCodeLookup(const std::vector<std::string>& codes) {
+    Build(std::vector<std::string_view>(codes.begin(), codes.end()));
+}
+
+void TCodeLookup::Build(const std::vector<std::string_view>& codes) {
+    if (codes.size() > static_cast<std::size_t>(MaxCodes)) {
         beyondLimit_ = true;
+        for (std::size_t row = 0; row < codes.size(); ++row)
+            many_.emplace(codes[row], static_cast<int>(row) + 1); // an earlier equal row stays
         return;
     }
-    for (std::size_t row = 0; row < rows; ++row) {
-        const std::string_view code = state.CodeTable[row].Code;
+    for (std::size_t row = 0; row < codes.size(); ++row) {
+        const std::string_view code = codes[row];
         const std::uint64_t head = Head(code);
         std::uint32_t slot = Hash(head, code.size());
         // A code equal to an earlier row's keeps the earlier row.
@@ -21,6 +35,11 @@ TCodeLookup::TCodeLookup(const TAnalysisState& state) : state_(&state) {
         if (slots_[slot].Row == 0)
             slots_[slot] = {code, head, static_cast<int>(row) + 1};
     }
+}
+
+int TCodeLookup::FindAmongMany(std::string_view token) const {
+    const auto found = many_.find(token);
+    return found != many_.end() ? found->second : 0;
 }
 
 } // namespace varnik

@@ -3,12 +3,14 @@
 // instead of a comparison with every code. The same answer as CodeIndex: rows 1..CodeCount,
 // byte for byte with letter case significant, the first of equal codes, 0 for no code.
 
-#include "core/input/TokenReader.h"
 #include "core/state/AnalysisState.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace varnik {
 
@@ -17,10 +19,13 @@ public:
     // Takes the codes of rows 1..CodeCount as they are now; they must stay in place (and
     // unchanged) while the lookup is used.
     explicit TCodeLookup(const TAnalysisState& state);
+    // The same over a list of codes, row 1 first (a file's declared codes before they are
+    // matched); the list must stay in place while the lookup is used.
+    explicit TCodeLookup(const std::vector<std::string>& codes);
 
     int Find(std::string_view token) const {
         if (beyondLimit_)
-            return CodeIndex(*state_, token);
+            return FindAmongMany(token);
         const std::uint64_t head = Head(token);
         for (std::uint32_t slot = Hash(head, token.size());; slot = (slot + 1) & (Slots - 1)) {
             const TSlot& entry = slots_[slot];
@@ -51,16 +56,20 @@ private:
         return head;
     }
 
+    void Build(const std::vector<std::string_view>& codes);
+    int FindAmongMany(std::string_view token) const;
+
     static std::uint32_t Hash(std::uint64_t head, std::size_t size) {
         const std::uint64_t mixed = (head ^ (size * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
         return static_cast<std::uint32_t>(mixed >> 58); // 6 bits: Slots
     }
 
     std::array<TSlot, Slots> slots_{};
-    // More codes than the system's limit (before the check pass stops at them): looked up
-    // one by one, so the rows above 25 still come out as they are.
+    // More codes than the system's limit (before the check pass stops at them, or a file
+    // checked for its problems): a map of every code to its first row, so the rows above 25
+    // still come out as they are and a declaration of thousands costs no more per token.
     bool beyondLimit_ = false;
-    const TAnalysisState* state_;
+    std::unordered_map<std::string_view, int> many_;
 };
 
 } // namespace varnik

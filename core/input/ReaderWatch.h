@@ -18,6 +18,8 @@ public:
     virtual void LabelRead(int f, TTextPlace start, bool closedOnItsLine) = 0;
     // A word beginning with "," was dropped.
     virtual void CommaWordDropped(int f, TTextPlace place, std::string_view word) = 0;
+    // A group in parentheses was dropped.
+    virtual void GroupDropped(int /*f*/) {}
 };
 
 } // namespace varnik

@@ -205,6 +205,8 @@ void ApplyDataRules(TAnalysisState& state, int f, std::string_view& word) {
         do {
             closed = EndsWith(TakeWord(state, f), ')');
         } while (!closed && !state.FileExhausted[f]);
+        if (state.ReaderWatch != nullptr)
+            state.ReaderWatch->GroupDropped(f);
     }
     if (state.LineRest[f].StartsWith('/')) {
         TakeSeparator(state, f);

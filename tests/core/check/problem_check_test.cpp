@@ -1,10 +1,12 @@
 // The problem check: exact lines for each kind of problem on small fixture files (through
-// varnik-cli check), the cap on repeated problems, and, on seeded random pairs, agreement with
-// opening the pair: no error exactly when the pair is accepted, and an error of the kind
-// behind each message when it is refused, the first error behind the first message.
+// varnik-cli check), the cap on repeated problems, columns on long lines, and, on seeded random
+// pairs, agreement with opening and running the pair: no error exactly when the pair is
+// accepted and runs to its kappa, and an error of the kind behind each message when it is
+// refused or its run stops, the first error behind the first message.
 
 #include "cli/CheckCommand.h"
 #include "core/base/Errors.h"
+#include "core/base/NotesSink.h"
 #include "core/check/ProblemCheck.h"
 #include "core/run/Road.h"
 #include "tests/support/CliRun.h"
@@ -125,17 +127,78 @@ TEST(CheckCommand, PrintsWhatWasLeftOutPerKindAndTheSummary) {
     EXPECT_EQ(tail, text.substr(text.size() - tail.size()));
 }
 
-// ---- Agreement with opening the pair, on seeded random pairs -------------------------------
-
-// What opening the pair says, as in the window's message boxes (the range error included).
-std::vector<std::string> OpeningMessages(const std::string& text1, const std::string& text2) {
+// What opening the pair and running it say, as in the window's message boxes (the range
+// error included): opening's refusals, or the message the run stops with. A kappa of 0/0 is
+// left out: it is the agreement of the data, not a fault of either file, and check has
+// nothing to point at.
+std::vector<std::string> RunMessages(const std::string& text1, const std::string& text2) {
     TAnalysisState state;
     try {
-        return OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2)).Messages;
-    } catch (const RangeError& error) {
+        const TStepOutcome opened =
+            OpenFilePair(state, TLineList::FromText(text1), TLineList::FromText(text2));
+        if (!opened)
+            return opened.Messages;
+        TNotesCounter notes;
+        RunAcceptedPair(state, 0, TAnalysisOptions{}, notes);
+    } catch (const FloatError&) {
+        return {};
+    } catch (const VarnikError& error) {
         return {error.what()};
     }
+    return {};
 }
+
+// Places are counted in characters however far apart and in whatever order they are located:
+// here the place of a session in the middle of a long line of two-byte characters, looked up
+// after the problem at the line's end.
+TEST(ProblemCheck, CountsColumnsOnALongLineInAnyOrder) {
+    // Two characters of four bytes each: counting marks fall inside characters unless they
+    // are moved on to a place no character runs across.
+    const std::string code = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+    constexpr int Sessions = 30000; // code + "/ ": four characters each
+    std::string first;
+    std::string second;
+    for (int s = 0; s < 2 * Sessions + 1; ++s) {
+        first += s == Sessions ? code + "; " + code + "/ " : code + "/ ";
+        second += code + "/ ";
+    }
+    first += "X/";
+    second += code + "/";
+    const TProblemReport report =
+        CheckEventFiles({{"1", LinesOf({"Event " + code + ";", first})},
+                         {"2", LinesOf({"Event " + code + ";", second})}});
+    ASSERT_EQ(2u, report.Problems.size());
+    const int middle = 4 * Sessions + 1; // session Sessions + 1 starts there in both files
+    EXPECT_EQ(TProblemKind::UndefinedCode, report.Problems[0].Kind);
+    EXPECT_EQ(4 * (2 * Sessions + 1) + 4 + 1, report.Problems[0].Column);
+    const TProblem& structure = report.Problems[1];
+    EXPECT_EQ(TProblemKind::SegmentCountDiffers, structure.Kind);
+    EXPECT_EQ(middle, structure.Column);
+    EXPECT_NE(std::string::npos, structure.Message.find("starts at 2:" + std::to_string(middle)))
+        << structure.Message;
+}
+
+// An empty declared code passes opening, but the run stops on its empty abbreviation: check
+// calls it an error that says so.
+TEST(ProblemCheck, AnEmptyDeclaredCodeIsAnErrorOfTheRun) {
+    const std::vector<std::string> declarations = {"Event ( A B C ) ;", "Event A B ( C ;",
+                                                   "Event () A B C;"};
+    for (const std::string& declaration : declarations) {
+        SCOPED_TRACE(declaration);
+        const std::string text = declaration + "\nA B; C/\n";
+        EXPECT_EQ(std::vector<std::string>{"Range check error"}, RunMessages(text, text));
+        const TProblemReport report =
+            CheckEventFiles({{"1", TLineList::FromText(text)}, {"2", TLineList::FromText(text)}});
+        const TProblem* first = report.FirstError();
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(TProblemKind::EmptyDeclaredCode, first->Kind);
+        const std::string ending = "the run stops with Range check error.";
+        ASSERT_GE(first->Message.size(), ending.size());
+        EXPECT_EQ(ending, first->Message.substr(first->Message.size() - ending.size()));
+    }
+}
+
+// ---- Agreement with opening the pair, on seeded random pairs -------------------------------
 
 // The kinds of error behind a message, and the file they are in ("" for either).
 struct TExpectedKinds {
@@ -153,7 +216,7 @@ TExpectedKinds KindsBehind(const std::string& message) {
     if (message == "Codes in 1st and 2nd files don't match.")
         return {{K::CodeListsDiffer}, ""};
     if (message == "Range check error")
-        return {{K::TooManyCodes}, ""};
+        return {{K::TooManyCodes, K::EmptyDeclaredCode}, ""};
     if (message.rfind("Undefined code in file ", 0) == 0)
         return {{K::UndefinedCode, K::EmptySegment, K::EmptyEvent, K::MissingSessionEnd}, file};
     if (message.rfind("Session exceeds ", 0) == 0)
@@ -285,13 +348,13 @@ private:
     std::mt19937 random_;
 };
 
-TEST(ProblemCheck, FindsAnErrorExactlyWhenOpeningThePairIsRefused) {
+TEST(ProblemCheck, FindsAnErrorExactlyWhenThePairIsRefusedOrItsRunStops) {
     TPairGenerator generator(20261216);
     int accepted = 0;
     std::map<std::string, int> refusals;
     for (int i = 0; i < 4000; ++i) {
         const auto [text1, text2] = generator.Next();
-        const std::vector<std::string> messages = OpeningMessages(text1, text2);
+        const std::vector<std::string> messages = RunMessages(text1, text2);
         const TProblemReport report =
             CheckEventFiles({{"1", TLineList::FromText(text1)}, {"2", TLineList::FromText(text2)}});
         SCOPED_TRACE("pair " + std::to_string(i) + ":\n" + text1 + "\n#####\n" + text2);
@@ -313,7 +376,7 @@ TEST(ProblemCheck, FindsAnErrorExactlyWhenOpeningThePairIsRefused) {
             << messages.front() << " but first: " << first->Message;
     }
     // The generator must reach both sides and every refusal, for either file.
-    EXPECT_GT(accepted, 400);
+    EXPECT_GT(accepted, 300); // accepted and run to their kappa
     EXPECT_EQ(9u, refusals.size());
     for (const auto& [message, count] : refusals)
         EXPECT_GE(count, 5) << message;

@@ -1,6 +1,7 @@
 // The hashed code lookup of the token passes against CodeIndex, the row-by-row comparison:
 // the same row for every token, with letter case, duplicate codes, the empty code, codes
-// longer than eight bytes that differ only inside, and more codes than the limit.
+// longer than eight bytes that differ only inside, and more codes than the limit; built from
+// the code table or from a list of codes.
 
 #include "core/input/CodeLookup.h"
 #include "core/input/TokenReader.h"
@@ -41,8 +42,11 @@ TEST(CodeLookup, FindsTheRowCodeIndexFinds) {
             codes.push_back(pick()); // duplicates too
         SetCodes(state, codes);
         const TCodeLookup lookup(state);
-        for (const std::string& token : pool)
+        const TCodeLookup fromList(codes); // a file's own list, before any code table
+        for (const std::string& token : pool) {
             ASSERT_EQ(CodeIndex(state, token), lookup.Find(token)) << "token [" << token << "]";
+            ASSERT_EQ(CodeIndex(state, token), fromList.Find(token)) << "token [" << token << "]";
+        }
     }
 }
 
