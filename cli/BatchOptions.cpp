@@ -17,14 +17,16 @@ const char* const BatchUsageText =
     "                        carried through); relative paths are taken from its folder\n"
     "  --pair-dirs D1 D2   every file of D1 with an equally named file in D2 is a pair\n"
     "  --jobs N            pairs run at once (default: the number of cores)\n"
-    "  --out FILE          the table (default: stdout); a name ending in .json gives JSON\n"
-    "  --report-dir DIR    each pair's report folder as DIR/<id>/, the study page as\n"
-    "                        DIR/index.html\n"
+    "  --out FILE          the table (default or -: stdout); a name ending in .json gives\n"
+    "                        JSON\n"
+    "  --report-dir DIR    each pair's report folder as DIR/<id>/ (replaced whole), the\n"
+    "                        study page as DIR/index.html; one batch at a time\n"
     "  --help              show this text\n"
     "The analysis options of a single-pair run (--preset, --tie-rule, --width, ...) apply\n"
     "to every pair; see varnik-cli --help.\n"
     "\n"
-    "Exit status: 0 every pair ran, 1 a pair was rejected, unreadable or unpaired,\n"
+    "Exit status: 0 every pair ran, 1 a pair was rejected, unreadable, unpaired or its report\n"
+    "folder could not be written (unwritable),\n"
     "2 bad usage, a manifest that cannot be read, or a file that cannot be written.\n";
 
 namespace {
@@ -85,7 +87,7 @@ public:
     }
 
 private:
-    bool TakeValue(std::string& value) {
+    bool TakeValue(std::string& value, const char* what = "a name") {
         if (inline_)
             value = *inline_;
         else if (i_ + 1 < args_.size())
@@ -93,7 +95,7 @@ private:
         else
             value.clear();
         if (value.empty())
-            error_ = name_ + " needs a name";
+            error_ = name_ + " needs " + what;
         return !value.empty();
     }
 
@@ -109,7 +111,7 @@ private:
 
     bool TakeJobs(int& jobs) {
         std::string value;
-        if (!TakeValue(value))
+        if (!TakeValue(value, "a number"))
             return false;
         if (!ParseJobs(value, jobs)) {
             error_ = "--jobs takes a whole number from 1 to " + std::to_string(MaxJobs) +
