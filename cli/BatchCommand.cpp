@@ -68,8 +68,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // The table's file, before any pair runs: its folder exists, it can be replaced by a regular
 // file, and it is not a file the study reads.
-bool TableTargetUsable(const std::string& out, const TBatchOptions& options,
-                       const TStudyPlan& plan, std::ostream& err) {
+bool TableTargetUsable(const std::string& out, const TBatchOptions& options, const TStudyPlan& plan,
+                       std::ostream& err) {
     const fs::path folder = fs::path(out).parent_path();
     std::error_code error;
     if (!folder.empty() && !fs::is_directory(folder, error)) {
@@ -136,7 +136,8 @@ bool ReportTreeSpared(const std::string& reportDir, const std::string& out,
         read.push_back(pair.File2);
     }
     for (const std::string& file : read) {
-        if (const std::string entry = EntryInFolder(folder, file); !entry.empty() && replaced(entry)) {
+        if (const std::string entry = EntryInFolder(folder, file);
+            !entry.empty() && replaced(entry)) {
             err << "Cannot create folder \"" << (fs::path(reportDir) / entry).string()
                 << "\". It holds \"" << file << "\", which the study reads.\n";
             return false;

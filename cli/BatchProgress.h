@@ -2,9 +2,9 @@
 // The progress of a batch on a terminal: pairs done of all, time so far and an estimate of
 // the time left, rewritten in place on one line.
 
+#include "core/io/SystemFiles.h"
 #include <chrono>
 #include <cstddef>
-#include "core/io/SystemFiles.h"
 
 #include <iosfwd>
 

@@ -13,8 +13,7 @@ namespace varnik::report {
 namespace {
 
 // The files of a report folder, by name, in the order they are written.
-template <typename TWrite>
-void WriteEach(const TPairReport& pair, TWrite write) {
+template <typename TWrite> void WriteEach(const TPairReport& pair, TWrite write) {
     write("codes.csv", CodesCsv(pair));
     write("segments.csv", SegmentsCsv(pair));
     write("matrix.csv", MatrixCsv(pair));

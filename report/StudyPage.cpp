@@ -135,7 +135,8 @@ public:
             [](const TStudyRow* a, const TStudyRow* b) { return *a->Kappa < *b->Kappa; });
         std::size_t longest = 6;
         for (const TStudyRow* row : plotted_)
-            longest = std::max(longest, std::min<std::size_t>(CharacterCount(row->Id), MaxLabelChars));
+            longest =
+                std::max(longest, std::min<std::size_t>(CharacterCount(row->Id), MaxLabelChars));
         labelWidth_ = 16.0 + 7.0 * static_cast<double>(longest);
         scale_.Low = LowestShown(plotted_, pooled);
         scale_.Left = labelWidth_;
@@ -295,9 +296,8 @@ std::string Lead(const std::vector<TStudyRow>& rows) {
         ++counts[row.Status];
     std::string lead = Counted(rows.size(), "pair", "pairs") + ": " +
                        std::to_string(counts[TStudyStatus::Ok]) + " ok";
-    for (const TStudyStatus status :
-         {TStudyStatus::Rejected, TStudyStatus::Unreadable, TStudyStatus::Unpaired,
-          TStudyStatus::Unwritable}) {
+    for (const TStudyStatus status : {TStudyStatus::Rejected, TStudyStatus::Unreadable,
+                                      TStudyStatus::Unpaired, TStudyStatus::Unwritable}) {
         if (counts[status] > 0)
             lead += ", " + std::to_string(counts[status]) + " " + std::string(StatusName(status));
     }

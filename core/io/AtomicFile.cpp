@@ -74,8 +74,7 @@ void CheckTargetReplaceable(const std::string& path, const fs::path& target) {
 // Creates a new file that did not exist before ("x": never opens someone else's file). Its
 // name is under the interrupt's care before the file exists, so no moment is left in which
 // an interruption would leave it behind.
-std::FILE* CreateTemporaryFile(const std::string& path, const fs::path& target,
-                               fs::path& temporary,
+std::FILE* CreateTemporaryFile(const std::string& path, const fs::path& target, fs::path& temporary,
                                std::unique_ptr<TRemoveOnInterrupt>& removal) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = TemporaryNameBeside(target);
@@ -106,8 +105,8 @@ TAtomicFile::TAtomicFile(const std::string& path) : state_(std::make_unique<TSta
     state_->Path = path;
     state_->Target = FinalTarget(path);
     CheckTargetReplaceable(path, state_->Target);
-    state_->File = CreateTemporaryFile(path, state_->Target, state_->Temporary,
-                                       state_->RemoveOnInterrupt);
+    state_->File =
+        CreateTemporaryFile(path, state_->Target, state_->Temporary, state_->RemoveOnInterrupt);
 }
 
 TAtomicFile::~TAtomicFile() {

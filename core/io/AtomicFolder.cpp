@@ -104,7 +104,8 @@ void TAtomicFolder::WriteFile(const std::string& name, std::string_view content)
     if (stream == nullptr)
         ThrowCannot("file", shown, Reason(errno));
     int error = 0;
-    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), stream) != content.size())
+    if (!content.empty() &&
+        std::fwrite(content.data(), 1, content.size(), stream) != content.size())
         error = errno ? errno : EIO;
     if (error == 0)
         error = SyncFile(stream);
@@ -139,7 +140,8 @@ void TAtomicFolder::Commit() {
         // Where the system cannot swap two names: the old folder steps aside first.
         std::unique_ptr<TRemoveOnInterrupt> asideRemoval;
         aside = TemporaryPathBeside(state.Path);
-        asideRemoval = std::make_unique<TRemoveOnInterrupt>(aside, TRemoveOnInterrupt::TKind::Folder);
+        asideRemoval =
+            std::make_unique<TRemoveOnInterrupt>(aside, TRemoveOnInterrupt::TKind::Folder);
         std::vector<std::unique_ptr<TRemoveOnInterrupt>> asideFiles;
         for (const std::string& name : old)
             asideFiles.push_back(

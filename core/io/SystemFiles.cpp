@@ -210,9 +210,8 @@ void SetRemoveOnInterruptWatch(void (*watch)()) {
 
 int ExchangeFolders(const std::string& from, const std::string& to) {
 #ifdef RENAME_EXCHANGE
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0
-               ? 0
-               : errno;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0 ? 0
+                                                                                           : errno;
 #else
     (void)from;
     (void)to;
@@ -249,7 +248,8 @@ TTerminals StandardTerminals() {
     terminals.ErrIsTerminal = ::isatty(STDERR_FILENO) == 1;
     if (!terminals.ErrIsTerminal || ::isatty(STDOUT_FILENO) != 1)
         return terminals;
-    struct stat out {}, err {};
+    struct stat out {
+    }, err{};
     terminals.OutIsSameTerminal = ::fstat(STDOUT_FILENO, &out) == 0 &&
                                   ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
                                   out.st_ino == err.st_ino;

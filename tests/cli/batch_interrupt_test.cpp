@@ -67,8 +67,8 @@ void InterruptOnceTwoThreadsHoldTemporaries() {
 }
 
 TEST(BatchInterrupt, LeavesNoTemporaryOfAnyThread) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("varnik-batch-interrupt-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("varnik-batch-interrupt-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     {

@@ -140,16 +140,16 @@ TEST_F(TBatchTargets, APairWithoutAReportFolderNeverStopsTheStudy) {
     });
     for (const bool toFile : {false, true}) {
         SCOPED_TRACE(toFile ? "--out file" : "stdout");
-        std::vector<std::string> args = {"--manifest", manifest, "--jobs", "2", "--report-dir",
-                                         Reports.string()};
+        std::vector<std::string> args = {"--manifest", manifest,       "--jobs",
+                                         "2",          "--report-dir", Reports.string()};
         if (toFile)
             args.insert(args.end(), {"--out", (Dir / "table.csv").string()});
         const TCliResult run = RunBatchCli(args);
         EXPECT_EQ(1, run.Status);
         EXPECT_EQ("", run.Err);
         const TTable table = ParseTable(toFile ? ReadText(Dir / "table.csv") : run.Out);
-        const std::vector<std::string> ids = {"first",      longId, "taken", "unreadable",
-                                              "zero",       "last", "pooled"};
+        const std::vector<std::string> ids = {"first", longId, "taken", "unreadable",
+                                              "zero",  "last", "pooled"};
         EXPECT_EQ(ids, table.Ids);
         EXPECT_EQ("ok", table.Rows.at("first").at("status"));
         EXPECT_EQ("ok", table.Rows.at("last").at("status"));
@@ -199,8 +199,8 @@ TEST_F(TBatchTargets, TheTableNeverReplacesWhatTheStudyReadsOrWrites) {
         {"/dev/null", "Not a regular file."},
         {manifest, "It is the manifest."},
         {input, "It is an event file of the pair \"sample\"."},
-        {(Reports / "index.html").string(), "The report folder \"" + Reports.string() +
-                                                "\" writes there."},
+        {(Reports / "index.html").string(),
+         "The report folder \"" + Reports.string() + "\" writes there."},
         {(Reports / "worked" / "codes.csv").string(),
          "The report folder \"" + Reports.string() + "\" writes there."},
         {(Dir / "no-folder" / "table.csv").string(), "No such file or directory."},
@@ -235,8 +235,7 @@ TEST_F(TBatchTargets, TheTableNeverReplacesWhatTheStudyReadsOrWrites) {
 TEST_F(TBatchTargets, OutDashIsStandardOutput) {
     const fs::path here = fs::current_path();
     fs::current_path(Dir);
-    const TCliResult run =
-        RunBatchCli({"--manifest", Manifest({Worked("worked")}), "--out", "-"});
+    const TCliResult run = RunBatchCli({"--manifest", Manifest({Worked("worked")}), "--out", "-"});
     const bool dashFile = fs::exists(Dir / "-");
     fs::current_path(here);
     EXPECT_EQ(0, run.Status);
@@ -382,8 +381,8 @@ TEST_F(TBatchTargets, NoProgressLineOnTheTerminalTheTableGoesTo) {
     struct {
         bool standardError, errTerminal, sameTerminal, tableOnStdout, wanted;
     } const cases[] = {
-        {true, true, false, true, true},   {true, true, true, true, false},
-        {true, true, true, false, true},   {true, false, false, false, false},
+        {true, true, false, true, true},    {true, true, true, true, false},
+        {true, true, true, false, true},    {true, false, false, false, false},
         {false, true, false, false, false},
     };
     for (const auto& c : cases)

@@ -212,8 +212,14 @@ TEST(ReportText, CsvFieldsAreQuotedAsRfc4180Says) {
         EXPECT_EQ(quoted, report::CsvField(field)) << field;
     EXPECT_EQ("&lt;a href=&quot;x&quot;&gt; &amp; &#39;", report::HtmlEscape("<a href=\"x\"> & '"));
     // No control character reaches a page (XML refuses them); tab and line ends stay.
-    EXPECT_EQ("a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d\te\nf\rg",
-              report::HtmlEscape(std::string("a\0b\x01" "c\x7F" "d\te\nf\rg", 13)));
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD"
+              "c\xEF\xBF\xBD"
+              "d\te\nf\rg",
+              report::HtmlEscape(std::string("a\0b\x01"
+                                             "c\x7F"
+                                             "d\te\nf\rg",
+                                             13)));
     EXPECT_EQ("0.1", report::NumberText(0.1));
     EXPECT_EQ("1e-07", report::NumberText(1e-7));
     EXPECT_EQ("", report::NumberText(std::nullopt));

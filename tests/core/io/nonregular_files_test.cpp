@@ -28,8 +28,8 @@
 #include <functional>
 #include <future>
 #include <random>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 namespace varnik {
 namespace {
