@@ -73,6 +73,8 @@ std::atomic<void (*)()> removalWatch{nullptr};
 constexpr int WatchedSignals[] = {SIGINT, SIGTERM};
 
 extern "C" void RemoveThenResignal(int signal) {
+    // The interrupted code may look at errno before the signal, raised again, ends it.
+    const int savedErrno = errno;
     // Files first, so that the second pass finds the temporary folders empty.
     for (TRemovalEntry& entry : removalEntries) {
         int armed = EntryArmed;
@@ -87,6 +89,7 @@ extern "C" void RemoveThenResignal(int signal) {
     // The handler replaced only the default action; the default now ends the program.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+    errno = savedErrno;
 }
 
 // Once, before the first path is armed; the handler then stays for the program's life.
