@@ -91,6 +91,10 @@ TEST(BatchInterrupt, LeavesNoTemporaryOfAnyThread) {
         fs::remove(countFile);
         const pid_t child = ::fork();
         if (child == 0) {
+            // As a program started from a shell: a test runner in the background may have
+            // left the signals ignored, and an ignored signal stays ignored.
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
             SetRemoveOnInterruptWatch(InterruptOnceTwoThreadsHoldTemporaries);
             std::ostringstream out, err;
             ::_exit(RunBatch({"--manifest", (dir / "study.csv").string(), "--jobs", "2",
