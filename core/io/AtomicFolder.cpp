@@ -117,6 +117,9 @@ void TAtomicFolder::WriteFile(const std::string& name, std::string_view content)
 
 void TAtomicFolder::Commit() {
     TState& state = *state_;
+    // The new folder's entries reach the disk before it takes the old one's place.
+    if (const int error = SyncFolder(state.Temporary); error != 0)
+        ThrowCannot("folder", state.Path, Reason(error));
     const std::vector<std::string> old = ReplaceableEntries(state.Path);
     std::error_code error;
     if (old.empty() && fs::exists(fs::symlink_status(state.Path, error)))
