@@ -7,18 +7,23 @@
 #include "cli/StudyPairJob.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
-#include "core/io/RtfWriter.h"
+#include "core/io/AtomicFile.h"
 #include "core/study/OrderedRunner.h"
 #include "core/study/PooledAgreement.h"
 #include "core/study/StudyPlan.h"
 #include "report/StudyPage.h"
 #include "report/StudyTable.h"
 
+#include "core/io/SystemFiles.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -49,14 +54,116 @@ bool MakeFolder(const std::string& dir, std::ostream& err) {
     return true;
 }
 
-// The table is written last; a folder that is not there is told before the pairs run.
-bool OutFolderExists(const std::string& out, std::ostream& err) {
+// "-" is standard output, as no name at all.
+std::string TablePath(const TBatchOptions& options) {
+    return options.Out == "-" ? std::string() : options.Out;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, error) && !error;
+}
+
+// The table's file, before any pair runs: its folder exists, it can be replaced by a regular
+// file, and it is not a file the study reads.
+bool TableTargetUsable(const std::string& out, const TBatchOptions& options, const TStudyPlan& plan,
+                       std::ostream& err) {
     const fs::path folder = fs::path(out).parent_path();
     std::error_code error;
-    if (folder.empty() || fs::is_directory(folder, error))
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        err << "Cannot create file \"" << out << "\". No such file or directory.\n";
+        return false;
+    }
+    try {
+        CheckFileReplaceable(out);
+    } catch (const FileError& failure) {
+        err << WithFinalPeriod(failure.what()) << '\n';
+        return false;
+    }
+    std::string clash;
+    if (SameFile(out, options.Manifest))
+        clash = "It is the manifest.";
+    for (const TStudyPair& pair : plan.Pairs) {
+        if (clash.empty() && (SameFile(out, pair.File1) || SameFile(out, pair.File2)))
+            clash = "It is an event file of the pair \"" + pair.Id + "\".";
+    }
+    if (clash.empty())
         return true;
-    err << "Cannot create file \"" << out << "\". No such file or directory.\n";
+    err << "Cannot create file \"" << out << "\". " << clash << '\n';
     return false;
+}
+
+// The name, in the report folder, of the entry path lies in or is ("" when outside it).
+std::string EntryInFolder(const fs::path& folder, const std::string& path) {
+    if (path.empty())
+        return {};
+    std::error_code error;
+    const fs::path full = fs::weakly_canonical(path, error);
+    if (error)
+        return {};
+    const fs::path relative = full.lexically_relative(folder);
+    if (relative.empty() || relative == "." || *relative.begin() == "..")
+        return {};
+    return relative.begin()->string();
+}
+
+// What the report tree will replace must not hold the study's own files: a pair folder is
+// replaced whole, index.html and the temporaries are the tree's own.
+bool ReportTreeSpared(const std::string& reportDir, const std::string& out,
+                      const TBatchOptions& options, const TStudyPlan& plan, std::ostream& err) {
+    std::error_code error;
+    const fs::path folder = fs::canonical(reportDir, error);
+    if (error)
+        return true;
+    std::set<std::string> folders;
+    for (const TStudyPair& pair : plan.Pairs) {
+        if (pair.FolderProblem.empty())
+            folders.insert(pair.Id);
+    }
+    const auto replaced = [&](const std::string& entry) {
+        return folders.count(entry) != 0 || entry == "index.html" || entry.rfind(".varnik", 0) == 0;
+    };
+    if (const std::string entry = EntryInFolder(folder, out); !entry.empty() && replaced(entry)) {
+        err << "Cannot create file \"" << out << "\". The report folder \"" << reportDir
+            << "\" writes there.\n";
+        return false;
+    }
+    std::vector<std::string> read = {options.Manifest};
+    for (const TStudyPair& pair : plan.Pairs) {
+        read.push_back(pair.File1);
+        read.push_back(pair.File2);
+    }
+    for (const std::string& file : read) {
+        if (const std::string entry = EntryInFolder(folder, file);
+            !entry.empty() && replaced(entry)) {
+            err << "Cannot create folder \"" << (fs::path(reportDir) / entry).string()
+                << "\". It holds \"" << file << "\", which the study reads.\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The report folder, made and locked for this run, its study page replaceable.
+std::unique_ptr<TFolderLock> TakeReportFolder(const std::string& dir, std::ostream& err) {
+    if (!MakeFolder(dir, err))
+        return nullptr;
+    auto lock = std::make_unique<TFolderLock>(dir);
+    if (!lock->Locked()) {
+        err << "Cannot use folder \"" << dir << "\". "
+            << (lock->Error() != 0
+                    ? WithFinalPeriod(std::generic_category().message(lock->Error()))
+                    : std::string("Another varnik-cli batch is writing its reports there."))
+            << '\n';
+        return nullptr;
+    }
+    try {
+        CheckFileReplaceable((fs::path(dir) / "index.html").string());
+    } catch (const FileError& failure) {
+        err << WithFinalPeriod(failure.what()) << '\n';
+        return nullptr;
+    }
+    return lock;
 }
 
 std::size_t IdColumn(const TStudyPlan& plan) {
@@ -72,10 +179,11 @@ public:
         : options_(options), plan_(plan),
           writer_(WantsJson(options) ? MakeJsonTableWriter(table) : MakeCsvTableWriter(table)) {}
 
-    // Runs every pair; returns whether every one was ok.
-    bool RunPairs(std::ostream& err) {
+    // Runs every pair; returns whether every one was ok. tableOnStdout: the table's rows go
+    // to the standard output as they come.
+    bool RunPairs(std::ostream& err, bool tableOnStdout) {
         const std::size_t count = plan_.Pairs.size();
-        TBatchProgress progress(err, count, IsTerminalStderr(err));
+        TBatchProgress progress(err, count, ProgressWanted(err, tableOnStdout));
         writer_->Begin(plan_.Columns);
         rows_.reserve(count);
         bool allOk = true;
@@ -142,27 +250,29 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
     const std::optional<TStudyPlan> plan = LoadPlan(options, err);
     if (!plan)
         return ExitUsage;
-    if (!options.ReportDir.empty() && !MakeFolder(options.ReportDir, err))
+    // Everything about the targets that can be known before the pairs run is checked first:
+    // a study is never thrown away at its end for a name given at its start.
+    const std::string tablePath = TablePath(options);
+    if (!tablePath.empty() && !TableTargetUsable(tablePath, options, *plan, err))
         return ExitUsage;
-    if (!options.Out.empty() && !OutFolderExists(options.Out, err))
-        return ExitUsage;
+    std::unique_ptr<TFolderLock> lock;
+    if (!options.ReportDir.empty()) {
+        lock = TakeReportFolder(options.ReportDir, err);
+        if (!lock || !ReportTreeSpared(options.ReportDir, tablePath, options, *plan, err))
+            return ExitUsage;
+    }
     // A table for a file is kept until it is whole, then replaces the file in one step.
     std::ostringstream kept;
-    std::ostream& table = options.Out.empty() ? out : kept;
+    std::ostream& table = tablePath.empty() ? out : kept;
     TStudyRun run(options, *plan, table);
-    bool allOk = false;
-    try {
-        allOk = run.RunPairs(err);
-    } catch (const FileError& error) {
-        // A report folder that cannot be written: the rest would fail alike.
-        err << WithFinalPeriod(error.what()) << '\n';
-        return ExitUsage;
-    }
+    const bool allOk = run.RunPairs(err, tablePath.empty());
     run.Finish();
-    if (!options.Out.empty() && !WriteFile(options.Out, kept.str(), err))
-        return ExitUsage;
-    if (!options.ReportDir.empty() &&
-        !WriteFile((fs::path(options.ReportDir) / "index.html").string(), run.StudyPage(), err))
+    bool written = tablePath.empty() || WriteFile(tablePath, kept.str(), err);
+    if (!options.ReportDir.empty())
+        written = WriteFile((fs::path(options.ReportDir) / "index.html").string(), run.StudyPage(),
+                            err) &&
+                  written;
+    if (!written)
         return ExitUsage;
     return allOk ? ExitSuccess : ExitRefused;
 }

@@ -20,7 +20,8 @@ constexpr std::string_view UsageHead =
 
 constexpr std::string_view UsageFoot =
     "\n"
-    "Exit status: 0 every pair ran, 1 a pair was rejected, unreadable or unpaired,\n"
+    "Exit status: 0 every pair ran, 1 a pair was rejected, unreadable, unpaired or its report\n"
+    "folder could not be written (unwritable),\n"
     "2 bad usage, a manifest that cannot be read, or a file that cannot be written.\n";
 
 int DefaultJobs() {
@@ -29,6 +30,8 @@ int DefaultJobs() {
 }
 
 int Jobs(const std::string& value) {
+    if (value.empty())
+        throw CLI::ValidationError("--jobs needs a number");
     int jobs = 0;
     const char* end = value.data() + value.size();
     const auto [stop, failure] = std::from_chars(value.data(), end, jobs);
@@ -43,7 +46,7 @@ void BuildTable(CLI::App& table, TBatchOptions& options, std::vector<std::string
     AddValue(table, "--manifest", "FILE",
              "a CSV table with the columns id, file1, file2 (more columns are\n"
              "                        carried through); relative paths are taken from its folder",
-             TakeName(options.Manifest, "--manifest needs a file name"));
+             TakeName(options.Manifest, "--manifest needs a name"));
     table
         .add_option_function<std::vector<std::string>>(
             "--pair-dirs",
@@ -60,12 +63,13 @@ void BuildTable(CLI::App& table, TBatchOptions& options, std::vector<std::string
     AddValue(table, "--jobs", "N", "pairs run at once (default: the number of cores)",
              [&options](const std::string& value) { options.Jobs = Jobs(value); });
     AddValue(table, "--out", "FILE",
-             "the table (default: stdout); a name ending in .json gives JSON",
-             TakeName(options.Out, "--out needs a file name"));
+             "the table (default or -: stdout); a name ending in .json gives\n"
+             "                        JSON",
+             TakeName(options.Out, "--out needs a name"));
     AddValue(table, "--report-dir", "DIR",
-             "each pair's report folder as DIR/<id>/, the study page as\n"
-             "                        DIR/index.html",
-             TakeName(options.ReportDir, "--report-dir needs a folder name"));
+             "each pair's report folder as DIR/<id>/ (replaced whole), the\n"
+             "                        study page as DIR/index.html; one batch at a time",
+             TakeName(options.ReportDir, "--report-dir needs a name"));
     AddAnalysisOptions(table, options.Pair);
     AddHelpFlag(table, options.Help);
     table.add_option("files", files);

@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace varnik::cli {
 namespace {
@@ -45,8 +44,15 @@ void TBatchProgress::Finish() {
     shown_ = false;
 }
 
-bool IsTerminalStderr(const std::ostream& err) {
-    return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+bool ProgressWanted(const std::ostream& err, bool tableOnStdout) {
+    const bool standardError = &err == &std::cerr;
+    return ProgressWanted(standardError, standardError ? StandardTerminals() : TTerminals{},
+                          tableOnStdout);
+}
+
+bool ProgressWanted(bool errIsStandardError, const TTerminals& terminals, bool tableOnStdout) {
+    return errIsStandardError && terminals.ErrIsTerminal &&
+           !(tableOnStdout && terminals.OutIsSameTerminal);
 }
 
 } // namespace varnik::cli

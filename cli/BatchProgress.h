@@ -2,8 +2,10 @@
 // The progress of a batch on a terminal: pairs done of all, time so far and an estimate of
 // the time left, rewritten in place on one line.
 
+#include "core/io/SystemFiles.h"
 #include <chrono>
 #include <cstddef>
+
 #include <iosfwd>
 
 namespace varnik::cli {
@@ -30,7 +32,12 @@ private:
     std::chrono::steady_clock::time_point lastShown_;
 };
 
-// True when err is the standard error stream and that is a terminal.
-bool IsTerminalStderr(const std::ostream& err);
+// Whether a batch shows its progress on err: only when err is the standard error stream and
+// that is a terminal, and not when the table goes to the standard output and that is the
+// same terminal (the rows and the progress line would run together).
+bool ProgressWanted(const std::ostream& err, bool tableOnStdout);
+
+// The same decision from the facts about the terminals.
+bool ProgressWanted(bool errIsStandardError, const TTerminals& terminals, bool tableOnStdout);
 
 } // namespace varnik::cli

@@ -92,6 +92,27 @@ CLI::Option* AddFlag(CLI::App& table, const std::string& name, bool& flag,
 
 namespace {
 
+// What an option's value is, by its placeholder: "a number" for N, B, C and S, "a name" for a
+// file or folder, else "a value".
+std::string ValueKind(const std::string& placeholder) {
+    if (placeholder == "N" || placeholder == "B" || placeholder == "C" || placeholder == "S")
+        return "a number";
+    if (placeholder == "FILE" || placeholder == "DIR" || placeholder == "D1 D2")
+        return "a name";
+    return "a value";
+}
+
+// "--jobs needs a number" for an option given last without its value; CLI11's own words for
+// anything else it finds amiss ("NAME: ..." is how it names the option).
+std::string MissingValueText(const CLI::App& table, const std::string& reason) {
+    const std::string name = reason.substr(0, reason.find(':'));
+    const CLI::Option* option =
+        name.rfind("--", 0) == 0 ? table.get_option_no_throw(name) : nullptr;
+    if (option == nullptr || option->get_type_name().empty())
+        return reason;
+    return name + " needs " + ValueKind(option->get_type_name());
+}
+
 // "  --name N" and the description, its further lines as they are.
 std::string HelpEntry(const CLI::Option& option) {
     std::string entry = "  --" + option.get_lnames().front();
@@ -115,6 +136,9 @@ bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::st
     try {
         table.parse(reversed);
         return true;
+    } catch (const CLI::ArgumentMismatch& failure) {
+        error = MissingValueText(table, failure.what());
+        return false;
     } catch (const CLI::ParseError& failure) {
         error = failure.what();
         return false;

@@ -1,5 +1,6 @@
 #include "cli/StudyPairJob.h"
 
+#include "core/base/Errors.h"
 #include "core/run/PairReport.h"
 #include "report/ReportFolder.h"
 
@@ -48,6 +49,26 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
 }
 
+// The pair's report folder, or the row says why there is none: the run's own message, if
+// any, then the folder's.
+void WriteFolder(const TPairReport& report, const TStudyPair& pair, const std::string& folder,
+                 TStudyRow& row) {
+    std::string problem;
+    if (!pair.FolderProblem.empty()) {
+        problem = "No report folder: " + WithFinalPeriod(pair.FolderProblem);
+    } else {
+        try {
+            report::ReplaceReportFolder(report, folder);
+            row.ReportWritten = true;
+            return;
+        } catch (const FileError& error) {
+            problem = WithFinalPeriod(error.what());
+        }
+    }
+    row.Status = TStudyStatus::Unwritable;
+    row.Message = row.Message.empty() ? problem : row.Message + " " + problem;
+}
+
 } // namespace
 
 TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
@@ -69,10 +90,8 @@ TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
     if (!report.HasReport())
         return row;
     TakeFigures(report, row);
-    if (!reportFolder.empty()) {
-        report::WriteReportFolder(report, reportFolder);
-        row.ReportWritten = true;
-    }
+    if (!reportFolder.empty())
+        WriteFolder(report, pair, reportFolder, row);
     return row;
 }
 

@@ -9,9 +9,10 @@
 
 namespace varnik::cli {
 
-// reportFolder: where the pair's report folder goes; empty for none. A pair that is
-// rejected or cannot be read gives a row that says so with the single-pair run's (first)
-// message; only a report folder that cannot be written throws (FileError).
+// reportFolder: where the pair's report folder goes (replacing an older one whole); empty
+// for none. A pair that is rejected or cannot be read gives a row that says so with the
+// single-pair run's (first) message; a pair whose report folder cannot be written (its id
+// cannot name one, or the file system refuses) gives an unwritable row that says why.
 TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
                        const std::string& reportFolder);
 

@@ -2,6 +2,7 @@
 
 #include "core/base/Utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -46,7 +47,11 @@ std::string ValidUtf8(std::string_view text) {
 std::string CsvField(std::string_view raw) {
     const std::string valid = ValidUtf8(raw);
     const std::string_view text = valid;
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    // Control characters are data too: quoted, so that a reader keeps them in their field.
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+    });
+    if (!control && text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
@@ -79,8 +84,17 @@ std::string HtmlEscape(std::string_view raw) {
         case '\'':
             escaped += "&#39;";
             break;
-        default:
+        case '\t':
+        case '\n':
+        case '\r':
             escaped += c;
+            break;
+        default:
+            // A control character cannot stand in an HTML (XML) page; it is shown replaced.
+            if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
+                escaped += "\xEF\xBF\xBD";
+            else
+                escaped += c;
         }
     }
     return escaped;

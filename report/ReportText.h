@@ -21,10 +21,12 @@ std::string IntegerText(std::int64_t value);
 std::string ValidUtf8(std::string_view text);
 
 // One CSV field (made valid UTF-8), RFC 4180: quoted (and quotes doubled) when it holds a comma, a
-// quote, CR or LF, else as it is.
+// quote, CR, LF or another control character, else as it is. A field that begins with =, +,
+// - or @ is kept as it is too: the table holds the data, not what a spreadsheet makes of it.
 std::string CsvField(std::string_view text);
 
-// Text for HTML content and attribute values (made valid UTF-8): & < > " ' escaped.
+// Text for HTML content and attribute values (made valid UTF-8): & < > " ' escaped, a control
+// character other than tab, LF and CR replaced by U+FFFD.
 std::string HtmlEscape(std::string_view text);
 
 } // namespace varnik::report

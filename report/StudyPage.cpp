@@ -1,5 +1,6 @@
 #include "report/StudyPage.h"
 
+#include "core/base/Utf8.h"
 #include "report/ReportText.h"
 
 #include <algorithm>
@@ -108,8 +109,18 @@ double LowestShown(const std::vector<const TStudyRow*>& plotted, const TStudyRow
     return std::max(-1.0, std::floor(lowest * 5.0 + 1e-9) / 5.0);
 }
 
+// At most chars characters (never a part of one), the last an ellipsis when cut.
 std::string Clip(const std::string& id, std::size_t chars) {
-    return id.size() <= chars ? id : id.substr(0, chars - 1) + "\xE2\x80\xA6";
+    if (CharacterCount(id) <= chars)
+        return id;
+    std::string_view rest = id;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i + 1 < chars && !rest.empty(); ++i) {
+        const std::size_t length = CharacterLength(rest);
+        kept += length;
+        rest.remove_prefix(length);
+    }
+    return id.substr(0, kept) + "\xE2\x80\xA6";
 }
 
 class TForestPlot {
@@ -124,7 +135,8 @@ public:
             [](const TStudyRow* a, const TStudyRow* b) { return *a->Kappa < *b->Kappa; });
         std::size_t longest = 6;
         for (const TStudyRow* row : plotted_)
-            longest = std::max(longest, std::min<std::size_t>(row->Id.size(), MaxLabelChars));
+            longest =
+                std::max(longest, std::min<std::size_t>(CharacterCount(row->Id), MaxLabelChars));
         labelWidth_ = 16.0 + 7.0 * static_cast<double>(longest);
         scale_.Low = LowestShown(plotted_, pooled);
         scale_.Left = labelWidth_;
@@ -284,8 +296,8 @@ std::string Lead(const std::vector<TStudyRow>& rows) {
         ++counts[row.Status];
     std::string lead = Counted(rows.size(), "pair", "pairs") + ": " +
                        std::to_string(counts[TStudyStatus::Ok]) + " ok";
-    for (const TStudyStatus status :
-         {TStudyStatus::Rejected, TStudyStatus::Unreadable, TStudyStatus::Unpaired}) {
+    for (const TStudyStatus status : {TStudyStatus::Rejected, TStudyStatus::Unreadable,
+                                      TStudyStatus::Unpaired, TStudyStatus::Unwritable}) {
         if (counts[status] > 0)
             lead += ", " + std::to_string(counts[status]) + " " + std::string(StatusName(status));
     }
@@ -302,7 +314,7 @@ std::string PooledSection(const TStudyRow& pooled, const TStudyPageFacts& facts,
     html += Figure(pooled.KappaText, "alignment kappa");
     if (pooled.CiLow && pooled.CiHigh)
         html += Figure(Fixed(*pooled.CiLow, 3) + " to " + Fixed(*pooled.CiHigh, 3),
-                       Fixed(facts.Level * 100.0, 0) + " % interval (pairs)");
+                       report::NumberText(facts.Level * 100.0) + " % interval (pairs)");
     html += Figure(Fixed(*pooled.Po, 3), "observed agreement");
     if (pooled.CohenKappaPaired)
         html += Figure(Fixed(*pooled.CohenKappaPaired, 3), "Cohen's kappa (paired)");
@@ -354,7 +366,7 @@ std::string TableSection(const std::vector<TStudyRow>& rows, const TStudyRow& po
 std::string IntervalNote(const TStudyPageFacts& facts) {
     if (facts.Replicates <= 0)
         return "<p class=\"note\">Intervals are off (--bootstrap 0).</p>\n";
-    return "<p class=\"note\">Intervals: " + Fixed(facts.Level * 100.0, 0) +
+    return "<p class=\"note\">Intervals: " + report::NumberText(facts.Level * 100.0) +
            " % percentile bootstrap, " + std::to_string(facts.Replicates) +
            " replicates; a pair's interval draws its " + Escape(facts.Unit) +
            "s, the pooled interval draws whole pairs. A pair in red, marked below, has its "

@@ -58,19 +58,36 @@ class TJsonTableWriter : public TStudyTableWriter {
 public:
     explicit TJsonTableWriter(std::ostream& out) : out_(out) {}
 
+    // The keys are written once, as JSON text; each row is then written member by member,
+    // in time linear in its size (a JSON object that looks its keys up is not, for a
+    // manifest of very many columns). The manifest's columns are distinct and differ from
+    // the result columns, so no key repeats.
     void Begin(const std::vector<std::string>& manifestColumns) override {
-        columns_ = manifestColumns;
+        keys_.clear();
+        for (const std::string& column : manifestColumns)
+            keys_.push_back(nlohmann::json(report::ValidUtf8(column)).dump() + ':');
+        for (const std::string_view column : StudyColumns)
+            keys_.push_back(nlohmann::json(std::string(column)).dump() + ':');
+        manifestColumns_ = manifestColumns.size();
         out_ << '[';
     }
 
     void Row(const TStudyRow& row) override {
-        nlohmann::ordered_json object = nlohmann::ordered_json::object();
-        for (std::size_t c = 0; c < columns_.size() && c < row.Values.size(); ++c)
-            object[report::ValidUtf8(columns_[c])] = report::ValidUtf8(row.Values[c]);
+        std::string object = first_ ? "\n{" : ",\n{";
+        bool firstMember = true;
+        const auto member = [&](std::size_t key, const std::string& value) {
+            object += firstMember ? "" : ",";
+            object += keys_[key];
+            object += value;
+            firstMember = false;
+        };
+        for (std::size_t c = 0; c < manifestColumns_ && c < row.Values.size(); ++c)
+            member(c, nlohmann::json(report::ValidUtf8(row.Values[c])).dump());
         const auto cells = ResultCells(row);
         for (std::size_t c = 0; c < cells.size(); ++c)
-            object[std::string(StudyColumns[c])] = CellJson(cells[c]);
-        out_ << (first_ ? "\n" : ",\n") << object.dump();
+            member(manifestColumns_ + c, CellJson(cells[c]).dump());
+        object += '}';
+        out_ << object;
         first_ = false;
     }
 
@@ -81,7 +98,8 @@ public:
 
 private:
     std::ostream& out_;
-    std::vector<std::string> columns_;
+    std::vector<std::string> keys_;
+    std::size_t manifestColumns_ = 0;
     bool first_ = true;
 };
 

@@ -1,12 +1,17 @@
 #include "core/io/SystemFiles.h"
 
+#include "core/base/Errors.h"
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -49,21 +54,62 @@ long long ReadFully(int fd, char* data, std::size_t size) {
     return static_cast<long long>(got);
 }
 
-// The signal handler's state: plain data, set before the handler is installed.
-constexpr std::size_t PathCapacity = 4096;
-char interruptedPath[PathCapacity];
-volatile std::sig_atomic_t removeArmed = 0;
-bool handlersInstalled = false;
+// The paths SIGINT and SIGTERM remove. An entry goes Free -> Filling (its owner writes
+// Path and Kind) -> Armed (published with release) -> Free again when its owner releases it,
+// or -> Removing when a handler claims it first; an entry a handler claimed is never reused,
+// so no thread writes what a handler reads. Lock-free atomics only: the handler may run on
+// any thread, while another holds or fills an entry.
+enum TEntryState : int { EntryFree, EntryFilling, EntryArmed, EntryRemoving };
+struct TRemovalEntry {
+    std::atomic<int> State{EntryFree};
+    const char* Path = nullptr;
+    bool Folder = false;
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr std::size_t EntryCount = 8192;
+TRemovalEntry removalEntries[EntryCount];
+std::atomic<std::size_t> nextEntry{0};
+std::atomic<void (*)()> removalWatch{nullptr};
 constexpr int WatchedSignals[] = {SIGINT, SIGTERM};
-struct sigaction previousActions[2];
-bool replaced[2] = {false, false};
 
 extern "C" void RemoveThenResignal(int signal) {
-    if (removeArmed)
-        ::unlink(interruptedPath);
+    // The interrupted code may look at errno before the signal, raised again, ends it.
+    const int savedErrno = errno;
+    // Files first, so that the second pass finds the temporary folders empty.
+    for (TRemovalEntry& entry : removalEntries) {
+        int armed = EntryArmed;
+        if (entry.State.compare_exchange_strong(armed, EntryRemoving, std::memory_order_acquire) &&
+            !entry.Folder)
+            ::unlink(entry.Path);
+    }
+    for (TRemovalEntry& entry : removalEntries) {
+        if (entry.State.load(std::memory_order_acquire) == EntryRemoving && entry.Folder)
+            ::rmdir(entry.Path);
+    }
     // The handler replaced only the default action; the default now ends the program.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+    errno = savedErrno;
+}
+
+// Once, before the first path is armed; the handler then stays for the program's life.
+void InstallRemovalHandler() {
+    static const bool installed = [] {
+        for (const int watched : WatchedSignals) {
+            struct sigaction current {};
+            if (::sigaction(watched, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO) != 0)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = RemoveThenResignal;
+            sigemptyset(&action.sa_mask);
+            for (const int other : WatchedSignals)
+                sigaddset(&action.sa_mask, other);
+            ::sigaction(watched, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
 }
 
 #endif
@@ -124,43 +170,93 @@ int SyncFolder(const std::string& folder) {
     return ::fsync(directory.Get()) == 0 ? 0 : errno;
 }
 
-TRemoveOnInterrupt::TRemoveOnInterrupt(const std::string& path) {
-    if (path.size() >= PathCapacity || handlersInstalled)
-        return;
-    std::memcpy(interruptedPath, path.c_str(), path.size() + 1);
-    removeArmed = 1;
-    installed_ = true;
-    for (std::size_t i = 0; i < 2; ++i) {
-        struct sigaction current {};
-        replaced[i] = false;
-        if (::sigaction(WatchedSignals[i], nullptr, &current) != 0 ||
-            current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = RemoveThenResignal;
-        sigemptyset(&action.sa_mask);
-        for (const int other : WatchedSignals)
-            sigaddset(&action.sa_mask, other);
-        replaced[i] = ::sigaction(WatchedSignals[i], &action, &previousActions[i]) == 0;
+TRemoveOnInterrupt::TRemoveOnInterrupt(const std::string& path, TKind kind) {
+    InstallRemovalHandler();
+    const std::size_t start = nextEntry.fetch_add(1, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < EntryCount && slot_ < 0; ++i) {
+        const std::size_t index = (start + i) % EntryCount;
+        int free = EntryFree;
+        if (removalEntries[index].State.compare_exchange_strong(free, EntryFilling,
+                                                                std::memory_order_acquire))
+            slot_ = static_cast<int>(index);
     }
-    handlersInstalled = true;
-}
-
-TRemoveOnInterrupt::~TRemoveOnInterrupt() {
-    if (!installed_)
-        return;
-    for (std::size_t i = 0; i < 2; ++i) {
-        if (replaced[i])
-            ::sigaction(WatchedSignals[i], &previousActions[i], nullptr);
-        replaced[i] = false;
-    }
-    removeArmed = 0;
-    handlersInstalled = false;
+    if (slot_ < 0)
+        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(EMFILE));
+    TRemovalEntry& entry = removalEntries[slot_];
+    char* copy = new char[path.size() + 1];
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    entry.Path = copy;
+    entry.Folder = kind == TKind::Folder;
+    entry.State.store(EntryArmed, std::memory_order_release);
+    if (void (*watch)() = removalWatch.load(std::memory_order_acquire))
+        watch();
 }
 
 void TRemoveOnInterrupt::Release() {
-    if (installed_)
-        removeArmed = 0;
+    if (slot_ < 0)
+        return;
+    TRemovalEntry& entry = removalEntries[slot_];
+    slot_ = -1;
+    const char* path = entry.Path;
+    int armed = EntryArmed;
+    // A handler that claimed the entry keeps it (and its path) to the end.
+    if (entry.State.compare_exchange_strong(armed, EntryFilling, std::memory_order_acq_rel)) {
+        entry.Path = nullptr;
+        delete[] path;
+        entry.State.store(EntryFree, std::memory_order_release);
+    }
+}
+
+void SetRemoveOnInterruptWatch(void (*watch)()) {
+    removalWatch.store(watch, std::memory_order_release);
+}
+
+int ExchangeFolders(const std::string& from, const std::string& to) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0 ? 0
+                                                                                           : errno;
+#else
+    (void)from;
+    (void)to;
+    return ENOSYS;
+#endif
+}
+
+TFolderLock::TFolderLock(const std::string& folder) {
+    const std::string path = (std::filesystem::path(folder) / ".varnik.lock").string();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    while (true) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            locked_ = true;
+            return;
+        }
+        if (errno != EINTR)
+            break;
+    }
+    if (errno != EWOULDBLOCK)
+        error_ = errno;
+}
+
+TFolderLock::~TFolderLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // drops the lock
+}
+
+TTerminals StandardTerminals() {
+    TTerminals terminals;
+    terminals.ErrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    if (!terminals.ErrIsTerminal || ::isatty(STDOUT_FILENO) != 1)
+        return terminals;
+    struct stat out {
+    }, err{};
+    terminals.OutIsSameTerminal = ::fstat(STDOUT_FILENO, &out) == 0 &&
+                                  ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+                                  out.st_ino == err.st_ino;
+    return terminals;
 }
 
 #else
@@ -196,9 +292,20 @@ int SyncFolder(const std::string&) {
     return 0;
 }
 
-TRemoveOnInterrupt::TRemoveOnInterrupt(const std::string&) {}
-TRemoveOnInterrupt::~TRemoveOnInterrupt() = default;
+TRemoveOnInterrupt::TRemoveOnInterrupt(const std::string&, TKind) {}
 void TRemoveOnInterrupt::Release() {}
+void SetRemoveOnInterruptWatch(void (*)()) {}
+
+int ExchangeFolders(const std::string&, const std::string&) {
+    return ENOSYS;
+}
+
+TFolderLock::TFolderLock(const std::string&) : locked_(true) {}
+TFolderLock::~TFolderLock() = default;
+
+TTerminals StandardTerminals() {
+    return {};
+}
 
 #endif
 

@@ -25,20 +25,61 @@ int SyncFile(std::FILE* file);
 // Where folders cannot be synchronised this does nothing.
 int SyncFolder(const std::string& folder);
 
-// While it lives, SIGINT and SIGTERM first remove the file at path, then end the program as
-// they would have (a signal the program ignores stays ignored). One at a time.
+// While it lives, SIGINT and SIGTERM first remove the file or the empty folder at path, then
+// end the program as they would have (a signal the program ignores stays ignored). Any
+// number of them may live at once, in any threads: the signal removes every file first,
+// then every folder, so a folder emptied by the first pass goes too. The handler only
+// claims entries through lock-free atomics and calls unlink and rmdir, so it is safe
+// whatever the interrupted threads were doing. Throws FileError (Too many open files) when
+// every one of the fixed number of entries is taken.
 class TRemoveOnInterrupt {
 public:
-    explicit TRemoveOnInterrupt(const std::string& path);
-    ~TRemoveOnInterrupt();
+    enum class TKind { File, Folder };
+    TRemoveOnInterrupt(const std::string& path, TKind kind = TKind::File);
+    ~TRemoveOnInterrupt() { Release(); }
     TRemoveOnInterrupt(const TRemoveOnInterrupt&) = delete;
     TRemoveOnInterrupt& operator=(const TRemoveOnInterrupt&) = delete;
 
-    // The file is in place: an interruption no longer removes it.
+    // The path is in place or gone: an interruption no longer removes it.
     void Release();
 
 private:
-    bool installed_ = false;
+    int slot_ = -1;
 };
+
+// Called, when set, each time a path has been put under TRemoveOnInterrupt's care, outside
+// any lock; lets a test interrupt the program exactly while temporaries exist.
+void SetRemoveOnInterruptWatch(void (*watch)());
+
+// Swaps two folders' names in one step, where the system can (0); else the system's
+// error number (EINVAL or ENOSYS where it cannot).
+int ExchangeFolders(const std::string& from, const std::string& to);
+
+// An exclusive lock on a folder, held while it lives, through a file .varnik.lock in it;
+// the system drops it when the program ends, also when it is killed.
+class TFolderLock {
+public:
+    // Locked() is false when another program holds the lock; Error() tells a lock file that
+    // could not be made (0 when it could).
+    explicit TFolderLock(const std::string& folder);
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+    bool Locked() const { return locked_; }
+    int Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+    int error_ = 0;
+};
+
+// Whether the standard error stream is a terminal, and whether standard output is that same
+// terminal (their lines would then run together).
+struct TTerminals {
+    bool ErrIsTerminal = false;
+    bool OutIsSameTerminal = false;
+};
+TTerminals StandardTerminals();
 
 } // namespace varnik

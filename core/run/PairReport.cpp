@@ -15,10 +15,17 @@ TFileFacts FileFacts(const std::string& path) {
     TFileFacts facts;
     facts.Path = path;
     facts.Name = fs::path(path).filename().string();
-    std::error_code error;
-    const std::uintmax_t bytes = fs::file_size(path, error);
-    facts.Bytes = error ? 0 : bytes;
     return facts;
+}
+
+// A loader that also counts the bytes it read: a file's size asked of the file system would
+// be nothing for standard input, or the size of another file of that name.
+TLineLoader Counting(TLineLoader load, std::uintmax_t& bytes) {
+    return [load = std::move(load), &bytes] {
+        TLineList lines = load();
+        bytes = lines.TextBytes();
+        return lines;
+    };
 }
 
 void CountEvents(const TRunResult& run, std::array<TFileFacts, 2>& files) {
@@ -85,7 +92,8 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
             options.LoadFile1 ? options.LoadFile1 : [&path1] { return LoadEventLines(path1); };
         const TLineLoader load2 =
             options.LoadFile2 ? options.LoadFile2 : [&path2] { return LoadEventLines(path2); };
-        const TStepOutcome opened = OpenFilePair(state, load1, load2);
+        const TStepOutcome opened = OpenFilePair(state, Counting(load1, report.Files[0].Bytes),
+                                                 Counting(load2, report.Files[1].Bytes));
         report.Messages = opened.Messages;
         if (!opened)
             return report;

@@ -22,6 +22,8 @@ public:
     // line, and a UTF-8 byte-order mark at the very start is skipped.
     static TLineList FromText(std::string text);
 
+    // The bytes of the text the list was made from, exactly as read.
+    std::size_t TextBytes() const { return text_.size(); }
     std::size_t Count() const { return heads_.size() + textLines_ - first_; }
     bool Empty() const { return Count() == 0; }
     // Line i (0-based); i must be below Count(). The view stays valid while the list lives

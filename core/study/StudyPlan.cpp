@@ -48,19 +48,6 @@ std::string ReadWholeFile(const std::string& path) {
     throw StudyError(path + ":" + std::to_string(line) + ": " + message);
 }
 
-// An id names the pair's report folder, so it must be one plain folder name.
-std::string IdProblem(const std::string& id) {
-    if (id.empty())
-        return "the id is empty";
-    if (id == "." || id == ".." || id == "index.html")
-        return "the id \"" + id + "\" cannot name a report folder";
-    for (const char c : id) {
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            return "the id \"" + id + "\" holds a character a folder name cannot have";
-    }
-    return {};
-}
-
 struct THeader {
     std::size_t Id = 0, File1 = 0, File2 = 0;
 };
@@ -88,12 +75,39 @@ THeader ReadHeader(const std::string& path, const TCsvRecord& header) {
     return columns;
 }
 
+std::string IdProblem(const std::string& id) {
+    if (id.empty())
+        return "the id is empty";
+    // The table's last row is named so; a pair of that name could not be told from it.
+    if (id == "pooled")
+        return "the id \"pooled\" names the table's pooled row; rename the pair";
+    return {};
+}
+
 std::string Resolve(const fs::path& folder, const std::string& name) {
     const fs::path file(name);
     return file.is_absolute() ? name : (folder / file).string();
 }
 
 } // namespace
+
+std::string ReportFolderProblem(const std::string& id) {
+    // The longest name a folder may have on the common file systems.
+    constexpr std::size_t MaxNameBytes = 255;
+    const std::string quoted = "the id \"" + id + "\"";
+    if (id.empty() || id == "." || id == "..")
+        return quoted + " cannot name a folder";
+    if (id.size() > MaxNameBytes)
+        return "the id is longer than " + std::to_string(MaxNameBytes) +
+               " bytes, the longest name a folder may have";
+    for (const char c : id) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return quoted + " holds a character a folder name cannot have";
+    }
+    if (id == "index.html" || id.rfind(".varnik", 0) == 0)
+        return quoted + " is the name of a file the study's folder holds itself";
+    return {};
+}
 
 TStudyPlan ReadManifest(const std::string& path) {
     std::vector<TCsvRecord> records;
@@ -122,6 +136,7 @@ TStudyPlan ReadManifest(const std::string& path) {
         pair.Id = record.Fields[columns.Id];
         if (const std::string problem = IdProblem(pair.Id); !problem.empty())
             Fail(path, record.Line, problem);
+        pair.FolderProblem = ReportFolderProblem(pair.Id);
         if (const auto [found, added] = idLines.emplace(pair.Id, record.Line); !added)
             Fail(path, record.Line,
                  "the id \"" + pair.Id + "\" was given on line " + std::to_string(found->second));
@@ -178,6 +193,7 @@ TStudyPlan PairDirectories(const std::string& dir1, const std::string& dir2) {
         if (pair.File1.empty() || pair.File2.empty())
             pair.Unpaired =
                 "No file \"" + name + "\" in \"" + (pair.File1.empty() ? dir1 : dir2) + "\".";
+        pair.FolderProblem = ReportFolderProblem(name);
         pair.Values = {pair.Id, pair.File1, pair.File2};
         plan.Pairs.push_back(std::move(pair));
     }

@@ -16,6 +16,9 @@ struct TStudyPair {
     // Empty for the side a pair-dirs name is missing from (the pair is unpaired).
     std::string File1, File2;
     std::string Unpaired; // why a pair-dirs name has no partner; empty for a pair
+    // Why the id cannot name the pair's report folder (ReportFolderProblem); empty when it
+    // can. The pair still runs; only its report folder is not written.
+    std::string FolderProblem;
 };
 
 struct TStudyPlan {
@@ -30,16 +33,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Why id cannot name a report folder, as a clause ("the id \"..\" cannot name a folder");
+// empty when it can: one plain folder name of at most 255 bytes without "/", "\\" or a
+// control character, neither "." nor "..", nor a name the study's folder uses itself
+// ("index.html", ".varnik" and what follows).
+std::string ReportFolderProblem(const std::string& id);
+
 // Throws FileError when the manifest cannot be read and StudyError for a malformed one: no
 // header, a missing or repeated column, a column named like a result column, a record
-// with a different number of fields, an empty or repeated id or one that cannot name a
-// folder, an empty file name, no pairs at all.
+// with a different number of fields, an empty or repeated id or the id "pooled" (the name
+// of the table's last row), an empty file name, no pairs at all. An id that cannot name a
+// folder is kept, with its FolderProblem.
 TStudyPlan ReadManifest(const std::string& path);
 
 // Every regular file of dir1 whose name is also a regular file of dir2 (hidden names,
 // starting with ".", are ignored), by name in byte order; the columns are id (the name),
 // file1 and file2 (the folder joined with the name). A name found on one side only is a
-// pair with the other path empty and Unpaired saying which folder lacks it. Throws StudyError when
+// pair with the other path empty and Unpaired saying which folder lacks it; FolderProblem as
+// for a manifest. Throws StudyError when
 // a folder cannot be listed or neither holds a file.
 TStudyPlan PairDirectories(const std::string& dir1, const std::string& dir2);
 

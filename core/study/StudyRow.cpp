@@ -44,6 +44,8 @@ std::string_view StatusName(TStudyStatus status) {
         return "unreadable";
     case TStudyStatus::Unpaired:
         return "unpaired";
+    case TStudyStatus::Unwritable:
+        return "unwritable";
     case TStudyStatus::Pooled:
         return "pooled";
     }

@@ -15,9 +15,13 @@
 
 namespace varnik {
 
-enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled };
+// Unwritable: the pair ran to its report, but its report folder could not be written; its
+// figures stay in its row, and the pooled figures leave it out as they leave out every pair
+// without a report.
+enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled, Unwritable };
 
-// "ok", "rejected", "unreadable", "unpaired"; "pooled" for the study's last row.
+// "ok", "rejected", "unreadable", "unpaired", "unwritable"; "pooled" for the study's last
+// row.
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.

@@ -411,6 +411,19 @@ TEST(Batch, BadUsageGivesStatusTwo) {
         EXPECT_EQ("", run.Out);
         EXPECT_EQ(0u, run.Err.rfind("varnik-cli batch: ", 0)) << run.Err;
     }
+    // The message says what the option lacks.
+    struct {
+        std::vector<std::string> args;
+        const char* says;
+    } const messages[] = {
+        {{"--manifest", manifest, "--jobs"}, "--jobs needs a number"},
+        {{"--manifest", manifest, "--jobs="}, "--jobs needs a number"},
+        {{"--manifest"}, "--manifest needs a name"},
+        {{"--manifest", manifest, "--out"}, "--out needs a name"},
+    };
+    for (const auto& c : messages)
+        EXPECT_EQ(std::string("varnik-cli batch: ") + c.says + "\nTry 'varnik-cli batch --help'.\n",
+                  RunBatchCli(c.args).Err);
     const TCliResult help = RunBatchCli({"--help"});
     EXPECT_EQ(0, help.Status);
     EXPECT_EQ(0u, help.Out.find("Usage: varnik-cli batch"));

@@ -16,6 +16,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -167,6 +168,26 @@ TEST_F(ReportFolder, CsvFilesOfTheWorkedExample) {
               report["files"][1]["bytes"].get<std::uintmax_t>());
 }
 
+// Standard input has no size to ask the file system for: its bytes are counted as read, and
+// a file that happens to be named "-" in the working folder has nothing to do with it.
+TEST_F(ReportFolder, StandardInputCountsTheBytesItGave) {
+    const fs::path pair = CliFixtures / "kappa-worked-example";
+    const std::string text = ReadText(pair / "file1.qvf");
+    std::ofstream(Folder("-"), std::ios::binary) << "an unrelated file of another size";
+    std::istringstream input(text);
+    std::streambuf* const kept = std::cin.rdbuf(input.rdbuf());
+    const fs::path here = fs::current_path();
+    fs::current_path(root_);
+    const TCliResult run = RunCliCaptured(
+        {"--report-dir", Folder("report").string(), "-", (pair / "file2.qvf").string()});
+    fs::current_path(here);
+    std::cin.rdbuf(kept);
+    ASSERT_EQ(0, run.Status) << run.Err;
+    const json report = json::parse(ReadText(Folder("report") / "report.json"));
+    EXPECT_EQ(text.size(), report["files"][0]["bytes"].get<std::uintmax_t>());
+    EXPECT_EQ(fs::file_size(pair / "file2.qvf"), report["files"][1]["bytes"].get<std::uintmax_t>());
+}
+
 TEST(ReportText, CsvFieldsAreQuotedAsRfc4180Says) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},
@@ -178,10 +199,27 @@ TEST(ReportText, CsvFieldsAreQuotedAsRfc4180Says) {
         {"<day 1>", "<day 1>"},
         {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"}, // Latin-1 bytes read as their characters
         {"caf\xC3\xA9", "caf\xC3\xA9"},
+        // Control characters are data: kept, and quoted so a reader keeps them in the field.
+        {std::string("nul\0byte", 8), std::string("\"nul\0byte\"", 10)},
+        {"bell\x07", "\"bell\x07\""},
+        {"tab\there", "\"tab\there\""},
+        // Cells a spreadsheet may read as formulas are the data as they are.
+        {"=1+2", "=1+2"},
+        {"-0.25", "-0.25"},
+        {"@SUM", "@SUM"},
     };
     for (const auto& [field, quoted] : cases)
         EXPECT_EQ(quoted, report::CsvField(field)) << field;
     EXPECT_EQ("&lt;a href=&quot;x&quot;&gt; &amp; &#39;", report::HtmlEscape("<a href=\"x\"> & '"));
+    // No control character reaches a page (XML refuses them); tab and line ends stay.
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD"
+              "c\xEF\xBF\xBD"
+              "d\te\nf\rg",
+              report::HtmlEscape(std::string("a\0b\x01"
+                                             "c\x7F"
+                                             "d\te\nf\rg",
+                                             13)));
     EXPECT_EQ("0.1", report::NumberText(0.1));
     EXPECT_EQ("1e-07", report::NumberText(1e-7));
     EXPECT_EQ("", report::NumberText(std::nullopt));

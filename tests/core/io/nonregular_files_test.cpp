@@ -5,6 +5,7 @@
 
 #include "core/base/Errors.h"
 #include "core/input/EventFile.h"
+#include "core/io/AtomicFolder.h"
 #include "core/io/RtfWriter.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +29,7 @@
 #include <future>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace varnik {
 namespace {
@@ -67,7 +70,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Folder)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind(".varnik-notes-", 0) == 0)
+            if (name.rfind(".varnik-", 0) == 0)
                 names.push_back(name);
         }
         return names;
@@ -233,6 +236,75 @@ TEST_F(TNonRegularFilesTest, AnInterruptedSaveLeavesNothingBehind) {
         EXPECT_EQ("old", testing_support::ReadText(target));
         EXPECT_TRUE(TemporaryFilesLeft().empty());
     }
+}
+
+// Every entry of a folder, sorted.
+std::vector<fs::path> Entries(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The same for a folder written whole, also while a second thread holds a temporary file of
+// its own: every temporary of every thread goes, the old folder stays as it was.
+TEST_F(TNonRegularFilesTest, AnInterruptedFolderWriteLeavesNothingBehind) {
+    const fs::path target = Path("report");
+    fs::create_directories(target);
+    WriteText(target / "report.json", "old");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const int status = InChild([&] {
+            TAtomicFolder folder(target.string());
+            folder.WriteFile("report.json", "new");
+            folder.WriteFile("codes.csv", "new");
+            std::promise<void> holding;
+            std::thread other([&] {
+                TAtomicFile file(Path("notes.rtf").string());
+                file.Write("half");
+                holding.set_value();
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+            });
+            holding.get_future().wait();
+            ::raise(signal);
+            ::_exit(5);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(signal, WTERMSIG(status));
+        EXPECT_EQ("old", testing_support::ReadText(target / "report.json"));
+        EXPECT_EQ(std::vector<fs::path>{target / "report.json"}, Entries(target));
+        EXPECT_TRUE(TemporaryFilesLeft().empty());
+    }
+}
+
+// A folder written whole replaces the old one: no file of the old stays, and the old files
+// are never written into (a hard link to one keeps its text); a folder that holds something
+// other than regular files is refused before anything changes.
+TEST_F(TNonRegularFilesTest, AFolderIsReplacedWholeOrNotAtAll) {
+    const fs::path target = Path("report");
+    fs::create_directories(target);
+    WriteText(target / "report.json", "old");
+    WriteText(target / "stale.txt", "old");
+    fs::create_hard_link(target / "report.json", Path("link.json"));
+    {
+        TAtomicFolder folder(target.string());
+        folder.WriteFile("report.json", "new");
+        folder.Commit();
+    }
+    EXPECT_EQ(std::vector<fs::path>{target / "report.json"}, Entries(target));
+    EXPECT_EQ("new", testing_support::ReadText(target / "report.json"));
+    EXPECT_EQ("old", testing_support::ReadText(Path("link.json")));
+    ASSERT_EQ(0, ::mkfifo((target / "fifo").c_str(), 0600));
+    try {
+        TAtomicFolder folder(target.string());
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ("Cannot create file \"" + (target / "fifo").string() + "\". Not a regular file",
+                  std::string(error.what()));
+    }
+    EXPECT_EQ("new", testing_support::ReadText(target / "report.json"));
+    EXPECT_TRUE(TemporaryFilesLeft().empty());
 }
 
 TEST_F(TNonRegularFilesTest, ATemporaryFileIsMarkedAsOursAndGoesWhenNotCommitted) {

@@ -177,8 +177,8 @@ TEST(StudyPlan, ManifestRowsThatCannotBeRun) {
         {"id,file1,file2,id\n", ":1: the header names the column \"id\" twice"},
         {"id,file1,file2,kappa\n", ":1: the column \"kappa\" has the name of a result column"},
         {"id,file1,file2\n,a,b\n", ":2: the id is empty"},
-        {"id,file1,file2\n../up,a,b\n", ":2: the id \"../up\" holds a character"},
-        {"id,file1,file2\n..,a,b\n", ":2: the id \"..\" cannot name a report folder"},
+        {"id,file1,file2\na,a,b\npooled,a,b\n",
+         ":3: the id \"pooled\" names the table's pooled row"},
         {"id,file1,file2\nx,a,\n", ":2: file2 is empty"},
     };
     for (const auto& c : cases) {
@@ -192,6 +192,53 @@ TEST(StudyPlan, ManifestRowsThatCannotBeRun) {
             EXPECT_EQ(0u, std::string(error.what()).find(path + c.says)) << error.what();
         }
     }
+    fs::remove_all(dir);
+}
+
+// An id that cannot name a report folder does not stop the study: the pair runs, and only
+// its report folder is not written. The same rules for a manifest's ids and pair-dirs names.
+TEST(StudyPlan, IdsThatCannotNameAReportFolderAreKeptWithTheReason) {
+    struct {
+        std::string id;
+        std::string problem;
+    } const cases[] = {
+        {"worked", ""},
+        {std::string(255, 'x'), ""},
+        {"\xC3\xA4 and .varnik", ""},
+        {".hidden", ""},
+        {std::string(256, 'x'),
+         "the id is longer than 255 bytes, the longest name a folder may have"},
+        {"..", "the id \"..\" cannot name a folder"},
+        {".", "the id \".\" cannot name a folder"},
+        {"../up", "the id \"../up\" holds a character a folder name cannot have"},
+        {"a\\b", "the id \"a\\b\" holds a character a folder name cannot have"},
+        {"tab\there", "the id \"tab\there\" holds a character a folder name cannot have"},
+        {"index.html",
+         "the id \"index.html\" is the name of a file the study's folder holds itself"},
+        {".varnik-1.tmp",
+         "the id \".varnik-1.tmp\" is the name of a file the study's folder holds itself"},
+    };
+    const fs::path dir = fs::temp_directory_path() / "varnik-study-ids";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "one");
+    fs::create_directories(dir / "two");
+    std::ofstream manifest(dir / "manifest.csv", std::ios::binary);
+    manifest << "id,file1,file2\n";
+    for (const auto& c : cases)
+        manifest << "\"" << c.id << "\",a,b\n";
+    manifest.close();
+    const TStudyPlan plan = ReadManifest((dir / "manifest.csv").string());
+    ASSERT_EQ(std::size(cases), plan.Pairs.size());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].problem, ReportFolderProblem(cases[i].id)) << cases[i].id;
+        EXPECT_EQ(cases[i].problem, plan.Pairs[i].FolderProblem) << cases[i].id;
+    }
+    // A pair-dirs name is an id too.
+    std::ofstream(dir / "one" / "index.html") << "Event A ;\n";
+    std::ofstream(dir / "two" / "index.html") << "Event A ;\n";
+    const TStudyPlan dirs = PairDirectories((dir / "one").string(), (dir / "two").string());
+    ASSERT_EQ(1u, dirs.Pairs.size());
+    EXPECT_EQ(ReportFolderProblem("index.html"), dirs.Pairs[0].FolderProblem);
     fs::remove_all(dir);
 }
 
