@@ -97,6 +97,7 @@ TPairReportOptions PairOptions(const TCliOptions& options) {
     pair.KeepColumns = pair.Summarise;
     pair.Bootstrap = options.Bootstrap;
     pair.Unit = options.BootstrapUnit;
+    pair.Null = {options.NullReplicates, options.Bootstrap.Seed};
     pair.LoadFile1 = LoaderOf(options.File1);
     pair.LoadFile2 = LoaderOf(options.File2);
     return pair;

@@ -9,6 +9,9 @@ namespace varnik::cli {
 
 // A million replicates already take minutes on a large pair; more is a typing slip.
 constexpr int MaxReplicates = 1000000;
+// Fewer replicates put the interval's bounds on a handful of order statistics: a "95 %"
+// interval from 1 replicate has width 0.
+constexpr int MinReplicates = 100;
 
 namespace {
 
@@ -49,10 +52,14 @@ std::string UsageText() {
            "  --show-kappa-table  write the agreement matrix before the kappa line\n"
            "  --notes FILE        also save the Notes as a Rich Text Format file\n"
            "  --report-dir DIR    also write the agreement report (JSON, CSV, HTML) into DIR\n"
-           "  --bootstrap B       replicates of the kappa's interval (default 2000, 0 none)\n"
+           "  --bootstrap B       replicates of the kappa's interval, 0 (none) or 100 to\n"
+           "                        1000000 (default 2000)\n"
            "  --confidence C      level of the kappa interval, 0 < C < 1 (default 0.95)\n"
-           "  --seed S            seed of the bootstrap (default 1)\n"
-           "  --bootstrap-unit U  what the bootstrap draws: segment (default) or session\n"
+           "  --seed S            seed of the bootstrap and the null (default 1)\n"
+           "  --null N            replicates of the kappa's permutation null (default 200,\n"
+           "                        0 none)\n"
+           "  --bootstrap-unit U  what the bootstrap draws: session (default) or segment; segment\n"
+           "                        assumes the segments independent of each other\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"
@@ -155,6 +162,15 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
             }
         } else if (name == "--bootstrap") {
             if (!takeNumber(options.Bootstrap.Replicates, 0, MaxReplicates))
+                return std::nullopt;
+            if (options.Bootstrap.Replicates > 0 && options.Bootstrap.Replicates < MinReplicates) {
+                error = "--bootstrap takes 0 (no interval) or at least " +
+                        std::to_string(MinReplicates) + " replicates, not " +
+                        std::to_string(options.Bootstrap.Replicates);
+                return std::nullopt;
+            }
+        } else if (name == "--null") {
+            if (!takeNumber(options.NullReplicates, 0, MaxReplicates))
                 return std::nullopt;
         } else if (name == "--confidence") {
             std::string value;

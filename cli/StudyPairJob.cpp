@@ -21,6 +21,7 @@ TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) 
     pair.KeepColumns = writesReport;
     pair.Bootstrap = options.Pair.Bootstrap;
     pair.Unit = options.Pair.BootstrapUnit;
+    pair.Null = {options.Pair.NullReplicates, options.Pair.Bootstrap.Seed};
     return pair;
 }
 
@@ -36,6 +37,16 @@ TStudyStatus StatusOf(TPairStatus status) {
     return TStudyStatus::Rejected;
 }
 
+// What the table says beside a pair's interval: why it is missing, or its caveats.
+std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit) {
+    std::string message = interval.Defined ? "" : "No interval: " + interval.Reason + ".";
+    for (const std::string& caveat : IntervalCaveats(interval, unit)) {
+        message += message.empty() ? "Interval: " : " ";
+        message += caveat + ".";
+    }
+    return message;
+}
+
 // The figures of a run that reached its kappa (defined or 0/0).
 void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Sessions = pair.Files[0].Sessions;
@@ -47,6 +58,8 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
         row.CiLow = pair.Interval->Low;
         row.CiHigh = pair.Interval->High;
     }
+    if (pair.Interval && row.Message.empty())
+        row.Message = IntervalMessage(*pair.Interval, pair.Unit);
     // Codes[0] is the nil code.
     row.Codes.assign(pair.Codes.begin() + (pair.Codes.empty() ? 0 : 1), pair.Codes.end());
     row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);

@@ -153,6 +153,7 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
     interval.Level = options.Level;
     interval.Seed = options.Seed;
     interval.Replicates = std::max(0, options.Replicates);
+    interval.Units = units.Size();
     if (units.Size() < 2) {
         interval.Reason = FewerThanTwoUnits;
         return interval;

@@ -47,7 +47,12 @@ struct TKappaInterval {
     int Replicates = 0; // B, replicates drawn
     int Undefined = 0;  // replicates whose kappa was 0/0, left out of the percentiles
     std::uint64_t Seed = 1;
+    std::size_t Units = 0; // units there were to draw
 };
+
+// Below this many units a percentile interval is coarse and tends to be too narrow: the
+// replicates can only take the few values that few units allow.
+inline constexpr std::size_t FewUnits = 20;
 
 // Reasons an interval is undefined.
 inline constexpr const char* FewerThanTwoUnits = "fewer than 2 units";

@@ -152,6 +152,10 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         if (interval.Defined) {
             row.CiLow = interval.Low;
             row.CiHigh = interval.High;
+            if (interval.Units < FewUnits)
+                row.Message = "Interval: only " + std::to_string(interval.Units) +
+                              " pairs: with fewer than " + std::to_string(FewUnits) +
+                              " units the interval is coarse and tends to be too narrow.";
         } else {
             row.Message = "No interval: " + interval.Reason + ".";
         }

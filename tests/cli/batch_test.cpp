@@ -103,7 +103,13 @@ TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
                   "\". No such file or directory.",
               table.Row("missing").at("message"));
     const auto& worked = table.Row("worked");
-    EXPECT_EQ("", worked.at("message"));
+    // One session: no session interval, and the way out named with what it assumes.
+    EXPECT_EQ("No interval: fewer than 2 sessions; --bootstrap-unit segment gives an interval "
+              "that assumes the segments independent of each other.",
+              worked.at("message"));
+    EXPECT_EQ("Interval: only 3 sessions: with fewer than 20 units the interval is coarse and "
+              "tends to be too narrow.",
+              table.Row("sample").at("message"));
     EXPECT_EQ("0.55", worked.at("kappa_text"));
     EXPECT_EQ("0.74", table.Row("sample").at("kappa_text"));
 }
