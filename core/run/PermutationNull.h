@@ -17,7 +17,7 @@ namespace varnik {
 
 // Segment pairs a null aligns at most. A pair whose replicates would align more draws each
 // replicate's segments from one pool of this many random pairings instead.
-inline constexpr std::size_t NullAlignmentBudget = 65536;
+inline constexpr std::size_t NullAlignmentBudget = 32768;
 
 // The null of the pair whose check pass kept its segments in state.Kept, aligned with
 // state.DistanceWeights under tieRule (the run's). observed: the run's kappa, if defined.
