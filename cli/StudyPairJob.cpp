@@ -20,6 +20,7 @@ TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) 
     pair.Summarise = true; // the table's figures come from the summary
     pair.KeepColumns = writesReport;
     pair.Bootstrap = options.Pair.Bootstrap;
+    pair.Bootstrap.KeepReplicates = true; // for the study's screen
     pair.Unit = options.Pair.BootstrapUnit;
     pair.Null = {options.Pair.NullReplicates, options.Pair.Bootstrap.Seed};
     return pair;
@@ -57,6 +58,7 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     if (pair.Interval && pair.Interval->Defined) {
         row.CiLow = pair.Interval->Low;
         row.CiHigh = pair.Interval->High;
+        row.Replicates.assign(pair.Interval->Sorted.begin(), pair.Interval->Sorted.end());
     }
     if (pair.Interval && row.Message.empty())
         row.Message = IntervalMessage(*pair.Interval, pair.Unit);
@@ -86,6 +88,11 @@ TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
     if (!report.HasReport())
         return row;
     TakeFigures(report, row);
+    if (!report.Summary.Kappa) {
+        row.Status = TStudyStatus::Undefined;
+        row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" +
+                      report.Summary.UndefinedReason + "); the pair's matrix is pooled.";
+    }
     if (!reportFolder.empty()) {
         report::WriteReportFolder(report, reportFolder);
         row.ReportWritten = true;

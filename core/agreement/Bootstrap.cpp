@@ -188,6 +188,8 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
     interval.Low = SortedPercentile(kappas, tail);
     interval.High = SortedPercentile(kappas, 1.0 - tail);
     interval.Defined = true;
+    if (options.KeepReplicates)
+        interval.Sorted = std::move(kappas);
     return interval;
 }
 

@@ -131,7 +131,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.Values[shape.IdColumn] = row.Id;
     std::vector<const TStudyRow*> ok;
     for (const TStudyRow& pair : rows) {
-        if (pair.Status == TStudyStatus::Ok)
+        if (IsPooled(pair.Status))
             ok.push_back(&pair);
     }
     SumFileFacts(row, ok);

@@ -46,6 +46,8 @@ std::string_view StatusName(TStudyStatus status) {
         return "unpaired";
     case TStudyStatus::Pooled:
         return "pooled";
+    case TStudyStatus::Undefined:
+        return "undefined";
     }
     return {};
 }

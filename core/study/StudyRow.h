@@ -15,9 +15,16 @@
 
 namespace varnik {
 
-enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled };
+// Undefined: the pair ran, but its kappa is 0/0 (every aligned pair matched one and the same
+// code); its matrix is pooled like an ok pair's.
+enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled, Undefined };
 
-// "ok", "rejected", "unreadable", "unpaired"; "pooled" for the study's last row.
+// Whether the pair's matrix belongs in the pooled row: ok, or 0/0.
+inline bool IsPooled(TStudyStatus status) {
+    return status == TStudyStatus::Ok || status == TStudyStatus::Undefined;
+}
+
+// "ok", "rejected", "unreadable", "unpaired", "undefined"; "pooled" for the study's last row.
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
@@ -41,6 +48,13 @@ struct TStudyRow {
     std::optional<double> Po, Kappa, CiLow, CiHigh, CohenKappaPaired;
     std::string KappaText;      // as the Notes line writes it, "." separator
     bool ReportWritten = false; // the pair's report folder exists
+
+    // The screen for pairs that agree less than the rest (ScreenPairs): the pair's bootstrap
+    // kappas, sorted; its interval at the Bonferroni-adjusted level; the pooled interval of
+    // the other pairs; whether the first lies wholly below the second.
+    std::vector<float> Replicates;
+    std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
+    bool MarkedBelow = false;
 
     // What the pooled figures need of an ok pair: its agreement matrix over its codes,
     // only the cells that are not 0 (a study keeps one per pair).
