@@ -21,6 +21,7 @@ TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) 
     pair.KeepColumns = writesReport;
     pair.Bootstrap = options.Pair.Bootstrap;
     pair.Bootstrap.KeepReplicates = true; // for the study's screen
+    pair.Null.KeepReplicates = true;      // for the pooled null
     pair.Unit = options.Pair.BootstrapUnit;
     pair.Null = {options.Pair.NullReplicates, options.Pair.Bootstrap.Seed};
     return pair;
@@ -48,6 +49,18 @@ std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit)
     return message;
 }
 
+// The null's replicate margins as the row keeps them.
+std::vector<float> NullFigures(const TKappaNull& null, int k) {
+    std::vector<float> figures;
+    figures.reserve(null.Margins.size() * static_cast<std::size_t>(2 * k + 3));
+    for (const TObservedMargins& margins : null.Margins) {
+        figures.insert(figures.end(), margins.Rows.begin(), margins.Rows.begin() + k + 1);
+        figures.insert(figures.end(), margins.Columns.begin(), margins.Columns.begin() + k + 1);
+        figures.push_back(static_cast<float>(margins.OffDiagonal));
+    }
+    return figures;
+}
+
 // The figures of a run that reached its kappa (defined or 0/0).
 void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Sessions = pair.Files[0].Sessions;
@@ -60,6 +73,13 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
         row.CiHigh = pair.Interval->High;
         row.Replicates.assign(pair.Interval->Sorted.begin(), pair.Interval->Sorted.end());
     }
+    if (pair.Null && pair.Null->Defined) {
+        row.NullMean = pair.Null->Mean;
+        row.NullP = pair.Null->PValue;
+        row.KappaRescaled = pair.Null->Rescaled;
+    }
+    if (pair.Null)
+        row.NullMargins = NullFigures(*pair.Null, pair.Run.CodeCount);
     if (pair.Interval && row.Message.empty())
         row.Message = IntervalMessage(*pair.Interval, pair.Unit);
     // Codes[0] is the nil code.

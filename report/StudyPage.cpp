@@ -302,6 +302,10 @@ std::string PooledSection(const TStudyRow& pooled, const TStudyPageFacts& facts,
     if (pooled.CiLow && pooled.CiHigh)
         html += Figure(Fixed(*pooled.CiLow, 3) + " to " + Fixed(*pooled.CiHigh, 3),
                        Fixed(facts.Level * 100.0, 0) + " % interval (pairs)");
+    if (pooled.KappaRescaled && pooled.NullMean)
+        html += Figure(Fixed(*pooled.KappaRescaled, 3),
+                       "kappa rescaled to the permutation null (null mean " +
+                           Fixed(*pooled.NullMean, 3) + ")");
     html += Figure(Fixed(*pooled.Po, 3), "observed agreement");
     if (pooled.CohenKappaPaired)
         html += Figure(Fixed(*pooled.CohenKappaPaired, 3), "Cohen's kappa (paired)");

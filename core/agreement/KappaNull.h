@@ -4,6 +4,8 @@
 // alignment finds between unrelated sequences), summarised as their mean, their 95th
 // percentile, a permutation p-value and the kappa rescaled against the null mean.
 
+#include "core/agreement/Agreement.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@ namespace varnik {
 struct TNullOptions {
     int Replicates = 200; // 0 turns the null off
     std::uint64_t Seed = 1;
+    bool KeepReplicates = false; // keep every replicate's margins (to pool pairs' nulls)
 };
 
 struct TKappaNull {
@@ -32,6 +35,9 @@ struct TKappaNull {
     std::optional<double> PValue;
     // (kappa - kappa_0) / (1 - kappa_0); nothing when the observed kappa is 0/0 or kappa_0 is 1.
     std::optional<double> Rescaled;
+    // Every replicate's margins in replicate order (undefined ones too), when asked to keep
+    // them: replicate r of a study's pooled null sums replicate r of every pair.
+    std::vector<TObservedMargins> Margins;
 };
 
 // Reasons a null is undefined.

@@ -109,7 +109,11 @@ void AddMargins(TObservedMargins& sum, const TObservedMargins& more, int k) {
     sum.OffDiagonal += more.OffDiagonal;
 }
 
-void Keep(const TKappaFit& fit, std::vector<double>& kappas, TKappaNull& null) {
+void Keep(const TObservedMargins& margins, int k, const TNullOptions& options,
+          std::vector<double>& kappas, TKappaNull& null) {
+    if (options.KeepReplicates)
+        null.Margins.push_back(margins);
+    const TKappaFit fit = FitKappaToMargins(margins, k);
     if (fit.Defined())
         kappas.push_back(fit.Kappa());
     else
@@ -150,7 +154,7 @@ TKappaNull PermutationNull(TAnalysisState& state, int tieRule,
             TObservedMargins margins;
             for (std::size_t i = 0; i < n; ++i)
                 aligner.AddPairing(i, aligner.Partner(i, draw), margins);
-            Keep(FitKappaToMargins(margins, k), kappas, null);
+            Keep(margins, k, options, kappas, null);
         }
         null.Alignments = n * replicates;
     } else {
@@ -178,7 +182,7 @@ TKappaNull PermutationNull(TAnalysisState& state, int tieRule,
                 }
                 AddMargins(margins, pool[e], k);
             }
-            Keep(FitKappaToMargins(margins, k), kappas, null);
+            Keep(margins, k, options, kappas, null);
         }
         null.Alignments = budget;
     }

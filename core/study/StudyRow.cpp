@@ -69,7 +69,10 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
             kappaText,
             Cell(row.CiLow),
             Cell(row.CiHigh),
-            Cell(row.CohenKappaPaired)};
+            Cell(row.CohenKappaPaired),
+            Cell(row.NullMean),
+            Cell(row.NullP),
+            Cell(row.KappaRescaled)};
 }
 
 } // namespace varnik

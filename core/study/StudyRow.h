@@ -28,9 +28,23 @@ inline bool IsPooled(TStudyStatus status) {
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
-inline constexpr std::array<std::string_view, 14> StudyColumns{
-    "status",     "message", "sessions", "segments",   "events1", "events2", "n",
-    "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
+inline constexpr std::array<std::string_view, 17> StudyColumns{"status",
+                                                               "message",
+                                                               "sessions",
+                                                               "segments",
+                                                               "events1",
+                                                               "events2",
+                                                               "n",
+                                                               "agreements",
+                                                               "p_o",
+                                                               "kappa",
+                                                               "kappa_text",
+                                                               "ci_low",
+                                                               "ci_high",
+                                                               "cohen_kappa_paired",
+                                                               "null_mean",
+                                                               "null_p",
+                                                               "kappa_rescaled_to_null"};
 
 // One cell of an agreement matrix: Cell = a * (MaxCodes + 1) + b for file-1 code a and
 // file-2 code b (nil 0), as in the run's tallies.
@@ -53,6 +67,12 @@ struct TStudyRow {
     // kappas, sorted; its interval at the Bonferroni-adjusted level; the pooled interval of
     // the other pairs; whether the first lies wholly below the second.
     std::vector<float> Replicates;
+
+    // The permutation null: its mean, p-value and the kappa rescaled to it; and every
+    // replicate's margins over the pair's codes (rows 0..K, columns 0..K, off-diagonal sum,
+    // 2 K + 3 figures a replicate) for the pooled row's null.
+    std::optional<double> NullMean, NullP, KappaRescaled;
+    std::vector<float> NullMargins;
     std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
     bool MarkedBelow = false;
 

@@ -70,9 +70,23 @@ std::string SinglePairMessage(const std::string& file1, const std::string& file2
     return text.substr(0, text.find('\n'));
 }
 
-const std::vector<std::string> ResultColumns = {
-    "status",     "message", "sessions", "segments",   "events1", "events2", "n",
-    "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
+const std::vector<std::string> ResultColumns = {"status",
+                                                "message",
+                                                "sessions",
+                                                "segments",
+                                                "events1",
+                                                "events2",
+                                                "n",
+                                                "agreements",
+                                                "p_o",
+                                                "kappa",
+                                                "kappa_text",
+                                                "ci_low",
+                                                "ci_high",
+                                                "cohen_kappa_paired",
+                                                "null_mean",
+                                                "null_p",
+                                                "kappa_rescaled_to_null"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});

@@ -1,6 +1,7 @@
 // The pieces of a batch run below the command line: the CSV reader, the manifest and the
 // pair folders, the ordered runner and the pooling of matrices over different code lists.
 
+#include "core/agreement/Agreement.h"
 #include "core/base/Errors.h"
 #include "core/io/CsvReader.h"
 #include "core/study/OrderedRunner.h"
@@ -408,6 +409,39 @@ TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
         EXPECT_FALSE(rows[13].ScreenHigh);
         EXPECT_TRUE(low.Replicates.empty()); // freed once screened
     }
+}
+
+TEST(PooledAgreement, ThePooledNullSumsEachReplicateOfEveryPairOverThePooledCodes) {
+    // Pair 1 declares A and B, pair 2 B and C; two null replicates each, as figures: rows
+    // nil, codes..., columns nil, codes..., off-diagonal.
+    TStudyRow first = MatrixRow({"A", "B"}, {{0, 1, 1}, {1, 8, 1}, {1, 1, 8}});
+    first.NullMargins = {2, 10, 10, /**/ 2, 10, 10, /**/ 14, //
+                         1, 11, 10, /**/ 3, 9,  10, /**/ 15};
+    TStudyRow second = MatrixRow({"B", "C"}, {{0, 1, 0}, {0, 9, 2}, {1, 1, 9}});
+    second.NullMargins = {1, 11, 11, /**/ 2, 10, 11, /**/ 13, //
+                          0, 12, 11, /**/ 1, 12, 10, /**/ 12};
+    // Pooled codes A, B, C: pair 1's B and pair 2's B meet in one row and column.
+    std::vector<TObservedMargins> expected(2);
+    expected[0].Rows = {3, 10, 21, 11};
+    expected[0].Columns = {4, 10, 20, 11};
+    expected[0].OffDiagonal = 27;
+    expected[1].Rows = {1, 11, 22, 11};
+    expected[1].Columns = {4, 9, 22, 10};
+    expected[1].OffDiagonal = 27;
+    double mean = 0.0;
+    for (const TObservedMargins& margins : expected)
+        mean += FitKappaToMargins(margins, 3).Kappa() / 2.0;
+    TBootstrapOptions bootstrap;
+    bootstrap.Replicates = 0;
+    const TStudyRow pooled =
+        PooledStudyRow({first, second}, TStudyShape{}, bootstrap, std::locale::classic());
+    ASSERT_TRUE(pooled.NullMean && pooled.KappaRescaled && pooled.NullP);
+    EXPECT_DOUBLE_EQ(mean, *pooled.NullMean);
+    EXPECT_DOUBLE_EQ((*pooled.Kappa - mean) / (1.0 - mean), *pooled.KappaRescaled);
+    // A pair without a null leaves the pooled row without one.
+    second.NullMargins.clear();
+    EXPECT_FALSE(
+        PooledStudyRow({first, second}, TStudyShape{}, bootstrap, std::locale::classic()).NullMean);
 }
 
 } // namespace
