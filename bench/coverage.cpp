@@ -8,6 +8,7 @@
 #include "core/agreement/Bootstrap.h"
 #include "core/run/PairReport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -127,8 +128,9 @@ public:
 };
 
 TPairReport RunStudy(const std::pair<std::string, std::string>& files, int nullReplicates,
-                     std::uint64_t seed, int bootstrapReplicates = 2000) {
+                     std::uint64_t seed, int bootstrapReplicates = 2000, int preset = 0) {
     TPairReportOptions options;
+    options.Preset = preset;
     options.Bootstrap.Replicates = bootstrapReplicates;
     options.Bootstrap.Seed = seed;
     options.Null = {nullReplicates, seed};
@@ -206,6 +208,25 @@ void Null(const char* name, const TProcess& process, int pairs, std::uint64_t se
                 below01.Error());
 }
 
+// The kappas of independent observers under a weight preset: their range over pairs.
+void Independent(int preset, int pairs, std::uint64_t seed) {
+    TProcess process;
+    process.Independent = true;
+    TSimulator simulator(seed);
+    double low = 1.0, high = -1.0, cohenLow = 1.0, cohenHigh = -1.0;
+    for (int i = 0; i < pairs; ++i) {
+        const TPairReport report = RunStudy(simulator.Study(process), 0, seed + i, 0, preset);
+        const double kappa = report.Summary.Kappa.value_or(NAN);
+        const double cohen = report.Summary.CohenKappaPaired.value_or(NAN);
+        low = std::min(low, kappa);
+        high = std::max(high, kappa);
+        cohenLow = std::min(cohenLow, cohen);
+        cohenHigh = std::max(cohenHigh, cohen);
+    }
+    std::printf("preset %d%37s %6.3f to %6.3f %9.3f to %6.3f\n", preset, "", low, high, cohenLow,
+                cohenHigh);
+}
+
 std::uint64_t Number(const char* text) {
     return std::strtoull(text, nullptr, 10);
 }
@@ -251,5 +272,10 @@ int main(int argc, char** argv) {
     Null("independent observers, 20 x 5", independent, nullPairs, seed + 4);
     TProcess agreeing;
     Null("well-agreeing observers, 20 x 5", agreeing, nullPairs, seed + 5);
+
+    std::printf("\nIndependent observers, 20 x 5, 50 pairs per preset: range over the pairs\n");
+    std::printf("%-44s %16s %19s\n", "weights", "alignment kappa", "cohen_kappa_paired");
+    for (const int preset : {0, 1, 2, 3})
+        Independent(preset, 50, seed + 6 + static_cast<std::uint64_t>(preset));
     return 0;
 }
