@@ -1,5 +1,6 @@
 // The agreement report on the generated 1,000,000-event pair: the bootstrap interval (2,000
-// replicates over the run's kept segment tallies, no new alignment) must take under 1 s; the
+// replicates over the run's kept segment tallies, no new alignment) must take under 1 s, the
+// permutation null (200 replicates, its segments aligned anew) at most as long; the
 // summary, the CSV and JSON files and the page are timed beside it, and the whole job with
 // the run's results kept against the plain job.
 
@@ -8,6 +9,7 @@
 #include "bench/WholeJob.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/run/PermutationNull.h"
 #include "core/run/Road.h"
 #include "report/ReportCsv.h"
 #include "report/ReportHtml.h"
@@ -77,6 +79,28 @@ void Bootstrap(benchmark::State& state, TBootstrapUnit unit) {
     state.counters["high"] = interval.High;
 }
 
+// The permutation null with its default 200 replicates: the pair is opened and run once,
+// its kept segments aligned anew for the null in every iteration.
+void Null(benchmark::State& state) {
+    static const std::unique_ptr<TAnalysisState> analysis = [] {
+        auto opened = std::make_unique<TAnalysisState>();
+        const bench::TGeneratedPair& pair = GeneratedPair();
+        OpenFilePair(*opened, TLineList::FromText(pair.First), TLineList::FromText(pair.Second));
+        TCountingNotes notes;
+        RunAcceptedPair(*opened, 0, TAnalysisOptions{}, notes);
+        return opened;
+    }();
+    const std::optional<double> kappa = RunReport().Summary.Kappa;
+    TKappaNull null;
+    for (auto _ : state) {
+        null = PermutationNull(*analysis, 0, kappa, TNullOptions{});
+        benchmark::DoNotOptimize(null.Mean);
+    }
+    state.counters["alignments"] = static_cast<double>(null.Alignments);
+    state.counters["kappa0"] = null.Mean;
+    state.counters["p95"] = null.Percentile95;
+}
+
 void Summary(benchmark::State& state) {
     const TRunResult& run = RunReport().Run;
     for (auto _ : state) {
@@ -129,6 +153,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bootstrap/2000_sessions", Bootstrap, TBootstrapUnit::Session)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("null/200", Null)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("summary", Summary)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("files/json_csv", Files)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("files/html", Page)->Unit(benchmark::kMillisecond);
@@ -137,6 +162,9 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv, 3,
                                 {{"2000 replicates over segments / 1 s budget",
                                   "bootstrap/2000_segments", "", TRatioTarget::AtMost, 1.0},
+                                 {"null, 200 replicates / 2000 replicates over segments",
+                                  "null/200", "bootstrap/2000_segments", TRatioTarget::AtMost,
+                                  1.0},
                                  {"job with results kept / plain job", "job/results_kept",
                                   "job/plain", TRatioTarget::AtMost, 1.1}});
 }

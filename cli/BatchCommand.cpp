@@ -9,6 +9,7 @@
 #include "core/base/Errors.h"
 #include "core/io/AtomicFile.h"
 #include "core/study/OrderedRunner.h"
+#include "core/study/PairScreen.h"
 #include "core/study/PooledAgreement.h"
 #include "core/study/StudyPlan.h"
 #include "report/StudyPage.h"
@@ -197,7 +198,7 @@ public:
         const std::function<void(std::size_t, TStudyRow &&)> deliver = [&](std::size_t,
                                                                            TStudyRow&& row) {
             writer_->Row(row);
-            allOk = allOk && row.Status == TStudyStatus::Ok;
+            allOk = allOk && IsPooled(row.Status); // a 0/0 kappa is a finding, not a failure
             rows_.push_back(std::move(row));
         };
         const std::function<void(std::size_t)> finished = [&progress](std::size_t done) {
@@ -211,6 +212,7 @@ public:
     void Finish() {
         pooled_ =
             PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
+        ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale());
         writer_->Row(pooled_);
         writer_->End();
     }

@@ -20,8 +20,8 @@ constexpr std::string_view UsageHead =
 
 constexpr std::string_view UsageFoot =
     "\n"
-    "Exit status: 0 every pair ran, 1 a pair was rejected, unreadable, unpaired or its report\n"
-    "folder could not be written (unwritable),\n"
+    "Exit status: 0 every pair ran (ok or undefined), 1 a pair was rejected, unreadable,\n"
+    "unpaired or its report folder could not be written (unwritable),\n"
     "2 bad usage, a manifest that cannot be read, or a file that cannot be written.\n";
 
 int DefaultJobs() {

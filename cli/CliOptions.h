@@ -19,7 +19,8 @@ struct TCliOptions {
     std::string NotesFile; // --notes: also save the Notes as Rich Text Format
     std::string ReportDir; // --report-dir: also write the agreement report there
     TBootstrapOptions Bootstrap;
-    TBootstrapUnit BootstrapUnit = TBootstrapUnit::Segment;
+    TBootstrapUnit BootstrapUnit = TBootstrapUnit::Session;
+    int NullReplicates = 200; // --null: replicates of the permutation null, 0 none
     bool Help = false;
     bool Version = false;
 };

@@ -14,6 +14,9 @@ namespace {
 
 // A million replicates already take minutes on a large pair; more is a typing slip.
 constexpr int MaxReplicates = 1000000;
+// Fewer replicates put the interval's bounds on a handful of order statistics: a "95 %"
+// interval from 1 replicate has width 0.
+constexpr int MinReplicates = 100;
 
 // Where an option's description begins, and where its further lines are indented to.
 constexpr std::size_t DescriptionColumn = 22;
@@ -197,17 +200,30 @@ void AddAnalysisOptions(CLI::App& table, TCliOptions& options) {
             "write the D, L and P matrices of each segment pair");
     AddFlag(table, "--show-kappa-table", options.Analysis.ShowKappaTable,
             "write the agreement matrix before the kappa line");
-    AddValue(table, "--bootstrap", "B", "replicates of the kappa's interval (default 2000, 0 none)",
+    AddValue(table, "--bootstrap", "B",
+             "replicates of the kappa's interval, 0 (none) or 100 to\n" + ContinuationIndent +
+                 "1000000 (default 2000)",
              [&options](const std::string& value) {
-                 options.Bootstrap.Replicates =
-                     WholeNumberIn("--bootstrap", value, 0, MaxReplicates);
+                 const int replicates = WholeNumberIn("--bootstrap", value, 0, MaxReplicates);
+                 if (replicates > 0 && replicates < MinReplicates)
+                     throw CLI::ValidationError("--bootstrap takes 0 (no interval) or at least " +
+                                                std::to_string(MinReplicates) +
+                                                " replicates, not " + std::to_string(replicates));
+                 options.Bootstrap.Replicates = replicates;
              });
     AddValue(table, "--confidence", "C", "level of the kappa interval, 0 < C < 1 (default 0.95)",
              [&options](const std::string& value) { options.Bootstrap.Level = Level(value); });
-    AddValue(table, "--seed", "S", "seed of the bootstrap (default 1)",
+    AddValue(table, "--seed", "S", "seed of the bootstrap and the null (default 1)",
              [&options](const std::string& value) { options.Bootstrap.Seed = Seed(value); });
+    AddValue(table, "--null", "N",
+             "replicates of the kappa's permutation null (default 200,\n" + ContinuationIndent +
+                 "0 none)",
+             [&options](const std::string& value) {
+                 options.NullReplicates = WholeNumberIn("--null", value, 0, MaxReplicates);
+             });
     AddValue(table, "--bootstrap-unit", "U",
-             "what the bootstrap draws: segment (default) or session",
+             "what the bootstrap draws: session (default) or segment; segment\n" +
+                 ContinuationIndent + "assumes the segments independent of each other",
              [&options](const std::string& value) { options.BootstrapUnit = Unit(value); });
 }
 

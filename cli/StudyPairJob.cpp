@@ -18,6 +18,8 @@ TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) 
     TPairReportOptions pair = PairReportOptionsOf(options.Pair);
     pair.Summarise = true; // the table's figures come from the summary
     pair.KeepColumns = writesReport;
+    pair.Bootstrap.KeepReplicates = true; // for the study's screen
+    pair.Null.KeepReplicates = true;      // for the pooled null
     return pair;
 }
 
@@ -33,6 +35,28 @@ TStudyStatus StatusOf(TPairStatus status) {
     return TStudyStatus::Rejected;
 }
 
+// What the table says beside a pair's interval: why it is missing, or its caveats.
+std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit) {
+    std::string message = interval.Defined ? "" : "No interval: " + interval.Reason + ".";
+    for (const std::string& caveat : IntervalCaveats(interval, unit)) {
+        message += message.empty() ? "Interval: " : " ";
+        message += caveat + ".";
+    }
+    return message;
+}
+
+// The null's replicate margins as the row keeps them.
+std::vector<float> NullFigures(const TKappaNull& null, int k) {
+    std::vector<float> figures;
+    figures.reserve(null.Margins.size() * static_cast<std::size_t>(2 * k + 3));
+    for (const TObservedMargins& margins : null.Margins) {
+        figures.insert(figures.end(), margins.Rows.begin(), margins.Rows.begin() + k + 1);
+        figures.insert(figures.end(), margins.Columns.begin(), margins.Columns.begin() + k + 1);
+        figures.push_back(static_cast<float>(margins.OffDiagonal));
+    }
+    return figures;
+}
+
 // The figures of a run that reached its kappa (defined or 0/0).
 void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Sessions = pair.Files[0].Sessions;
@@ -43,7 +67,17 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     if (pair.Interval && pair.Interval->Defined) {
         row.CiLow = pair.Interval->Low;
         row.CiHigh = pair.Interval->High;
+        row.Replicates.assign(pair.Interval->Sorted.begin(), pair.Interval->Sorted.end());
     }
+    if (pair.Null && pair.Null->Defined) {
+        row.NullMean = pair.Null->Mean;
+        row.NullP = pair.Null->PValue;
+        row.KappaRescaled = pair.Null->Rescaled;
+    }
+    if (pair.Null)
+        row.NullMargins = NullFigures(*pair.Null, pair.Run.CodeCount);
+    if (pair.Interval && row.Message.empty())
+        row.Message = IntervalMessage(*pair.Interval, pair.Unit);
     // Codes[0] is the nil code.
     row.Codes.assign(pair.Codes.begin() + (pair.Codes.empty() ? 0 : 1), pair.Codes.end());
     row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
@@ -90,6 +124,11 @@ TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
     if (!report.HasReport())
         return row;
     TakeFigures(report, row);
+    if (!report.Summary.Kappa) {
+        row.Status = TStudyStatus::Undefined;
+        row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" +
+                      report.Summary.UndefinedReason + "); the pair's matrix is pooled.";
+    }
     if (!reportFolder.empty())
         WriteFolder(report, pair, reportFolder, row);
     return row;

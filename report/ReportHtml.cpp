@@ -105,10 +105,86 @@ std::string IntervalNote(const TPairReport& pair) {
     std::string level = NumberText(ci.Level * 100.0);
     std::string note = level + "&#8239;% interval ";
     if (ci.Defined)
-        note += Fixed(ci.Low, 3) + " to " + Fixed(ci.High, 3);
+        note += Fixed(ci.Low, 3) + " to " + Fixed(ci.High, 3) + "<sup>6</sup>";
     else
         note += "undefined: " + HtmlEscape(ci.Reason);
     return note;
+}
+
+void NullCard(std::string& html, const TPairReport& pair) {
+    if (!pair.Null)
+        return;
+    const TKappaNull& null = *pair.Null;
+    if (!null.Defined) {
+        Card(html, "Chance baseline (permutation null)", "undefined", HtmlEscape(null.Reason));
+        return;
+    }
+    std::string note = "null mean &#954;<sub>0</sub> " + Fixed(null.Mean, 3) +
+                       ", 95th percentile " + Fixed(null.Percentile95, 3) + "<br/>";
+    if (null.PValue)
+        note += "p = " + NumberText(*null.PValue) + " (" + IntegerText(null.AtOrAbove) + " of " +
+                IntegerText(null.Replicates - null.Undefined) + " replicates at or above)<br/>";
+    note += IntegerText(null.Replicates) + " replicates, partners from another " +
+            HtmlEscape(null.Partners) + (null.FromPool ? ", drawn from a pool" : "") + ", seed " +
+            std::to_string(null.Seed) + "<sup>7</sup>";
+    Card(html,
+         "Kappa rescaled to the null, (&#954; &#8722; &#954;<sub>0</sub>) / (1 &#8722; "
+         "&#954;<sub>0</sub>)",
+         FixedOr(null.Rescaled, 3, "undefined"), note);
+}
+
+// Where every figure comes from, so that it can be recomputed and cited.
+void Footnotes(std::string& html) {
+    html += "<h2 id=\"definitions\">How the figures are computed</h2>\n<ol class=\"small\">\n"
+            "<li>The expected frequencies Ê are fitted to the agreement matrix O (nil code 0 "
+            "included) by iterative proportional fitting of the quasi-independence model with "
+            "the nil&#8211;nil cell as a structural zero: every cell starts at 1 (nil&#8211;nil "
+            "at 0); an iteration scales every column to its observed total, then every row; the "
+            "fit stops when no cell moved by more than 0.01 (absolute) over an iteration, or "
+            "after 22 iterations.</li>\n"
+            "<li>p<sub>o</sub> = 1 &#8722; SO/N and p<sub>e</sub> = 1 &#8722; SE/N = &#931; "
+            "Ê<sub>kk</sub> / N over k = 0..K, SO and SE the off-diagonal sums of O and Ê; "
+            "kappa = 1 &#8722; SO/SE = (p<sub>o</sub> &#8722; p<sub>e</sub>) / (1 &#8722; "
+            "p<sub>e</sub>). p<sub>e</sub> is not &#931; r<sub>k</sub> c<sub>k</sub> / "
+            "N<sup>2</sup>: no column is expected on nil&#8211;nil, so the fitted table is not "
+            "the product of its margins.</li>\n"
+            "<li>The absolute tolerance and the cap truncate the fit: its kappa depends a little "
+            "on the table&#8217;s scale and on codes declared but never used. The converged "
+            "fit runs the same passes until no cell moves by more than 10<sup>&#8722;12</sup> "
+            "N (at most 20,000 iterations); its kappa is shown beside the kappa line&#8217;s, "
+            "which stays as the Notes write it.</li>\n"
+            "<li>Both kappas are chance-corrected only against the margins: the alignment is "
+            "chosen to maximise matches, so two observers who code independently still get a "
+            "kappa above 0. The permutation null (7) shows how far above.</li>\n"
+            "<li>Cohen&#8217;s kappa over paired events counts only the columns where both "
+            "observers coded an event: it leaves out omissions and commissions, depends on the "
+            "weights and the tie rule that chose the pairs, and is 1 by construction under a "
+            "preset that never substitutes. It is not comparable to a kappa over time units or "
+            "intervals.</li>\n"
+            "<li>The interval is a percentile bootstrap: a replicate draws the units (whole "
+            "sessions by default) with replacement, as many as there are, sums their tallies and "
+            "fits kappa as in (1). Generator std::mt19937_64 seeded with the seed; each 64-bit "
+            "output gives two 32-bit words, high half first; an index below n is the high half "
+            "of w&#183;n, rejecting words whose low half is below 2<sup>32</sup> mod n; indexes "
+            "are drawn replicate by replicate. Bounds: type 7 quantiles of the defined "
+            "replicates (R&#8217;s default). Fewer than 20 units give a coarse interval that "
+            "tends to be too narrow.</li>\n"
+            "<li>The permutation null pairs each segment of observer 1 with observer 2&#8217;s "
+            "segment from another session, chosen at random (another segment when there is one "
+            "session), aligns and fits as above; p = (1 + replicates at or above kappa) / (1 + "
+            "replicates). Large pairs draw each replicate from a pool of pairings.</li>\n"
+            "</ol>\n<p class=\"small muted\">References: Goodman, L. A. (1968), The analysis of "
+            "cross-classified data: independence, quasi-independence, and interactions in "
+            "contingency tables with or without missing entries, JASA 63, 1091&#8211;1131. "
+            "Bishop, Fienberg and Holland (1975), Discrete Multivariate Analysis, MIT Press, "
+            "ch. 3 and 5. Cohen, J. (1960), Educational and Psychological Measurement 20, "
+            "37&#8211;46. Efron and Tibshirani (1993), An Introduction to the Bootstrap, "
+            "Chapman &amp; Hall. Davison and Hinkley (1997), Bootstrap Methods and their "
+            "Application, Cambridge, sec. 3.8 (clustered data). Field and Welsh (2007), "
+            "Bootstrapping clustered data, JRSS B 69, 369&#8211;390. Hyndman and Fan (1996), "
+            "Sample quantiles in statistical packages, Am. Stat. 50, 361&#8211;365. Phipson "
+            "and Smyth (2010), Permutation p-values should never be zero, Stat. Appl. Genet. "
+            "Mol. Biol. 9(1), 39.</p>\n";
 }
 
 void Summary(std::string& html, const TPairReport& pair) {
@@ -117,9 +193,10 @@ void Summary(std::string& html, const TPairReport& pair) {
     const std::string fitNote = "fit: " + IntegerText(s.Iterations) +
                                 (s.Iterations == 1 ? " iteration, " : " iterations, ") +
                                 (s.Converged ? "converged" : "stopped at the limit");
-    const std::string kappaNote = s.Kappa ? "unrounded " + Fixed(*s.Kappa, 6) + "<br/>" +
-                                                IntervalNote(pair) + "<br/>" + fitNote
-                                          : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
+    const std::string kappaNote = s.Kappa
+                                      ? "unrounded " + Fixed(*s.Kappa, 6) + "<sup>1,2</sup><br/>" +
+                                            IntervalNote(pair) + "<br/>" + fitNote
+                                      : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
     Card(html, "Alignment kappa", s.Kappa ? HtmlEscape(s.KappaText) : "undefined", kappaNote, true);
     Card(html, "Observed agreement p<sub>o</sub>", Fixed(s.Po, 3),
          "1 &#8722; SO/N, SO = " + NumberText(s.So));
@@ -127,11 +204,15 @@ void Summary(std::string& html, const TPairReport& pair) {
          "1 &#8722; SE/N, SE = " + Fixed(s.Se, 3));
     Card(html, "Aligned columns N", Thousands(s.N), Thousands(s.Agreements) + " agreements");
     Card(html, "Cohen&#8217;s kappa, paired events", FixedOr(s.CohenKappaPaired, 3, "undefined"),
-         "nil excluded, for comparison");
+         "nil excluded, for comparison only<sup>5</sup>");
+    Card(html, "Kappa of the converged fit", FixedOr(s.ConvergedKappa, 6, "undefined"),
+         "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
+             " iterations), beside the kappa line&#8217;s<sup>3</sup>");
+    NullCard(html, pair);
     html += "</div>\n";
     if (pair.Interval) {
         const TKappaInterval& ci = *pair.Interval;
-        html += "<p class=\"small muted\">Interval: percentile bootstrap over " +
+        html += "<p class=\"small muted\">Interval<sup>6</sup>: percentile bootstrap over " +
                 std::string(BootstrapUnitName(pair.Unit)) + "s drawn with replacement, " +
                 Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
         if (ci.Undefined > 0)
@@ -139,6 +220,8 @@ void Summary(std::string& html, const TPairReport& pair) {
         if (!ci.Defined)
             html += "; the interval is undefined: " + HtmlEscape(ci.Reason);
         html += ".</p>\n";
+        for (const std::string& caveat : IntervalCaveats(ci, pair.Unit))
+            html += "<p class=\"small caveat\">Note: " + HtmlEscape(caveat) + ".</p>\n";
     }
 }
 
@@ -387,6 +470,7 @@ std::string ReportHtml(const TPairReport& pair) {
     Parameters(html, pair);
     Matrix(html, pair);
     Codes(html, pair);
+    Footnotes(html);
     Alignments(html, pair);
     html += "<div class=\"footer\">Written by varnik-cli &#183; report format " +
             std::to_string(ReportFormatVersion) +

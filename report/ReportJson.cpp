@@ -50,8 +50,34 @@ TJson IntervalJson(const TPairReport& pair) {
             {"replicates", ci.Replicates},
             {"undefined", ci.Undefined},
             {"seed", ci.Seed},
+            // Readers that hold numbers as doubles lose a seed above 2^53; the text is exact.
+            {"seed_text", std::to_string(ci.Seed)},
             {"unit", BootstrapUnitName(pair.Unit)},
-            {"reason", TextOrNull(ci.Reason)}};
+            {"units", ci.Units},
+            {"reason", TextOrNull(ci.Reason)},
+            {"caveats", Texts(IntervalCaveats(ci, pair.Unit))}};
+}
+
+TJson NullJson(const TPairReport& pair) {
+    if (!pair.Null)
+        return nullptr;
+    const TKappaNull& null = *pair.Null;
+    const auto defined = [&null](double value) {
+        return null.Defined ? TJson(value) : TJson(nullptr);
+    };
+    return {{"replicates", null.Replicates},
+            {"undefined", null.Undefined},
+            {"seed", null.Seed},
+            {"seed_text", std::to_string(null.Seed)},
+            {"partners", TextOrNull(null.Partners)},
+            {"from_pool", null.FromPool},
+            {"alignments", null.Alignments},
+            {"mean", defined(null.Mean)},
+            {"percentile95", defined(null.Percentile95)},
+            {"at_or_above", null.Defined ? TJson(null.AtOrAbove) : TJson(nullptr)},
+            {"p_value", OrNull(null.PValue)},
+            {"kappa_rescaled_to_null", OrNull(null.Rescaled)},
+            {"reason", TextOrNull(null.Reason)}};
 }
 
 TJson CodeJson(const TCodeAgreement& code) {
@@ -120,8 +146,12 @@ nlohmann::ordered_json ReportJson(const TPairReport& pair) {
         {"kappa_undefined_reason", TextOrNull(summary.UndefinedReason)},
         {"iterations", summary.Iterations},
         {"converged", summary.Converged},
+        {"kappa_converged", OrNull(summary.ConvergedKappa)},
+        {"se_converged", summary.ConvergedSe},
+        {"iterations_converged", summary.ConvergedIterations},
         {"cohen_kappa_paired", OrNull(summary.CohenKappaPaired)},
         {"ci", IntervalJson(pair)},
+        {"null", NullJson(pair)},
         {"codes", codes},
         {"all", CodeJson(AllCodes(summary))},
         {"segments", SegmentsJson(pair.Run)},

@@ -170,11 +170,8 @@ private:
     static constexpr double ValueWidth = 150.0;
     static constexpr std::size_t MaxLabelChars = 32;
 
-    // A pair whose whole interval lies below the pooled interval agrees less than the study
-    // as a whole: the one to look at first.
-    bool BelowPooled(const TStudyRow& row) const {
-        return row.CiHigh && pooled_.CiLow && *row.CiHigh < *pooled_.CiLow;
-    }
+    // Marked by the screen (ScreenPairs): the one to look at first.
+    bool BelowPooled(const TStudyRow& row) const { return row.MarkedBelow; }
 
     double Clamp(double kappa) const { return std::clamp(kappa, scale_.Low, scale_.High); }
 
@@ -221,7 +218,9 @@ private:
         std::string svg =
             "<g class=\"pair\">\n<title>" +
             Escape(row.Id + ": kappa " + row.KappaText + IntervalText(row) +
-                   (BelowPooled(row) ? ", the whole interval below the pooled one" : "")) +
+                   (BelowPooled(row) ? ", marked by the screen: its adjusted interval below "
+                                       "the pooled interval of the other pairs"
+                                     : "")) +
             "</title>\n";
         if (index % 2 == 1)
             svg += "<rect x=\"0\" y=\"" + Px(top) + "\" width=\"" +
@@ -296,8 +295,9 @@ std::string Lead(const std::vector<TStudyRow>& rows) {
         ++counts[row.Status];
     std::string lead = Counted(rows.size(), "pair", "pairs") + ": " +
                        std::to_string(counts[TStudyStatus::Ok]) + " ok";
-    for (const TStudyStatus status : {TStudyStatus::Rejected, TStudyStatus::Unreadable,
-                                      TStudyStatus::Unpaired, TStudyStatus::Unwritable}) {
+    for (const TStudyStatus status :
+         {TStudyStatus::Undefined, TStudyStatus::Rejected, TStudyStatus::Unreadable,
+          TStudyStatus::Unpaired, TStudyStatus::Unwritable}) {
         if (counts[status] > 0)
             lead += ", " + std::to_string(counts[status]) + " " + std::string(StatusName(status));
     }
@@ -315,6 +315,10 @@ std::string PooledSection(const TStudyRow& pooled, const TStudyPageFacts& facts,
     if (pooled.CiLow && pooled.CiHigh)
         html += Figure(Fixed(*pooled.CiLow, 3) + " to " + Fixed(*pooled.CiHigh, 3),
                        report::NumberText(facts.Level * 100.0) + " % interval (pairs)");
+    if (pooled.KappaRescaled && pooled.NullMean)
+        html += Figure(Fixed(*pooled.KappaRescaled, 3),
+                       "kappa rescaled to the permutation null (null mean " +
+                           Fixed(*pooled.NullMean, 3) + ")");
     html += Figure(Fixed(*pooled.Po, 3), "observed agreement");
     if (pooled.CohenKappaPaired)
         html += Figure(Fixed(*pooled.CohenKappaPaired, 3), "Cohen's kappa (paired)");
@@ -369,8 +373,10 @@ std::string IntervalNote(const TStudyPageFacts& facts) {
     return "<p class=\"note\">Intervals: " + report::NumberText(facts.Level * 100.0) +
            " % percentile bootstrap, " + std::to_string(facts.Replicates) +
            " replicates; a pair's interval draws its " + Escape(facts.Unit) +
-           "s, the pooled interval draws whole pairs. A pair in red, marked below, has its "
-           "whole interval below the pooled interval. The table's numbers are rounded here; "
+           "s, the pooled interval draws whole pairs. A pair in red, marked below, was picked "
+           "by a screen, not a test: its interval at the Bonferroni-adjusted level 1 &#8722; "
+           "&#945;/m (m the ok pairs) lies wholly below the pooled interval of the other pairs, "
+           "the pair itself left out. The table's numbers are rounded here; "
            "the CSV and JSON tables hold them at full precision.</p>\n";
 }
 
@@ -397,10 +403,8 @@ std::string UrlSegment(const std::string& text) {
 
 std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& pooled,
                           const TStudyPageFacts& facts) {
-    const std::size_t okPairs =
-        static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const TStudyRow& row) {
-            return row.Status == TStudyStatus::Ok;
-        }));
+    const std::size_t okPairs = static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [](const TStudyRow& row) { return IsPooled(row.Status); }));
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Agreement study</title>\n";

@@ -55,14 +55,60 @@ void ScalePass(TFitMatrix& e, const TObservedMargins& margins, int k, bool byCol
     }
 }
 
-bool Converged(const TFitMatrix& e, const TFitMatrix& previous, int k) {
+bool Converged(const TFitMatrix& e, const TFitMatrix& previous, int k, double tolerance) {
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
-            if (std::fabs(e[a][b] - previous[a][b]) > KappaTolerance)
+            if (std::fabs(e[a][b] - previous[a][b]) > tolerance)
                 return false;
         }
     }
     return true;
+}
+
+TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
+    if (k < 0 || k > MaxCodes)
+        throw RangeError();
+    const TMargins sums = ObservedMargins(counts, k);
+    TObservedMargins margins;
+    for (int a = 0; a <= k; ++a) {
+        margins.Rows[a] = sums.Rows[a];
+        margins.Columns[a] = sums.Columns[a];
+        for (int b = 0; b <= k; ++b) {
+            if (a != b)
+                margins.OffDiagonal += counts[a][b];
+        }
+    }
+    return margins;
+}
+
+// The fit: start values 1 (the nil-nil cell 0), then iterations of a column pass and a row
+// pass until no cell moved by more than tolerance over a whole iteration, or the cap.
+TKappaFit FitToMargins(const TObservedMargins& margins, int k, double tolerance,
+                       int maxIterations) {
+    if (k < 0 || k > MaxCodes)
+        throw RangeError();
+    TFitMatrix e{};
+    for (int a = 0; a <= k; ++a)
+        e[a].fill(1.0);
+    e[0][0] = 0.0;
+    TKappaFit fit;
+    TFitMatrix previous;
+    do {
+        ++fit.Iterations;
+        previous = e;
+        ScalePass(e, margins, k, true);
+        ScalePass(e, margins, k, false);
+        fit.Converged = Converged(e, previous, k, tolerance);
+    } while (!fit.Converged && fit.Iterations < maxIterations);
+
+    fit.Observed = margins.OffDiagonal;
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b) {
+            if (a != b)
+                fit.Expected += e[a][b];
+        }
+    }
+    return fit;
 }
 
 // std::to_chars, not printf: the C library's numeric locale (the desktop program runs under
@@ -146,46 +192,20 @@ double TKappaFit::Kappa() const {
 }
 
 TKappaFit FitKappa(const TCountMatrix& counts, int k) {
-    if (k < 0 || k > MaxCodes)
-        throw RangeError();
-    const TMargins sums = ObservedMargins(counts, k);
-    TObservedMargins margins;
-    for (int a = 0; a <= k; ++a) {
-        margins.Rows[a] = sums.Rows[a];
-        margins.Columns[a] = sums.Columns[a];
-        for (int b = 0; b <= k; ++b) {
-            if (a != b)
-                margins.OffDiagonal += counts[a][b];
-        }
-    }
-    return FitKappaToMargins(margins, k);
+    return FitKappaToMargins(MarginsOf(counts, k), k);
 }
 
 TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k) {
-    if (k < 0 || k > MaxCodes)
-        throw RangeError();
-    TFitMatrix e{};
-    for (int a = 0; a <= k; ++a)
-        e[a].fill(1.0);
-    e[0][0] = 0.0;
-    TKappaFit fit;
-    TFitMatrix previous;
-    do {
-        ++fit.Iterations;
-        previous = e;
-        ScalePass(e, margins, k, true);
-        ScalePass(e, margins, k, false);
-        fit.Converged = Converged(e, previous, k);
-    } while (!fit.Converged && fit.Iterations < KappaMaxIterations);
+    return FitToMargins(margins, k, KappaTolerance, KappaMaxIterations);
+}
 
-    fit.Observed = margins.OffDiagonal;
-    for (int a = 0; a <= k; ++a) {
-        for (int b = 0; b <= k; ++b) {
-            if (a != b)
-                fit.Expected += e[a][b];
-        }
-    }
-    return fit;
+TKappaFit FitKappaConverged(const TCountMatrix& counts, int k) {
+    const TObservedMargins margins = MarginsOf(counts, k);
+    double total = 0.0;
+    for (int a = 0; a <= k; ++a)
+        total += margins.Rows[a];
+    return FitToMargins(margins, k, ConvergedTolerance * std::max(total, 1.0),
+                        ConvergedMaxIterations);
 }
 
 TKappaFit ComputeKappaFit(TAnalysisState& state) {

@@ -49,6 +49,14 @@ struct TObservedMargins {
 // the same fit, the same SO and SE, bit for bit.
 TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k);
 
+// The same fit run to its limit: until no cell moves by more than ConvergedTolerance times
+// the table's total, at most ConvergedMaxIterations iterations. Its kappa is the one of
+// the quasi-independence model's maximum-likelihood fit, free of the truncation and the
+// scale of the table that the kappa line's absolute tolerance and cap bring.
+inline constexpr double ConvergedTolerance = 1e-12;
+inline constexpr int ConvergedMaxIterations = 20000;
+TKappaFit FitKappaConverged(const TCountMatrix& counts, int k);
+
 // Writes the observed margins into row and column K+1 of the state's tallies, then fits.
 TKappaFit ComputeKappaFit(TAnalysisState& state);
 

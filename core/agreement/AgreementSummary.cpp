@@ -94,6 +94,11 @@ TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
     } else {
         summary.UndefinedReason = FloatError::Invalid().what();
     }
+    const TKappaFit converged = FitKappaConverged(counts, k);
+    summary.ConvergedSe = converged.Expected;
+    summary.ConvergedIterations = converged.Iterations;
+    if (converged.Defined())
+        summary.ConvergedKappa = converged.Kappa();
     summary.CohenKappaPaired = CohenKappaPaired(counts, k);
     return summary;
 }

@@ -40,6 +40,11 @@ struct TAgreementSummary {
     std::string KappaText;       // as the kappa line writes it with "."; empty when undefined
     int Iterations = 0;
     bool Converged = false;
+    // The kappa of the fit run to convergence (FitKappaConverged), beside the kappa line's;
+    // nothing when 0/0.
+    std::optional<double> ConvergedKappa;
+    double ConvergedSe = 0.0;
+    int ConvergedIterations = 0;
     // Cohen's kappa over the columns where both observers coded an event; nothing when its
     // denominator is 0.
     std::optional<double> CohenKappaPaired;

@@ -153,6 +153,7 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
     interval.Level = options.Level;
     interval.Seed = options.Seed;
     interval.Replicates = std::max(0, options.Replicates);
+    interval.Units = units.Size();
     if (units.Size() < 2) {
         interval.Reason = FewerThanTwoUnits;
         return interval;
@@ -187,6 +188,8 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
     interval.Low = SortedPercentile(kappas, tail);
     interval.High = SortedPercentile(kappas, 1.0 - tail);
     interval.Defined = true;
+    if (options.KeepReplicates)
+        interval.Sorted = std::move(kappas);
     return interval;
 }
 

@@ -36,6 +36,7 @@ struct TBootstrapOptions {
     int Replicates = 2000; // B; 0 turns the interval off
     double Level = 0.95;   // the interval's coverage, between 0 and 1
     std::uint64_t Seed = 1;
+    bool KeepReplicates = false; // keep the defined replicates' kappas, sorted
 };
 
 struct TKappaInterval {
@@ -47,7 +48,13 @@ struct TKappaInterval {
     int Replicates = 0; // B, replicates drawn
     int Undefined = 0;  // replicates whose kappa was 0/0, left out of the percentiles
     std::uint64_t Seed = 1;
+    std::size_t Units = 0;      // units there were to draw
+    std::vector<double> Sorted; // the defined replicates' kappas, when asked to keep them
 };
+
+// Below this many units a percentile interval is coarse and tends to be too narrow: the
+// replicates can only take the few values that few units allow.
+inline constexpr std::size_t FewUnits = 20;
 
 // Reasons an interval is undefined.
 inline constexpr const char* FewerThanTwoUnits = "fewer than 2 units";

@@ -2,6 +2,7 @@
 
 #include "core/base/Errors.h"
 #include "core/input/EventFile.h"
+#include "core/run/PermutationNull.h"
 #include "core/run/Road.h"
 
 #include <filesystem>
@@ -60,7 +61,7 @@ void KeepParameters(const TAnalysisState& state, const TPairReportOptions& optio
     report.Width = EffectiveOutputWidth(options.Analysis.OutputWidth);
 }
 
-void Summarise(const TPairReportOptions& options, TPairReport& report) {
+void Summarise(const TPairReportOptions& options, TAnalysisState& state, TPairReport& report) {
     const TRunResult& run = report.Run;
     const std::vector<std::string> codes(report.Codes.begin() + 1, report.Codes.end());
     const std::vector<std::string> abbreviations(report.Abbreviations.begin() + 1,
@@ -73,13 +74,35 @@ void Summarise(const TPairReportOptions& options, TPairReport& report) {
         const TBootstrapUnits units =
             options.Unit == TBootstrapUnit::Session ? UnitsBySession(run) : UnitsBySegment(run);
         report.Interval = BootstrapKappa(units, run.CodeCount, options.Bootstrap);
+        if (options.Unit == TBootstrapUnit::Session && report.Interval->Units < 2)
+            report.Interval->Reason = FewerThanTwoSessions;
     }
+    if (options.Null.Replicates > 0)
+        report.Null =
+            PermutationNull(state, options.Analysis.TieRule, report.Summary.Kappa, options.Null);
 }
 
 } // namespace
 
 const char* BootstrapUnitName(TBootstrapUnit unit) {
     return unit == TBootstrapUnit::Session ? "session" : "segment";
+}
+
+std::vector<std::string> IntervalCaveats(const TKappaInterval& interval, TBootstrapUnit unit) {
+    std::vector<std::string> caveats;
+    if (unit == TBootstrapUnit::Segment)
+        caveats.push_back("segments drawn as independent units: too narrow where observers do "
+                          "better in some sessions than in others");
+    if (interval.Units >= 2 && interval.Units < FewUnits)
+        caveats.push_back("only " + std::to_string(interval.Units) + " " + BootstrapUnitName(unit) +
+                          "s: with fewer than " + std::to_string(FewUnits) +
+                          " units the interval is coarse and tends to be too narrow");
+    if (interval.Defined && interval.Undefined > 0)
+        caveats.push_back("conditional on the " +
+                          std::to_string(interval.Replicates - interval.Undefined) +
+                          " replicates with a defined kappa; " +
+                          std::to_string(interval.Undefined) + " left out");
+    return caveats;
 }
 
 TPairReport RunPairReport(const std::string& path1, const std::string& path2,
@@ -116,7 +139,7 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
     }
     KeepParameters(state, options, report);
     if (report.HasReport())
-        Summarise(options, report);
+        Summarise(options, state, report);
     return report;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/KappaNull.h"
 #include "core/agreement/RunResult.h"
 #include "core/base/NotesSink.h"
 #include "core/run/Road.h"
@@ -31,7 +32,10 @@ struct TPairReportOptions {
     bool Summarise = true;
     bool KeepColumns = false;    // keep every pair's alignment columns (for the page)
     TBootstrapOptions Bootstrap; // Replicates 0: no interval
-    TBootstrapUnit Unit = TBootstrapUnit::Segment;
+    // Sessions by default: segments of one session share observers, subject and recording,
+    // and an interval that draws them as independent units is too narrow.
+    TBootstrapUnit Unit = TBootstrapUnit::Session;
+    TNullOptions Null; // Replicates 0: no permutation null
     // When set, a file's lines come from here rather than from its path (varnik-cli's "-",
     // standard input).
     TLineLoader LoadFile1;
@@ -66,7 +70,8 @@ struct TPairReport {
     TRunResult Run;
     TAgreementSummary Summary;
     std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
-    TBootstrapUnit Unit = TBootstrapUnit::Segment;
+    TBootstrapUnit Unit = TBootstrapUnit::Session;
+    std::optional<TKappaNull> Null; // nothing when the null is off
 
     std::array<TFileFacts, 2> Files;
     // The parameters of the run: codes and abbreviations in code index order (nil first:
@@ -88,5 +93,15 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
 
 // "segment" or "session".
 const char* BootstrapUnitName(TBootstrapUnit unit);
+
+// Why a session interval is missing when there is only one session to draw.
+inline constexpr const char* FewerThanTwoSessions =
+    "fewer than 2 sessions; --bootstrap-unit segment gives an interval that assumes the "
+    "segments independent of each other";
+
+// What a reader must know beside an interval, one sentence each without final period: the
+// independence the segment unit assumes, that fewer than 20 units give a coarse interval
+// that tends to be too narrow, and how many replicates were left out.
+std::vector<std::string> IntervalCaveats(const TKappaInterval& interval, TBootstrapUnit unit);
 
 } // namespace varnik

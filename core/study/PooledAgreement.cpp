@@ -1,12 +1,14 @@
 #include "core/study/PooledAgreement.h"
 
 #include "core/agreement/AgreementSummary.h"
+#include "core/agreement/KappaNull.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace varnik {
@@ -105,6 +107,49 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
 
 namespace {
 
+// The pooled null: replicate r sums replicate r of every pair's null (each pair permuted
+// within itself), its margins mapped onto the pooled codes, and is fitted like the kappa.
+// Nothing when a pair has no null or the pairs' nulls differ in their replicates.
+std::optional<TKappaNull> PooledNull(const std::vector<const TStudyRow*>& rows,
+                                     const TPooledAgreement& pooled, double kappa) {
+    std::size_t replicates = 0;
+    for (const TStudyRow* row : rows) {
+        const std::size_t width = 2 * row->Codes.size() + 3;
+        if (row->NullMargins.empty() || row->NullMargins.size() % width != 0)
+            return std::nullopt;
+        const std::size_t count = row->NullMargins.size() / width;
+        if (replicates != 0 && count != replicates)
+            return std::nullopt;
+        replicates = count;
+    }
+    std::vector<TObservedMargins> sums(replicates);
+    for (const TStudyRow* row : rows) {
+        const std::vector<int> map = IndexMap(*row, pooled.Codes);
+        const std::size_t codes = map.size();
+        const std::size_t width = 2 * codes + 1;
+        for (std::size_t r = 0; r < replicates; ++r) {
+            const float* figures = row->NullMargins.data() + r * width;
+            for (std::size_t c = 0; c < codes; ++c) {
+                sums[r].Rows[map[c]] += figures[c];
+                sums[r].Columns[map[c]] += figures[codes + c];
+            }
+            sums[r].OffDiagonal += figures[2 * codes];
+        }
+    }
+    TKappaNull null;
+    null.Replicates = static_cast<int>(replicates);
+    std::vector<double> kappas;
+    for (const TObservedMargins& margins : sums) {
+        const TKappaFit fit = FitKappaToMargins(margins, pooled.CodeCount);
+        if (fit.Defined())
+            kappas.push_back(fit.Kappa());
+        else
+            ++null.Undefined;
+    }
+    SummariseNull(std::move(kappas), kappa, null);
+    return null;
+}
+
 template <class T> void Add(std::optional<T>& sum, const std::optional<T>& value) {
     if (value)
         sum = sum.value_or(0) + *value;
@@ -131,7 +176,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.Values[shape.IdColumn] = row.Id;
     std::vector<const TStudyRow*> ok;
     for (const TStudyRow& pair : rows) {
-        if (pair.Status == TStudyStatus::Ok)
+        if (IsPooled(pair.Status))
             ok.push_back(&pair);
     }
     SumFileFacts(row, ok);
@@ -147,11 +192,21 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.Message = WithFinalPeriod(summary.UndefinedReason);
         return row;
     }
+    if (const std::optional<TKappaNull> null = PooledNull(ok, pooled, *summary.Kappa);
+        null && null->Defined) {
+        row.NullMean = null->Mean;
+        row.NullP = null->PValue;
+        row.KappaRescaled = null->Rescaled;
+    }
     if (bootstrap.Replicates > 0) {
         const TKappaInterval interval = BootstrapKappa(pooled.Units, pooled.CodeCount, bootstrap);
         if (interval.Defined) {
             row.CiLow = interval.Low;
             row.CiHigh = interval.High;
+            if (interval.Units < FewUnits)
+                row.Message = "Interval: only " + std::to_string(interval.Units) +
+                              " pairs: with fewer than " + std::to_string(FewUnits) +
+                              " units the interval is coarse and tends to be too narrow.";
         } else {
             row.Message = "No interval: " + interval.Reason + ".";
         }

@@ -48,6 +48,8 @@ std::string_view StatusName(TStudyStatus status) {
         return "unwritable";
     case TStudyStatus::Pooled:
         return "pooled";
+    case TStudyStatus::Undefined:
+        return "undefined";
     }
     return {};
 }
@@ -69,7 +71,10 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
             kappaText,
             Cell(row.CiLow),
             Cell(row.CiHigh),
-            Cell(row.CohenKappaPaired)};
+            Cell(row.CohenKappaPaired),
+            Cell(row.NullMean),
+            Cell(row.NullP),
+            Cell(row.KappaRescaled)};
 }
 
 } // namespace varnik

@@ -17,17 +17,37 @@ namespace varnik {
 
 // Unwritable: the pair ran to its report, but its report folder could not be written; its
 // figures stay in its row, and the pooled figures leave it out as they leave out every pair
-// without a report.
-enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled, Unwritable };
+// without a report. Undefined: the pair ran, but its kappa is 0/0 (every aligned pair matched
+// one and the same code); its matrix is pooled like an ok pair's.
+enum class TStudyStatus { Ok, Rejected, Unreadable, Unpaired, Pooled, Unwritable, Undefined };
 
-// "ok", "rejected", "unreadable", "unpaired", "unwritable"; "pooled" for the study's last
-// row.
+// Whether the pair's matrix belongs in the pooled row: ok, or 0/0.
+inline bool IsPooled(TStudyStatus status) {
+    return status == TStudyStatus::Ok || status == TStudyStatus::Undefined;
+}
+
+// "ok", "rejected", "unreadable", "unpaired", "unwritable", "undefined"; "pooled" for the
+// study's last row.
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
-inline constexpr std::array<std::string_view, 14> StudyColumns{
-    "status",     "message", "sessions", "segments",   "events1", "events2", "n",
-    "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
+inline constexpr std::array<std::string_view, 17> StudyColumns{"status",
+                                                               "message",
+                                                               "sessions",
+                                                               "segments",
+                                                               "events1",
+                                                               "events2",
+                                                               "n",
+                                                               "agreements",
+                                                               "p_o",
+                                                               "kappa",
+                                                               "kappa_text",
+                                                               "ci_low",
+                                                               "ci_high",
+                                                               "cohen_kappa_paired",
+                                                               "null_mean",
+                                                               "null_p",
+                                                               "kappa_rescaled_to_null"};
 
 // One cell of an agreement matrix: Cell = a * (MaxCodes + 1) + b for file-1 code a and
 // file-2 code b (nil 0), as in the run's tallies.
@@ -45,6 +65,19 @@ struct TStudyRow {
     std::optional<double> Po, Kappa, CiLow, CiHigh, CohenKappaPaired;
     std::string KappaText;      // as the Notes line writes it, "." separator
     bool ReportWritten = false; // the pair's report folder exists
+
+    // The screen for pairs that agree less than the rest (ScreenPairs): the pair's bootstrap
+    // kappas, sorted; its interval at the Bonferroni-adjusted level; the pooled interval of
+    // the other pairs; whether the first lies wholly below the second.
+    std::vector<float> Replicates;
+
+    // The permutation null: its mean, p-value and the kappa rescaled to it; and every
+    // replicate's margins over the pair's codes (rows 0..K, columns 0..K, off-diagonal sum,
+    // 2 K + 3 figures a replicate) for the pooled row's null.
+    std::optional<double> NullMean, NullP, KappaRescaled;
+    std::vector<float> NullMargins;
+    std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
+    bool MarkedBelow = false;
 
     // What the pooled figures need of an ok pair: its agreement matrix over its codes,
     // only the cells that are not 0 (a study keeps one per pair).

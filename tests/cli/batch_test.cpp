@@ -70,9 +70,23 @@ std::string SinglePairMessage(const std::string& file1, const std::string& file2
     return text.substr(0, text.find('\n'));
 }
 
-const std::vector<std::string> ResultColumns = {
-    "status",     "message", "sessions", "segments",   "events1", "events2", "n",
-    "agreements", "p_o",     "kappa",    "kappa_text", "ci_low",  "ci_high", "cohen_kappa_paired"};
+const std::vector<std::string> ResultColumns = {"status",
+                                                "message",
+                                                "sessions",
+                                                "segments",
+                                                "events1",
+                                                "events2",
+                                                "n",
+                                                "agreements",
+                                                "p_o",
+                                                "kappa",
+                                                "kappa_text",
+                                                "ci_low",
+                                                "ci_high",
+                                                "cohen_kappa_paired",
+                                                "null_mean",
+                                                "null_p",
+                                                "kappa_rescaled_to_null"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});
@@ -103,7 +117,13 @@ TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
                   "\". No such file or directory.",
               table.Row("missing").at("message"));
     const auto& worked = table.Row("worked");
-    EXPECT_EQ("", worked.at("message"));
+    // One session: no session interval, and the way out named with what it assumes.
+    EXPECT_EQ("No interval: fewer than 2 sessions; --bootstrap-unit segment gives an interval "
+              "that assumes the segments independent of each other.",
+              worked.at("message"));
+    EXPECT_EQ("Interval: only 3 sessions: with fewer than 20 units the interval is coarse and "
+              "tends to be too narrow.",
+              table.Row("sample").at("message"));
     EXPECT_EQ("0.55", worked.at("kappa_text"));
     EXPECT_EQ("0.74", table.Row("sample").at("kappa_text"));
 }
@@ -292,7 +312,7 @@ TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
     fs::remove_all(dir);
 }
 
-TEST(Batch, AZeroOverZeroPairIsRejectedWithItsFiguresAndLeftOutOfThePool) {
+TEST(Batch, AZeroOverZeroPairIsUndefinedWithItsFiguresAndPooled) {
     const fs::path dir = fs::temp_directory_path() / "varnik-batch-zero";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -307,22 +327,29 @@ TEST(Batch, AZeroOverZeroPairIsRejectedWithItsFiguresAndLeftOutOfThePool) {
     }
     const TCliResult run = RunBatchCli(
         {"--manifest", (dir / "study.csv").string(), "--report-dir", (dir / "reports").string()});
-    EXPECT_EQ(1, run.Status);
+    // A 0/0 kappa is what the pair's data say, not a failure of the batch.
+    EXPECT_EQ(0, run.Status) << run.Err;
     const TTable table = ParseTable(run.Out);
     const auto& row = table.Row("zero");
-    EXPECT_EQ("rejected", row.at("status"));
-    EXPECT_EQ(SinglePairMessage((zero / "file1.qvf").string(), (zero / "file2.qvf").string()),
+    EXPECT_EQ("undefined", row.at("status"));
+    EXPECT_EQ("Kappa 0/0: every aligned pair matches one and the same code (Invalid floating "
+              "point operation); the pair's matrix is pooled.",
               row.at("message"));
-    EXPECT_EQ("Invalid floating point operation.", row.at("message"));
     EXPECT_EQ("3", row.at("n"));
     EXPECT_EQ("3", row.at("agreements"));
     EXPECT_EQ("", row.at("kappa"));
     EXPECT_EQ("", row.at("kappa_text"));
     // Its report folder is written, the kappa marked undefined there.
     EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "zero" / "report.json"));
+    // Pooled: its 3 columns, all agreements, are in the pooled matrix (leaving them out would
+    // bias the pooled kappa down).
     const TTable pairs = ParseTable(RunBatchCli({"--manifest", Path("pool/pairs.csv")}).Out);
-    for (const char* column : {"n", "agreements", "kappa", "sessions"})
-        EXPECT_EQ(pairs.Row("pooled").at(column), table.Row("pooled").at(column)) << column;
+    for (const char* column : {"n", "agreements"})
+        EXPECT_EQ(std::stoi(pairs.Row("pooled").at(column)) + 3,
+                  std::stoi(table.Row("pooled").at(column)))
+            << column;
+    EXPECT_LT(std::stod(pairs.Row("pooled").at("kappa")),
+              std::stod(table.Row("pooled").at("kappa")));
     fs::remove_all(dir);
 }
 

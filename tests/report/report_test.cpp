@@ -159,7 +159,7 @@ TEST_F(ReportFolder, CsvFilesOfTheWorkedExample) {
     EXPECT_EQ(0, report["parameters"]["tie_rule"]);
     EXPECT_EQ(80, report["parameters"]["width"]);
     EXPECT_EQ(2000, report["ci"]["replicates"]);
-    EXPECT_EQ("segment", report["ci"]["unit"]);
+    EXPECT_EQ("session", report["ci"]["unit"]);
     EXPECT_EQ(1, report["ci"]["seed"]);
     EXPECT_EQ(0.95, report["ci"]["level"]);
     EXPECT_EQ(6, report["files"][1]["segments"]);
@@ -382,7 +382,7 @@ std::size_t CharactersOfClass(const std::string& html, const std::string& name) 
 }
 
 TEST_F(ReportFolder, PageShowsEveryAlignmentWrappedAtTheWidth) {
-    const TCliResult result = RunExamples({"--width", "3", "--bootstrap", "50"}, Folder("page"));
+    const TCliResult result = RunExamples({"--width", "3", "--bootstrap", "100"}, Folder("page"));
     ASSERT_EQ(0, result.Status) << result.Err;
     const std::string html = ReadText(Folder("page") / "report.html");
     const std::vector<std::string> lines = AlignmentLines(html);
@@ -420,7 +420,8 @@ TEST_F(ReportFolder, PageShowsEveryAlignmentWrappedAtTheWidth) {
 }
 
 TEST_F(ReportFolder, ZeroOverZeroWritesEverythingButTheKappa) {
-    const TCliResult result = RunReport(CliFixtures / "one-code-only-zero-over-zero", {}, "zero");
+    const TCliResult result = RunReport(CliFixtures / "one-code-only-zero-over-zero",
+                                        {"--bootstrap-unit", "segment"}, "zero");
     EXPECT_EQ(1, result.Status);
     EXPECT_EQ("Invalid floating point operation.\n", result.Err);
     const json report = json::parse(ReadText(Folder("zero") / "report.json"));

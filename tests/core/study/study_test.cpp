@@ -1,15 +1,18 @@
 // The pieces of a batch run below the command line: the CSV reader, the manifest and the
 // pair folders, the ordered runner and the pooling of matrices over different code lists.
 
+#include "core/agreement/Agreement.h"
 #include "core/base/Errors.h"
 #include "core/io/CsvReader.h"
 #include "core/study/OrderedRunner.h"
+#include "core/study/PairScreen.h"
 #include "core/study/PooledAgreement.h"
 #include "core/study/StudyPlan.h"
 #include "core/study/StudyRow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -390,6 +393,102 @@ TEST(PooledAgreement, SaysWhyThereIsNoPooledMatrix) {
               PoolAgreement({&many, &more}, std::locale::classic()).Problem);
     TStudyRow big = MatrixRow({"A"}, {{0, 0}, {0, 2'000'000'000}});
     EXPECT_NE("", PoolAgreement({&big, &big}, std::locale::classic()).Problem);
+}
+
+// Sorted bootstrap kappas: count values evenly from low to high, then the extra ones.
+std::vector<float> Replicates(int count, double low, double high, std::vector<float> extra = {}) {
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(static_cast<float>(low + (high - low) * i / (count - 1)));
+    values.insert(values.end(), extra.begin(), extra.end());
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
+    const std::vector<std::vector<std::int32_t>> good{{0, 2, 2}, {2, 40, 3}, {2, 3, 40}};
+    const std::vector<std::vector<std::int32_t>> poor{{0, 5, 5}, {5, 20, 15}, {5, 15, 20}};
+    std::vector<std::vector<std::int32_t>> heavy = poor;
+    for (auto& line : heavy)
+        for (auto& cell : line)
+            cell *= 20;
+    struct TCase {
+        const char* Name;
+        std::vector<std::vector<std::int32_t>> Low; // the low pair's matrix
+        std::vector<float> LowReplicates;
+        bool Marked;
+    };
+    const std::vector<TCase> cases{
+        {"clearly below", poor, Replicates(2000, 0.2, 0.4), true},
+        // Its 95 % interval ends at 0.4, below the rest; the adjusted one (m = 13: the 99.8th
+        // percentile) reaches the few high replicates, so the screen does not mark it.
+        {"below only unadjusted", poor, Replicates(1990, 0.2, 0.4, std::vector<float>(10, 0.9f)),
+         false},
+        // It weighs so much that the pooled interval with it reaches down to it; the other
+        // pairs' interval does not.
+        {"below the others only", heavy, Replicates(2000, 0.2, 0.4), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TStudyRow> rows;
+        for (int i = 0; i < 12; ++i) {
+            rows.push_back(MatrixRow({"A", "B"}, good));
+            rows.back().Replicates = Replicates(2000, 0.75, 0.85);
+        }
+        rows.push_back(MatrixRow({"A", "B"}, c.Low));
+        rows.back().Replicates = c.LowReplicates;
+        // A 0/0 pair is pooled but not screened: m stays 13.
+        rows.push_back(MatrixRow({"A", "B"}, {{0, 0, 0}, {0, 9, 0}, {0, 0, 0}}));
+        rows.back().Status = TStudyStatus::Undefined;
+        TBootstrapOptions bootstrap;
+        bootstrap.Replicates = 500;
+        const TStudyRow pooled =
+            PooledStudyRow(rows, TStudyShape{}, bootstrap, std::locale::classic());
+        ScreenPairs(rows, pooled, bootstrap, std::locale::classic());
+        for (int i = 0; i < 12; ++i)
+            EXPECT_FALSE(rows[static_cast<std::size_t>(i)].MarkedBelow) << i;
+        const TStudyRow& low = rows[12];
+        EXPECT_EQ(c.Marked, low.MarkedBelow);
+        ASSERT_TRUE(low.ScreenHigh && low.OthersLow);
+        // Type 7 at 1 - 0.05 / 13 / 2 of the low pair's replicates.
+        const std::vector<double> sorted(c.LowReplicates.begin(), c.LowReplicates.end());
+        EXPECT_DOUBLE_EQ(SortedPercentile(sorted, 1.0 - 0.05 / 13.0 / 2.0), *low.ScreenHigh);
+        EXPECT_FALSE(rows[13].ScreenHigh);
+        EXPECT_TRUE(low.Replicates.empty()); // freed once screened
+    }
+}
+
+TEST(PooledAgreement, ThePooledNullSumsEachReplicateOfEveryPairOverThePooledCodes) {
+    // Pair 1 declares A and B, pair 2 B and C; two null replicates each, as figures: rows
+    // nil, codes..., columns nil, codes..., off-diagonal.
+    TStudyRow first = MatrixRow({"A", "B"}, {{0, 1, 1}, {1, 8, 1}, {1, 1, 8}});
+    first.NullMargins = {2, 10, 10, /**/ 2, 10, 10, /**/ 14, //
+                         1, 11, 10, /**/ 3, 9,  10, /**/ 15};
+    TStudyRow second = MatrixRow({"B", "C"}, {{0, 1, 0}, {0, 9, 2}, {1, 1, 9}});
+    second.NullMargins = {1, 11, 11, /**/ 2, 10, 11, /**/ 13, //
+                          0, 12, 11, /**/ 1, 12, 10, /**/ 12};
+    // Pooled codes A, B, C: pair 1's B and pair 2's B meet in one row and column.
+    std::vector<TObservedMargins> expected(2);
+    expected[0].Rows = {3, 10, 21, 11};
+    expected[0].Columns = {4, 10, 20, 11};
+    expected[0].OffDiagonal = 27;
+    expected[1].Rows = {1, 11, 22, 11};
+    expected[1].Columns = {4, 9, 22, 10};
+    expected[1].OffDiagonal = 27;
+    double mean = 0.0;
+    for (const TObservedMargins& margins : expected)
+        mean += FitKappaToMargins(margins, 3).Kappa() / 2.0;
+    TBootstrapOptions bootstrap;
+    bootstrap.Replicates = 0;
+    const TStudyRow pooled =
+        PooledStudyRow({first, second}, TStudyShape{}, bootstrap, std::locale::classic());
+    ASSERT_TRUE(pooled.NullMean && pooled.KappaRescaled && pooled.NullP);
+    EXPECT_DOUBLE_EQ(mean, *pooled.NullMean);
+    EXPECT_DOUBLE_EQ((*pooled.Kappa - mean) / (1.0 - mean), *pooled.KappaRescaled);
+    // A pair without a null leaves the pooled row without one.
+    second.NullMargins.clear();
+    EXPECT_FALSE(
+        PooledStudyRow({first, second}, TStudyShape{}, bootstrap, std::locale::classic()).NullMean);
 }
 
 } // namespace

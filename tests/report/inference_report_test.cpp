@@ -1,0 +1,364 @@
+// What a methods reviewer checks in the report folder: that p_e, SE and the converged kappa
+// follow from matrix.csv by the rules docs/report-format.md writes down (computed here from
+// those rules alone, not with the program's fit); that every interval carries the caveats a
+// reader needs; that a seed of 2^63 survives a JavaScript reader; and that a handful of
+// bootstrap replicates is refused.
+
+#include "tests/support/CliRun.h"
+#include "tests/support/FileText.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace varnik {
+namespace {
+
+const fs::path CliFixtures = VARNIK_CLI_FIXTURE_DIR;
+const fs::path Examples = VARNIK_EXAMPLES_DIR;
+
+using testing_support::ReadText;
+using testing_support::RunCliCaptured;
+using testing_support::TCliResult;
+
+class InferenceReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / (std::string("varnik-inference-") + info->name() + "-" +
+                                             std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // varnik-cli with args on file1 and file2, the report into root/name; report.json.
+    json Report(std::vector<std::string> args, const fs::path& file1, const fs::path& file2,
+                const std::string& name, TCliResult* result = nullptr) const {
+        args.insert(args.end(),
+                    {"--report-dir", (root_ / name).string(), file1.string(), file2.string()});
+        const TCliResult run = RunCliCaptured(args);
+        if (result)
+            *result = run;
+        const fs::path file = root_ / name / "report.json";
+        return fs::exists(file) ? json::parse(ReadText(file)) : json();
+    }
+
+    fs::path root_;
+};
+
+// ----- the documented rules, from matrix.csv --------------------------------------------------
+
+using TTable = std::vector<std::vector<double>>;
+
+std::vector<std::string> CsvRow(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else if (c != '\r') {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+TTable ReadMatrixCsv(const fs::path& file) {
+    std::istringstream lines(ReadText(file));
+    std::string line;
+    std::getline(lines, line); // the header
+    TTable table;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> fields = CsvRow(line);
+        std::vector<double> row;
+        for (std::size_t f = 1; f < fields.size(); ++f)
+            row.push_back(std::stod(fields[f]));
+        table.push_back(row);
+    }
+    return table;
+}
+
+struct TDocumentedFit {
+    double Se = 0.0;
+    double So = 0.0;
+    double Pe = 0.0;
+    int Iterations = 0;
+};
+
+// Start values 1 (nil-nil 0); an iteration: every column total, then every column scaled to
+// its observed total (by 1 when the fitted total is 0), nil-nil never; then the rows the
+// same way; stop once no cell moved by more than the tolerance over the iteration, or at the
+// cap. p_e = sum of the fitted diagonal / N.
+TDocumentedFit DocumentedFit(const TTable& o, double tolerance, int cap) {
+    const std::size_t size = o.size();
+    std::vector<double> rows(size, 0.0), columns(size, 0.0);
+    double n = 0.0;
+    for (std::size_t a = 0; a < size; ++a) {
+        for (std::size_t b = 0; b < size; ++b) {
+            rows[a] += o[a][b];
+            columns[b] += o[a][b];
+            n += o[a][b];
+        }
+    }
+    TTable e(size, std::vector<double>(size, 1.0));
+    e[0][0] = 0.0;
+    TDocumentedFit fit;
+    for (bool still = true; still;) {
+        ++fit.Iterations;
+        const TTable before = e;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<double> totals(size, 0.0);
+            for (std::size_t a = 0; a < size; ++a)
+                for (std::size_t b = 0; b < size; ++b)
+                    totals[pass == 0 ? b : a] += e[a][b];
+            for (std::size_t a = 0; a < size; ++a) {
+                for (std::size_t b = 0; b < size; ++b) {
+                    const std::size_t line = pass == 0 ? b : a;
+                    const double observed = pass == 0 ? columns[b] : rows[a];
+                    if ((a != 0 || b != 0) && totals[line] > 0.0)
+                        e[a][b] *= observed / totals[line];
+                }
+            }
+        }
+        bool moved = false;
+        for (std::size_t a = 0; a < size; ++a)
+            for (std::size_t b = 0; b < size; ++b)
+                moved = moved || std::fabs(e[a][b] - before[a][b]) > tolerance;
+        still = moved && fit.Iterations < cap;
+    }
+    double diagonal = 0.0;
+    for (std::size_t a = 0; a < size; ++a) {
+        for (std::size_t b = 0; b < size; ++b) {
+            if (a == b)
+                diagonal += e[a][b];
+            else {
+                fit.Se += e[a][b];
+                fit.So += o[a][b];
+            }
+        }
+    }
+    fit.Pe = diagonal / n;
+    return fit;
+}
+
+double Total(const TTable& o) {
+    double n = 0.0;
+    for (const std::vector<double>& row : o)
+        for (const double count : row)
+            n += count;
+    return n;
+}
+
+TEST_F(InferenceReport, PeSeAndTheConvergedKappaFollowFromMatrixCsvByTheDocumentedRules) {
+    std::vector<std::pair<fs::path, fs::path>> pairs{
+        {Examples / "observer1.qvf", Examples / "observer2.qvf"}};
+    for (const auto& entry : fs::directory_iterator(CliFixtures)) {
+        if (fs::exists(entry.path() / "file1.qvf") && fs::exists(entry.path() / "file2.qvf"))
+            pairs.emplace_back(entry.path() / "file1.qvf", entry.path() / "file2.qvf");
+    }
+    int checked = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::string name = "pair" + std::to_string(i);
+        const json report =
+            Report({"--bootstrap", "0", "--null", "0"}, pairs[i].first, pairs[i].second, name);
+        if (report.is_null() || report["kappa"].is_null())
+            continue; // rejected, or 0/0
+        SCOPED_TRACE(pairs[i].first.string());
+        const TTable o = ReadMatrixCsv(root_ / name / "matrix.csv");
+        const TDocumentedFit fit = DocumentedFit(o, 0.01, 22);
+        EXPECT_EQ(fit.Iterations, report["iterations"]);
+        EXPECT_NEAR(fit.Se, report["se"].get<double>(), 1e-9);
+        EXPECT_NEAR(fit.Pe, report["p_e"].get<double>(), 1e-12);
+        EXPECT_NEAR(1.0 - fit.So / fit.Se, report["kappa"].get<double>(), 1e-12);
+        EXPECT_NEAR((report["p_o"].get<double>() - fit.Pe) / (1.0 - fit.Pe),
+                    report["kappa"].get<double>(), 1e-12);
+
+        const TDocumentedFit converged = DocumentedFit(o, 1e-12 * Total(o), 20000);
+        EXPECT_EQ(converged.Iterations, report["iterations_converged"]);
+        EXPECT_NEAR(converged.Se, report["se_converged"].get<double>(), 1e-9);
+        EXPECT_NEAR(1.0 - converged.So / converged.Se, report["kappa_converged"].get<double>(),
+                    1e-12);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+// ----- the interval's caveats ----------------------------------------------------------------
+
+TEST_F(InferenceReport, EveryIntervalSaysWhatItAssumesAndHowCoarseItIs) {
+    struct TCase {
+        const char* Name;
+        fs::path Folder; // empty: the examples
+        std::vector<std::string> Args;
+        const char* Unit;
+        const char* Reason;  // "" when defined
+        const char* Caveat;  // a caveat that must be there ("" none)
+        std::size_t Caveats; // how many
+    };
+    const std::vector<TCase> cases{
+        // 3 sessions, the default unit: defined, but coarse.
+        {"examples", {}, {"--bootstrap", "200"}, "session", "", "only 3 sessions", 1},
+        // Segments: the independence assumption, and coarse (8 segment pairs).
+        {"segments",
+         {},
+         {"--bootstrap", "200", "--bootstrap-unit", "segment"},
+         "segment",
+         "",
+         "segments drawn as independent units",
+         2},
+        // One session: no session interval, and the way out named with its assumption.
+        {"one session",
+         CliFixtures / "kappa-worked-example",
+         {"--bootstrap", "200"},
+         "session",
+         "fewer than 2 sessions; --bootstrap-unit segment gives an interval that assumes the "
+         "segments independent of each other",
+         "",
+         0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path file1 =
+            c.Folder.empty() ? Examples / "observer1.qvf" : c.Folder / "file1.qvf";
+        const fs::path file2 =
+            c.Folder.empty() ? Examples / "observer2.qvf" : c.Folder / "file2.qvf";
+        const json ci = Report(c.Args, file1, file2, c.Name)["ci"];
+        EXPECT_EQ(c.Unit, ci["unit"]);
+        if (*c.Reason)
+            EXPECT_EQ(c.Reason, ci["reason"]);
+        else
+            EXPECT_TRUE(ci["reason"].is_null());
+        ASSERT_EQ(c.Caveats, ci["caveats"].size()) << ci["caveats"].dump();
+        if (*c.Caveat) {
+            bool found = false;
+            for (const json& caveat : ci["caveats"])
+                found = found || caveat.get<std::string>().find(c.Caveat) != std::string::npos;
+            EXPECT_TRUE(found) << ci["caveats"].dump();
+            const std::string page = ReadText(root_ / c.Name / "report.html");
+            EXPECT_NE(std::string::npos, page.find(c.Caveat));
+        }
+    }
+}
+
+TEST_F(InferenceReport, ReplicatesLeftOutAreCountedBesideTheInterval) {
+    // One code agreed on throughout, but for one segment: most segment replicates are 0/0.
+    const fs::path folder = root_ / "pair";
+    fs::create_directories(folder);
+    std::string first = "Event A B ;\n";
+    std::string second = first;
+    for (int s = 0; s < 12; ++s) {
+        first += s == 0 ? "A B ;\nA /\n" : "A A ;\nA /\n";
+        second += s == 0 ? "A A ;\nA /\n" : "A A ;\nA /\n";
+    }
+    std::FILE* out1 = std::fopen((folder / "1.qvf").c_str(), "wb");
+    std::FILE* out2 = std::fopen((folder / "2.qvf").c_str(), "wb");
+    std::fputs(first.c_str(), out1);
+    std::fputs(second.c_str(), out2);
+    std::fclose(out1);
+    std::fclose(out2);
+    const json ci =
+        Report({"--bootstrap", "200"}, folder / "1.qvf", folder / "2.qvf", "left")["ci"];
+    ASSERT_GT(ci["undefined"].get<int>(), 0) << ci.dump();
+    const std::string expected = "conditional on the " +
+                                 std::to_string(200 - ci["undefined"].get<int>()) +
+                                 " replicates with a defined kappa; " +
+                                 std::to_string(ci["undefined"].get<int>()) + " left out";
+    bool found = false;
+    for (const json& caveat : ci["caveats"])
+        found = found || caveat == expected;
+    EXPECT_TRUE(found) << ci["caveats"].dump();
+}
+
+// ----- seeds and replicates ------------------------------------------------------------------
+
+TEST_F(InferenceReport, ASeedOf2To63SurvivesJavaScriptAndComesBack) {
+    const std::string seed = "9223372036854775808"; // 2^63, beyond a double's 2^53
+    const fs::path file1 = Examples / "observer1.qvf";
+    const fs::path file2 = Examples / "observer2.qvf";
+    Report({"--bootstrap", "100", "--seed", seed}, file1, file2, "first");
+    const fs::path json = root_ / "first" / "report.json";
+    // JSON.parse, then the seed as the reader got it, and the number as a double gives it.
+    const fs::path answer = root_ / "node.txt";
+    const std::string script =
+        "const r = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));"
+        "console.log(BigInt(r.ci.seed_text).toString());"
+        "console.log(BigInt(r.null.seed_text).toString());"
+        "console.log(r.ci.seed === 9223372036854775807 ? 'number rounded' : 'number exact');";
+    const std::string command =
+        "node -e \"" + script + "\" " + json.string() + " > " + answer.string() + " 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << ReadText(answer);
+    std::istringstream lines(ReadText(answer));
+    std::string ci, null, number;
+    std::getline(lines, ci);
+    std::getline(lines, null);
+    std::getline(lines, number);
+    EXPECT_EQ(seed, ci);
+    EXPECT_EQ(seed, null);
+    // Why the text is there: the plain number is 2^63 - 1 to a double as much as it is 2^63.
+    EXPECT_EQ("number rounded", number);
+
+    // Back: the seed as JavaScript read it gives the same report.
+    Report({"--bootstrap", "100", "--seed", ci}, file1, file2, "again");
+    EXPECT_EQ(ReadText(json), ReadText(root_ / "again" / "report.json"));
+}
+
+TEST(InferenceOptions, AHandfulOfReplicatesIsRefusedAndTheNullCanBeTurnedOff) {
+    const std::string a = (Examples / "observer1.qvf").string();
+    const std::string b = (Examples / "observer2.qvf").string();
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+    };
+    const std::vector<TCase> cases{
+        {{"--bootstrap", "1", a, b}, 2},   {{"--bootstrap", "99", a, b}, 2},
+        {{"--bootstrap", "100", a, b}, 0}, {{"--bootstrap", "0", a, b}, 0},
+        {{"--null", "0", a, b}, 0},        {{"--null", "-1", a, b}, 2},
+        {{"--null", "many", a, b}, 2},
+    };
+    for (const TCase& c : cases) {
+        const TCliResult result = RunCliCaptured(c.Args);
+        EXPECT_EQ(c.Status, result.Status) << c.Args[0] << " " << c.Args[1] << ": " << result.Err;
+    }
+    EXPECT_NE(std::string::npos,
+              RunCliCaptured({"--bootstrap", "5", a, b}).Err.find("at least 100"));
+}
+
+TEST_F(InferenceReport, TheNullIsOffWithZeroReplicatesAndNamedWhenOn) {
+    const fs::path file1 = Examples / "observer1.qvf";
+    const fs::path file2 = Examples / "observer2.qvf";
+    EXPECT_TRUE(Report({"--null", "0"}, file1, file2, "off")["null"].is_null());
+    const json report = Report({"--null", "300", "--seed", "7"}, file1, file2, "on");
+    const json null = report["null"];
+    EXPECT_EQ(300, null["replicates"]);
+    EXPECT_EQ(7, null["seed"]);
+    EXPECT_EQ("session", null["partners"]);
+    const double kappa = report["kappa"];
+    const double mean = null["mean"];
+    EXPECT_NEAR((kappa - mean) / (1.0 - mean), null["kappa_rescaled_to_null"].get<double>(), 1e-15);
+    EXPECT_EQ((1.0 + null["at_or_above"].get<int>()) / 301.0, null["p_value"].get<double>());
+    const std::string page = ReadText(root_ / "on" / "report.html");
+    EXPECT_NE(std::string::npos, page.find("Kappa rescaled to the null"));
+    EXPECT_NE(std::string::npos, page.find("Kappa of the converged fit"));
+}
+
+} // namespace
+} // namespace varnik
