@@ -56,8 +56,8 @@ public:
         } catch (const TJson::parse_error& error) {
             const auto [line, column] = LineColumn(text, error.byte == 0 ? 0 : error.byte - 1);
             read_.Error(file_, line, {},
-                        "the project is not complete JSON (column " + std::to_string(column) +
-                            "): " + ParseReason(error));
+                        "the project is not complete JSON at column " + std::to_string(column) +
+                            ": " + ParseReason(error));
             return std::move(read_);
         }
         if (!project.is_object() || !project.contains("observations") ||
@@ -77,9 +77,11 @@ public:
     }
 
 private:
+    // nlohmann's text without its own prefix: "syntax error while parsing value - ...".
     static std::string ParseReason(const TJson::parse_error& error) {
         const std::string what = error.what();
-        const std::size_t colon = what.rfind(": ");
+        const std::size_t column = what.find("column ");
+        const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
         return colon == std::string::npos ? what : what.substr(colon + 2);
     }
 
@@ -252,7 +254,7 @@ private:
         else if (row[0].is_string())
             time = ParseSeconds(row[0].get<std::string>());
         if (!time) {
-            read_.Error(file_, 0, at, "the time " + InQuotes(row[0].dump()) + " is not a number");
+            read_.Error(file_, 0, at, "the time " + row[0].dump() + " is not a number");
             return std::nullopt;
         }
         if (*time < 0) {

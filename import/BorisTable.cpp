@@ -52,6 +52,7 @@ struct TBorisObservation {
     std::string Id;
     std::string Media;
     std::vector<TRawEvent> Raw;
+    std::vector<TTimedEvent> Events; // after state pairing
 };
 
 class TBorisTableReader {
@@ -62,6 +63,7 @@ public:
     TSourceRead Read() {
         for (const TNamedText& file : files_)
             ReadFile(file);
+        PairAllStates();
         if (!read_.HasErrors())
             MakeSessions();
         if (read_.HasErrors())
@@ -148,7 +150,8 @@ private:
         }
         const auto [found, added] = index_.emplace(id, observations_.size());
         if (added)
-            observations_.push_back({id, columns.Media ? FieldOf(record, *columns.Media) : "", {}});
+            observations_.push_back(
+                {id, columns.Media ? FieldOf(record, *columns.Media) : "", {}, {}});
         observations_[found->second].Raw.push_back(std::move(event));
     }
 
@@ -202,26 +205,27 @@ private:
         return pairs;
     }
 
-    void MakeSessions() {
+    // Every observation's states, also those not compared, so that all problems are told.
+    void PairAllStates() {
         TStateOptions options;
         options.StopsAsEvents = selectors_.StateEvents == "start-stop";
-        std::vector<std::vector<TTimedEvent>> paired(observations_.size());
-        std::vector<bool> done(observations_.size(), false);
+        for (TBorisObservation& observation : observations_) {
+            observation.Events = PairStates(std::move(observation.Raw), options,
+                                            [this](const TTimedEvent& event, std::string message) {
+                                                read_.Error(event.Origin.File, event.Origin.Line,
+                                                            {}, std::move(message));
+                                            });
+        }
+    }
+
+    void MakeSessions() {
         for (const auto& [first, second] : Pairs()) {
             TTimedSession session;
             for (int o = 0; o < 2; ++o) {
-                const std::size_t i = o == 0 ? first : second;
-                if (!done[i]) {
-                    paired[i] = PairStates(observations_[i].Raw, options,
-                                           [this](const TTimedEvent& event, std::string message) {
-                                               read_.Error(event.Origin.File, event.Origin.Line, {},
-                                                           std::move(message));
-                                           });
-                    done[i] = true;
-                }
-                session.ObserverNames[o] = observations_[i].Id;
-                session.Events[o] = paired[i];
-                for (const TTimedEvent& event : paired[i])
+                const TBorisObservation& observation = observations_[o == 0 ? first : second];
+                session.ObserverNames[o] = observation.Id;
+                session.Events[o] = observation.Events;
+                for (const TTimedEvent& event : observation.Events)
                     AddCode(read_.Codes, event.Code);
             }
             session.Name = session.ObserverNames[0] + "+" + session.ObserverNames[1];

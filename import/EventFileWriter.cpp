@@ -205,7 +205,8 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
     const TCodeWords words = MakeCodeWords(codes);
     std::vector<std::string> declared = words.Words;
     std::sort(declared.begin(), declared.end());
-    SharedFirstLetters(declared, result.Problems);
+    if (codes.size() <= MaxDeclaredCodes)
+        SharedFirstLetters(declared, result.Problems);
 
     std::vector<TPlannedSession> plan;
     std::set<std::string> stems;
