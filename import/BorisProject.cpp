@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace varnik::import {
@@ -28,21 +29,256 @@ std::pair<int, int> LineColumn(std::string_view text, std::size_t byte) {
     return {line, static_cast<int>(column) + 1};
 }
 
-std::string TextOf(const TJson& value) {
-    return value.is_string() ? value.get<std::string>() : std::string();
+// A JSON value that is not an object or an array, as far as the project's fields need it.
+struct TScalar {
+    enum class TKind { Null, Bool, Number, String } Kind = TKind::Null;
+    double Number = 0;
+    std::string Text; // a string's text, or a number as written
+};
+
+std::string Shown(const TScalar& value) {
+    switch (value.Kind) {
+    case TScalar::TKind::String:
+        return "\"" + value.Text + "\"";
+    case TScalar::TKind::Number:
+        return value.Text;
+    case TScalar::TKind::Bool:
+        return "a true or false";
+    case TScalar::TKind::Null:
+        break;
+    }
+    return "null";
 }
 
-// The first media file of an observation as written: file["1"][0].
-std::string MediaOf(const TJson& observation) {
-    const auto file = observation.find("file");
-    if (file == observation.end() || !file->is_object())
-        return {};
-    for (const auto& [player, media] : file->items()) {
-        if (media.is_array() && !media.empty() && media.front().is_string())
-            return media.front().get<std::string>();
+struct TObservation {
+    std::string Media;
+    bool HasEvents = false;
+    bool Wanted = false; // its events are kept
+    std::vector<TRawEvent> Raw;
+};
+
+// Where the parser stands: one frame per open object or array.
+struct TFrame {
+    bool Array = false;
+    std::string Key;       // an object's current key
+    std::size_t Index = 0; // an array's current element
+};
+
+// The project read as a stream of JSON events: only the ethogram, the subjects, each
+// observation's media file and its events are kept, the events already as the import's
+// own, so a project of a hundred megabytes never stands in memory as a JSON tree.
+class TProjectSax : public nlohmann::json_sax<TJson> {
+public:
+    TProjectSax(const std::string& file, const TImportSelectors& selectors, TSourceRead& read)
+        : file_(file), selectors_(selectors), read_(read) {
+        for (const std::string& id : selectors.Observations)
+            wantedIds_.insert(id);
     }
-    return {};
-}
+
+    std::set<std::string> Declared, States, Subjects;
+    std::vector<std::string> DeclaredOrder; // the ethogram's codes in its order
+    std::map<std::string, TObservation> Observations;
+    std::vector<std::string> ObservationOrder;
+    bool HasObservations = false;
+    std::optional<std::pair<std::size_t, std::string>> Failure; // byte, reason
+
+    bool null() override { return Value({}); }
+    bool boolean(bool) override { return Value({TScalar::TKind::Bool, 0, {}}); }
+    bool number_integer(number_integer_t value) override {
+        return Value({TScalar::TKind::Number, static_cast<double>(value), std::to_string(value)});
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return Value({TScalar::TKind::Number, static_cast<double>(value), std::to_string(value)});
+    }
+    bool number_float(number_float_t value, const string_t& text) override {
+        return Value({TScalar::TKind::Number, value, text});
+    }
+    bool string(string_t& value) override {
+        return Value({TScalar::TKind::String, 0, std::move(value)});
+    }
+    bool binary(binary_t&) override { return Value({}); }
+
+    bool start_object(std::size_t) override {
+        Open(false);
+        return true;
+    }
+    bool key(string_t& name) override {
+        stack_.back().Key = std::move(name);
+        return true;
+    }
+    bool end_object() override {
+        Close();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (InEvents() && stack_.size() == 4) {
+            row_.clear();
+            inRow_ = true;
+        }
+        Open(true);
+        return true;
+    }
+    bool end_array() override {
+        Close();
+        if (inRow_ && stack_.size() == 4) {
+            inRow_ = false;
+            Row();
+        }
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        const std::string what = error.what();
+        const std::size_t column = what.find("column ");
+        const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
+        Failure = {position, colon == std::string::npos ? what : what.substr(colon + 2)};
+        return false;
+    }
+
+private:
+    // Keys from the root: stack_[0] is the root object, stack_[1] an entry of it, ...
+    const std::string& KeyAt(std::size_t depth) const { return stack_[depth].Key; }
+
+    bool InObservation() const {
+        return stack_.size() >= 2 && !stack_[0].Array && KeyAt(0) == "observations" &&
+               !stack_[1].Array;
+    }
+    bool InEvents() const {
+        return stack_.size() >= 3 && InObservation() && !stack_[2].Array && KeyAt(2) == "events" &&
+               stack_.size() >= 4 && stack_[3].Array;
+    }
+
+    void Open(bool array) {
+        // An observation opens: its id is the key of the observations object.
+        if (!array && stack_.size() == 2 && InObservation()) {
+            const std::string& id = KeyAt(1);
+            TObservation& observation = Observations[id];
+            observation.Wanted = wantedIds_.empty() || wantedIds_.count(id) != 0;
+            ObservationOrder.push_back(id);
+        }
+        if (stack_.size() == 1 && !array && KeyAt(0) == "observations")
+            HasObservations = true;
+        if (array && stack_.size() == 3 && InObservation() && KeyAt(2) == "events")
+            Observations[KeyAt(1)].HasEvents = true;
+        if (inRow_ && stack_.size() > 4)
+            row_.emplace_back(); // a nested value in an event is none of its fields
+        stack_.push_back({array, {}, 0});
+    }
+
+    void Close() {
+        stack_.pop_back();
+        Advance();
+    }
+
+    void Advance() {
+        if (!stack_.empty() && stack_.back().Array)
+            ++stack_.back().Index;
+    }
+
+    bool Value(TScalar value) {
+        const std::size_t depth = stack_.size();
+        if (inRow_ && depth == 5)
+            row_.push_back(std::move(value));
+        else if (depth == 4 && InEvents())
+            NotAList();
+        else if (depth == 3 && !stack_[1].Array && value.Kind == TScalar::TKind::String)
+            Setting(std::move(value.Text));
+        else if (depth == 5 && InObservation() && KeyAt(2) == "file" && stack_[4].Array &&
+                 stack_[4].Index == 0 && value.Kind == TScalar::TKind::String)
+            Media(std::move(value.Text));
+        Advance();
+        return true;
+    }
+
+    // behaviors_conf.N.code / type and subjects_conf.N.name
+    void Setting(std::string text) {
+        const std::string& section = KeyAt(0);
+        const std::string& field = KeyAt(2);
+        if (section == "behaviors_conf") {
+            std::string& pending = pendingBehaviour_[KeyAt(1)];
+            if (field == "code") {
+                if (Declared.insert(text).second)
+                    DeclaredOrder.push_back(text);
+                if (pending == "state")
+                    States.insert(text);
+                pending = text;
+            } else if (field == "type" && text.find("State") != std::string::npos) {
+                if (!pending.empty() && pending != "state")
+                    States.insert(pending);
+                else
+                    pending = "state";
+            }
+        } else if (section == "subjects_conf" && field == "name") {
+            Subjects.insert(std::move(text));
+        }
+    }
+
+    void Media(std::string media) {
+        TObservation& observation = Observations[KeyAt(1)];
+        if (observation.Media.empty() && !media.empty())
+            observation.Media = std::move(media);
+    }
+
+    std::string RowPath() const {
+        return "observations" + Key(KeyAt(1)) + ".events[" + std::to_string(stack_[3].Index) + "]";
+    }
+
+    void NotAList() {
+        read_.Error(file_, 0, RowPath(), "an event must be a list [time, subject, code, ...]");
+    }
+
+    void Row() {
+        TObservation& observation = Observations[KeyAt(1)];
+        // stack_[3].Index already counts this row.
+        const std::string at =
+            "observations" + Key(KeyAt(1)) + ".events[" + std::to_string(stack_[3].Index - 1) + "]";
+        if (row_.size() < 3) {
+            read_.Error(file_, 0, at, "an event must be a list [time, subject, code, ...]");
+            return;
+        }
+        std::optional<double> time;
+        if (row_[0].Kind == TScalar::TKind::Number)
+            time = row_[0].Number;
+        else if (row_[0].Kind == TScalar::TKind::String)
+            time = ParseSeconds(row_[0].Text);
+        if (!time) {
+            read_.Error(file_, 0, at, "the time " + Shown(row_[0]) + " is not a number");
+            return;
+        }
+        if (*time < 0) {
+            read_.Error(file_, 0, at, "the time " + SecondsText(*time) + " is negative");
+            return;
+        }
+        const std::string& code = row_[2].Text;
+        if (row_[2].Kind != TScalar::TKind::String || code.empty()) {
+            read_.Error(file_, 0, at, "the event has no code");
+            return;
+        }
+        if (!observation.Wanted)
+            return;
+        if (!selectors_.Subject.empty() && row_[1].Text != selectors_.Subject)
+            return;
+        TRawEvent event;
+        event.Subject = std::move(row_[1].Text);
+        event.Event.Code = code;
+        event.CodeLength = code.size();
+        if (selectors_.WithModifiers && row_.size() > 3 && !row_[3].Text.empty())
+            event.Event.Code += "|" + row_[3].Text;
+        event.Event.Onset = *time;
+        event.Event.Origin = {file_, 0, at};
+        observation.Raw.push_back(std::move(event));
+    }
+
+    const std::string& file_;
+    const TImportSelectors& selectors_;
+    TSourceRead& read_;
+    std::set<std::string> wantedIds_;
+    std::vector<TFrame> stack_;
+    std::vector<TScalar> row_;
+    bool inRow_ = false;
+    // A behaviour's code, or "state" when its type came first and said so.
+    std::map<std::string, std::string> pendingBehaviour_;
+};
 
 class TBorisReader {
 public:
@@ -50,87 +286,64 @@ public:
         : file_(file), selectors_(selectors) {}
 
     TSourceRead Read(std::string_view text) {
-        TJson project;
-        try {
-            project = TJson::parse(text);
-        } catch (const TJson::parse_error& error) {
-            const auto [line, column] = LineColumn(text, error.byte == 0 ? 0 : error.byte - 1);
+        TProjectSax project(file_, selectors_, read_);
+        const bool parsed = TJson::sax_parse(text, &project);
+        if (!parsed || project.Failure) {
+            const std::size_t byte = project.Failure ? project.Failure->first : text.size();
+            const auto [line, column] = LineColumn(text, byte == 0 ? 0 : byte - 1);
             read_.Error(file_, line, {},
                         "the project is not complete JSON at column " + std::to_string(column) +
-                            ": " + ParseReason(error));
+                            ": " + (project.Failure ? project.Failure->second : "it ends early"));
+            read_.Sessions.clear();
             return std::move(read_);
         }
-        if (!project.is_object() || !project.contains("observations") ||
-            !project["observations"].is_object()) {
+        if (!project.HasObservations) {
             read_.Error(file_, 0, "observations",
                         "not a BORIS project: it has no object \"observations\"");
             return std::move(read_);
         }
-        Ethogram(project);
-        Subjects(project);
-        const TJson& observations = project["observations"];
-        for (const auto& [first, second] : Pairs(observations))
-            Session(observations, first, second);
+        project_ = &project;
+        for (const std::string& code : project.DeclaredOrder)
+            AddCode(read_.Codes, code);
+        CheckSubject();
+        const auto pairs = Pairs();
+        for (const auto& [first, second] : pairs) {
+            ++usesLeft_[first];
+            ++usesLeft_[second];
+        }
+        for (const auto& [first, second] : pairs)
+            Session(first, second);
         if (read_.HasErrors())
             read_.Sessions.clear();
         return std::move(read_);
     }
 
 private:
-    // nlohmann's text without its own prefix: "syntax error while parsing value - ...".
-    static std::string ParseReason(const TJson::parse_error& error) {
-        const std::string what = error.what();
-        const std::size_t column = what.find("column ");
-        const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-        return colon == std::string::npos ? what : what.substr(colon + 2);
-    }
-
-    void Ethogram(const TJson& project) {
-        const auto ethogram = project.find("behaviors_conf");
-        if (ethogram == project.end() || !ethogram->is_object())
+    void CheckSubject() {
+        if (selectors_.Subject.empty() || project_->Subjects.empty() ||
+            project_->Subjects.count(selectors_.Subject) != 0)
             return;
-        for (const auto& [index, behaviour] : ethogram->items()) {
-            if (!behaviour.is_object())
-                continue;
-            const std::string code = TextOf(behaviour.value("code", TJson()));
-            if (code.empty())
-                continue;
-            declared_.insert(code);
-            if (TextOf(behaviour.value("type", TJson())).find("State") != std::string::npos)
-                states_.insert(code);
-        }
-    }
-
-    void Subjects(const TJson& project) {
-        if (selectors_.Subject.empty())
-            return;
-        const auto subjects = project.find("subjects_conf");
-        if (subjects == project.end() || !subjects->is_object())
-            return;
-        for (const auto& [index, subject] : subjects->items()) {
-            if (subject.is_object() && TextOf(subject.value("name", TJson())) == selectors_.Subject)
-                return;
-        }
         read_.Error(file_, 0, "subjects_conf",
                     "the project has no subject " + InQuotes(selectors_.Subject));
     }
 
-    std::string IdList(const TJson& observations) const {
+    std::string IdList() const {
         std::string ids;
-        for (const auto& [id, observation] : observations.items())
+        for (const auto& [id, observation] : project_->Observations)
             ids += (ids.empty() ? "" : ", ") + InQuotes(id);
         return ids;
     }
 
-    std::vector<std::pair<std::string, std::string>> Pairs(const TJson& observations) {
+    std::vector<std::pair<std::string, std::string>> Pairs() {
+        const auto& observations = project_->Observations;
         std::vector<std::pair<std::string, std::string>> pairs;
         if (!selectors_.Observations.empty()) {
             bool known = true;
             for (const std::string& id : selectors_.Observations) {
-                if (!observations.contains(id)) {
+                if (observations.count(id) == 0) {
                     read_.Error(file_, 0, "observations",
                                 "the project has no observation " + InQuotes(id) + " (it has " +
-                                    IdList(observations) + ")");
+                                    IdList() + ")");
                     known = false;
                 }
             }
@@ -143,32 +356,27 @@ private:
             return pairs;
         }
         if (selectors_.PairBy == "media")
-            return PairsByMedia(observations);
+            return PairsByMedia();
         if (observations.size() == 2) {
-            auto it = observations.begin();
-            const std::string first = it.key();
-            ++it;
-            pairs.emplace_back(first, it.key());
+            pairs.emplace_back(observations.begin()->first, std::next(observations.begin())->first);
             return pairs;
         }
         read_.Error(file_, 0, "observations",
                     "the project holds " + std::to_string(observations.size()) + " observations (" +
-                        IdList(observations) +
-                        "); choose two with --observation twice, or --pair-by media");
+                        IdList() + "); choose two with --observation twice, or --pair-by media");
         return pairs;
     }
 
     // Every two observations of one media file, in the order of their ids.
-    std::vector<std::pair<std::string, std::string>> PairsByMedia(const TJson& observations) {
+    std::vector<std::pair<std::string, std::string>> PairsByMedia() {
         std::map<std::string, std::vector<std::string>> byMedia;
-        for (const auto& [id, observation] : observations.items()) {
-            const std::string media = observation.is_object() ? MediaOf(observation) : "";
-            if (media.empty())
+        for (const auto& [id, observation] : project_->Observations) {
+            if (observation.Media.empty())
                 read_.Warning(
                     file_, 0, "observations" + Key(id),
                     "the observation has no media file; it is left out of --pair-by media");
             else
-                byMedia[media].push_back(id);
+                byMedia[observation.Media].push_back(id);
         }
         std::vector<std::pair<std::string, std::string>> pairs;
         for (const auto& [media, ids] : byMedia) {
@@ -186,15 +394,21 @@ private:
         return pairs;
     }
 
-    void Session(const TJson& observations, const std::string& first, const std::string& second) {
+    static std::string MediaStem(const std::string& media) {
+        std::string name = media.substr(media.find_last_of("/\\") + 1);
+        const std::size_t dot = name.rfind('.');
+        return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    }
+
+    void Session(const std::string& first, const std::string& second) {
         TTimedSession session;
-        const std::string media = MediaOf(observations[first]);
+        const std::string& media = project_->Observations.at(first).Media;
         session.Name = selectors_.PairBy == "media" && !media.empty()
                            ? MediaStem(media) + " " + first + "+" + second
                            : first + "+" + second;
         session.ObserverNames = {first, second};
-        session.Events[0] = Events(observations[first], first);
-        session.Events[1] = Events(observations[second], second);
+        session.Events[0] = Events(first);
+        session.Events[1] = Events(second);
         for (int o = 0; o < 2; ++o) {
             if (session.Events[o].empty() && !read_.HasErrors())
                 read_.Error(file_, 0, "observations" + Key(session.ObserverNames[o]) + ".events",
@@ -206,90 +420,56 @@ private:
         read_.Sessions.push_back(std::move(session));
     }
 
-    static std::string MediaStem(const std::string& media) {
-        std::string name = media.substr(media.find_last_of("/\\") + 1);
-        const std::size_t dot = name.rfind('.');
-        return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    }
-
-    std::vector<TTimedEvent> Events(const TJson& observation, const std::string& id) {
-        const std::string path = "observations" + Key(id) + ".events";
-        const auto list = observation.is_object() ? observation.find("events") : observation.end();
-        if (!observation.is_object() || list == observation.end() || !list->is_array()) {
-            read_.Error(file_, 0, path, "the observation has no list of events");
+    // An observation's events with its states paired; paired once, however many sessions
+    // the observation is in.
+    std::vector<TTimedEvent> Events(const std::string& id) {
+        const bool lastUse = --usesLeft_[id] == 0;
+        const auto done = paired_.find(id);
+        if (done != paired_.end()) {
+            if (!lastUse)
+                return done->second;
+            std::vector<TTimedEvent> events = std::move(done->second);
+            paired_.erase(done);
+            return events;
+        }
+        TObservation& observation = project_->Observations.at(id);
+        if (!observation.HasEvents) {
+            read_.Error(file_, 0, "observations" + Key(id) + ".events",
+                        "the observation has no list of events");
             return {};
         }
-        std::vector<TRawEvent> raw;
-        raw.reserve(list->size());
-        std::size_t index = 0;
-        for (const TJson& row : *list) {
-            std::string at = path + "[" + std::to_string(index++) + "]";
-            if (auto event = Event(row, at))
-                raw.push_back(std::move(*event));
+        for (TRawEvent& event : observation.Raw) {
+            const std::string code = event.Event.Code.substr(0, event.CodeLength);
+            event.IsState = project_->States.count(code) != 0;
+            if (!project_->Declared.empty() && project_->Declared.count(code) == 0 &&
+                unknown_.insert(code).second)
+                read_.Warning(file_, 0, event.Event.Origin.Path,
+                              "the code " + InQuotes(code) + " is not in the project's ethogram");
         }
         TStateOptions options;
         options.StopsAsEvents = selectors_.StateEvents == "start-stop";
-        std::vector<TTimedEvent> events = PairStates(
-            std::move(raw), options, [this](const TTimedEvent& event, std::string message) {
-                read_.Error(file_, 0, event.Origin.Path, std::move(message));
-            });
+        std::vector<TTimedEvent> events =
+            PairStates(std::move(observation.Raw), options,
+                       [this](const TTimedEvent& event, std::string message) {
+                           read_.Error(file_, 0, event.Origin.Path, std::move(message));
+                       });
+        observation.Raw = {};
         for (const TTimedEvent& event : events)
-            AddCode(used_, event.Code);
-        if (read_.Codes.empty())
-            for (const std::string& code : declared_)
-                AddCode(read_.Codes, code);
-        for (const std::string& code : used_)
-            AddCode(read_.Codes, code);
+            AddCode(read_.Codes, event.Code);
+        events.shrink_to_fit();
+        // Kept only while the observation is in a pair still to come.
+        if (!lastUse)
+            paired_[id] = events;
         return events;
-    }
-
-    std::optional<TRawEvent> Event(const TJson& row, std::string at) {
-        if (!row.is_array() || row.size() < 3) {
-            read_.Error(file_, 0, at, "an event must be a list [time, subject, code, ...]");
-            return std::nullopt;
-        }
-        std::optional<double> time;
-        if (row[0].is_number())
-            time = row[0].get<double>();
-        else if (row[0].is_string())
-            time = ParseSeconds(row[0].get<std::string>());
-        if (!time) {
-            read_.Error(file_, 0, at, "the time " + row[0].dump() + " is not a number");
-            return std::nullopt;
-        }
-        if (*time < 0) {
-            read_.Error(file_, 0, at, "the time " + SecondsText(*time) + " is negative");
-            return std::nullopt;
-        }
-        TRawEvent event;
-        event.Subject = TextOf(row[1]);
-        if (!selectors_.Subject.empty() && event.Subject != selectors_.Subject)
-            return std::nullopt;
-        const std::string code = TextOf(row[2]);
-        if (code.empty()) {
-            read_.Error(file_, 0, at, "the event has no code");
-            return std::nullopt;
-        }
-        if (!declared_.empty() && declared_.count(code) == 0 && unknown_.insert(code).second)
-            read_.Warning(file_, 0, at,
-                          "the code " + InQuotes(code) + " is not in the project's ethogram");
-        event.IsState = states_.count(code) > 0;
-        event.Event.Code = code;
-        const std::string modifier = row.size() > 3 ? TextOf(row[3]) : "";
-        if (selectors_.WithModifiers && !modifier.empty())
-            event.Event.Code += "|" + modifier;
-        event.Event.Onset = *time;
-        event.Event.Origin = {file_, 0, std::move(at)};
-        return event;
     }
 
     const std::string& file_;
     const TImportSelectors& selectors_;
     TSourceRead read_;
-    std::set<std::string> declared_;
-    std::set<std::string> states_;
+    TProjectSax* project_ = nullptr;
     std::set<std::string> unknown_;
-    std::vector<std::string> used_;
+    std::map<std::string, std::vector<TTimedEvent>> paired_;
+    std::map<std::string, int> usesLeft_;
 };
 
 } // namespace

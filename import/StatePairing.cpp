@@ -15,9 +15,12 @@ std::string StopCode(const std::string& code) {
 std::vector<TTimedEvent>
 PairStates(std::vector<TRawEvent> raw, const TStateOptions& options,
            const std::function<void(const TTimedEvent&, std::string)>& report) {
-    std::stable_sort(raw.begin(), raw.end(), [](const TRawEvent& a, const TRawEvent& b) {
+    const auto earlier = [](const TRawEvent& a, const TRawEvent& b) {
         return a.Event.Onset < b.Event.Onset;
-    });
+    };
+    // The recording tools keep their events in order of time, but for a late edit.
+    if (!std::is_sorted(raw.begin(), raw.end(), earlier))
+        std::stable_sort(raw.begin(), raw.end(), earlier);
     std::vector<TTimedEvent> events;
     events.reserve(raw.size());
     // The open state of each subject and code: where its start went in events.

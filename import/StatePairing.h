@@ -14,6 +14,7 @@ namespace varnik::import {
 struct TRawEvent {
     TTimedEvent Event;
     std::string Subject;
+    std::size_t CodeLength = 0; // the behaviour's own code, before modifiers were appended
     bool IsState = false;
     // For sources that say which is which (tables: START / STOP); otherwise the events
     // alternate, the first being a start.
