@@ -242,6 +242,19 @@ private:
 
 } // namespace
 
+std::vector<std::string> MissingBorisColumns(std::string_view text, char delimiter) {
+    const TBorisColumns columns = ColumnsOf(FirstRecordFields(text, delimiter));
+    std::vector<std::string> missing;
+    for (auto [found, name] : {std::pair{columns.Subject.has_value(), "Subject"},
+                               std::pair{columns.Behavior.has_value(), "Behavior"},
+                               std::pair{columns.Time.has_value(), "Time"},
+                               std::pair{columns.Type.has_value(), "Behavior type"}}) {
+        if (!found)
+            missing.push_back(name);
+    }
+    return missing;
+}
+
 bool LooksLikeBorisTable(std::string_view text, char delimiter) {
     bool found = false;
     int rows = 0;

@@ -7,6 +7,7 @@
 
 #include "import/SourceRead.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace varnik::import {
 inline constexpr const char* BorisTableColumns =
     "Subject, Behavior, Time and Behavior type (or Status), with Observation id when a file "
     "holds more than one observation";
+
+// The BORIS columns the first line lacks, of Subject, Behavior, Time and Behavior type.
+std::vector<std::string> MissingBorisColumns(std::string_view text, char delimiter);
 
 // True when one of the first lines is a header with BORIS's columns.
 bool LooksLikeBorisTable(std::string_view text, char delimiter);

@@ -24,6 +24,29 @@ bool LooksLikeElan(std::string_view path, std::string_view text) {
            text.substr(0, 4096).find("<ANNOTATION_DOCUMENT") != std::string_view::npos;
 }
 
+// A table of neither kind: the columns the nearer kind still lacks, or what each needs.
+std::string UnknownTableMessage(std::string_view text, char delimiter) {
+    const std::vector<std::string> tidyMissing = MissingTidyColumns(text, delimiter);
+    const std::vector<std::string> borisMissing = MissingBorisColumns(text, delimiter);
+    auto listed = [](const std::vector<std::string>& names) {
+        std::string list = names.size() == 1 ? "column " : "columns ";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + Quoted(names[i]);
+        return list;
+    };
+    if (tidyMissing.size() < 4 && tidyMissing.size() <= borisMissing.size())
+        return "the header has no " + listed(tidyMissing) +
+               " (a tidy table needs session, observer, onset and code; segment and offset are "
+               "optional)";
+    if (borisMissing.size() < 4)
+        return "the header has no " + listed(borisMissing) + " (a BORIS export needs " +
+               BorisTableColumns + ")";
+    return "not a source that can be imported: a tidy table needs the columns session, "
+           "observer, onset and code; a BORIS export needs " +
+           std::string(BorisTableColumns) +
+           "; a BORIS project is JSON with \"observations\"; an ELAN file is .eaf";
+}
+
 void Merge(TSourceRead&& read, TImportResult& result) {
     for (TImportProblem& problem : read.Problems)
         result.Problems.push_back(std::move(problem));
@@ -98,15 +121,7 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
                 borisTables.push_back({source, std::move(text)});
             else
                 result.Problems.push_back(
-                    {source,
-                     1,
-                     {},
-                     TSeverity::Error,
-                     "not a source that can be imported: a tidy table needs the columns "
-                     "session, observer, onset and code; a BORIS export needs " +
-                         std::string(BorisTableColumns) +
-                         "; a BORIS project is JSON with \"observations\"; an ELAN file is "
-                         ".eaf"});
+                    {source, 1, {}, TSeverity::Error, UnknownTableMessage(text, delimiter)});
         }
     }
     if (!elan.empty())

@@ -25,7 +25,7 @@ struct TImportSelectors {
     // BORIS: only this subject's events; empty: every subject.
     std::string Subject;
     // BORIS: "start" takes a state event by its start; "start-stop" also takes its stop as an
-    // event of its own (code followed by " stop").
+    // event of its own, coded "CODE-stop".
     std::string StateEvents = "start";
     // BORIS: append the modifiers to the code ("Groom|hand").
     bool WithModifiers = false;

@@ -201,10 +201,18 @@ private:
 
 } // namespace
 
-bool LooksLikeTidyTable(std::string_view text, char delimiter) {
+std::vector<std::string> MissingTidyColumns(std::string_view text, char delimiter) {
     const TTableHeader header(FirstRecordFields(text, delimiter));
-    return header.Find({"session"}) && header.Find({"observer"}) && header.Find({"onset"}) &&
-           header.Find({"code"});
+    std::vector<std::string> missing;
+    for (const char* name : {"session", "observer", "onset", "code"}) {
+        if (!header.Find({name}))
+            missing.push_back(name);
+    }
+    return missing;
+}
+
+bool LooksLikeTidyTable(std::string_view text, char delimiter) {
+    return MissingTidyColumns(text, delimiter).empty();
 }
 
 TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char delimiter,
