@@ -40,6 +40,16 @@ std::string Time(double seconds) {
            std::to_string(1000 + static_cast<long>(seconds * 1000 + 0.5) % 1000).substr(1);
 }
 
+void AddEvent(std::string& events, double time, const std::string& code, int frame) {
+    events += '[';
+    events += Time(time);
+    events += ", \"\", \"";
+    events += code;
+    events += "\", \"\", \"\", ";
+    events += std::to_string(frame);
+    events += ']';
+}
+
 // Events half a second apart on average; every 25th event a state "Rest" of 2 seconds.
 std::string Events(std::mt19937& random) {
     std::string events = "[";
@@ -50,13 +60,12 @@ std::string Events(std::mt19937& random) {
         const std::string code = state ? "Rest" : PointCodes[random() % 5];
         if (e > 0)
             events += ",";
-        events +=
-            "[" + Time(time) + ", \"\", \"" + code + "\", \"\", \"\", " + std::to_string(e) + "]";
+        AddEvent(events, time, code, e);
         if (state) {
             time += 2;
             ++e;
-            events +=
-                ",[" + Time(time) + ", \"\", \"Rest\", \"\", \"\", " + std::to_string(e) + "]";
+            events += ",";
+            AddEvent(events, time, "Rest", e);
         }
     }
     return events + "]";
