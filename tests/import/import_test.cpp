@@ -323,14 +323,10 @@ TEST(ImportEventFile, TheReaderReadsEveryEventAndSkipsEveryTime) {
     const std::string labelled =
         EventFileText(session, 0, {cuts[1], cuts[2]}, {"Groom", "Play", "Rest"}, words);
     EXPECT_NE(std::string::npos, labelled.find("<visit _1_>\nRest ( 3-6.5 )"));
-    const std::vector<TToken> second{{"Event"},
-                                     {"Groom"},
-                                     {"Play"},
-                                     {"Rest"},
-                                     {"Rest"},
-                                     {"Play", true, false},
-                                     {"Groom"},
-                                     {"Rest", false, true}};
+    const std::vector<TToken> second{{"Event"}, {"Groom"},
+                                     {"Play"},  {"Rest"},
+                                     {"Rest"},  {"Play", true, false},
+                                     {"Groom"}, {"Rest", false, true}};
     EXPECT_EQ(second, ReadBack(labelled));
 }
 
@@ -396,6 +392,34 @@ TEST(ImportSources, AProjectIsFoundByItsContentAndItsSelectorsApply) {
     EXPECT_EQ(path + ": observations: error: the project has no observation 'w' (it has 'x', "
                      "'y', 'z')",
               ImportProblemLine(missing.Problems.front()));
+}
+
+// Two older exports of one observation each: lines of details above the header, the state
+// column called Status, no observation id; the files' names stand for the observers.
+TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
+    testing_support::TTemporaryFolder folder;
+    const std::string first = (folder.Path / "ana.tsv").string();
+    const std::string second = (folder.Path / "ben.tsv").string();
+    std::ofstream(first, std::ios::binary)
+        << "Observation id\tvisit5\r\nMedia file(s)\tvisit5.mp4\r\n\r\n"
+           "Time\tMedia file path\tTotal length\tFPS\tSubject\tBehavior\tComment\tStatus\r\n"
+           "3.25\tvisit5.mp4\t60\t25\tInfant\tRest\t\tSTART\r\n"
+           "1.5\tvisit5.mp4\t60\t25\tInfant\tPlay\t\tPOINT\r\n"
+           "8\tvisit5.mp4\t60\t25\tInfant\tRest\t\tSTOP\r\n";
+    std::ofstream(second, std::ios::binary)
+        << "Time\tSubject\tBehavior\tStatus\n1.7\tInfant\tPlay\tPOINT\n";
+    const TImportResult result = ImportSources({first, second}, {});
+    ASSERT_FALSE(result.HasErrors()) << ImportProblemLine(result.Problems.front());
+    ASSERT_EQ(1u, result.Study.Sessions.size());
+    const TTimedSession& session = result.Study.Sessions[0];
+    EXPECT_EQ((std::array<std::string, 2>{first, second}), session.ObserverNames);
+    ASSERT_EQ(2u, session.Events[0].size());
+    EXPECT_EQ("Play", session.Events[0][0].Code);
+    EXPECT_EQ(6, session.Events[0][0].Origin.Line);
+    EXPECT_EQ("Rest", session.Events[0][1].Code);
+    EXPECT_EQ(std::optional<double>(8), session.Events[0][1].Offset);
+    ASSERT_EQ(1u, session.Events[1].size());
+    EXPECT_EQ(1.7, session.Events[1][0].Onset);
 }
 
 } // namespace
