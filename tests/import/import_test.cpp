@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,78 @@ TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
     EXPECT_EQ(std::optional<double>(8), session.Events[0][1].Offset);
     ASSERT_EQ(1u, session.Events[1].size());
     EXPECT_EQ(1.7, session.Events[1][0].Onset);
+}
+
+// Damaged copies of every hand-written source (bytes changed, cut short, a quote or a bracket
+// put in): the readers never throw, and what they accept is a study the writer can use: both
+// observers' events in order of onset, no offset before its onset, no time below zero.
+TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
+    const std::filesystem::path cases = VARNIK_IMPORT_FIXTURE_DIR;
+    const std::vector<std::pair<std::string, std::string>> sources{
+        {"tidy-table", "sessions.csv"},
+        {"boris-two-observers", "project.boris"},
+        {"boris-two-videos", "study.boris"},
+        {"boris-export", "events.csv"},
+        {"elan-two-annotators", "annotators.eaf"}};
+    testing_support::TTemporaryFolder folder;
+    std::mt19937 random(20261216);
+    int accepted = 0, refused = 0;
+    for (const auto& [name, file] : sources) {
+        std::ifstream in(cases / name / file, std::ios::binary);
+        const std::string original((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        ASSERT_FALSE(original.empty()) << name;
+        TImportSelectors selectors;
+        if (name == "boris-two-videos")
+            selectors.PairBy = "media";
+        if (name == "elan-two-annotators")
+            selectors.Tiers = {"Ana", "Ben"};
+        for (int round = 0; round < 80; ++round) {
+            std::string damaged = original;
+            const std::size_t at = random() % damaged.size();
+            switch (round % 4) {
+            case 0:
+                damaged[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                damaged.resize(at);
+                break;
+            case 2:
+                damaged.insert(at, 1, "\"[]{}<>,;\t\r\n-9"[random() % 16]);
+                break;
+            default:
+                damaged.erase(at, 1 + random() % 8);
+                break;
+            }
+            const std::string path = (folder.Path / file).string();
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+            TImportResult result;
+            ASSERT_NO_THROW(result = ImportSources({path}, selectors)) << name << " " << round;
+            if (result.HasErrors()) {
+                ++refused;
+                EXPECT_TRUE(result.Study.Sessions.empty());
+                continue;
+            }
+            ++accepted;
+            for (const TTimedSession& session : result.Study.Sessions) {
+                for (const auto& events : session.Events) {
+                    EXPECT_FALSE(events.empty()) << name << " " << round;
+                    for (std::size_t e = 0; e < events.size(); ++e) {
+                        EXPECT_GE(events[e].Onset, 0);
+                        if (e > 0) {
+                            EXPECT_LE(events[e - 1].Onset, events[e].Onset) << name << " " << round;
+                        }
+                        if (events[e].Offset) {
+                            EXPECT_GE(*events[e].Offset, events[e].Onset) << name << " " << round;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Both roads were taken: some damage is harmless (a changed letter of a code), some is not.
+    EXPECT_GT(accepted, 30);
+    EXPECT_GT(refused, 30);
 }
 
 } // namespace
