@@ -428,6 +428,7 @@ TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
 // put in): the readers never throw, and what they accept is a study the writer can use: both
 // observers' events in order of onset, no offset before its onset, no time below zero.
 TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
+    const std::string_view Inserted = "\"[]{}<>,;\t\r\n-9:";
     const std::filesystem::path cases = VARNIK_IMPORT_FIXTURE_DIR;
     const std::vector<std::pair<std::string, std::string>> sources{
         {"tidy-table", "sessions.csv"},
@@ -459,7 +460,7 @@ TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
                 damaged.resize(at);
                 break;
             case 2:
-                damaged.insert(at, 1, "\"[]{}<>,;\t\r\n-9"[random() % 16]);
+                damaged.insert(at, 1, Inserted[random() % Inserted.size()]);
                 break;
             default:
                 damaged.erase(at, 1 + random() % 8);
