@@ -9,9 +9,11 @@ constexpr std::string_view UsageHead =
     "Usage: varnik-cli [options] FILE1 FILE2\n"
     "       varnik-cli check [--format text|json] FILE1 [FILE2]\n"
     "       varnik-cli batch [options] (--manifest FILE | --pair-dirs DIR1 DIR2)\n"
+    "       varnik-cli import SOURCE... [selectors] --out DIR\n"
     "Aligns the event sequences of two observers' files and reports the alignment kappa;\n"
     "check lists every problem of the files with its line and column; batch runs every\n"
-    "pair of a study into one table (see varnik-cli batch --help).\n"
+    "pair of a study into one table (see varnik-cli batch --help); import writes BORIS,\n"
+    "ELAN and tidy-table sources as pairs of event files (see varnik-cli import --help).\n"
     "One of the two files may be '-', standard input.\n";
 
 constexpr std::string_view UsageFoot =

@@ -1,0 +1,192 @@
+// varnik-cli import over the hand-written sources of tests/fixtures/import: each case writes
+// exactly its expected files, the written manifest runs through varnik-cli batch with no
+// refused pair, and a refused source lists every problem and writes nothing.
+
+#include "tests/support/CliRun.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace varnik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadText;
+using testing_support::RunCliCaptured;
+using testing_support::TCliResult;
+using testing_support::TTemporaryFolder;
+
+const fs::path Cases = VARNIK_IMPORT_FIXTURE_DIR;
+
+std::vector<std::string> ArgsOf(const fs::path& folder) {
+    std::ifstream in(folder / "args");
+    std::vector<std::string> args{"import"};
+    for (std::string line; std::getline(in, line);)
+        args.push_back(line);
+    return args;
+}
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<fs::path> CaseFolders(const fs::path& root) {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (fs::exists(entry.path() / "args"))
+            folders.push_back(entry.path());
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// The sources are named as the user names them: relative, from the case's own folder.
+class TInCaseFolder {
+public:
+    explicit TInCaseFolder(const fs::path& folder) : before_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~TInCaseFolder() { fs::current_path(before_); }
+
+private:
+    fs::path before_;
+};
+
+TCliResult ImportCase(const fs::path& folder, const fs::path& out) {
+    TInCaseFolder inside(folder);
+    std::vector<std::string> args = ArgsOf(folder);
+    args.push_back("--out");
+    args.push_back(out.string());
+    return RunCliCaptured(args);
+}
+
+TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
+    const std::vector<fs::path> cases = CaseFolders(Cases);
+    ASSERT_EQ(5u, cases.size());
+    for (const fs::path& folder : cases) {
+        SCOPED_TRACE(folder.filename().string());
+        TTemporaryFolder out;
+        const fs::path written = out.Path / "study";
+        const TCliResult imported = ImportCase(folder, written);
+        ASSERT_EQ(0, imported.Status) << imported.Err;
+        EXPECT_EQ(ReadText(folder / "warnings.txt"), imported.Err);
+        const fs::path expected = folder / "expected";
+        ASSERT_EQ(FileNames(expected), FileNames(written));
+        for (const std::string& name : FileNames(expected))
+            EXPECT_EQ(ReadText(expected / name), ReadText(written / name)) << name;
+
+        const TCliResult batch = RunCliCaptured(
+            {"batch", "--jobs", "1", "--manifest", (written / "manifest.csv").string()});
+        EXPECT_EQ(0, batch.Status) << batch.Out << batch.Err;
+        EXPECT_EQ(std::string::npos, batch.Out.find(",rejected,")) << batch.Out;
+        EXPECT_EQ(std::string::npos, batch.Out.find(",unreadable,")) << batch.Out;
+    }
+}
+
+TEST(ImportCli, WrittenPairsPassTheCheckWithoutAnError) {
+    for (const fs::path& folder : CaseFolders(Cases)) {
+        const fs::path expected = folder / "expected";
+        for (const std::string& name : FileNames(expected)) {
+            if (name.size() < 6 || name.substr(name.size() - 6) != ".1.qvf")
+                continue;
+            const std::string stem = name.substr(0, name.size() - 6);
+            const TCliResult check = RunCliCaptured(
+                {"check", (expected / name).string(), (expected / (stem + ".2.qvf")).string()});
+            EXPECT_EQ(0, check.Status) << folder.filename() << "/" << name << "\n" << check.Out;
+            EXPECT_NE(std::string::npos, check.Out.find("0 errors, 0 warnings")) << check.Out;
+        }
+    }
+}
+
+TEST(ImportCli, BadSourcesListEveryProblemAtOnceAndWriteNothing) {
+    const std::vector<fs::path> cases = CaseFolders(Cases / "bad");
+    ASSERT_EQ(10u, cases.size());
+    for (const fs::path& folder : cases) {
+        SCOPED_TRACE(folder.filename().string());
+        TTemporaryFolder out;
+        const fs::path written = out.Path / "study";
+        const TCliResult imported = ImportCase(folder, written);
+        EXPECT_EQ(2, imported.Status);
+        EXPECT_EQ(ReadText(folder / "errors.txt"), imported.Err);
+        EXPECT_EQ("", imported.Out);
+        EXPECT_FALSE(fs::exists(written));
+    }
+}
+
+TEST(ImportCli, UsageErrorsExitWithTwo) {
+    const fs::path tidy = Cases / "tidy-table" / "sessions.csv";
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Told;
+    };
+    const std::vector<TCase> cases{
+        {{"import", tidy.string()}, "--out is required"},
+        {{"import", "--out", "x"}, "SOURCE is required"},
+        {{"import", tidy.string(), "--out", "x", "--segment-by", "minutes:3"},
+         "--segment-by takes code:NAME, column or seconds:S"},
+        {{"import", tidy.string(), "--out", "x", "--segment-by", "seconds:-4"},
+         "--segment-by takes"},
+        {{"import", tidy.string(), "--out", "x", "--state-events", "middle"}, "--state-events"},
+        {{"import", tidy.string(), "--out", "x", "--observer", "Ana"},
+         "name two observers with --observer, not 1"},
+        {{"import", (Cases / "no-such-file.csv").string(), "--out", "x"},
+         "no-such-file.csv: error: Cannot open file"},
+    };
+    for (const TCase& c : cases) {
+        const TCliResult result = RunCliCaptured(c.Args);
+        EXPECT_EQ(2, result.Status) << c.Told;
+        EXPECT_NE(std::string::npos, result.Err.find(c.Told)) << result.Err;
+        EXPECT_FALSE(fs::exists("x"));
+    }
+}
+
+TEST(ImportCli, ObserversAndSegmentsChosenOnTheCommandLine) {
+    TTemporaryFolder out;
+    const fs::path tidy = Cases / "tidy-table" / "sessions.csv";
+    // Ben first: the sides swap; windows of 5 seconds cut day 1 into shared segments.
+    const TCliResult result =
+        RunCliCaptured({"import", tidy.string(), "--observer", "Ben", "--observer", "Ana",
+                        "--segment-by", "seconds:5", "--out", out.Path.string()});
+    ASSERT_EQ(0, result.Status) << result.Err;
+    const std::string first = ReadText(out.Path / "day_1.1.qvf");
+    EXPECT_NE(std::string::npos, first.find("observer Ben")) << first;
+    EXPECT_NE(std::string::npos, first.find("<day 1>\n"
+                                            "Approach ( 0.75 ) Groom ; %( 3-6 )%\n"
+                                            "Rest ; %( 7 )%\n"
+                                            "Vocalise ( 10.4 ) Play ( 11.9 ) Rest ( 13.2-20 ) /\n"))
+        << first;
+    const TCliResult batch = RunCliCaptured(
+        {"batch", "--jobs", "1", "--manifest", (out.Path / "manifest.csv").string()});
+    EXPECT_EQ(0, batch.Status) << batch.Out << batch.Err;
+}
+
+// Times are written with a point whatever the user's locale says.
+TEST(ImportCli, DecimalCommaLocaleWritesTheSameFiles) {
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    std::locale::global(std::locale("de_DE.UTF-8"));
+    const fs::path folder = Cases / "tidy-table";
+    TTemporaryFolder out;
+    const TCliResult imported = ImportCase(folder, out.Path / "study");
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(0, imported.Status) << imported.Err;
+    for (const std::string& name : FileNames(folder / "expected"))
+        EXPECT_EQ(ReadText(folder / "expected" / name), ReadText(out.Path / "study" / name))
+            << name;
+}
+
+} // namespace
+} // namespace varnik
