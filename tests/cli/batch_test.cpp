@@ -6,6 +6,7 @@
 #include "core/io/CsvReader.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -131,9 +132,8 @@ TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
 TEST(Batch, ExtraManifestColumnsAreCarriedUnchanged) {
     for (const char* out : {"table.csv", "table.json"}) {
         SCOPED_TRACE(out);
-        const fs::path dir = fs::temp_directory_path() / "varnik-batch-carried";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const testing_support::TTemporaryFolder temporary{"varnik-batch-carried-"};
+        const fs::path dir = temporary.Path;
         const TCliResult run = RunBatchCli({"--manifest", Path("study/manifest.csv"), "--out",
                                             (dir / out).string(), "--jobs", "3"});
         EXPECT_EQ(1, run.Status);
@@ -220,9 +220,8 @@ std::map<std::string, std::string> FolderContents(const fs::path& dir) {
 }
 
 TEST(Batch, AnyNumberOfThreadsGivesTheSameBytes) {
-    const fs::path dir = fs::temp_directory_path() / "varnik-batch-jobs";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_support::TTemporaryFolder temporary{"varnik-batch-jobs-"};
+    const fs::path dir = temporary.Path;
     const std::string manifest = ManyPairsManifest(dir).string();
     for (const char* out : {"table.csv", "table.json"}) {
         SCOPED_TRACE(out);
@@ -276,9 +275,8 @@ TEST(Batch, PooledRowIsOneRunOverTheConcatenatedFiles) {
 }
 
 TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
-    const fs::path dir = fs::temp_directory_path() / "varnik-batch-page";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_support::TTemporaryFolder temporary{"varnik-batch-page-"};
+    const fs::path dir = temporary.Path;
     {
         std::ofstream manifest(dir / "study.csv", std::ios::binary);
         manifest << "id,file1,file2\n"
@@ -313,9 +311,8 @@ TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
 }
 
 TEST(Batch, AZeroOverZeroPairIsUndefinedWithItsFiguresAndPooled) {
-    const fs::path dir = fs::temp_directory_path() / "varnik-batch-zero";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_support::TTemporaryFolder temporary{"varnik-batch-zero-"};
+    const fs::path dir = temporary.Path;
     const fs::path zero = fs::path(VARNIK_CLI_FIXTURE_DIR) / "one-code-only-zero-over-zero";
     {
         std::ofstream manifest(dir / "study.csv", std::ios::binary);

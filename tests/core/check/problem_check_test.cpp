@@ -13,6 +13,7 @@
 #include "tests/support/EventText.h"
 #include "tests/support/FileText.h"
 #include "tests/support/FixtureCases.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,8 @@ TEST(ProblemCheck, KeepsTheFirstOfEachKindAndCountsTheRest) {
 }
 
 TEST(CheckCommand, PrintsWhatWasLeftOutPerKindAndTheSummary) {
-    const fs::path file = fs::temp_directory_path() / "varnik-check-cap.qvf";
+    const testing_support::TTemporaryFolder temporary{"varnik-check-cap-"};
+    const fs::path file = temporary.Path / "varnik-check-cap.qvf";
     {
         std::ofstream out(file, std::ios::binary);
         out << "Event A B;\nA; " << Repeat("X;", 1001) << " X/ A ,B A ,B A/\n";

@@ -9,6 +9,7 @@
 #include "core/study/PooledAgreement.h"
 #include "core/study/StudyPlan.h"
 #include "core/study/StudyRow.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +172,8 @@ TEST(StudyPlan, MalformedManifestsNameTheLine) {
 }
 
 TEST(StudyPlan, ManifestRowsThatCannotBeRun) {
-    const fs::path dir = fs::temp_directory_path() / "varnik-study-test";
-    fs::create_directories(dir);
+    const testing_support::TTemporaryFolder temporary{"varnik-study-test-"};
+    const fs::path dir = temporary.Path;
     struct {
         const char* text;
         const char* says;
@@ -221,8 +222,8 @@ TEST(StudyPlan, IdsThatCannotNameAReportFolderAreKeptWithTheReason) {
         {".varnik-1.tmp",
          "the id \".varnik-1.tmp\" is the name of a file the study's folder holds itself"},
     };
-    const fs::path dir = fs::temp_directory_path() / "varnik-study-ids";
-    fs::remove_all(dir);
+    const testing_support::TTemporaryFolder temporary{"varnik-study-ids-"};
+    const fs::path dir = temporary.Path;
     fs::create_directories(dir / "one");
     fs::create_directories(dir / "two");
     std::ofstream manifest(dir / "manifest.csv", std::ios::binary);
