@@ -134,11 +134,15 @@ std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
         };
         const bool flag = !inlineValue;
         if (name == "--preset") {
-            if (!takeNumber(options.Preset, 0, 3))
+            int number = 0;
+            if (!takeNumber(number, 0, 3))
                 return std::nullopt;
+            options.Preset = *WeightPresetFromNumber(number);
         } else if (name == "--tie-rule") {
-            if (!takeNumber(options.Analysis.TieRule, 0, 3))
+            int number = 0;
+            if (!takeNumber(number, 0, 3))
                 return std::nullopt;
+            options.Analysis.TieRule = *TieRuleFromNumber(number);
         } else if (name == "--width") {
             // Any whole number: the alignment display takes 80 for a width below 1.
             if (!takeNumber(options.Analysis.OutputWidth, INT_MIN, INT_MAX))

@@ -23,6 +23,11 @@ namespace varnik {
 // Clears the three flags; keeps SessionLabel[f].
 void ResetReader(TAnalysisState& state, int f, bool startInDataPart);
 
+// Puts file f's reader where reading its data part to the end leaves it: in the data part,
+// past its last line (lastLineIndex), the file exhausted, the other two flags clear. Keeps
+// SessionLabel[f].
+void PutReaderAtEnd(TAnalysisState& state, int f, int lastLineIndex);
+
 // The next token of file f, or "" at the end of the file. Sets the flags of file f.
 std::string ReadToken(TAnalysisState& state, int f);
 
