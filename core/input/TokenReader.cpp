@@ -229,6 +229,10 @@ void PutReaderAtEnd(TAnalysisState& state, int f, int lastLineIndex) {
     state.LineIndex[f] = lastLineIndex;
 }
 
+void ReplaySessionLabel(TAnalysisState& state, int f, const std::string& label) {
+    state.SessionLabel[f] = label;
+}
+
 std::string_view ReadTokenView(TAnalysisState& state, int f) {
     if (state.LineRest[f].Empty())
         NextLine(state, f);

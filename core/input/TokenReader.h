@@ -28,6 +28,10 @@ void ResetReader(TAnalysisState& state, int f, bool startInDataPart);
 // SessionLabel[f].
 void PutReaderAtEnd(TAnalysisState& state, int f, int lastLineIndex);
 
+// Sets SessionLabel[f] to a label this reader read earlier, where a run that replays kept
+// segments passes the place the reader met it.
+void ReplaySessionLabel(TAnalysisState& state, int f, const std::string& label);
+
 // The next token of file f, or "" at the end of the file. Sets the flags of file f.
 std::string ReadToken(TAnalysisState& state, int f);
 

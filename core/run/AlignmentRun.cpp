@@ -203,9 +203,9 @@ void RunByKeptSegments(TAnalysisState& state, TPairRunner& runner) {
             sessionEnded = ReadKeptSegment(state, 1, next1) & kept::SessionEnd;
             ReadKeptSegment(state, 2, next2);
             if (label1 < first.Labels.size() && first.Labels[label1].First == segment)
-                state.SessionLabel[1] = first.Labels[label1++].Text;
+                ReplaySessionLabel(state, 1, first.Labels[label1++].Text);
             if (label2 < second.Labels.size() && second.Labels[label2].First == segment)
-                state.SessionLabel[2] = second.Labels[label2++].Text;
+                ReplaySessionLabel(state, 2, second.Labels[label2++].Text);
             ++segment;
             ++state.SegmentNumber;
             runner.AlignPair(session, fraction);
