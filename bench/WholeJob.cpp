@@ -14,7 +14,7 @@ TJobOutcome RunWholeJob(TLineList first, TLineList second, int preset) {
     if (!outcome.Accepted)
         return outcome;
     TNotesCounter notes;
-    RunAcceptedPair(state, preset, TAnalysisOptions{}, notes);
+    RunAcceptedPair(state, *WeightPresetFromNumber(preset), TAnalysisOptions{}, notes);
     outcome.NotesLines = notes.LineCount;
     outcome.NotesBytes = notes.ByteCount;
     return outcome;

@@ -3,7 +3,7 @@
 // counted instead of printed: open and check both files, apply a weight preset, capture the
 // abbreviations, run the alignment through to the kappa line.
 
-#include "core/state/AnalysisState.h"
+#include "core/state/LineList.h"
 
 #include <cstddef>
 #include <string>

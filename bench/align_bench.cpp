@@ -79,7 +79,8 @@ void CountCells(benchmark::State& run, TShape shape) {
 void AlignWithState(benchmark::State& run, TShape shape, TFillPath path, bool fillL, int tieRule) {
     varnik::ForceFillPath(path);
     varnik::TAnalysisState state;
-    varnik::ApplyWeightPreset(state.DistanceWeights, CodeCount, 0);
+    varnik::ApplyWeightPreset(state.DistanceWeights, CodeCount,
+                              varnik::TWeightPreset::InsertDelete2Substitute1);
     const varnik::TFillPlan plan = varnik::PlanFill(state.DistanceWeights, fillL);
     varnik::ForceFillPath(std::nullopt);
     if (plan.Path != path) {
@@ -87,7 +88,7 @@ void AlignWithState(benchmark::State& run, TShape shape, TFillPath path, bool fi
         return;
     }
     varnik::TAnalysisOptions options;
-    options.TieRule = tieRule;
+    options.TieRule = *varnik::TieRuleFromNumber(tieRule);
     varnik::TNotesCounter notes;
     for (auto _ : run) {
         for (const TSegmentPair& pair : Pairs(shape)) {
@@ -107,7 +108,7 @@ void AlignWithState(benchmark::State& run, TShape shape, TFillPath path, bool fi
 
 void AlignPlain(benchmark::State& run, TShape shape, int tieRule) {
     varnik::TWeightMatrix preset{};
-    varnik::ApplyWeightPreset(preset, CodeCount, 0);
+    varnik::ApplyWeightPreset(preset, CodeCount, varnik::TWeightPreset::InsertDelete2Substitute1);
     std::int32_t weights[26][26];
     for (int a = 0; a < 26; ++a) {
         for (int b = 0; b < 26; ++b)

@@ -44,7 +44,8 @@ const TPairReport& RunReport() {
         OpenFilePair(state, TLineList::FromText(pair.First), TLineList::FromText(pair.Second));
         TCountingNotes notes;
         result->Run.KeepColumns = true;
-        RunAcceptedPair(state, 0, TAnalysisOptions{}, notes, &result->Run);
+        RunAcceptedPair(state, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{}, notes,
+                        &result->Run);
         result->Ran = true;
         result->Codes = {"-"};
         result->Abbreviations = {"-"};
@@ -140,7 +141,8 @@ void Job(benchmark::State& state, bool keep) {
         TCountingNotes notes;
         TRunResult run;
         run.KeepColumns = keep;
-        RunAcceptedPair(analysis, 0, TAnalysisOptions{}, notes, keep ? &run : nullptr);
+        RunAcceptedPair(analysis, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{},
+                        notes, keep ? &run : nullptr);
         benchmark::DoNotOptimize(run.Segments.size());
     }
 }

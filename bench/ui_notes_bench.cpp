@@ -50,7 +50,8 @@ std::size_t CountRunLines(const varnik::bench::TGeneratedPair& pair) {
     if (!OpenGeneratedPair(state, pair))
         return 0;
     varnik::TNotesCounter notes;
-    varnik::RunAcceptedPair(state, 0, DisplayOptions(), notes);
+    varnik::RunAcceptedPair(state, varnik::TWeightPreset::InsertDelete2Substitute1,
+                            DisplayOptions(), notes);
     return notes.LineCount;
 }
 
@@ -101,7 +102,7 @@ void WindowAlignEvents(benchmark::State& run) {
                            WriteFile(folder, "second.qvf", pair.Second)};
     // The window starts with the alignment display on, as read from its settings.
     TVarnikSettings settings;
-    settings.Options = DisplayOptions();
+    settings.Options.ShowAlign = true;
     WriteVarnikSettings(settings);
     TVarnikF window(dialogs);
     auto& output = *window.findChild<QTextEdit*>(QStringLiteral("Output"));

@@ -13,7 +13,7 @@ namespace varnik::cli {
 
 struct TCliOptions {
     TAnalysisOptions Analysis;
-    int Preset = 0;
+    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
     std::string File1;
     std::string File2;
     std::string NotesFile; // --notes: also save the Notes as Rich Text Format

@@ -181,13 +181,13 @@ void AddAnalysisOptions(CLI::App& table, TCliOptions& options) {
     AddValue(table, "--preset", "N",
              "weight preset 0..3 (default 0)" + CaptionLines(WeightPresetCaptions, 2),
              [&options](const std::string& value) {
-                 options.Preset = WholeNumberIn("--preset", value, 0, 3);
+                 options.Preset = *WeightPresetFromNumber(WholeNumberIn("--preset", value, 0, 3));
              });
-    AddValue(table, "--tie-rule", "N",
-             "tie rule 0..3 (default 0)" + CaptionLines(TieRuleCaptions, 1),
-             [&options](const std::string& value) {
-                 options.Analysis.TieRule = WholeNumberIn("--tie-rule", value, 0, 3);
-             });
+    AddValue(
+        table, "--tie-rule", "N", "tie rule 0..3 (default 0)" + CaptionLines(TieRuleCaptions, 1),
+        [&options](const std::string& value) {
+            options.Analysis.TieRule = *TieRuleFromNumber(WholeNumberIn("--tie-rule", value, 0, 3));
+        });
     // Any whole number: the alignment display takes the default for a width below 1.
     AddValue(table, "--width", "N",
              "alignment display width (default " + std::to_string(DefaultOutputWidth) + ")",

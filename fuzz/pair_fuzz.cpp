@@ -40,7 +40,7 @@ varnik::TAnalysisOptions OptionsFor(std::uint32_t hash) {
     options.ShowAlign = hash & 1;
     options.ShowDLPMatrices = hash & 2;
     options.ShowKappaTable = hash & 4;
-    options.TieRule = static_cast<int>((hash >> 3) % 4);
+    options.TieRule = *varnik::TieRuleFromNumber(static_cast<int>((hash >> 3) % 4));
     options.OutputWidth = static_cast<int>((hash >> 5) % 8); // narrow, to chunk often
     return options;
 }
@@ -50,7 +50,9 @@ varnik::TAnalysisOptions OptionsFor(std::uint32_t hash) {
 std::vector<std::string> RunLines(varnik::TAnalysisState& state, std::uint32_t hash) {
     varnik::TNotesLines notes;
     try {
-        varnik::RunAcceptedPair(state, static_cast<int>((hash >> 8) % 4), OptionsFor(hash), notes);
+        varnik::RunAcceptedPair(state,
+                                *varnik::WeightPresetFromNumber(static_cast<int>((hash >> 8) % 4)),
+                                OptionsFor(hash), notes);
     } catch (const varnik::FloatError&) {
         // kappa 0/0: every aligned pair on one and the same code
     } catch (const varnik::VarnikError&) {

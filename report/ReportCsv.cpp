@@ -1,13 +1,22 @@
 #include "report/ReportCsv.h"
 
+#include "report/CodeColumns.h"
 #include "report/ReportText.h"
 
-#include <initializer_list>
+#include <vector>
 
 namespace varnik::report {
 namespace {
 
-void AppendRow(std::string& csv, std::initializer_list<std::string> fields) {
+std::string CodeCellText(const TCodeCell& cell) {
+    if (const auto* text = std::get_if<std::string>(&cell))
+        return *text;
+    if (const auto* count = std::get_if<std::int64_t>(&cell))
+        return IntegerText(*count);
+    return NumberText(std::get<std::optional<double>>(cell));
+}
+
+void AppendRow(std::string& csv, const std::vector<std::string>& fields) {
     bool first = true;
     for (const std::string& field : fields) {
         if (!first)
@@ -19,20 +28,20 @@ void AppendRow(std::string& csv, std::initializer_list<std::string> fields) {
 }
 
 void AppendCode(std::string& csv, const TCodeAgreement& code) {
-    AppendRow(csv, {code.Code, code.Abbreviation, IntegerText(code.Observer1),
-                    IntegerText(code.Observer2), IntegerText(code.Agreements),
-                    IntegerText(code.Omissions), IntegerText(code.Commissions),
-                    IntegerText(code.ConfusionsGiven), IntegerText(code.ConfusionsReceived),
-                    NumberText(code.SpecificAgreement)});
+    std::vector<std::string> fields;
+    for (const TCodeColumn& column : CodeColumns)
+        fields.push_back(CodeCellText(column.Cell(code)));
+    AppendRow(csv, fields);
 }
 
 } // namespace
 
 std::string CodesCsv(const TPairReport& pair) {
     std::string csv;
-    AppendRow(csv,
-              {"code", "abbreviation", "observer1", "observer2", "agreements", "omissions",
-               "commissions", "confusions_given", "confusions_received", "specific_agreement"});
+    std::vector<std::string> names;
+    for (const TCodeColumn& column : CodeColumns)
+        names.emplace_back(column.Name);
+    AppendRow(csv, names);
     for (const TCodeAgreement& code : pair.Summary.Codes)
         AppendCode(csv, code);
     AppendCode(csv, AllCodes(pair.Summary));

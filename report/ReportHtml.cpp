@@ -1,25 +1,19 @@
 #include "report/ReportHtml.h"
 
 #include "core/state/AnalysisOptions.h"
+#include "report/PageStyle.h"
 #include "report/ReportJson.h"
 #include "report/ReportText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace varnik::report {
 namespace {
 
-constexpr const char* StyleSheet = R"(
-:root { --ink: #1d2433; --muted: #5d6678; --line: #d3d9e3; --accent: #2b5c8a; --head: #f1f4f8; }
-* { -webkit-print-color-adjust: exact; print-color-adjust: exact; box-sizing: border-box; }
-body { font: 14px/1.45 "DejaVu Sans", "Helvetica Neue", Arial, sans-serif; color: var(--ink);
-       max-width: 1120px; margin: 0 auto; padding: 28px 36px 40px; background: #fff; }
-h1 { font-size: 24px; margin: 0 0 2px; letter-spacing: -0.01em; }
-h2 { font-size: 16px; margin: 30px 0 10px; padding-bottom: 4px; border-bottom: 2px solid var(--accent);
-     break-after: avoid; page-break-after: avoid; }
-p { margin: 6px 0; }
+// The rules of this page's own parts, after the shared ones (PageStyle.h).
+constexpr std::string_view PageRules = R"(
+body { max-width: 1120px; }
 .muted { color: var(--muted); }
 .small { font-size: 12px; }
 .cards { display: flex; flex-wrap: wrap; gap: 10px; margin: 14px 0 4px; }
@@ -29,10 +23,8 @@ p { margin: 6px 0; }
 .card.main .value { font-size: 34px; color: var(--accent); line-height: 1.1; }
 .card .label { font-size: 12px; color: var(--muted); }
 .card .note { font-size: 12px; color: var(--muted); font-variant-numeric: tabular-nums; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin: 4px 0; }
-th, td { border: 1px solid var(--line); padding: 3px 9px; text-align: right; }
+th, td { text-align: right; }
 td { white-space: nowrap; }
-th { background: var(--head); font-weight: 600; }
 .left { text-align: left; }
 tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
 .columns { display: flex; flex-wrap: wrap; gap: 28px; align-items: flex-start; }
@@ -43,11 +35,11 @@ tr.total td { font-weight: 700; border-top: 2px solid var(--ink); }
 .heat .axis { background: none; color: var(--muted); font-weight: 400; font-size: 12px; white-space: nowrap; }
 .bar { display: inline-block; height: 9px; background: var(--accent); vertical-align: middle; }
 .barbox { display: inline-block; width: 80px; height: 9px; background: #e6ebf2; margin-left: 8px; vertical-align: middle; text-align: left; line-height: 0; }
-.legend span.key { display: inline-block; font: 13px "DejaVu Sans Mono", monospace; padding: 0 5px; margin: 0 4px 0 12px; border-radius: 2px; }
+.legend span.key { display: inline-block; font: 13px var(--mono); padding: 0 5px; margin: 0 4px 0 12px; border-radius: 2px; }
 .segment { break-inside: avoid; page-break-inside: avoid; margin: 0 0 10px; }
 .segment .title { font-size: 13px; font-weight: 600; margin-bottom: 1px; }
 .segment .title .muted { font-weight: 400; }
-pre.alignment { font: 14px/1.3 "DejaVu Sans Mono", "Liberation Mono", monospace; margin: 0 0 4px; white-space: pre; }
+pre.alignment { font: 14px/1.3 var(--mono); margin: 0 0 4px; white-space: pre; }
 pre.alignment .row { color: var(--muted); }
 .m { background: #d4edd6; }
 .s { background: #ffd08a; font-weight: 700; }
@@ -55,8 +47,6 @@ pre.alignment .row { color: var(--muted); }
 .i { background: #e7cdf4; font-style: italic; }
 .footer { margin-top: 30px; font-size: 12px; color: var(--muted); border-top: 1px solid var(--line); padding-top: 8px; }
 @media print {
-  body { max-width: none; padding: 0; font-size: 11px; }
-  h2 { margin-top: 18px; }
   .card.main .value { font-size: 26px; }
   pre.alignment { font-size: 11px; }
   th, td { padding: 2px 5px; }
@@ -65,18 +55,6 @@ pre.alignment .row { color: var(--muted); }
   .card { padding: 6px 10px; min-width: 110px; }
 }
 )";
-
-std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value))
-        return "";
-    char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string fixed(text, result.ptr);
-    if (fixed.find_first_not_of("-0.") == std::string::npos && fixed[0] == '-')
-        fixed.erase(0, 1); // no "-0.000"
-    return fixed;
-}
 
 std::string FixedOr(const std::optional<double>& value, int decimals, const char* otherwise) {
     return value ? Fixed(*value, decimals) : std::string(otherwise);
@@ -241,18 +219,13 @@ void Files(std::string& html, const TPairReport& pair) {
 }
 
 void Parameters(std::string& html, const TPairReport& pair) {
-    const std::size_t rule = static_cast<std::size_t>(pair.TieRule);
-    const std::size_t preset = static_cast<std::size_t>(pair.Preset);
     html += "<h2 id=\"parameters\">Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
     html += "<tr><th class=\"left\">Weight preset</th><td class=\"left\">" +
-            std::to_string(pair.Preset) +
-            (preset < WeightPresetCaptions.size() ? ": " + HtmlEscape(WeightPresetCaptions[preset])
-                                                  : std::string()) +
+            std::to_string(NumberOf(pair.Preset)) + ": " + HtmlEscape(CaptionOf(pair.Preset)) +
             "</td></tr>\n";
-    html +=
-        "<tr><th class=\"left\">Tie rule</th><td class=\"left\">" + std::to_string(pair.TieRule) +
-        (rule < TieRuleCaptions.size() ? ": " + HtmlEscape(TieRuleCaptions[rule]) : std::string()) +
-        "</td></tr>\n";
+    html += "<tr><th class=\"left\">Tie rule</th><td class=\"left\">" +
+            std::to_string(NumberOf(pair.TieRule)) + ": " + HtmlEscape(CaptionOf(pair.TieRule)) +
+            "</td></tr>\n";
     html += "<tr><th class=\"left\">Display width</th><td class=\"left\">" +
             std::to_string(pair.Width) + " columns</td></tr>\n</table>\n</div><div>\n";
     html += "<table>\n<tr><th class=\"axis\">weights</th>";
@@ -461,8 +434,8 @@ std::string ReportHtml(const TPairReport& pair) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Observer agreement: " +
-                       name1 + " and " + name2 + "</title>\n<style>" + StyleSheet +
-                       "</style>\n</head>\n<body>\n";
+                       name1 + " and " + name2 + "</title>\n" + PageStyle(PageRules) +
+                       "</head>\n<body>\n";
     html += "<h1>Observer agreement</h1>\n<p class=\"muted\">Observer 1: <b>" + name1 +
             "</b> &#160;&#183;&#160; observer 2: <b>" + name2 + "</b></p>\n";
     Summary(html, pair);

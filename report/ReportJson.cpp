@@ -1,6 +1,7 @@
 #include "report/ReportJson.h"
 
 #include "core/state/AnalysisOptions.h"
+#include "report/CodeColumns.h"
 #include "report/ReportText.h"
 
 namespace varnik::report {
@@ -30,13 +31,10 @@ TJson FileJson(const TFileFacts& file) {
 }
 
 TJson ParametersJson(const TPairReport& pair) {
-    const std::size_t tieRule = static_cast<std::size_t>(pair.TieRule);
     return {{"weights", pair.Weights},
-            {"preset", pair.Preset},
-            {"tie_rule", pair.TieRule},
-            {"tie_rule_text", tieRule < TieRuleCaptions.size()
-                                  ? TJson(std::string(TieRuleCaptions[tieRule]))
-                                  : TJson(nullptr)},
+            {"preset", NumberOf(pair.Preset)},
+            {"tie_rule", NumberOf(pair.TieRule)},
+            {"tie_rule_text", std::string(CaptionOf(pair.TieRule))},
             {"width", pair.Width}};
 }
 
@@ -80,17 +78,19 @@ TJson NullJson(const TPairReport& pair) {
             {"reason", TextOrNull(null.Reason)}};
 }
 
+TJson CodeCellJson(const TCodeCell& cell) {
+    if (const auto* text = std::get_if<std::string>(&cell))
+        return ValidUtf8(*text);
+    if (const auto* count = std::get_if<std::int64_t>(&cell))
+        return *count;
+    return OrNull(std::get<std::optional<double>>(cell));
+}
+
 TJson CodeJson(const TCodeAgreement& code) {
-    return {{"code", ValidUtf8(code.Code)},
-            {"abbreviation", ValidUtf8(code.Abbreviation)},
-            {"observer1", code.Observer1},
-            {"observer2", code.Observer2},
-            {"agreements", code.Agreements},
-            {"omissions", code.Omissions},
-            {"commissions", code.Commissions},
-            {"confusions_given", code.ConfusionsGiven},
-            {"confusions_received", code.ConfusionsReceived},
-            {"specific_agreement", OrNull(code.SpecificAgreement)}};
+    TJson json = TJson::object();
+    for (const TCodeColumn& column : CodeColumns)
+        json[std::string(column.Name)] = CodeCellJson(column.Cell(code));
+    return json;
 }
 
 TJson SegmentsJson(const TRunResult& run) {

@@ -20,10 +20,16 @@ std::string NumberText(const std::optional<double>& value) {
     return value ? NumberText(*value) : std::string();
 }
 
-std::string IntegerText(std::int64_t value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+std::string Fixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return "";
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string fixed(text, result.ptr);
+    if (fixed.find_first_not_of("-0.") == std::string::npos && fixed[0] == '-')
+        fixed.erase(0, 1);
+    return fixed;
 }
 
 std::string ValidUtf8(std::string_view text) {

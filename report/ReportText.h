@@ -2,6 +2,8 @@
 // Text helpers the report's files share: numbers that read back exactly and never follow
 // the locale, and the quoting of CSV and HTML.
 
+#include "core/base/IntegerText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +16,11 @@ namespace varnik::report {
 std::string NumberText(double value);
 // NumberText, or "" for nothing.
 std::string NumberText(const std::optional<double>& value);
-std::string IntegerText(std::int64_t value);
+using varnik::IntegerText;
+// value with exactly that many decimals, "." as separator whatever the locale, and no "-0.000"
+// for a value that rounds to zero. Not finite: "", as NumberText, so that an undefined figure
+// shows as an empty cell on every page.
+std::string Fixed(double value, int decimals);
 
 // Text as valid UTF-8: a byte that is not part of a valid sequence becomes the character
 // with that byte's value, as the Notes read it (Utf8.h); valid text is returned as it is.

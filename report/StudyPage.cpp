@@ -1,10 +1,10 @@
 #include "report/StudyPage.h"
 
 #include "core/base/Utf8.h"
+#include "report/PageStyle.h"
 #include "report/ReportText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -12,21 +12,31 @@
 namespace varnik::cli {
 namespace {
 
+// One path segment of a link: bytes other than letters, digits and "-._~" as %XX.
+std::string UrlSegment(const std::string& text) {
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                           byte == '_' || byte == '~';
+        if (plain) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += Hex[byte >> 4];
+            encoded += Hex[byte & 15];
+        }
+    }
+    return encoded;
+}
+
 std::string Escape(const std::string& text) {
     return report::HtmlEscape(text);
 }
 
-// Fixed decimals with "." whatever the locale.
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text = error == std::errc() ? std::string(buffer, end) : std::string("?");
-    // "-0.000" reads as a disagreement that is not there.
-    if (text.find_first_not_of("-0.") == std::string::npos && text.front() == '-')
-        text.erase(0, 1);
-    return text;
-}
+using report::Fixed;
 
 std::string Px(double value) {
     return Fixed(value, 1);
@@ -52,40 +62,35 @@ std::string IntervalText(const TStudyRow& row) {
     return " [" + Fixed(*row.CiLow, 2) + ", " + Fixed(*row.CiHigh, 2) + "]";
 }
 
-const char* const Style = R"(<style>
-body { font: 14px/1.4 system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; color: #1d2330;
-       margin: 24px auto; max-width: 1400px; padding: 0 16px; }
-h1 { font-size: 22px; margin: 0 0 4px; }
-h2 { font-size: 17px; margin: 28px 0 8px; border-bottom: 1px solid #d5dae3; padding-bottom: 4px; }
-.lead { color: #4a5568; margin: 0 0 12px; }
+// The rules of this page's own parts, after the shared ones (PageStyle.h).
+constexpr std::string_view PageRules = R"(
+body { max-width: 1400px; }
+.lead { color: var(--muted); margin: 0 0 12px; }
 .figures { display: flex; flex-wrap: wrap; gap: 10px; }
-.figure { border: 1px solid #d5dae3; border-radius: 6px; padding: 6px 12px; min-width: 90px; }
+.figure { border: 1px solid var(--line); border-radius: 6px; padding: 6px 12px; min-width: 90px; }
 .figure b { display: block; font-size: 20px; font-variant-numeric: tabular-nums; }
-.figure span { color: #4a5568; font-size: 12px; }
+.figure span { color: var(--muted); font-size: 12px; }
 svg { display: block; max-width: 100%; height: auto; }
-svg text { font: 12px system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; fill: #1d2330; }
-svg .axis text { fill: #4a5568; font-size: 11px; }
-svg a text { fill: #1f5fbf; }
-table { border-collapse: collapse; font-size: 12.5px; width: 100%; }
-th, td { border: 1px solid #d5dae3; padding: 3px 6px; text-align: left; vertical-align: top; }
-th { background: #eef1f6; position: sticky; top: 0; }
+svg text { font: 12px var(--sans); fill: var(--ink); }
+svg .axis text { fill: var(--muted); font-size: 11px; }
+svg a text { fill: var(--link); }
+svg .below { fill: var(--bad); }
+table { font-size: 12.5px; width: 100%; }
+th, td { padding: 3px 6px; text-align: left; vertical-align: top; }
+th { position: sticky; top: 0; }
 .wide { overflow-x: auto; }
 td.message { min-width: 16em; }
-svg .below { fill: #b42318; }
-td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-tr.pooled td { font-weight: 600; border-top: 2px solid #1d2330; background: #f6f8fb; }
+td.num { text-align: right; white-space: nowrap; }
+tr.pooled td { font-weight: 600; border-top: 2px solid var(--ink); background: #f6f8fb; }
 .status { font-weight: 600; white-space: nowrap; }
-.status-ok { color: #1e7b34; }
-.status-rejected, .status-unreadable, .status-unpaired { color: #b42318; }
-.note { color: #4a5568; font-size: 12px; }
-a { color: #1f5fbf; }
+.status-ok { color: var(--good); }
+.status-rejected, .status-unreadable, .status-unpaired { color: var(--bad); }
+.note { color: var(--muted); font-size: 12px; }
 @media print {
-  body { margin: 0; max-width: none; font-size: 11px; }
   th { position: static; }
   .wide { overflow: visible; }
   tr, svg { break-inside: avoid; }
 }
-</style>
 )";
 
 struct TForestScale {
@@ -382,25 +387,6 @@ std::string IntervalNote(const TStudyPageFacts& facts) {
 
 } // namespace
 
-std::string UrlSegment(const std::string& text) {
-    static const char* const Hex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                           byte == '_' || byte == '~';
-        if (plain) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += Hex[byte >> 4];
-            encoded += Hex[byte & 15];
-        }
-    }
-    return encoded;
-}
-
 std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& pooled,
                           const TStudyPageFacts& facts) {
     const std::size_t okPairs = static_cast<std::size_t>(std::count_if(
@@ -408,7 +394,7 @@ std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& p
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Agreement study</title>\n";
-    html += Style;
+    html += report::PageStyle(PageRules);
     html += "</head>\n<body>\n<h1>Agreement study</h1>\n<p class=\"lead\">" + Escape(Lead(rows)) +
             "</p>\n";
     html += PooledSection(pooled, facts, okPairs);

@@ -24,7 +24,4 @@ struct TStudyPageFacts {
 std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& pooled,
                           const TStudyPageFacts& facts);
 
-// One path segment of a link: bytes other than letters, digits and "-._~" as %XX.
-std::string UrlSegment(const std::string& text);
-
 } // namespace varnik::cli

@@ -9,6 +9,25 @@
 namespace varnik::cli {
 namespace {
 
+// A result value as the CSV table writes it: empty where undefined, numbers in the
+// shortest text that reads back as the same value.
+std::string CellText(const TStudyCell& cell) {
+    return std::visit(
+        [](const auto& value) -> std::string {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return value;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return report::NumberText(value);
+            } else {
+                return report::IntegerText(value);
+            }
+        },
+        cell);
+}
+
 void WriteCsvLine(std::ostream& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
@@ -104,23 +123,6 @@ private:
 };
 
 } // namespace
-
-std::string CellText(const TStudyCell& cell) {
-    return std::visit(
-        [](const auto& value) -> std::string {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return {};
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                return value;
-            } else if constexpr (std::is_same_v<T, double>) {
-                return report::NumberText(value);
-            } else {
-                return report::IntegerText(value);
-            }
-        },
-        cell);
-}
 
 std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out) {
     return std::make_unique<TCsvTableWriter>(out);

@@ -24,8 +24,4 @@ public:
 std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out);
 std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out);
 
-// A result value as the CSV table writes it: empty where undefined, numbers in the
-// shortest text that reads back as the same value.
-std::string CellText(const TStudyCell& cell);
-
 } // namespace varnik::cli

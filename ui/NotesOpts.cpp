@@ -36,7 +36,7 @@ bool FitsWidthPosition(int width) {
 
 } // namespace
 
-TNotesOpts::TNotesOpts(QWidget* owner, const varnik::TAnalysisOptions& current)
+TNotesOpts::TNotesOpts(QWidget* owner, const TOptionSettings& current)
     : QDialog(owner), options_(current) {
     setObjectName(QStringLiteral("NotesOpts"));
     setWindowTitle(QStringLiteral("Notes options"));
@@ -72,7 +72,7 @@ TNotesOpts::TNotesOpts(QWidget* owner, const varnik::TAnalysisOptions& current)
     FormCreate(current);
 }
 
-void TNotesOpts::FormCreate(const varnik::TAnalysisOptions& current) {
+void TNotesOpts::FormCreate(const TOptionSettings& current) {
     ShowAlignBox->setChecked(current.ShowAlign);
     ShowDLPMatricesBox->setChecked(current.ShowDLPMatrices);
     ShowKappaTableBox->setChecked(current.ShowKappaTable);

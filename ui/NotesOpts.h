@@ -3,7 +3,7 @@
 // display. Created for one showing with the current values; OK stores what it shows, the
 // close button stores nothing.
 
-#include "core/state/AnalysisOptions.h"
+#include "ui/OptionSettings.h"
 
 #include <QDialog>
 
@@ -18,20 +18,20 @@ class TNotesOpts : public QDialog {
 
 public:
     // The width field shows current.OutputWidth at the nearest bound of 80..250.
-    TNotesOpts(QWidget* owner, const varnik::TAnalysisOptions& current);
+    TNotesOpts(QWidget* owner, const TOptionSettings& current);
 
     // The stored width did not fit the field's 16-bit position: the caller reports the range
     // check error as the dialog opens; the field shows 80.
     bool widthOutOfRange() const { return widthOutOfRange_; }
     // The options with what OK stored: the three display options and the width; the rest as
     // given. Valid after exec() returned QDialog::Accepted.
-    const varnik::TAnalysisOptions& options() const { return options_; }
+    const TOptionSettings& options() const { return options_; }
 
 private slots:
     void ButtonOKClick();
 
 private:
-    void FormCreate(const varnik::TAnalysisOptions& current);
+    void FormCreate(const TOptionSettings& current);
 
     QFrame* Panel1 = nullptr;
     QCheckBox* ShowAlignBox = nullptr;
@@ -42,6 +42,6 @@ private:
     QLabel* WidthLabel = nullptr;
     QPushButton* ButtonOK = nullptr;
 
-    varnik::TAnalysisOptions options_;
+    TOptionSettings options_;
     bool widthOutOfRange_ = false;
 };

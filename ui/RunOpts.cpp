@@ -21,7 +21,7 @@ constexpr int OkTop = 124;
 
 } // namespace
 
-TRunOpts::TRunOpts(QWidget* owner, const varnik::TAnalysisOptions& current)
+TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current)
     : QDialog(owner), options_(current) {
     setObjectName(QStringLiteral("RunOpts"));
     setWindowTitle(QStringLiteral("Compute options"));

@@ -3,7 +3,7 @@
 // one showing with the current tie rule; OK stores the selected item, the close button
 // stores nothing.
 
-#include "core/state/AnalysisOptions.h"
+#include "ui/OptionSettings.h"
 
 #include <QDialog>
 
@@ -18,12 +18,12 @@ class TRunOpts : public QDialog {
 public:
     // Selects item current.TieRule, limited to the group: above 3 selects item 3, below 0
     // none.
-    TRunOpts(QWidget* owner, const varnik::TAnalysisOptions& current);
+    TRunOpts(QWidget* owner, const TOptionSettings& current);
 
     // The selected item, -1 when none is; what OK stores.
     int tieRule() const;
     // The options with the tie rule OK stored; the rest as given.
-    const varnik::TAnalysisOptions& options() const { return options_; }
+    const TOptionSettings& options() const { return options_; }
 
 private slots:
     void ButtonOKClick();
@@ -37,5 +37,5 @@ private:
     QButtonGroup* RadioGroup1Items = nullptr;
     QPushButton* ButtonOK = nullptr;
 
-    varnik::TAnalysisOptions options_;
+    TOptionSettings options_;
 };

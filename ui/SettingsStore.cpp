@@ -68,7 +68,7 @@ TVarnikSettings ReadVarnikSettings() {
     TVarnikSettings values;
     try {
         const std::unique_ptr<QSettings> store = OpenStore();
-        varnik::TAnalysisOptions& options = values.Options;
+        TOptionSettings& options = values.Options;
         values.DataDirectory = ReadText(*store, DataDirectoryName, values.DataDirectory);
         options.ShowAlign = ReadBoolean(*store, ShowAlignName, options.ShowAlign);
         options.ShowDLPMatrices = ReadBoolean(*store, ShowDLPMatricesName, options.ShowDLPMatrices);
@@ -84,7 +84,7 @@ TVarnikSettings ReadVarnikSettings() {
 bool WriteVarnikSettings(const TVarnikSettings& values) {
     try {
         const std::unique_ptr<QSettings> store = OpenStore();
-        const varnik::TAnalysisOptions& options = values.Options;
+        const TOptionSettings& options = values.Options;
         store->setValue(DataDirectoryName, values.DataDirectory);
         store->setValue(ShowAlignName, BooleanText(options.ShowAlign));
         store->setValue(ShowDLPMatricesName, BooleanText(options.ShowDLPMatrices));

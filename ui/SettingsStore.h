@@ -5,14 +5,14 @@
 // "Varnik", holds the six values, all as text. The store is opened for one pass of reading
 // or writing and closed right after it.
 
-#include "core/state/AnalysisOptions.h"
+#include "ui/OptionSettings.h"
 
 #include <QString>
 
 // The data directory, kept and written back but used by nothing, beside the five options.
 struct TVarnikSettings {
     QString DataDirectory = QStringLiteral("C:\\");
-    varnik::TAnalysisOptions Options;
+    TOptionSettings Options;
 };
 
 // Reads "Data Directory", "ShowAlign", "ShowDLPMatrices", "ShowKappaTable", "OutputWidth"

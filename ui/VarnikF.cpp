@@ -93,10 +93,8 @@ QString TVarnikF::StatusPanelText(int panel) const {
     return statusPanels_[panel]->text();
 }
 
-varnik::TAnalysisOptions TVarnikF::AnalysisOptions() const {
-    varnik::TAnalysisOptions options = options_;
-    options.DecimalSeparator = QLocale().decimalPoint().toStdString();
-    return options;
+varnik::TAnalysisOptions TVarnikF::OptionsForRun() const {
+    return RunOptionsFrom(options_, QLocale().decimalPoint().toStdString());
 }
 
 std::vector<std::string> TVarnikF::NotesLines() const {
@@ -159,7 +157,7 @@ void TVarnikF::OpenSecondFile() {
     if (!ShowInputRoadOutcome(varnik::CheckBothFiles(state_)))
         return;
     SetWorkflowState(TWorkflowMoment::BothFilesAccepted);
-    ApplyPreset(0);
+    ApplyPreset(varnik::TWeightPreset::InsertDelete2Substitute1);
 }
 
 // File f from the open dialog: false when the dialog was cancelled or the file is no Event
@@ -185,25 +183,25 @@ bool TVarnikF::ShowInputRoadOutcome(const varnik::TStepOutcome& outcome) {
 
 // The code table and the weights.
 
-void TVarnikF::ApplyPreset(int preset) {
+void TVarnikF::ApplyPreset(varnik::TWeightPreset preset) {
     varnik::ApplyWeightPreset(state_.DistanceWeights, state_.CodeCount, preset);
     ShowWeights(*GridDistance, state_.DistanceWeights, state_.CodeCount);
 }
 
 void TVarnikF::Distance110Click() {
-    RunCommand([this] { ApplyPreset(0); });
+    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::InsertDelete2Substitute1); });
 }
 
 void TVarnikF::Distance111Click() {
-    RunCommand([this] { ApplyPreset(1); });
+    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::AllOne); });
 }
 
 void TVarnikF::Distance112Click() {
-    RunCommand([this] { ApplyPreset(2); });
+    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::Substitute2); });
 }
 
 void TVarnikF::Distance113Click() {
-    RunCommand([this] { ApplyPreset(3); });
+    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::NeverSubstitute); });
 }
 
 // Page changes: TUserPageChanges announces the user's, before they take effect.
@@ -229,7 +227,7 @@ void TVarnikF::AlighWithDistanceClick() {
     RunCommand([this] {
         ReadWeights(*GridDistance, state_.DistanceWeights, state_.CodeCount);
         TRunFeedback progress(*runProgress_, *notes_);
-        varnik::RunAlignment(state_, state_.DistanceWeights, AnalysisOptions(), *notes_, &progress);
+        varnik::RunAlignment(state_, state_.DistanceWeights, OptionsForRun(), *notes_, &progress);
         progress.Finish();
     });
 }

@@ -8,10 +8,10 @@
 // (and nothing else) find them.
 
 #include "core/base/StepOutcome.h"
-#include "core/state/AnalysisOptions.h"
 #include "core/state/AnalysisState.h"
 #include "ui/Dialogs.h"
 #include "ui/NotesView.h"
+#include "ui/OptionSettings.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -45,8 +45,11 @@ public:
 
     // Text of status bar panel 0 (first file) or 1 (second file).
     QString StatusPanelText(int panel) const;
+    // The five options as the settings keep them.
+    TOptionSettings AnalysisOptions() const { return options_; }
     // The options a run uses: the settings' five, with the user's decimal separator.
-    varnik::TAnalysisOptions AnalysisOptions() const;
+    // RangeError when the stored tie rule names no rule.
+    varnik::TAnalysisOptions OptionsForRun() const;
     // The data directory as read from the settings; written back at the close.
     const QString& DataDirectory() const { return dataDirectory_; }
     // Set by the Notes writers when a matrix or an alignment display was written; cleared
@@ -106,7 +109,7 @@ private:
     bool OpenEventFile(int f);
     void OpenSecondFile();
     void FocusShownPage();
-    void ApplyPreset(int preset);
+    void ApplyPreset(varnik::TWeightPreset preset);
     bool SaveNotes();
     bool ShowInputRoadOutcome(const varnik::TStepOutcome& outcome);
     // Runs a command's body: flushes its Notes lines, and shows an error that stops it in the
@@ -116,7 +119,7 @@ private:
     // The settings (read at FormCreate, written at FormClose; the options changed by the
     // option dialogs).
     QString dataDirectory_;
-    varnik::TAnalysisOptions options_;
+    TOptionSettings options_;
     bool notesChanged_ = false;
     varnik::TAnalysisState state_;
 

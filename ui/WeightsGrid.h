@@ -8,7 +8,7 @@
 //   X            2      0   1
 //   Y            2      1   0
 
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
 
 #include <string>
 #include <vector>

@@ -222,22 +222,8 @@ TKappaFit ComputeKappaFit(TAnalysisState& state) {
     return FitKappa(counts, k);
 }
 
-double ComputeKappaValue(TAnalysisState& state, int* iterations) {
-    const TKappaFit fit = ComputeKappaFit(state);
-    if (iterations)
-        *iterations = fit.Iterations;
-    return fit.Kappa();
-}
-
 void PrintKappaLine(const TKappaFit& fit, TNotesSink& notes, std::string_view decimalSeparator) {
     notes.AppendLine("Kappa = " + FormatKappa(fit.Kappa(), decimalSeparator));
-}
-
-TKappaFit ComputeKappa(TAnalysisState& state, TNotesSink& notes,
-                       std::string_view decimalSeparator) {
-    const TKappaFit fit = ComputeKappaFit(state);
-    PrintKappaLine(fit, notes, decimalSeparator);
-    return fit;
 }
 
 std::string FormatKappa(double kappa, std::string_view decimalSeparator) {

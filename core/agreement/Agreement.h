@@ -60,15 +60,9 @@ TKappaFit FitKappaConverged(const TCountMatrix& counts, int k);
 // Writes the observed margins into row and column K+1 of the state's tallies, then fits.
 TKappaFit ComputeKappaFit(TAnalysisState& state);
 
-// ComputeKappaFit's kappa. Throws FloatError when it is undefined.
-double ComputeKappaValue(TAnalysisState& state, int* iterations = nullptr);
-
 // The line "Kappa = " and the value. Throws FloatError when kappa is undefined, before
 // writing. Does not mark the Notes.
 void PrintKappaLine(const TKappaFit& fit, TNotesSink& notes, std::string_view decimalSeparator);
-
-// ComputeKappaFit, then PrintKappaLine; returns the fit.
-TKappaFit ComputeKappa(TAnalysisState& state, TNotesSink& notes, std::string_view decimalSeparator);
 
 // Kappa as the Notes write it: two decimals (an exact tie rounds away from zero), never
 // "-0.00", at most 7 significant digits, exponent notation beyond 7 integer digits.

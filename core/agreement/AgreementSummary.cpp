@@ -12,6 +12,14 @@ std::string NameAt(const std::vector<std::string>& names, int index) {
                                                   : std::string();
 }
 
+// 2 x agreements / (observer 1 + observer 2): nothing when neither observer coded it.
+void SetSpecificAgreement(TCodeAgreement& row) {
+    const std::int64_t totals = row.Observer1 + row.Observer2;
+    if (totals != 0)
+        row.SpecificAgreement =
+            2.0 * static_cast<double>(row.Agreements) / static_cast<double>(totals);
+}
+
 TCodeAgreement CodeRow(const TCountMatrix& counts, int k, int code) {
     TCodeAgreement row;
     for (int other = 0; other <= k; ++other) {
@@ -23,10 +31,7 @@ TCodeAgreement CodeRow(const TCountMatrix& counts, int k, int code) {
     row.Commissions = counts[0][code];
     row.ConfusionsGiven = row.Observer1 - row.Agreements - row.Omissions;
     row.ConfusionsReceived = row.Observer2 - row.Agreements - row.Commissions;
-    const std::int64_t totals = row.Observer1 + row.Observer2;
-    if (totals != 0)
-        row.SpecificAgreement =
-            2.0 * static_cast<double>(row.Agreements) / static_cast<double>(totals);
+    SetSpecificAgreement(row);
     return row;
 }
 
@@ -115,10 +120,7 @@ TCodeAgreement AllCodes(const TAgreementSummary& summary) {
         all.ConfusionsGiven += code.ConfusionsGiven;
         all.ConfusionsReceived += code.ConfusionsReceived;
     }
-    const std::int64_t totals = all.Observer1 + all.Observer2;
-    if (totals != 0)
-        all.SpecificAgreement =
-            2.0 * static_cast<double>(all.Agreements) / static_cast<double>(totals);
+    SetSpecificAgreement(all);
     return all;
 }
 

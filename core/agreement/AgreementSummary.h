@@ -5,7 +5,7 @@
 // kappa line) and, for comparison, Cohen's kappa over the paired events only.
 
 #include "core/agreement/RunResult.h"
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
 
 #include <cstdint>
 #include <optional>

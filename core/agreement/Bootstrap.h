@@ -7,7 +7,7 @@
 // without the library's distributions.
 
 #include "core/agreement/RunResult.h"
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
 
 #include <cstdint>
 #include <random>

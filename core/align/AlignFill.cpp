@@ -61,7 +61,7 @@ template <int Rule, bool FillL> void FillCellsForRule(const TPairView& v) {
     FillCells<TieOrders[Rule][0], TieOrders[Rule][1], TieOrders[Rule][2], FillL>(v);
 }
 
-template <bool FillL> void FillCellsScalar(const TPairView& v, int tieRule) {
+template <bool FillL> void FillCellsScalar(const TPairView& v, TTieRule tieRule) {
     fill::WithTieRule(tieRule, [&]<int Rule>() { FillCellsForRule<Rule, FillL>(v); });
 }
 
@@ -130,7 +130,7 @@ TFillPlan PlanFill(const TWeightMatrix& weights, bool fillL) {
     return plan;
 }
 
-void FillMatrices(const TPairView& view, int tieRule, const TFillPlan& plan) {
+void FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPlan& plan) {
     fill::FillBoundaries(view, plan.FillL);
     if (plan.FillL) {
         FillCellsScalar<true>(view, tieRule);

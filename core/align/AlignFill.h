@@ -8,7 +8,8 @@
 // every weight lies in -127..127 (a path has at most 200 moves) and leave L alone: the
 // alignment counts its diagonal moves in the traceback instead.
 
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <array>
 #include <cstdint>
@@ -73,6 +74,6 @@ TFillPlan PlanFill(const TWeightMatrix& weights, bool fillL);
 
 // Fills D and P over rows 0..n1 and columns 0..n2 under tie rule 0..3, and L too when the
 // plan says so; view.w must be the weights the plan was made for.
-void FillMatrices(const TPairView& view, int tieRule, const TFillPlan& plan);
+void FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPlan& plan);
 
 } // namespace varnik

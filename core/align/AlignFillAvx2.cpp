@@ -201,7 +201,7 @@ bool ProcessorRunsAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, int tieRule) {
+void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
     WithTieRule(tieRule, [&]<int Rule>() { FillRows<Rule>(v, plan); });
 }
 

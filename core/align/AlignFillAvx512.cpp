@@ -255,7 +255,7 @@ bool ProcessorRunsAvx512() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
-void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, int tieRule) {
+void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
     if (v.n1 <= 0 || v.n2 <= 0)
         return;
     WithTieRule(tieRule, [&]<int Rule>() { FillRowsOfWidth<Rule>(v, plan); });

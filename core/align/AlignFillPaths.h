@@ -3,29 +3,31 @@
 // per-function target attributes; AlignFill.cpp chooses among them at run time.
 
 #include "core/align/AlignFill.h"
+#include "core/base/Errors.h"
 
 namespace varnik::fill {
 
 // The boundary row and column of D and P (and of L when asked).
 void FillBoundaries(const TPairView& v, bool fillL);
 
-// Calls body.template operator()<Rule>() with tie rule 0..3 (any other value as 3) as a
-// compile-time constant, so each path's inner loop is specialised per tie order.
-template <typename Body> void WithTieRule(int tieRule, Body&& body) {
+// Calls body.template operator()<Rule>() with the tie rule's number as a compile-time
+// constant, so each path's inner loop is specialised per tie order.
+template <typename Body> void WithTieRule(TTieRule tieRule, Body&& body) {
     switch (tieRule) {
-    case 0:
+    case TTieRule::SubstituteDeleteInsert:
         body.template operator()<0>();
-        break;
-    case 1:
+        return;
+    case TTieRule::SubstituteInsertDelete:
         body.template operator()<1>();
-        break;
-    case 2:
+        return;
+    case TTieRule::DeleteSubstituteInsert:
         body.template operator()<2>();
-        break;
-    default:
+        return;
+    case TTieRule::InsertSubstituteDelete:
         body.template operator()<3>();
-        break;
+        return;
     }
+    throw RangeError(); // no rule of that number: the value was not checked where it entered
 }
 
 bool ProcessorRunsAvx2();
@@ -33,7 +35,7 @@ bool ProcessorRunsAvx512();
 
 // Cells (1..n1, 1..n2) of D and P; the boundaries must be filled. The plan's narrow weight
 // tables must hold view.w.
-void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, int tieRule);
-void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, int tieRule);
+void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
+void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
 
 } // namespace varnik::fill

@@ -146,8 +146,7 @@ void PrintAlignment(const TAnalysisState& state, std::span<const TAlignedColumn>
     notes.MarkNotesChanged();
 }
 
-} // namespace
-
+// The Notes lines of one matrix: its title, then rows 0..rows of columns 0..columns.
 void PrintMatrix(const char* title, const TEventMatrix& matrix, int rows, int columns,
                  TNotesSink& notes) {
     notes.AppendLine(title);
@@ -165,12 +164,15 @@ void PrintMatrix(const char* title, const TEventMatrix& matrix, int rows, int co
     notes.MarkNotesChanged();
 }
 
-TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule) {
+} // namespace
+
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights,
+                               TTieRule tieRule) {
     return AlignSegment(state, weights, tieRule, PlanFill(weights, true));
 }
 
-TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
-                               const TFillPlan& plan) {
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights,
+                               TTieRule tieRule, const TFillPlan& plan) {
     // Prove every bound of the pair once, so the recurrence needs no check per cell.
     const int n1 = state.SequenceLength[1];
     const int n2 = state.SequenceLength[2];
@@ -178,8 +180,6 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
         throw RangeError();
     CheckCodes(state.Sequences[1], n1);
     CheckCodes(state.Sequences[2], n2);
-    if (tieRule < 0 || tieRule >= static_cast<int>(TieOrders.size()))
-        throw RangeError();
 
     const TPairView view{n1,
                          n2,

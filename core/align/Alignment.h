@@ -39,12 +39,13 @@ struct TSegmentAlignment {
 // weights W under tie rule 0..3; the D, L and P matrices of the state hold the fill after.
 // Throws RangeError for a length outside 0..100, a code index outside 0..25 or a tie rule
 // outside 0..3, before anything is changed.
-TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule);
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights,
+                               TTieRule tieRule);
 
 // The same by a fill plan made for weights (PlanFill): L is left as it was unless the plan
 // fills it.
-TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
-                               const TFillPlan& plan);
+TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights,
+                               TTieRule tieRule, const TFillPlan& plan);
 
 // Adds every column of the alignment to the tallies, [file-1 code][file-2 code], nil 0.
 void AddTallies(TCountMatrix& counts, const TSegmentAlignment& alignment);
@@ -54,9 +55,5 @@ void AddTallies(TCountMatrix& counts, const TSegmentAlignment& alignment);
 // segment number, and always "LCS = " and "GLD = ".
 void PrintSegmentNotes(const TAnalysisState& state, const TSegmentAlignment& alignment,
                        const TAnalysisOptions& options, TNotesSink& notes);
-
-// The Notes lines of one matrix: its title, then rows 0..rows of columns 0..columns.
-void PrintMatrix(const char* title, const TEventMatrix& matrix, int rows, int columns,
-                 TNotesSink& notes);
 
 } // namespace varnik

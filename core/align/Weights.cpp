@@ -7,10 +7,11 @@
 
 namespace varnik {
 
-void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, int preset) {
-    if (preset < 0 || preset >= static_cast<int>(WeightPresets.size()))
-        throw RangeError();
-    const TWeightPresetCosts& values = WeightPresets[static_cast<std::size_t>(preset)];
+void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, TWeightPreset preset) {
+    const auto n = static_cast<std::size_t>(NumberOf(preset));
+    if (n >= WeightPresets.size())
+        throw RangeError(); // a number cast to a preset without WeightPresetFromNumber
+    const TWeightPresetCosts& values = WeightPresets[n];
     weights[0][0] = values.Match;
     for (int a = 1; a <= codeCount; ++a) {
         weights[a][a] = values.Match;

@@ -1,7 +1,8 @@
 #pragma once
 // The weight presets of the Weights menu and the conversion of a typed weight.
 
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <array>
 #include <string_view>
@@ -22,9 +23,9 @@ inline constexpr std::array<TWeightPresetCosts, 4> WeightPresets{{
     {0, 1, 3},
 }};
 
-// Fills rows and columns 0..codeCount of W from preset n (0..3); other cells keep their
-// values. Throws RangeError for n outside 0..3 or codeCount above 25.
-void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, int preset);
+// Fills rows and columns 0..codeCount of W from the preset; other cells keep their values.
+// Throws RangeError for codeCount above 25.
+void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, TWeightPreset preset);
 
 // A weight cell's text as a 32-bit integer: an optional sign and decimal digits, blanks
 // around them allowed. Throws ConversionError ("'x' is not a valid integer value").

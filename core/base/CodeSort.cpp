@@ -1,17 +1,22 @@
 #include "core/base/CodeSort.h"
 
+#include "core/base/LowerAscii.h"
+
 #include <algorithm>
 
 namespace varnik {
 namespace {
 
-std::string LowerAscii(const std::string& text) {
-    std::string lower = text;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
+// True when a comes before b in the code order of the given locale.
+bool CodeLess(const std::string& a, const std::string& b, const std::locale& collation) {
+    const auto& collate = std::use_facet<std::collate<char>>(collation);
+    const std::string la = LowerAscii(a);
+    const std::string lb = LowerAscii(b);
+    const int order =
+        collate.compare(la.data(), la.data() + la.size(), lb.data(), lb.data() + lb.size());
+    if (order != 0)
+        return order < 0;
+    return a < b;
 }
 
 } // namespace
@@ -22,17 +27,6 @@ std::locale UserCollationLocale() {
     } catch (const std::exception&) {
         return std::locale::classic();
     }
-}
-
-bool CodeLess(const std::string& a, const std::string& b, const std::locale& collation) {
-    const auto& collate = std::use_facet<std::collate<char>>(collation);
-    const std::string la = LowerAscii(a);
-    const std::string lb = LowerAscii(b);
-    const int order =
-        collate.compare(la.data(), la.data() + la.size(), lb.data(), lb.data() + lb.size());
-    if (order != 0)
-        return order < 0;
-    return a < b;
 }
 
 void SortCodeList(std::vector<std::string>& codes, const std::locale& collation) {

@@ -13,9 +13,6 @@ namespace varnik {
 // The user's collation (from the environment), or the classic one when it is unusable.
 std::locale UserCollationLocale();
 
-// True when a comes before b in the code order of the given locale.
-bool CodeLess(const std::string& a, const std::string& b, const std::locale& collation);
-
 void SortCodeList(std::vector<std::string>& codes,
                   const std::locale& collation = UserCollationLocale());
 

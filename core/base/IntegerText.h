@@ -14,4 +14,10 @@ inline void AppendInteger(std::string& text, std::int64_t value) {
     text.append(digits, result.ptr);
 }
 
+inline std::string IntegerText(std::int64_t value) {
+    std::string text;
+    AppendInteger(text, value);
+    return text;
+}
+
 } // namespace varnik

@@ -1,6 +1,7 @@
 #include "core/check/ProblemCheck.h"
 
 #include "core/base/CodeSort.h"
+#include "core/base/LowerAscii.h"
 #include "core/check/CodeMatch.h"
 #include "core/check/DataPartProblems.h"
 #include "core/check/ProblemList.h"
@@ -30,14 +31,6 @@ std::string Times(int n) {
     if (n == 2)
         return "twice";
     return std::to_string(n) + " times";
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 class TPairCheck {

@@ -225,6 +225,16 @@ void ResetReader(TAnalysisState& state, int f, bool startInDataPart) {
     state.LineIndex[f] = -1;
 }
 
+void PutReaderAtEnd(TAnalysisState& state, int f, int lastLineIndex) {
+    ResetReader(state, f, true);
+    state.FileExhausted[f] = true;
+    state.LineIndex[f] = lastLineIndex;
+}
+
+void ReplaySessionLabel(TAnalysisState& state, int f, const std::string& label) {
+    state.SessionLabel[f] = label;
+}
+
 std::string_view ReadTokenView(TAnalysisState& state, int f) {
     if (state.LineRest[f].Empty())
         NextLine(state, f);

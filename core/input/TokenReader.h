@@ -23,6 +23,15 @@ namespace varnik {
 // Clears the three flags; keeps SessionLabel[f].
 void ResetReader(TAnalysisState& state, int f, bool startInDataPart);
 
+// Puts file f's reader where reading its data part to the end leaves it: in the data part,
+// past its last line (lastLineIndex), the file exhausted, the other two flags clear. Keeps
+// SessionLabel[f].
+void PutReaderAtEnd(TAnalysisState& state, int f, int lastLineIndex);
+
+// Sets SessionLabel[f] to a label this reader read earlier, where a run that replays kept
+// segments passes the place the reader met it.
+void ReplaySessionLabel(TAnalysisState& state, int f, const std::string& label);
+
 // The next token of file f, or "" at the end of the file. Sets the flags of file f.
 std::string ReadToken(TAnalysisState& state, int f);
 

@@ -4,7 +4,8 @@
 // line ends and "" for one quote. Blank lines are skipped; a UTF-8 byte-order mark at the
 // start is skipped.
 
-#include <stdexcept>
+#include "core/base/Errors.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,9 @@ struct TCsvRecord {
 
 // A table that does not follow the rules; Line() is where the fault is (for a quote never
 // closed, the line on which it opened).
-class CsvError : public std::runtime_error {
+class CsvError : public VarnikError {
 public:
-    CsvError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    CsvError(int line, const std::string& message) : VarnikError(message), line_(line) {}
     int Line() const { return line_; }
 
 private:

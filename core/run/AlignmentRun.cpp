@@ -150,11 +150,10 @@ void RunByReading(TAnalysisState& state, TPairRunner& runner) {
 }
 
 // Whether what the check pass kept still describes the files and the code table: nothing
-// was opened since, no code changed, and the tie rule lets every pair be aligned (a bad
-// one stops the run at its first pair, which reading reproduces exactly).
-bool KeptSegmentsFit(const TAnalysisState& state, int tieRule) {
+// was opened since and no code changed.
+bool KeptSegmentsFit(const TAnalysisState& state) {
     const TKeptSegments& kept = state.Kept;
-    if (!kept.Valid || tieRule < 0 || tieRule >= static_cast<int>(TieOrders.size()))
+    if (!kept.Valid)
         return false;
     const std::size_t codes = kept.Codes.size();
     if (static_cast<int>(codes) != state.CodeCount || state.CodeTable.size() < codes)
@@ -184,18 +183,6 @@ std::uint8_t ReadKeptSegment(TAnalysisState& state, int f, std::size_t& next) {
     return event;
 }
 
-// The readers where reading both files to their ends would have left them.
-void PutReadersAtTheEnd(TAnalysisState& state) {
-    for (int f = 1; f <= 2; ++f) {
-        state.InDataPart[f] = true;
-        state.SegmentEnded[f] = false;
-        state.SessionEnded[f] = false;
-        state.FileExhausted[f] = true;
-        state.LineRest[f].Clear();
-        state.LineIndex[f] = state.Kept.Files[f].EndLineIndex;
-    }
-}
-
 // The same pairs from what the check pass kept, with the labels the reader had set at each.
 void RunByKeptSegments(TAnalysisState& state, TPairRunner& runner) {
     const TKeptFile& first = state.Kept.Files[1];
@@ -216,21 +203,23 @@ void RunByKeptSegments(TAnalysisState& state, TPairRunner& runner) {
             sessionEnded = ReadKeptSegment(state, 1, next1) & kept::SessionEnd;
             ReadKeptSegment(state, 2, next2);
             if (label1 < first.Labels.size() && first.Labels[label1].First == segment)
-                state.SessionLabel[1] = first.Labels[label1++].Text;
+                ReplaySessionLabel(state, 1, first.Labels[label1++].Text);
             if (label2 < second.Labels.size() && second.Labels[label2].First == segment)
-                state.SessionLabel[2] = second.Labels[label2++].Text;
+                ReplaySessionLabel(state, 2, second.Labels[label2++].Text);
             ++segment;
             ++state.SegmentNumber;
             runner.AlignPair(session, fraction);
         } while (!sessionEnded);
     } while (next1 < first.Events.size());
-    PutReadersAtTheEnd(state);
+    // The readers where reading both files to their ends would have left them.
+    for (int f = 1; f <= 2; ++f)
+        PutReaderAtEnd(state, f, state.Kept.Files[f].EndLineIndex);
 }
 
 } // namespace
 
-bool RunUsesKeptSegments(const TAnalysisState& state, int tieRule) {
-    return KeptSegmentsFit(state, tieRule);
+bool RunUsesKeptSegments(const TAnalysisState& state) {
+    return KeptSegmentsFit(state);
 }
 
 void ReadSegment(TAnalysisState& state, int f) {
@@ -251,7 +240,7 @@ void ReadSegment(TAnalysisState& state, int f, const TCodeLookup& codes) {
 void RunAlignment(TAnalysisState& state, const TWeightMatrix& weights,
                   const TAnalysisOptions& options, TNotesSink& notes, TRunProgress* progress,
                   TRunResult* results) {
-    const bool kept = RunUsesKeptSegments(state, options.TieRule);
+    const bool kept = RunUsesKeptSegments(state);
     ZeroTallies(state);
     TPairRunner runner(state, weights, options, notes, progress, results);
     if (kept)

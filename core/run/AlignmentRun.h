@@ -27,11 +27,11 @@ void RunAlignment(TAnalysisState& state, const TWeightMatrix& weights,
                   const TAnalysisOptions& options, TNotesSink& notes,
                   TRunProgress* progress = nullptr, TRunResult* results = nullptr);
 
-// Whether a run with tieRule would take its segments from what the check pass kept
+// Whether a run would take its segments from what the check pass kept
 // (Kept) rather than read both files again: the check pass accepted the pair, and
 // neither file nor code table has changed since. Either way the run gives the same lines,
 // results and reader state.
-bool RunUsesKeptSegments(const TAnalysisState& state, int tieRule);
+bool RunUsesKeptSegments(const TAnalysisState& state);
 
 // Reads file f's next segment into Sequences[f] and SequenceLength[f]. The 101st event
 // stops with RangeError.

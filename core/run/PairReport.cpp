@@ -4,8 +4,10 @@
 #include "core/input/EventFile.h"
 #include "core/run/PermutationNull.h"
 #include "core/run/Road.h"
+#include "core/state/AnalysisState.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace varnik {
 namespace {
@@ -109,7 +111,9 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
                           const TPairReportOptions& options, TNotesSink& notes) {
     TPairReport report;
     report.Files = {FileFacts(path1), FileFacts(path2)};
-    TAnalysisState state;
+    // 128 KiB: on the heap, so that a batch worker's thread keeps a small stack.
+    const auto analysis = std::make_unique<TAnalysisState>();
+    TAnalysisState& state = *analysis;
     try {
         const TLineLoader load1 =
             options.LoadFile1 ? options.LoadFile1 : [&path1] { return LoadEventLines(path1); };

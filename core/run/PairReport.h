@@ -11,7 +11,6 @@
 #include "core/base/NotesSink.h"
 #include "core/run/Road.h"
 #include "core/state/AnalysisOptions.h"
-#include "core/state/AnalysisState.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +24,7 @@ namespace varnik {
 enum class TBootstrapUnit { Segment, Session };
 
 struct TPairReportOptions {
-    int Preset = 0; // weight preset 0..3
+    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
     TAnalysisOptions Analysis;
     // Keep the run's results and compute the summary and the interval; off, the pair is run
     // as plainly as before there was a report (no results kept).
@@ -79,8 +78,8 @@ struct TPairReport {
     std::vector<std::string> Codes;
     std::vector<std::string> Abbreviations;
     std::vector<std::vector<std::int32_t>> Weights;
-    int Preset = 0;
-    int TieRule = 0;
+    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
+    TTieRule TieRule = TTieRule::SubstituteDeleteInsert;
     int Width = DefaultOutputWidth; // as the alignment display uses it
 
     // There is a report to write: the run reached its kappa (defined or 0/0).

@@ -18,7 +18,8 @@ TStepOutcome OpenFilePair(TAnalysisState& state, const TLineLoader& load1,
         return matched;
     TStepOutcome checked = CheckBothFiles(state);
     if (checked)
-        ApplyWeightPreset(state.DistanceWeights, state.CodeCount, 0);
+        ApplyWeightPreset(state.DistanceWeights, state.CodeCount,
+                          TWeightPreset::InsertDelete2Substitute1);
     return checked;
 }
 
@@ -27,14 +28,7 @@ TStepOutcome OpenFilePair(TAnalysisState& state, TLineList file1, TLineList file
         state, [&file1] { return std::move(file1); }, [&file2] { return std::move(file2); });
 }
 
-TStepOutcome OpenFilePairFromPaths(TAnalysisState& state, const std::string& path1,
-                                   const std::string& path2) {
-    return OpenFilePair(
-        state, [&path1] { return LoadEventLines(path1); },
-        [&path2] { return LoadEventLines(path2); });
-}
-
-void RunAcceptedPair(TAnalysisState& state, int preset, const TAnalysisOptions& options,
+void RunAcceptedPair(TAnalysisState& state, TWeightPreset preset, const TAnalysisOptions& options,
                      TNotesSink& notes, TRunResult* results, TRunProgress* progress) {
     ApplyWeightPreset(state.DistanceWeights, state.CodeCount, preset);
     CaptureAbbreviations(state);

@@ -26,13 +26,9 @@ TStepOutcome OpenFilePair(TAnalysisState& state, const TLineLoader& load1,
 // OpenFilePair over two texts already in memory.
 TStepOutcome OpenFilePair(TAnalysisState& state, TLineList file1, TLineList file2);
 
-// OpenFilePair over two files on disk (LoadEventLines).
-TStepOutcome OpenFilePairFromPaths(TAnalysisState& state, const std::string& path1,
-                                   const std::string& path2);
-
-// The run of an accepted pair: weight preset 0..3, the abbreviations captured from the
+// The run of an accepted pair: the weight preset, the abbreviations captured from the
 // code table, then RunAlignment. Throws what they throw (VarnikError).
-void RunAcceptedPair(TAnalysisState& state, int preset, const TAnalysisOptions& options,
+void RunAcceptedPair(TAnalysisState& state, TWeightPreset preset, const TAnalysisOptions& options,
                      TNotesSink& notes, TRunResult* results = nullptr,
                      TRunProgress* progress = nullptr);
 

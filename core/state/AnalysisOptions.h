@@ -52,7 +52,7 @@ struct TAnalysisOptions {
     bool ShowDLPMatrices = false;
     bool ShowKappaTable = false;
     int OutputWidth = DefaultOutputWidth;
-    int TieRule = 0;
+    TTieRule TieRule = TTieRule::SubstituteDeleteInsert;
     // The decimal separator of the kappa line: the caller's locale's, not a setting.
     std::string DecimalSeparator = ".";
 };
@@ -78,5 +78,12 @@ inline constexpr std::array<std::string_view, 4> WeightPresetCaptions{
     "Ins=1, del=1, sub=2",
     "Ins=1, del=1, sub=3 (no)",
 };
+
+constexpr std::string_view CaptionOf(TTieRule rule) {
+    return TieRuleCaptions.at(static_cast<std::size_t>(NumberOf(rule)));
+}
+constexpr std::string_view CaptionOf(TWeightPreset preset) {
+    return WeightPresetCaptions.at(static_cast<std::size_t>(NumberOf(preset)));
+}
 
 } // namespace varnik

@@ -42,7 +42,6 @@ public:
     const TDeclaredCodes& Declared(int index) const { return declared_[Slot(index)]; }
 
     void DesignateAgreedList() { agreedIsFirst_ = true; }
-    bool AgreedListDesignated() const { return agreedIsFirst_; }
 
 private:
     int Slot(int index) const {

@@ -5,7 +5,7 @@
 // in one pair of files would tally.
 
 #include "core/agreement/Bootstrap.h"
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
 #include "core/study/StudyRow.h"
 
 #include <locale>

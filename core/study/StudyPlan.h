@@ -3,7 +3,8 @@
 // and any others, carried through to the results) or found in two folders of equally
 // named files.
 
-#include <stdexcept>
+#include "core/base/Errors.h"
+
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ struct TStudyPlan {
 
 // A manifest or a folder that cannot be used; the text names the file and the line, e.g.
 // study.csv:1: the header has no column "file2" (it needs id, file1 and file2)
-class StudyError : public std::runtime_error {
+class StudyError : public VarnikError {
 public:
-    using std::runtime_error::runtime_error;
+    using VarnikError::VarnikError;
 };
 
 // Why id cannot name a report folder, as a clause ("the id \"..\" cannot name a folder");

@@ -3,7 +3,7 @@
 // it has no figures. Kept small on purpose: a batch keeps a row per pair, never a run.
 
 #include "core/agreement/AgreementSummary.h"
-#include "core/state/AnalysisState.h"
+#include "core/base/Limits.h"
 
 #include <array>
 #include <cstdint>

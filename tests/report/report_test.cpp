@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -223,6 +225,68 @@ TEST(ReportText, CsvFieldsAreQuotedAsRfc4180Says) {
     EXPECT_EQ("0.1", report::NumberText(0.1));
     EXPECT_EQ("1e-07", report::NumberText(1e-7));
     EXPECT_EQ("", report::NumberText(std::nullopt));
+}
+
+// The fixed decimals of both pages: "." whatever the locale, no "-0.000", and an empty cell
+// for a figure that is not finite, as the CSV and JSON files leave it.
+TEST(ReportText, FixedDecimalsOfBothPages) {
+    struct TCase {
+        double Value;
+        int Decimals;
+        const char* Text;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const TCase cases[] = {
+        {0.5, 3, "0.500"},     {0.7692307692307693, 3, "0.769"},
+        {-0.25, 2, "-0.25"},   {-0.0001, 3, "0.000"},
+        {-0.0, 1, "0.0"},      {95.0, 0, "95"},
+        {infinity, 3, ""},     {-infinity, 1, ""},
+        {std::nan(""), 2, ""},
+    };
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.Text, report::Fixed(c.Value, c.Decimals))
+            << c.Value << " to " << c.Decimals << (comma ? " under de_DE" : "");
+    std::setlocale(LC_ALL, "C");
+}
+
+// One list of columns for the per-code table: codes.csv's header is the order of the keys of
+// every code in report.json, and each row holds the same values.
+TEST_F(ReportFolder, CodesCsvAndJsonShareTheirColumns) {
+    const TCliResult result = RunReport(CliFixtures / "kappa-worked-example", {}, "worked");
+    ASSERT_EQ(0, result.Status) << result.Err;
+    const auto report = nlohmann::ordered_json::parse(ReadText(Folder("worked") / "report.json"));
+    std::istringstream csv(ReadText(Folder("worked") / "codes.csv"));
+    const auto fields = [](std::string line) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> split;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ',');)
+            split.push_back(field);
+        if (!line.empty() && line.back() == ',')
+            split.emplace_back();
+        return split;
+    };
+    std::string line;
+    std::getline(csv, line);
+    const std::vector<std::string> header = fields(line);
+    std::vector<nlohmann::ordered_json> rows(report["codes"].begin(), report["codes"].end());
+    rows.push_back(report["all"]);
+    for (const nlohmann::ordered_json& code : rows) {
+        ASSERT_TRUE(std::getline(csv, line));
+        const std::vector<std::string> values = fields(line);
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : code.items())
+            keys.push_back(key);
+        EXPECT_EQ(header, keys);
+        ASSERT_EQ(header.size(), values.size()) << line;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const nlohmann::ordered_json& value = code[header[i]];
+            EXPECT_EQ(values[i], value.is_string() ? value.get<std::string>() : value.dump())
+                << header[i];
+        }
+    }
 }
 
 // A decimal-comma locale must change neither the CSV's nor the JSON's numbers.

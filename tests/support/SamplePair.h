@@ -4,6 +4,7 @@
 
 #include "core/run/Road.h"
 #include "core/state/AnalysisState.h"
+#include "tests/support/OpenFromPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ inline bool RunSamplePair(TAnalysisState& state, TNotesLines& notes, TRunResult&
     if (!OpenFilePairFromPaths(state, VARNIK_EXAMPLES_DIR "/observer1.qvf",
                                VARNIK_EXAMPLES_DIR "/observer2.qvf"))
         return false;
-    RunAcceptedPair(state, 0, TAnalysisOptions{}, notes, &run);
+    RunAcceptedPair(state, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{}, notes,
+                    &run);
     return true;
 }
 

@@ -84,7 +84,7 @@ TEST_F(WindowSettings, OptionDialogsChangeTheOptionsOnlyWithOk) {
     };
     Command("NotesOptions").trigger();
     Command("RunOptions").trigger();
-    varnik::TAnalysisOptions options = Window().AnalysisOptions();
+    TOptionSettings options = Window().AnalysisOptions();
     EXPECT_FALSE(options.ShowAlign || options.ShowDLPMatrices || options.ShowKappaTable);
     EXPECT_EQ(300, options.OutputWidth);
     EXPECT_EQ(7, options.TieRule);

@@ -51,9 +51,9 @@ void PressKey(QWidget& dialog, Qt::Key key) {
 // Notes options
 
 // Options with the three display options and the width given, the rest as by default.
-varnik::TAnalysisOptions Options(bool showAlign, bool showDLPMatrices, bool showKappaTable,
-                                 int outputWidth) {
-    varnik::TAnalysisOptions options;
+TOptionSettings Options(bool showAlign, bool showDLPMatrices, bool showKappaTable,
+                        int outputWidth) {
+    TOptionSettings options;
     options.ShowAlign = showAlign;
     options.ShowDLPMatrices = showDLPMatrices;
     options.ShowKappaTable = showKappaTable;
@@ -131,7 +131,7 @@ TEST(NotesOpts, OkStoresWhatTheDialogShows) {
     Child<QCheckBox>(dialog, "ShowKappaTableBox")->click();
     Child<QPushButton>(dialog, "ButtonOK")->click();
     EXPECT_EQ(QDialog::Accepted, dialog.result());
-    const varnik::TAnalysisOptions values = dialog.options();
+    const TOptionSettings values = dialog.options();
     EXPECT_FALSE(values.ShowAlign);
     EXPECT_FALSE(values.ShowDLPMatrices);
     EXPECT_TRUE(values.ShowKappaTable);
@@ -189,8 +189,8 @@ TEST(NotesOpts, CloseButtonStoresNothing) {
 // ---------------------------------------------------------------------------------------------
 // Compute options
 
-varnik::TAnalysisOptions WithTieRule(int tieRule) {
-    varnik::TAnalysisOptions options;
+TOptionSettings WithTieRule(int tieRule) {
+    TOptionSettings options;
     options.TieRule = tieRule;
     return options;
 }

@@ -69,7 +69,7 @@ TEST(PlaceOnScreen, TheAboutBoxLiesOnTheScreen) {
 }
 
 TEST(PlaceOnScreen, TheOptionDialogsLieCentredOnTheScreen) {
-    const varnik::TAnalysisOptions options;
+    const TOptionSettings options;
     TNotesOpts notesOptions(nullptr, options);
     TRunOpts runOptions(nullptr, options);
     for (QDialog* dialog :

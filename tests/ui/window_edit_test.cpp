@@ -26,7 +26,7 @@ TEST_F(TWindowTest, ClipboardCommandsActOnTheNotesWhateverPageIsShown) {
         // Right after start-up the Define page is shown and the pages are disabled; after a
         // run that wrote an alignment display, the user goes back to the Define page.
         if (changed) {
-            varnik::TAnalysisOptions options;
+            TOptionSettings options;
             options.ShowAlign = true;
             SetOptions(options);
             OpenPair(PairXY1, PairXY2);

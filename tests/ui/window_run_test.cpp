@@ -17,7 +17,7 @@ namespace {
 using TRunTest = TWindowTest;
 
 TEST_F(TRunTest, AlignEventsWritesTheCoresLinesIntoTheNotes) {
-    varnik::TAnalysisOptions options;
+    TOptionSettings options;
     options.ShowAlign = true;
     options.ShowDLPMatrices = true;
     options.ShowKappaTable = true;
@@ -42,6 +42,23 @@ TEST_F(TRunTest, AlignEventsWritesTheCoresLinesIntoTheNotes) {
     std::vector<std::string> twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(Window().NotesLines(), twice);
+}
+
+// A tie rule the store holds outside 0..3 is kept as it is until a run, which it stops before
+// the first pair: the range error, and nothing in the Notes.
+TEST_F(TRunTest, AStoredTieRuleThatNamesNoRuleStopsTheRun) {
+    for (const char* stored : {"7", "-1"}) {
+        SCOPED_TRACE(stored);
+        PutStored(QStringLiteral("TieRule"), QString::fromLatin1(stored));
+        RestartWindow();
+        OpenPair("Event A B ;\n A B /\n", "Event A B ;\n B A /\n");
+        ASSERT_TRUE(dialogs.Errors.empty());
+        AlignEvents();
+        ASSERT_EQ(dialogs.Errors.size(), 1u);
+        EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Range check error."));
+        EXPECT_TRUE(Notes().document()->isEmpty());
+        EXPECT_EQ(Window().AnalysisOptions().TieRule, std::stoi(stored));
+    }
 }
 
 // The kappa follows the user's regional settings: a decimal comma where they have one.
@@ -162,7 +179,7 @@ std::vector<int> LineStarts(const QTextBlock& block) {
 }
 
 TEST_F(TRunTest, TheRowsOfAWideAlignmentDisplayWrapAtTheSameColumn) {
-    varnik::TAnalysisOptions options;
+    TOptionSettings options;
     options.ShowAlign = true;
     options.OutputWidth = 100;
     SetOptions(options);

@@ -37,7 +37,7 @@ TEST_F(TWindowTest, StartsWithOnlyTheFirstOpenSaveExitEditAndAboutAvailable) {
 
 TEST_F(TWindowTest, StartsWithTheDefaultSettingsFromAnEmptyStore) {
     EXPECT_EQ(Window().DataDirectory(), QStringLiteral("C:\\"));
-    const varnik::TAnalysisOptions options = Window().AnalysisOptions();
+    const TOptionSettings options = Window().AnalysisOptions();
     EXPECT_FALSE(options.ShowAlign);
     EXPECT_FALSE(options.ShowDLPMatrices);
     EXPECT_FALSE(options.ShowKappaTable);

@@ -4,6 +4,7 @@
 #include "core/agreement/Agreement.h"
 #include "core/base/Errors.h"
 #include "core/state/AnalysisState.h"
+#include "tests/support/KappaSteps.h"
 #include "tests/support/ThrowsWithText.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 namespace varnik {
 namespace {
 
+using testing_support::ComputeKappa;
+using testing_support::ComputeKappaValue;
 using TLines = std::vector<std::string>;
 
 // Tallies by row, in the column order nil, code 1, ... code K; abbreviations "-", then the

@@ -53,7 +53,7 @@ void AlignIntoNotes(TAnalysisState& state, const TWeightMatrix& weights,
 
 TWeightMatrix PresetWeights(int codeCount, int preset) {
     TWeightMatrix weights{};
-    ApplyWeightPreset(weights, codeCount, preset);
+    ApplyWeightPreset(weights, codeCount, static_cast<TWeightPreset>(preset));
     return weights;
 }
 
@@ -61,7 +61,8 @@ TAnalysisOptions Options(bool showMatrices, bool showAlign, int tieRule = 0, int
     TAnalysisOptions options;
     options.ShowDLPMatrices = showMatrices;
     options.ShowAlign = showAlign;
-    options.TieRule = tieRule;
+    // Unchecked, so that a number no entry lets through reaches the alignment.
+    options.TieRule = static_cast<TTieRule>(tieRule);
     options.OutputWidth = width;
     return options;
 }
@@ -321,7 +322,8 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
 TEST(AlignSegment, ReturnsTheColumnsLcsAndGldWithoutWritingAnything) {
     TAnalysisState state;
     LoadPair(state, {1, 2, 3}, {1, 3});
-    const TSegmentAlignment alignment = AlignSegment(state, PresetWeights(3, 0), 0);
+    const TSegmentAlignment alignment =
+        AlignSegment(state, PresetWeights(3, 0), TTieRule::SubstituteDeleteInsert);
     ASSERT_EQ(3, alignment.ColumnCount);
     const TAlignedColumn expected[] = {
         {1, 1, MoveDiagonal}, {2, 0, MoveDeletion}, {3, 3, MoveDiagonal}};
@@ -588,8 +590,8 @@ TEST(AlignSegment, RefusesOutOfRangeInputBeforeWritingAnything) {
     refuses([](TAnalysisState& s, TAnalysisOptions&) { s.SequenceLength[2] = -1; });
     refuses([](TAnalysisState& s, TAnalysisOptions&) { s.Sequences[2][1] = MaxCodes + 1; });
     refuses([](TAnalysisState& s, TAnalysisOptions&) { s.Sequences[1][1] = -1; });
-    refuses([](TAnalysisState&, TAnalysisOptions& o) { o.TieRule = 4; });
-    refuses([](TAnalysisState&, TAnalysisOptions& o) { o.TieRule = -1; });
+    refuses([](TAnalysisState&, TAnalysisOptions& o) { o.TieRule = static_cast<TTieRule>(4); });
+    refuses([](TAnalysisState&, TAnalysisOptions& o) { o.TieRule = static_cast<TTieRule>(-1); });
 }
 
 } // namespace

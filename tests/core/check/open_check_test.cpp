@@ -330,7 +330,7 @@ TEST(WeightPresets, GridValuesOfEveryPreset) {
             TWeightMatrix weights;
             for (int a = 0; a <= MaxCodes; ++a)
                 weights[a].Fill(99);
-            ApplyWeightPreset(weights, k, preset);
+            ApplyWeightPreset(weights, k, *WeightPresetFromNumber(preset));
             for (int a = 0; a <= MaxCodes; ++a) {
                 for (int b = 0; b <= MaxCodes; ++b) {
                     int expected = 99; // beyond K: untouched
@@ -348,15 +348,20 @@ TEST(WeightPresets, GridValuesOfEveryPreset) {
 
 TEST(WeightPresets, PresetZeroWithTwoCodes) {
     TWeightMatrix weights{};
-    ApplyWeightPreset(weights, 2, 0);
+    ApplyWeightPreset(weights, 2, TWeightPreset::InsertDelete2Substitute1);
     const int grid[3][3] = {{0, 2, 2}, {2, 0, 1}, {2, 1, 0}};
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b)
             EXPECT_EQ(grid[a][b], weights[a][b]);
     }
-    EXPECT_THROW_MSG(ApplyWeightPreset(weights, 2, 4), RangeError, "Range check error");
-    EXPECT_THROW_MSG(ApplyWeightPreset(weights, 2, -1), RangeError, "Range check error");
-    EXPECT_THROW_MSG(ApplyWeightPreset(weights, MaxCodes + 1, 0), RangeError, "Range check error");
+    // Numbers cast without WeightPresetFromNumber, as no entry lets them through.
+    EXPECT_THROW_MSG(ApplyWeightPreset(weights, 2, static_cast<TWeightPreset>(4)), RangeError,
+                     "Range check error");
+    EXPECT_THROW_MSG(ApplyWeightPreset(weights, 2, static_cast<TWeightPreset>(-1)), RangeError,
+                     "Range check error");
+    EXPECT_THROW_MSG(
+        ApplyWeightPreset(weights, MaxCodes + 1, TWeightPreset::InsertDelete2Substitute1),
+        RangeError, "Range check error");
 }
 
 TEST(ParseInteger, AcceptedAndRejectedSpellings) {

@@ -12,6 +12,7 @@
 #include "core/run/Road.h"
 #include "core/state/AnalysisState.h"
 #include "tests/support/EventText.h"
+#include "tests/support/OpenFromPaths.h"
 #include "tests/support/ThrowsWithText.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::LinesOf;
+using testing_support::OpenFilePairFromPaths;
 using TLines = std::vector<std::string>;
 
 // Everything a run leaves that anything may look at afterwards.
@@ -82,7 +84,8 @@ TAnalysisOptions Options(bool showMatrices, int tieRule) {
     options.ShowAlign = true;
     options.ShowDLPMatrices = showMatrices;
     options.ShowKappaTable = true;
-    options.TieRule = tieRule;
+    // Unchecked, so that a number no entry lets through reaches the run.
+    options.TieRule = static_cast<TTieRule>(tieRule);
     options.OutputWidth = 7;
     return options;
 }
@@ -99,7 +102,7 @@ void ExpectKeptRunEqualsReading(TAnalysisState& state, const TAnalysisOptions& o
     ResetReader(state, 1, true);
     ReadToken(state, 1);
     ResetReader(state, 2, false);
-    ASSERT_TRUE(RunUsesKeptSegments(state, options.TieRule));
+    ASSERT_TRUE(RunUsesKeptSegments(state));
     TRunSnapshot kept;
     try {
         kept = Run(state, options);
@@ -108,7 +111,7 @@ void ExpectKeptRunEqualsReading(TAnalysisState& state, const TAnalysisOptions& o
     }
     const TKeptSegments saved = state.Kept;
     state.Kept.Clear();
-    ASSERT_FALSE(RunUsesKeptSegments(state, options.TieRule));
+    ASSERT_FALSE(RunUsesKeptSegments(state));
     TRunSnapshot read;
     try {
         read = Run(state, options);
@@ -222,28 +225,27 @@ TEST(KeptSegments, WhatMakesTheRunReadTheFilesAgain) {
     const TLines file2 = {"Event A B C;", "A C; C/", "B A A/"};
     TAnalysisState state;
     Open(state, file1, file2);
-    EXPECT_TRUE(RunUsesKeptSegments(state, 0));
-    EXPECT_FALSE(RunUsesKeptSegments(state, 4)) << "a bad tie rule stops at the first pair";
+    EXPECT_TRUE(RunUsesKeptSegments(state));
 
     // Abbreviations are the user's to edit; the kept segments hold code indexes only.
     state.CodeTable[0].Abbreviation = "x";
     CaptureAbbreviations(state);
-    EXPECT_TRUE(RunUsesKeptSegments(state, 0));
+    EXPECT_TRUE(RunUsesKeptSegments(state));
     ExpectKeptRunEqualsReading(state, Options(false, 0));
 
     // A code changed by hand, lines replaced by hand, or a file opened again.
     state.CodeTable[1].Code = "Z";
-    EXPECT_FALSE(RunUsesKeptSegments(state, 0));
+    EXPECT_FALSE(RunUsesKeptSegments(state));
     state.CodeTable[1].Code = "B";
-    EXPECT_TRUE(RunUsesKeptSegments(state, 0));
+    EXPECT_TRUE(RunUsesKeptSegments(state));
 
     state.FileLines[2] = LinesOf({"B C; C/", "B A A/"});
-    EXPECT_FALSE(RunUsesKeptSegments(state, 0));
+    EXPECT_FALSE(RunUsesKeptSegments(state));
 
     Open(state, file1, file2);
-    EXPECT_TRUE(RunUsesKeptSegments(state, 0));
+    EXPECT_TRUE(RunUsesKeptSegments(state));
     ASSERT_TRUE(OpenEventFile(state, 1, LinesOf(file1)));
-    EXPECT_FALSE(RunUsesKeptSegments(state, 0));
+    EXPECT_FALSE(RunUsesKeptSegments(state));
     EXPECT_FALSE(state.Kept.Valid);
 
     // A pair the check pass refuses keeps nothing.

@@ -36,7 +36,8 @@ TAnalysisOptions Options(bool showAlign, bool showKappaTable) {
 // filled either way (a run on unchecked files is what some tests want).
 void Open(TAnalysisState& state, const TLines& file1, const TLines& file2, bool accepted = true) {
     ASSERT_EQ(accepted, OpenFilePair(state, LinesOf(file1), LinesOf(file2)).Accepted());
-    ApplyWeightPreset(state.DistanceWeights, state.CodeCount, 0);
+    ApplyWeightPreset(state.DistanceWeights, state.CodeCount,
+                      TWeightPreset::InsertDelete2Substitute1);
     CaptureAbbreviations(state);
 }
 

@@ -274,6 +274,27 @@ TEST(StudyPlan, PairDirectoriesPairEquallyNamedFilesInNameOrder) {
     EXPECT_THROW(PairDirectories(one, (Fixtures / "no-such-folder").string()), StudyError);
 }
 
+// The study's errors are the program's errors: one catch of VarnikError stops at them, with
+// their own text.
+TEST(StudyPlan, ItsErrorsAreVarnikErrors) {
+    const auto caught = [](auto&& body) -> std::string {
+        try {
+            body();
+        } catch (const VarnikError& error) {
+            return error.what();
+        } catch (...) {
+            return "not a VarnikError";
+        }
+        return "no error";
+    };
+    EXPECT_NE(std::string::npos,
+              caught([] { ParseCsv("a\n\"never closed\n"); }).find("never closed"));
+    const std::string one = (Fixtures / "dirs" / "obs1").string();
+    EXPECT_NE(std::string::npos, caught([&one] {
+                                     PairDirectories(one, (Fixtures / "no-such-folder").string());
+                                 }).find("no-such-folder"));
+}
+
 TEST(OrderedRunner, DeliversInJobOrderWhateverOrderJobsFinishIn) {
     for (const int threads : {1, 2, 4, 7}) {
         SCOPED_TRACE(threads);

@@ -142,7 +142,7 @@ void ClickOk(QDialog& dialog) {
     ok->click();
 }
 
-void TWindowTest::SetOptions(const varnik::TAnalysisOptions& options) {
+void TWindowTest::SetOptions(const TOptionSettings& options) {
     const auto played = dialogs.PlayDialog;
     dialogs.PlayDialog = [&options](QDialog& dialog) {
         const struct {
@@ -198,6 +198,6 @@ std::vector<std::string> TWindowTest::CoreNotesLines(const std::string& text1,
     state.CodeTable = shown.CodeTable; // the abbreviations as edited in the window
     varnik::CaptureAbbreviations(state);
     varnik::TNotesLines notes;
-    varnik::RunAlignment(state, shown.DistanceWeights, Window().AnalysisOptions(), notes);
+    varnik::RunAlignment(state, shown.DistanceWeights, Window().OptionsForRun(), notes);
     return notes.Lines;
 }

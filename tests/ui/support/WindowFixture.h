@@ -64,7 +64,7 @@ protected:
     void AlignEvents();
     // Sets the five options through Run, Notes Options and Run, Run Options, each confirmed
     // with OK.
-    void SetOptions(const varnik::TAnalysisOptions& options);
+    void SetOptions(const TOptionSettings& options);
     // A user's click on page's tab.
     void ClickTab(int page);
     // Opens the Run menu as the user does, and closes it again.
