@@ -1,0 +1,32 @@
+#include "core/run/TimedFigures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnik {
+
+std::optional<double> Quantile(std::vector<double>& values, double p) {
+    if (values.empty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const double h = static_cast<double>(values.size() - 1) * std::clamp(p, 0.0, 1.0);
+    const double below = std::floor(h);
+    const std::size_t k = static_cast<std::size_t>(below);
+    if (k + 1 >= values.size())
+        return values.back();
+    return values[k] + (h - below) * (values[k + 1] - values[k]);
+}
+
+TOnsetFigures OnsetFiguresOf(std::vector<double> differences, std::int64_t events) {
+    TOnsetFigures figures;
+    figures.Events = events;
+    figures.PairedEvents = 2 * static_cast<std::int64_t>(differences.size());
+    if (events > 0)
+        figures.ProportionPaired =
+            static_cast<double>(figures.PairedEvents) / static_cast<double>(events);
+    figures.MedianDifference = Quantile(differences, 0.5);
+    figures.Percentile95Difference = Quantile(differences, 0.95);
+    return figures;
+}
+
+} // namespace varnik
