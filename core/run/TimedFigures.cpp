@@ -8,13 +8,16 @@ namespace varnik {
 std::optional<double> Quantile(std::vector<double>& values, double p) {
     if (values.empty())
         return std::nullopt;
-    std::sort(values.begin(), values.end());
     const double h = static_cast<double>(values.size() - 1) * std::clamp(p, 0.0, 1.0);
     const double below = std::floor(h);
-    const std::size_t k = static_cast<std::size_t>(below);
-    if (k + 1 >= values.size())
-        return values.back();
-    return values[k] + (h - below) * (values[k + 1] - values[k]);
+    const auto k = static_cast<std::ptrdiff_t>(below);
+    // The k-th order statistic in place, then the least of those after it: the (k+1)-th.
+    std::nth_element(values.begin(), values.begin() + k, values.end());
+    const double low = values[static_cast<std::size_t>(k)];
+    if (static_cast<std::size_t>(k) + 1 >= values.size())
+        return low;
+    const double high = *std::min_element(values.begin() + k + 1, values.end());
+    return low + (h - below) * (high - low);
 }
 
 TOnsetFigures OnsetFiguresOf(std::vector<double> differences, std::int64_t events) {

@@ -11,7 +11,7 @@ namespace varnik {
 // The p-quantile (0 <= p <= 1) of values by linear interpolation between order statistics:
 // with the values sorted x[0] <= ... <= x[n-1] and h = (n - 1) p, it is
 // x[floor h] + (h - floor h) (x[floor h + 1] - x[floor h]). The median is p = 0.5. Nothing
-// for no values. values is sorted in place.
+// for no values. values is reordered.
 std::optional<double> Quantile(std::vector<double>& values, double p);
 
 struct TOnsetFigures {

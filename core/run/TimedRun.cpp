@@ -8,11 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace varnik {
 namespace {
+
+// Code text to code index; the texts are the result's own code table.
+using TCodeIndex = std::unordered_map<std::string_view, std::uint8_t>;
 
 // One observer's events of one session as the alignment reads them.
 struct TObserverEvents {
@@ -22,8 +27,7 @@ struct TObserverEvents {
     TTimedSequenceView View() const { return {Codes, Onsets}; }
 };
 
-TObserverEvents EventsOf(const std::vector<TTimedEvent>& events,
-                         const std::map<std::string, std::uint8_t>& index,
+TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TCodeIndex& index,
                          const std::string& session, int observer) {
     TObserverEvents out;
     out.Codes.reserve(events.size());
@@ -121,17 +125,16 @@ void CheckOptions(const TTimedRunOptions& options) {
 } // namespace
 
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study) {
-    std::vector<std::string> codes = study.Codes;
+    std::unordered_set<std::string_view> distinct(study.Codes.begin(), study.Codes.end());
     for (const TTimedSession& session : study.Sessions) {
         for (const auto& events : session.Events) {
             for (const TTimedEvent& event : events)
-                codes.push_back(event.Code);
+                distinct.insert(event.Code);
         }
     }
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    if (codes.size() > static_cast<std::size_t>(MaxCodes))
+    if (distinct.size() > static_cast<std::size_t>(MaxCodes))
         throw RangeError();
+    std::vector<std::string> codes(distinct.begin(), distinct.end());
     SortCodeList(codes);
     codes.insert(codes.begin(), "-");
     return codes;
@@ -143,7 +146,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     TTimedRunResult result;
     result.Codes = TimedCodeTable(study);
     result.CodeCount = static_cast<int>(result.Codes.size()) - 1;
-    std::map<std::string, std::uint8_t> index;
+    TCodeIndex index;
     result.Abbreviations = {"-"};
     for (int i = 1; i <= result.CodeCount; ++i) {
         const std::string& code = result.Codes[static_cast<std::size_t>(i)];
