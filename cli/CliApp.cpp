@@ -3,6 +3,7 @@
 #include "cli/BatchCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CliOptions.h"
+#include "cli/ImportCommand.h"
 #include "core/base/Errors.h"
 #include "core/base/Version.h"
 #include "core/input/EventFile.h"
@@ -180,6 +181,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             status = RunCheck({args.begin() + 1, args.end()}, out, err);
         else if (!args.empty() && args.front() == "batch")
             status = RunBatch({args.begin() + 1, args.end()}, out, err);
+        else if (!args.empty() && args.front() == "import")
+            status = RunImport({args.begin() + 1, args.end()}, out, err);
         else
             status = RunOptions(args, out, err, decimalSeparator);
     } catch (const std::bad_alloc&) {

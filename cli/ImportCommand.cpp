@@ -1,0 +1,107 @@
+#include "cli/ImportCommand.h"
+
+#include "core/base/Errors.h"
+#include "import/EventFileWriter.h"
+#include "import/ImportSources.h"
+#include "import/SessionSegments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <ostream>
+
+namespace varnik::cli {
+namespace {
+
+constexpr int ExitWritten = 0;
+constexpr int ExitBadInput = 2;
+
+struct TImportOptions {
+    std::vector<std::string> Sources;
+    std::string Out;
+    std::string SegmentBy;
+    import::TImportSelectors Selectors;
+};
+
+void DescribeApp(CLI::App& app, TImportOptions& options) {
+    app.name("varnik-cli import");
+    app.description(
+        "Writes the sessions of BORIS projects (.boris) and exports (CSV/TSV), ELAN files (.eaf)\n"
+        "or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs of event\n"
+        "files, with DIR/manifest.csv for varnik-cli batch and DIR/codes.csv.");
+    app.add_option("SOURCE", options.Sources, "the files to import")->required();
+    app.add_option("--out", options.Out, "the folder to write (made when missing)")->required();
+    app.add_option("--segment-by", options.SegmentBy,
+                   "segments of at most 100 events: code:NAME (a boundary code), column (the "
+                   "table's segment column) or seconds:S (windows of S seconds)");
+    import::AddSelectorOptions(app, options.Selectors);
+    app.footer("Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
+               "errors (every error is listed; nothing is written).");
+}
+
+void ListProblems(const std::vector<import::TImportProblem>& problems, std::ostream& err) {
+    for (const import::TImportProblem& problem : problems)
+        err << import::ImportProblemLine(problem) << '\n';
+}
+
+std::size_t Errors(const std::vector<import::TImportProblem>& problems) {
+    return static_cast<std::size_t>(
+        std::count_if(problems.begin(), problems.end(), [](const import::TImportProblem& p) {
+            return p.Severity == TSeverity::Error;
+        }));
+}
+
+int NothingWritten(const std::vector<import::TImportProblem>& problems, std::ostream& err) {
+    const std::size_t errors = Errors(problems);
+    err << "Nothing imported: " << errors << (errors == 1 ? " error.\n" : " errors.\n");
+    return ExitBadInput;
+}
+
+} // namespace
+
+int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App app;
+    TImportOptions options;
+    DescribeApp(app, options);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return ExitWritten;
+    } catch (const CLI::ParseError& error) {
+        err << "varnik-cli import: " << error.what() << "\nTry 'varnik-cli import --help'.\n";
+        return ExitBadInput;
+    }
+    import::TSegmentBy by;
+    if (!options.SegmentBy.empty()) {
+        std::string usage;
+        const auto parsed = import::ParseSegmentBy(options.SegmentBy, usage);
+        if (!parsed) {
+            err << "varnik-cli import: " << usage << "\nTry 'varnik-cli import --help'.\n";
+            return ExitBadInput;
+        }
+        by = *parsed;
+    }
+    const import::TImportResult imported =
+        import::ImportSources(options.Sources, options.Selectors);
+    ListProblems(imported.Problems, err);
+    if (imported.HasErrors())
+        return NothingWritten(imported.Problems, err);
+    try {
+        const import::TWriteResult written =
+            import::WriteEventFiles(imported.Study, by, options.Out);
+        ListProblems(written.Problems, err);
+        if (written.HasErrors())
+            return NothingWritten(written.Problems, err);
+        out << "Wrote " << written.Pairs.size() << (written.Pairs.size() == 1 ? " pair" : " pairs")
+            << " of event files to " << options.Out
+            << "; run them with: varnik-cli batch --manifest " << options.Out << "/manifest.csv\n";
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitBadInput;
+    }
+    return ExitWritten;
+}
+
+} // namespace varnik::cli

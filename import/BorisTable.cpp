@@ -1,0 +1,264 @@
+#include "import/BorisTable.h"
+
+#include "import/StatePairing.h"
+#include "import/TableHeader.h"
+#include "import/TableText.h"
+#include "import/TimeText.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace varnik::import {
+namespace {
+
+constexpr int HeaderSearchRows = 40;
+
+struct TBorisColumns {
+    std::optional<std::size_t> Observation, Subject, Behavior, Time, Type, Media;
+    std::vector<std::size_t> Modifiers;
+    bool Complete() const { return Subject && Behavior && Time && Type; }
+};
+
+TBorisColumns ColumnsOf(const std::vector<std::string>& fields) {
+    const TTableHeader header(fields);
+    TBorisColumns columns;
+    columns.Observation = header.Find({"Observation id"});
+    columns.Subject = header.Find({"Subject"});
+    columns.Behavior = header.Find({"Behavior", "Behaviour"});
+    columns.Time = header.Find({"Time", "Start (s)"});
+    columns.Type = header.Find({"Behavior type", "Status"});
+    columns.Media = header.Find({"Media file name", "Media file path", "Media file"});
+    if (const auto modifiers = header.Find({"Modifiers"}))
+        columns.Modifiers.push_back(*modifiers);
+    for (int n = 1; n < 100; ++n) {
+        if (const auto modifier = header.Find({"Modifier #" + std::to_string(n)}))
+            columns.Modifiers.push_back(*modifier);
+        else
+            break;
+    }
+    return columns;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+struct TBorisObservation {
+    std::string Id;
+    std::string Media;
+    std::vector<TRawEvent> Raw;
+};
+
+class TBorisTableReader {
+public:
+    TBorisTableReader(const std::vector<TNamedText>& files, const TImportSelectors& selectors)
+        : files_(files), selectors_(selectors) {}
+
+    TSourceRead Read() {
+        for (const TNamedText& file : files_)
+            ReadFile(file);
+        if (!read_.HasErrors())
+            MakeSessions();
+        if (read_.HasErrors())
+            read_.Sessions.clear();
+        return std::move(read_);
+    }
+
+private:
+    void ReadFile(const TNamedText& file) {
+        const char delimiter = DelimiterOf(file.File, file.Text);
+        std::optional<TBorisColumns> columns;
+        int rows = 0;
+        std::size_t width = 0;
+        try {
+            ForEachRecord(file.Text, delimiter, [&](TCsvRecord& record) {
+                if (!columns) {
+                    if (++rows > HeaderSearchRows)
+                        return;
+                    TBorisColumns found = ColumnsOf(record.Fields);
+                    if (found.Complete()) {
+                        columns = found;
+                        width = record.Fields.size();
+                    }
+                    return;
+                }
+                if (record.Fields.size() < width) {
+                    read_.Error(file.File, record.Line, {},
+                                std::to_string(record.Fields.size()) +
+                                    " fields where the header has " + std::to_string(width));
+                    return;
+                }
+                Row(file.File, *columns, record);
+            });
+        } catch (const CsvError& error) {
+            read_.Error(file.File, error.Line(), {}, error.what());
+        }
+        if (!columns)
+            read_.Error(file.File, 1, {},
+                        std::string("no header with BORIS's columns; an export needs ") +
+                            BorisTableColumns);
+    }
+
+    void Row(const std::string& file, const TBorisColumns& columns, const TCsvRecord& record) {
+        const std::string id = columns.Observation ? FieldOf(record, *columns.Observation) : file;
+        const std::string subject = FieldOf(record, *columns.Subject);
+        if (!selectors_.Subject.empty() && subject != selectors_.Subject)
+            return;
+        TRawEvent event;
+        event.Subject = subject;
+        event.Event.Origin = {file, record.Line, {}};
+        event.Event.Code = FieldOf(record, *columns.Behavior);
+        if (event.Event.Code.empty()) {
+            read_.Error(file, record.Line, {}, "the behavior is empty");
+            return;
+        }
+        const std::string& timeText = FieldOf(record, *columns.Time);
+        const std::optional<double> time = ParseSeconds(timeText);
+        if (!time || *time < 0) {
+            read_.Error(file, record.Line, {},
+                        "the time " + InQuotes(timeText) +
+                            (time ? " is negative" : " is not a time in seconds"));
+            return;
+        }
+        event.Event.Onset = *time;
+        const std::string type = Upper(FieldOf(record, *columns.Type));
+        if (type == "START" || type == "STOP") {
+            event.IsState = true;
+            event.Role = type == "START" ? TRawEvent::TRole::Start : TRawEvent::TRole::Stop;
+        } else if (type != "POINT") {
+            read_.Error(file, record.Line, {},
+                        "the behavior type " + InQuotes(FieldOf(record, *columns.Type)) +
+                            " is none of POINT, START and STOP");
+            return;
+        }
+        if (selectors_.WithModifiers) {
+            std::string modifiers;
+            for (const std::size_t column : columns.Modifiers) {
+                const std::string& modifier = FieldOf(record, column);
+                if (!modifier.empty() && modifier != "None")
+                    modifiers += (modifiers.empty() ? "" : ",") + modifier;
+            }
+            if (!modifiers.empty())
+                event.Event.Code += "|" + modifiers;
+        }
+        const auto [found, added] = index_.emplace(id, observations_.size());
+        if (added)
+            observations_.push_back({id, columns.Media ? FieldOf(record, *columns.Media) : "", {}});
+        observations_[found->second].Raw.push_back(std::move(event));
+    }
+
+    std::string IdList() const {
+        std::string ids;
+        for (const TBorisObservation& observation : observations_)
+            ids += (ids.empty() ? "" : ", ") + InQuotes(observation.Id);
+        return ids;
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> Pairs() {
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        if (!selectors_.Observations.empty()) {
+            std::vector<std::size_t> chosen;
+            for (const std::string& id : selectors_.Observations) {
+                const auto found = index_.find(id);
+                if (found == index_.end())
+                    read_.Error(files_.front().File, 0, {},
+                                "the export has no observation " + InQuotes(id) + " (it has " +
+                                    IdList() + ")");
+                else
+                    chosen.push_back(found->second);
+            }
+            if (chosen.size() == 2 && selectors_.Observations.size() == 2)
+                pairs.emplace_back(chosen[0], chosen[1]);
+            else if (selectors_.Observations.size() != 2)
+                read_.Error(files_.front().File, 0, {},
+                            "choose exactly two observations with --observation");
+            return pairs;
+        }
+        if (selectors_.PairBy == "media") {
+            for (std::size_t i = 0; i < observations_.size(); ++i) {
+                for (std::size_t j = i + 1; j < observations_.size(); ++j) {
+                    if (!observations_[i].Media.empty() &&
+                        observations_[i].Media == observations_[j].Media)
+                        pairs.emplace_back(i, j);
+                }
+            }
+            if (pairs.empty())
+                read_.Error(files_.front().File, 0, {},
+                            "no two observations of the export share a media file");
+            return pairs;
+        }
+        if (observations_.size() == 2)
+            pairs.emplace_back(0, 1);
+        else
+            read_.Error(files_.front().File, 0, {},
+                        "the export holds " + std::to_string(observations_.size()) +
+                            " observations (" + IdList() +
+                            "); choose two with --observation twice, or --pair-by media");
+        return pairs;
+    }
+
+    void MakeSessions() {
+        TStateOptions options;
+        options.StopsAsEvents = selectors_.StateEvents == "start-stop";
+        std::vector<std::vector<TTimedEvent>> paired(observations_.size());
+        std::vector<bool> done(observations_.size(), false);
+        for (const auto& [first, second] : Pairs()) {
+            TTimedSession session;
+            for (int o = 0; o < 2; ++o) {
+                const std::size_t i = o == 0 ? first : second;
+                if (!done[i]) {
+                    paired[i] = PairStates(observations_[i].Raw, options,
+                                           [this](const TTimedEvent& event, std::string message) {
+                                               read_.Error(event.Origin.File, event.Origin.Line, {},
+                                                           std::move(message));
+                                           });
+                    done[i] = true;
+                }
+                session.ObserverNames[o] = observations_[i].Id;
+                session.Events[o] = paired[i];
+                for (const TTimedEvent& event : paired[i])
+                    AddCode(read_.Codes, event.Code);
+            }
+            session.Name = session.ObserverNames[0] + "+" + session.ObserverNames[1];
+            read_.Sessions.push_back(std::move(session));
+        }
+    }
+
+    const std::vector<TNamedText>& files_;
+    const TImportSelectors& selectors_;
+    TSourceRead read_;
+    std::map<std::string, std::size_t> index_;
+    std::vector<TBorisObservation> observations_;
+};
+
+} // namespace
+
+bool LooksLikeBorisTable(std::string_view text, char delimiter) {
+    bool found = false;
+    int rows = 0;
+    // Only the first lines: a header stands near the top.
+    const std::string_view top = text.substr(0, 1 << 16);
+    try {
+        ForEachRecord(top.substr(0, top.rfind('\n') == std::string_view::npos
+                                        ? top.size()
+                                        : top.rfind('\n') + 1),
+                      delimiter, [&](TCsvRecord& record) {
+                          if (!found && ++rows <= HeaderSearchRows)
+                              found = ColumnsOf(record.Fields).Complete();
+                      });
+    } catch (const CsvError&) {
+    }
+    return found;
+}
+
+TSourceRead ReadBorisTables(const std::vector<TNamedText>& files,
+                            const TImportSelectors& selectors) {
+    return TBorisTableReader(files, selectors).Read();
+}
+
+} // namespace varnik::import

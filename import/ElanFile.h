@@ -1,0 +1,19 @@
+#pragma once
+// ELAN annotation files (.eaf, XML): a time order of slots in milliseconds, and tiers of
+// annotations between two slots (or referring to an annotation of a parent tier). Each
+// annotation's value is a code; two tiers of one file, or one tier of two files, are the two
+// observers.
+
+#include "import/SourceRead.h"
+
+#include <string>
+#include <vector>
+
+namespace varnik::import {
+
+// tiers: two tier ids of one file, one tier id of two files, or none when each file holds
+// just the tiers to compare.
+TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
+                          const std::vector<std::string>& tiers);
+
+} // namespace varnik::import

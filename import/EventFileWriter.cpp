@@ -1,0 +1,255 @@
+#include "import/EventFileWriter.h"
+
+#include "core/base/Errors.h"
+#include "import/CodeWords.h"
+#include "import/SourceRead.h"
+#include "import/TimeText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace varnik::import {
+namespace {
+
+TImportProblem Error(std::string file, std::string message) {
+    return {std::move(file), 0, {}, TSeverity::Error, std::move(message)};
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The codes the events use, in the study's order of codes and then in order of use.
+std::vector<std::string> UsedCodes(const TTimedStudy& study) {
+    std::set<std::string> used;
+    std::vector<std::string> inOrder;
+    for (const TTimedSession& session : study.Sessions) {
+        for (const auto& events : session.Events) {
+            for (const TTimedEvent& event : events) {
+                if (used.insert(event.Code).second)
+                    inOrder.push_back(event.Code);
+            }
+        }
+    }
+    std::vector<std::string> codes;
+    for (const std::string& code : study.Codes) {
+        if (used.count(code) != 0 && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    }
+    for (const std::string& code : inOrder)
+        AddCode(codes, code);
+    return codes;
+}
+
+// Codes whose words begin with one character: the default abbreviations would collide.
+void SharedFirstLetters(const std::vector<std::string>& words,
+                        std::vector<TImportProblem>& problems) {
+    std::map<std::string, std::vector<std::string>> byFirst;
+    for (const std::string& word : words)
+        byFirst[FirstCharacter(word)].push_back(word);
+    for (const auto& [first, shared] : byFirst) {
+        if (shared.size() < 2)
+            continue;
+        problems.push_back({{},
+                            0,
+                            {},
+                            TSeverity::Warning,
+                            "the codes " + Listed(shared) + " share the first letter " +
+                                InQuotes(first) +
+                                ", so their default abbreviations collide; give them "
+                                "abbreviations of their own before the run"});
+    }
+}
+
+// A session's name as a file name: letters, digits and "-_.+" kept, others "_".
+std::string FileStem(const std::string& name) {
+    std::string stem;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool kept = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
+                          (u >= 'a' && u <= 'z') || c == '-' || c == '_' || c == '.' || c == '+';
+        stem += kept ? c : '_';
+    }
+    if (stem.empty() || stem.front() == '.')
+        stem.insert(0, "session");
+    return stem;
+}
+
+// Text for a comment or a label: what would end either is replaced.
+std::string Plain(const std::string& text) {
+    std::string plain;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        plain += (u < 0x20 || c == '%' || c == '<' || c == '>') ? '_' : c;
+    }
+    return plain;
+}
+
+std::string TimeGroupText(const TTimedEvent& event) {
+    std::string text = SecondsText(event.Onset);
+    if (event.Offset)
+        text += "-" + SecondsText(*event.Offset);
+    return text;
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+std::string SourcesOf(const TTimedSession& session) {
+    std::vector<std::string> files;
+    for (const auto& events : session.Events) {
+        if (!events.empty())
+            AddCode(files, events.front().Origin.File);
+    }
+    std::string text;
+    for (const std::string& file : files)
+        text += (text.empty() ? "" : " + ") + file;
+    return text;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        throw FileError("Cannot create file \"" + path.string() + "\". " +
+                        std::strerror(errno ? errno : EIO));
+}
+
+struct TPlannedSession {
+    const TTimedSession* Session;
+    std::vector<TSegmentCut> Cuts;
+    std::string Stem;
+};
+
+} // namespace
+
+bool TWriteResult::HasErrors() const {
+    return std::any_of(Problems.begin(), Problems.end(), [](const TImportProblem& problem) {
+        return problem.Severity == TSeverity::Error;
+    });
+}
+
+std::string EventFileText(const TTimedSession& session, int observer,
+                          const std::vector<TSegmentCut>& cuts,
+                          const std::vector<std::string>& declared,
+                          const std::map<std::string, std::string>& wordOf) {
+    const int o = observer;
+    std::string text = "% Imported: session " + Plain(session.Name) + ", observer " +
+                       Plain(session.ObserverNames[o]) + "\n";
+    text += "% After each event its time in seconds, ( onset ) or ( onset-offset ); after a "
+            "segment's last event it follows the ';' in a comment\n";
+    std::string list;
+    for (const std::string& word : declared)
+        list += (list.empty() ? "" : " ") + word;
+    text += "Event (" + list + ") ;\n";
+    // A label's first event is returned without a look at its own ending, so a segment of
+    // one event right after the label would lose its end: then the name goes in a comment.
+    const bool labelFits = cuts.size() == 1 || cuts.front().Events[o].size() > 1;
+    if (labelFits)
+        text += "<" + Plain(session.Name) + ">\n";
+    else
+        text += "% session " + Plain(session.Name) + "\n";
+    for (std::size_t s = 0; s < cuts.size(); ++s) {
+        const auto& events = cuts[s].Events[o];
+        const bool lastSegment = s + 1 == cuts.size();
+        std::string line;
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            const TTimedEvent& event = *events[e];
+            line += (e == 0 ? "" : " ") + wordOf.at(event.Code);
+            if (e + 1 < events.size() || lastSegment)
+                line += " ( " + TimeGroupText(event) + " )";
+            else
+                line += " ; %( " + TimeGroupText(event) + " )%";
+        }
+        if (lastSegment)
+            line += " /";
+        text += line + "\n";
+    }
+    return text;
+}
+
+TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
+                             const std::string& dir) {
+    TWriteResult result;
+    const std::vector<std::string> codes = UsedCodes(study);
+    if (codes.size() > MaxDeclaredCodes)
+        result.Problems.push_back(Error(
+            {}, "the sessions use " + std::to_string(codes.size()) + " codes, more than the " +
+                    std::to_string(MaxDeclaredCodes) + " an event file can declare: " +
+                    Listed(codes) + "; import fewer sessions or merge codes at the source"));
+    if (by.Kind == TSegmentBy::TKind::Code &&
+        std::find(codes.begin(), codes.end(), by.Code) == codes.end())
+        result.Problems.push_back(Error({}, "no event has the boundary code " + InQuotes(by.Code) +
+                                                " (the codes are " + Listed(codes) + ")"));
+    if (study.Sessions.empty())
+        result.Problems.push_back(Error({}, "the sources hold no session to write"));
+    const TCodeWords words = MakeCodeWords(codes);
+    std::vector<std::string> declared = words.Words;
+    std::sort(declared.begin(), declared.end());
+    SharedFirstLetters(declared, result.Problems);
+
+    std::vector<TPlannedSession> plan;
+    std::set<std::string> stems;
+    for (const TTimedSession& session : study.Sessions) {
+        if (session.Events[0].empty() || session.Events[1].empty()) {
+            result.Problems.push_back(
+                Error({}, "session " + InQuotes(session.Name) + " lacks one observer's events"));
+            continue;
+        }
+        TPlannedSession planned{&session, CutSession(session, by, result.Problems), {}};
+        std::string stem = FileStem(session.Name);
+        for (int n = 2; !stems.insert(stem).second; ++n)
+            stem = FileStem(session.Name) + "-" + std::to_string(n);
+        planned.Stem = stem;
+        plan.push_back(std::move(planned));
+    }
+    if (result.HasErrors())
+        return result;
+
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error || !fs::is_directory(dir))
+        throw FileError("Cannot create folder \"" + dir + "\". " +
+                        (error ? error.message() : std::string("Not a directory")));
+    const fs::path folder(dir);
+    std::string manifest = "id,file1,file2,observer1,observer2,source\n";
+    for (const TPlannedSession& planned : plan) {
+        const TTimedSession& session = *planned.Session;
+        TWrittenPair pair{planned.Stem, planned.Stem + ".1.qvf", planned.Stem + ".2.qvf"};
+        WriteFile(folder / pair.File1,
+                  EventFileText(session, 0, planned.Cuts, declared, words.WordOf));
+        WriteFile(folder / pair.File2,
+                  EventFileText(session, 1, planned.Cuts, declared, words.WordOf));
+        manifest += CsvField(pair.Id) + "," + CsvField(pair.File1) + "," + CsvField(pair.File2) +
+                    "," + CsvField(session.ObserverNames[0]) + "," +
+                    CsvField(session.ObserverNames[1]) + "," + CsvField(SourcesOf(session)) + "\n";
+        result.Pairs.push_back(std::move(pair));
+    }
+    std::string codeTable = "code,word\n";
+    for (const std::string& code : codes)
+        codeTable += CsvField(code) + "," + CsvField(words.WordOf.at(code)) + "\n";
+    WriteFile(folder / "codes.csv", codeTable);
+    WriteFile(folder / "manifest.csv", manifest);
+    return result;
+}
+
+} // namespace varnik::import

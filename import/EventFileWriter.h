@@ -1,0 +1,44 @@
+#pragma once
+// A timed study written as event files: one pair per session (DIR/NAME.1.qvf and
+// DIR/NAME.2.qvf), the manifest DIR/manifest.csv that varnik-cli batch runs as it is, and
+// DIR/codes.csv, the code of every source beside the word that stands for it in the files.
+// Every event keeps its time as a group the reader skips: "Groom ( 12.345 )", or with its
+// offset "Rest ( 14-20.5 )". A group after a segment's last event would be read before its
+// ";", so there the time follows the ";" as the line's comment: "Play ; %( 9.25 )%"; each
+// segment stands on a line of its own.
+
+#include "core/state/TimedEvents.h"
+#include "import/ImportSources.h"
+#include "import/SessionSegments.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace varnik::import {
+
+inline constexpr std::size_t MaxDeclaredCodes = 25;
+
+struct TWrittenPair {
+    std::string Id;
+    std::string File1, File2; // relative to the folder
+};
+
+struct TWriteResult {
+    std::vector<TImportProblem> Problems; // errors mean nothing was written
+    std::vector<TWrittenPair> Pairs;
+    bool HasErrors() const;
+};
+
+// Plans every file first; writes only when no problem is an error. Throws FileError when
+// the folder or a file cannot be written.
+TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
+                             const std::string& dir);
+
+// The text of one observer's event file for one session, cut as given.
+std::string EventFileText(const TTimedSession& session, int observer,
+                          const std::vector<TSegmentCut>& cuts,
+                          const std::vector<std::string>& declared,
+                          const std::map<std::string, std::string>& wordOf);
+
+} // namespace varnik::import

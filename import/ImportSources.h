@@ -1,0 +1,67 @@
+#pragma once
+// Today's data in: BORIS projects (.boris JSON), BORIS tabular exports (CSV/TSV), ELAN files
+// (.eaf) and tidy long CSV tables, each turned into the same timed study value. Every problem
+// of a source is located (file:line, or file and JSON path / XML element) and all are listed at
+// once; nothing is imported from a source with errors.
+
+#include "core/check/Problem.h"
+#include "core/state/TimedEvents.h"
+
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace varnik::import {
+
+// What to take from the sources. Which fields apply depends on the source's kind.
+struct TImportSelectors {
+    // BORIS: the two observations by id (--observation twice).
+    std::vector<std::string> Observations;
+    // BORIS: "media" pairs every two observations of the same media file; empty: none.
+    std::string PairBy;
+    // BORIS: only this subject's events; empty: every subject.
+    std::string Subject;
+    // BORIS: "start" takes a state event by its start; "start-stop" also takes its stop as an
+    // event of its own (code followed by " stop").
+    std::string StateEvents = "start";
+    // BORIS: append the modifiers to the code ("Groom|hand").
+    bool WithModifiers = false;
+    // ELAN: two tiers of one file, or one tier of two files (--tier).
+    std::vector<std::string> Tiers;
+    // Tidy table: the two observers to take (--observer twice); empty: the two in the file.
+    std::vector<std::string> Observers;
+};
+
+// A problem with one source, where it is: File:Line, or File and a JSON path or XML element in
+// Path. Severity Error stops the import; a warning is told and the import goes on.
+struct TImportProblem {
+    std::string File;
+    int Line = 0; // 1-based; 0 when the place is a Path or the whole file
+    std::string Path;
+    TSeverity Severity = TSeverity::Error;
+    std::string Message;
+};
+
+// "FILE:LINE: error: message", "FILE: PATH: error: message" or "FILE: error: message", in the
+// manner of varnik-cli check.
+std::string ImportProblemLine(const TImportProblem& problem);
+
+struct TImportResult {
+    TTimedStudy Study;
+    std::vector<TImportProblem> Problems; // every one found, in the order found
+    bool HasErrors() const;
+};
+
+// Reads every source (the kind is found from its name and content) and gathers their sessions
+// into one study. With an error in any source the study is empty and Problems say why.
+TImportResult ImportSources(const std::vector<std::string>& sources,
+                            const TImportSelectors& selectors);
+
+// The selector flags, shared by varnik-cli import and timed: --observation, --pair-by,
+// --subject, --state-events, --with-modifiers, --tier, --observer.
+void AddSelectorOptions(CLI::App& app, TImportSelectors& selectors);
+
+} // namespace varnik::import

@@ -1,0 +1,52 @@
+#pragma once
+// What reading one kind of source gives: its sessions, the codes it declares or uses, and
+// every problem found, each located.
+
+#include "core/state/TimedEvents.h"
+#include "import/ImportSources.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnik::import {
+
+struct TSourceRead {
+    std::vector<TTimedSession> Sessions;
+    std::vector<std::string> Codes;
+    std::vector<TImportProblem> Problems;
+
+    int Errors = 0;
+
+    void Error(const std::string& file, int line, std::string path, std::string message) {
+        ++Errors;
+        Problems.push_back({file, line, std::move(path), TSeverity::Error, std::move(message)});
+    }
+    void Warning(const std::string& file, int line, std::string path, std::string message) {
+        Problems.push_back({file, line, std::move(path), TSeverity::Warning, std::move(message)});
+    }
+    bool HasErrors() const { return Errors > 0; }
+};
+
+// A source file's name and its text, for sources read together (two ELAN files, two
+// BORIS exports).
+struct TNamedText {
+    std::string File;
+    std::string Text;
+};
+
+// A file's text whole, without a UTF-8 byte-order mark. Throws FileError naming the file and
+// the system's reason.
+std::string ReadSourceText(const std::string& path);
+
+// Every session's events in order of onset (stable: events at one time keep the source's
+// order), as the recording tools themselves show them.
+void SortByOnset(std::vector<TTimedSession>& sessions);
+
+// Adds code to codes when it is not there yet.
+void AddCode(std::vector<std::string>& codes, const std::string& code);
+
+// "'text'" for a message, with what cannot be shown escaped.
+std::string InQuotes(std::string_view text);
+
+} // namespace varnik::import

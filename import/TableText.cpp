@@ -1,0 +1,122 @@
+#include "import/TableText.h"
+
+#include <string>
+
+namespace varnik::import {
+namespace {
+
+constexpr std::size_t PieceSize = 1 << 20;
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Line ends as the CSV reader counts them: CR LF, LF or CR.
+int LineEnds(std::string_view text) {
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++count;
+    }
+    return count;
+}
+
+// Where a piece of about PieceSize bytes from start ends: after a line end outside quotes.
+std::size_t PieceEnd(std::string_view text, std::size_t start) {
+    bool quoted = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '\n' && i - start >= PieceSize)
+            return i + 1;
+    }
+    return text.size();
+}
+
+void ForEachCsvRecord(std::string_view text, const std::function<void(TCsvRecord&)>& visit) {
+    int linesBefore = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = PieceEnd(text, start);
+        const std::string_view piece = text.substr(start, end - start);
+        std::vector<TCsvRecord> records;
+        try {
+            records = ParseCsv(piece);
+        } catch (const CsvError& error) {
+            throw CsvError(error.Line() + linesBefore, error.what());
+        }
+        for (TCsvRecord& record : records) {
+            record.Line += linesBefore;
+            visit(record);
+        }
+        linesBefore += LineEnds(piece);
+        start = end;
+    }
+}
+
+// A TSV field in quotes, as Python's csv module writes one holding a tab or a quote.
+std::string Unquoted(std::string_view field) {
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+        return std::string(field);
+    std::string text;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        text += field[i];
+        if (field[i] == '"' && field[i + 1] == '"')
+            ++i;
+    }
+    return text;
+}
+
+void ForEachTsvRecord(std::string_view text, const std::function<void(TCsvRecord&)>& visit) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    int line = 0;
+    TCsvRecord record;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        ++line;
+        const std::string_view row = text.substr(start, end - start);
+        start = end;
+        if (start < text.size() && text[start] == '\r')
+            ++start;
+        if (start < text.size() && text[start] == '\n')
+            ++start;
+        if (row.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        record.Fields.clear();
+        record.Line = line;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = row.find('\t', from);
+            record.Fields.push_back(Unquoted(row.substr(from, tab - from)));
+            if (tab == std::string_view::npos)
+                break;
+            from = tab + 1;
+        }
+        visit(record);
+    }
+}
+
+} // namespace
+
+char DelimiterOf(std::string_view path, std::string_view text) {
+    if (EndsWith(path, ".tsv") || EndsWith(path, ".tab") || EndsWith(path, ".TSV"))
+        return '\t';
+    if (EndsWith(path, ".csv") || EndsWith(path, ".CSV"))
+        return ',';
+    const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+    return first.find('\t') != std::string_view::npos && first.find(',') == std::string_view::npos
+               ? '\t'
+               : ',';
+}
+
+void ForEachRecord(std::string_view text, char delimiter,
+                   const std::function<void(TCsvRecord&)>& visit) {
+    if (delimiter == '\t')
+        ForEachTsvRecord(text, visit);
+    else
+        ForEachCsvRecord(text, visit);
+}
+
+} // namespace varnik::import

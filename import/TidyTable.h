@@ -1,0 +1,19 @@
+#pragma once
+// A tidy long table: one event per row, with the columns session, observer, onset and code,
+// and optionally segment and offset (times in seconds, or hh:mm:ss.mmm).
+
+#include "import/SourceRead.h"
+
+#include <string>
+#include <string_view>
+
+namespace varnik::import {
+
+// True when the header row names the tidy table's columns.
+bool LooksLikeTidyTable(std::string_view text, char delimiter);
+
+// observers: the two to take, or empty for the two the table holds.
+TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char delimiter,
+                          const std::vector<std::string>& observers);
+
+} // namespace varnik::import
