@@ -4,6 +4,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/CliOptions.h"
 #include "cli/ImportCommand.h"
+#include "cli/TimedCommand.h"
 #include "core/base/Errors.h"
 #include "core/base/Version.h"
 #include "core/input/EventFile.h"
@@ -183,6 +184,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             status = RunBatch({args.begin() + 1, args.end()}, out, err);
         else if (!args.empty() && args.front() == "import")
             status = RunImport({args.begin() + 1, args.end()}, out, err);
+        else if (!args.empty() && args.front() == "timed")
+            status = RunTimed({args.begin() + 1, args.end()}, out, err, decimalSeparator);
         else
             status = RunOptions(args, out, err, decimalSeparator);
     } catch (const std::bad_alloc&) {
