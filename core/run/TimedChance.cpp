@@ -6,11 +6,7 @@
 #include <utility>
 
 namespace varnik {
-namespace {
-
-// A uniformly drawn permutation of 0..n-1 without a fixed point (n >= 2): Fisher-Yates
-// shuffles drawn again until none is left in place (about e tries on average).
-std::vector<std::size_t> Derangement(std::size_t n, TUnitDraw& draw) {
+std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw) {
     std::vector<std::size_t> order(n);
     for (;;) {
         std::iota(order.begin(), order.end(), std::size_t{0});
@@ -23,8 +19,6 @@ std::vector<std::size_t> Derangement(std::size_t n, TUnitDraw& draw) {
             return order;
     }
 }
-
-} // namespace
 
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
     std::vector<TCountMatrix> sessions;
@@ -55,7 +49,7 @@ TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunO
     permuted.Sessions.resize(n);
     int atLeastObserved = 0;
     for (int r = 0; r < replicates; ++r) {
-        const std::vector<std::size_t> order = Derangement(n, draw);
+        const std::vector<std::size_t> order = DrawDerangement(n, draw);
         for (std::size_t s = 0; s < n; ++s) {
             permuted.Sessions[s].Name = study.Sessions[s].Name;
             permuted.Sessions[s].Events[0] = study.Sessions[s].Events[0];

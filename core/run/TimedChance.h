@@ -29,6 +29,10 @@ struct TPermutationNull {
     std::string Reason; // why there is no null ("fewer than 2 sessions", ...)
 };
 
+// A uniformly drawn permutation of 0..n-1 (n >= 2) with no element in its place: Fisher-Yates
+// shuffles by draw, drawn again until none is left in place (about e tries on average).
+std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw);
+
 inline constexpr const char* FewerThanTwoSessions = "fewer than 2 sessions";
 
 // replicates permutations of observer 2's sessions without a fixed point (each session of
