@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace varnik::report {
 namespace {
@@ -31,14 +32,16 @@ const char* const Style = R"(<style>
 body{font-family:sans-serif;margin:1.5em;max-width:80em}
 table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:.2em .6em;text-align:right}
 th{background:#eee}svg.tl-svg line{vector-effect:non-scaling-stroke}.tl{overflow-x:auto;border:1px solid #ccc;margin:.3em 0 1.2em}
+.strip{position:relative;height:106px}.strip span{position:absolute;top:90px;font-size:10px;color:#555;transform:translateX(-50%)}
+.g{stroke:#e4e4e4}
 .m{stroke:#2a7a3a}.s{stroke:#e08a00}.u{stroke:#c0392b}
 .key span{display:inline-block;width:1.5em;height:.6em;margin:0 .3em 0 1em}
 </style>)";
 
 // Zoom: every timeline's width is its duration times the pixels per second of the slider.
 const char* const Script = R"(<script>
-function zoom(v){document.querySelectorAll('svg.tl-svg').forEach(function(s){
-s.setAttribute('width',Math.max(300,parseFloat(s.dataset.seconds)*v));});
+function zoom(v){document.querySelectorAll('div.strip').forEach(function(s){
+s.style.width=Math.max(300,parseFloat(s.dataset.seconds)*v)+'px';});
 document.getElementById('pps').textContent=v;}
 window.addEventListener('load',function(){zoom(document.getElementById('zoom').value);});
 </script>)";
@@ -101,6 +104,37 @@ std::string ScanHtml(const std::vector<TToleranceScanPoint>& scan) {
     return html;
 }
 
+// Seconds between the marks of a time axis: the first of these that gives at most 400 marks.
+double AxisStep(double seconds) {
+    for (double step : {10.0, 30.0, 60.0, 300.0, 600.0, 1800.0})
+        if (seconds / step <= 400)
+            return step;
+    return 3600.0;
+}
+
+// m:ss, or h:mm:ss from an hour on; a minus sign before the clock.
+std::string ClockText(double t) {
+    const long total = std::lround(std::fabs(t));
+    std::string text;
+    if (t < 0 && total > 0)
+        text += '-';
+    const auto append = [&text](long value, bool twoDigits) {
+        if (twoDigits && value < 10)
+            text += '0';
+        text += std::to_string(value);
+    };
+    if (total >= 3600) {
+        append(total / 3600, false);
+        text += ':';
+        append(total / 60 % 60, true);
+    } else {
+        append(total / 60, false);
+    }
+    text += ':';
+    append(total % 60, true);
+    return text;
+}
+
 std::string Tick(double t, double y1, double y2, const char* kind, const std::string& title) {
     return "<line class=\"" + std::string(kind) + "\" x1=\"" + Coord(t) + "\" y1=\"" + Coord(y1) +
            "\" x2=\"" + Coord(t) + "\" y2=\"" + Coord(y2) + "\"><title>" + title +
@@ -125,10 +159,19 @@ std::string SessionTimeline(const TTimedRunResult& run, const TTimedSession& ses
     start -= margin;
     end = std::max(end + margin, start + 1.0);
     const double seconds = end - start;
-    std::string svg = "<div class=\"tl\"><svg class=\"tl-svg\" data-seconds=\"" + Coord(seconds) +
-                      "\" width=\"1000\" height=\"90\" viewBox=\"" + Coord(start) + " 0 " +
-                      Coord(seconds) +
+    std::string svg = "<div class=\"tl\"><div class=\"strip\" data-seconds=\"" + Coord(seconds) +
+                      "\" style=\"width:1000px\"><svg class=\"tl-svg\" width=\"100%\" "
+                      "height=\"90\" viewBox=\"" +
+                      Coord(start) + " 0 " + Coord(seconds) +
                       " 90\" preserveAspectRatio=\"none\" style=\"stroke-width:2px\">";
+    const double step = AxisStep(seconds);
+    std::string labels;
+    for (double t = std::ceil(start / step) * step; t <= end; t += step) {
+        svg += "<line class=\"g\" x1=\"" + Coord(t) + "\" y1=\"0\" x2=\"" + Coord(t) +
+               "\" y2=\"90\"/>";
+        labels += "<span style=\"left:" + Coord(100 * (t - start) / seconds) + "%\">" +
+                  ClockText(t) + "</span>";
+    }
     const auto code = [&run](std::uint8_t c) {
         return HtmlEscape(run.Codes[static_cast<std::size_t>(c)]);
     };
@@ -152,7 +195,7 @@ std::string SessionTimeline(const TTimedRunResult& run, const TTimedSession& ses
                         code(c.Second) + " " + Coord(b.Onset) + " s, observer 2 only");
         }
     }
-    return svg + "</svg></div>\n";
+    return svg + "</svg>" + labels + "</div></div>\n";
 }
 
 std::string TimelinesHtml(const TTimedReport& report) {

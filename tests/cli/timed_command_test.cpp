@@ -102,12 +102,13 @@ TEST(TimedCommand, WritesTheReportFolder) {
     std::ifstream page(dir + "/report.html");
     const std::string html((std::istreambuf_iterator<char>(page)), {});
     std::size_t timelines = 0;
-    for (std::size_t at = html.find("tl-svg\" data"); at != std::string::npos;
-         at = html.find("tl-svg\" data", at + 1))
+    for (std::size_t at = html.find("class=\"strip\""); at != std::string::npos;
+         at = html.find("class=\"strip\"", at + 1))
         ++timelines;
     EXPECT_EQ(timelines, 2u);
-    EXPECT_NE(html.find("class=\"u\""), std::string::npos); // unpaired events shown
-    EXPECT_NE(html.find("class=\"s\""), std::string::npos); // substitutions shown
+    EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
+    EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
+    EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
 }
 
 TEST(TimedCommand, ToleranceLists) {
