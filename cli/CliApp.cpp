@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ImportCommand.h"
 #include "cli/OptionTable.h"
+#include "cli/TimedCommand.h"
 #include "core/base/Errors.h"
 #include "core/base/Version.h"
 #include "core/input/EventFile.h"
@@ -191,6 +192,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             status = RunBatch({args.begin() + 1, args.end()}, out, err);
         else if (!args.empty() && args.front() == "import")
             status = RunImport({args.begin() + 1, args.end()}, out, err);
+        else if (!args.empty() && args.front() == "timed")
+            status = RunTimed({args.begin() + 1, args.end()}, out, err, decimalSeparator);
         else
             status = RunPair(args, in, out, err, decimalSeparator);
     } catch (const std::bad_alloc&) {

@@ -10,10 +10,13 @@ constexpr std::string_view UsageHead =
     "       varnik-cli check [--format text|json] FILE1 [FILE2]\n"
     "       varnik-cli batch [options] (--manifest FILE | --pair-dirs DIR1 DIR2)\n"
     "       varnik-cli import SOURCE... [selectors] --out DIR\n"
+    "       varnik-cli timed SOURCE... [selectors] [--tolerance T] [options]\n"
     "Aligns the event sequences of two observers' files and reports the alignment kappa;\n"
     "check lists every problem of the files with its line and column; batch runs every\n"
     "pair of a study into one table (see varnik-cli batch --help); import writes BORIS,\n"
-    "ELAN and tidy-table sources as pairs of event files (see varnik-cli import --help).\n"
+    "ELAN and tidy-table sources as pairs of event files (see varnik-cli import --help);\n"
+    "timed aligns timed events whole, pairing only events within a tolerance in seconds\n"
+    "(see varnik-cli timed --help).\n"
     "One of the two files may be '-', standard input.\n";
 
 constexpr std::string_view UsageFoot =

@@ -1,0 +1,148 @@
+// The timed run on a generated study of 1,000,000 events per observer in sessions of 5,000,
+// observers' onsets about 1 s apart on average and a tolerance of 5 s (about 10 events of the
+// other observer within it), against the whole classic job on 1,000,000 events. The timed
+// run should take at most 0.5 s of processor time, and the memory it adds to the study at
+// most a few times the study's own size (printed before the timings).
+
+#include "bench/FilePairGenerator.h"
+#include "bench/RatioReporter.h"
+#include "bench/WholeJob.h"
+
+#include "core/run/TimedRun.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <iostream>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr long StudyEvents = 1'000'000;
+constexpr long SessionEvents = 5'000;
+constexpr double Tolerance = 5.0;
+
+// Observer 1 codes events at exponential gaps of mean 1 s; observer 2 sees 90% of them within
+// half a second, codes 10% of those differently and adds 5% of events of its own.
+varnik::TTimedStudy GenerateStudy() {
+    std::mt19937_64 random(1);
+    const std::vector<std::string> codes{"Approach", "Groom",    "Play", "Rest",
+                                         "Vocalise", "Withdraw", "Feed", "Look"};
+    std::uniform_int_distribution<std::size_t> code(0, codes.size() - 1);
+    std::exponential_distribution<double> gap(1.0);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    std::uniform_real_distribution<double> jitter(-0.5, 0.5);
+    varnik::TTimedStudy study;
+    study.Codes = codes;
+    for (long s = 0; s < StudyEvents / SessionEvents; ++s) {
+        varnik::TTimedSession& session = study.Sessions.emplace_back();
+        session.Name = "<video " + std::to_string(s + 1) + ">";
+        double clock = 0.0;
+        std::vector<std::pair<double, std::string>> second;
+        for (long k = 0; k < SessionEvents; ++k) {
+            clock += gap(random);
+            const std::string& c = codes[code(random)];
+            session.Events[0].push_back({c, clock, std::nullopt, "", {}});
+            if (chance(random) < 0.9)
+                second.emplace_back(clock + jitter(random),
+                                    chance(random) < 0.1 ? codes[code(random)] : c);
+            if (chance(random) < 0.05)
+                second.emplace_back(clock + jitter(random), codes[code(random)]);
+        }
+        std::sort(second.begin(), second.end());
+        for (const auto& [onset, c] : second)
+            session.Events[1].push_back({c, onset, std::nullopt, "", {}});
+    }
+    return study;
+}
+
+const varnik::TTimedStudy& Study() {
+    static const varnik::TTimedStudy study = GenerateStudy();
+    return study;
+}
+
+varnik::TTimedRunOptions Options() {
+    varnik::TTimedRunOptions options;
+    options.Tolerance = Tolerance;
+    return options;
+}
+
+void TimedRun(benchmark::State& run) {
+    const varnik::TTimedStudy& study = Study();
+    std::int64_t cells = 0;
+    for (auto _ : run) {
+        varnik::TNotesCounter notes;
+        const varnik::TTimedRunResult result = varnik::RunTimedStudy(study, Options(), notes);
+        cells = 0;
+        for (const auto& session : result.Sessions)
+            cells += session.BandCells;
+        benchmark::DoNotOptimize(result.Kappa.Expected);
+    }
+    run.counters["band_per_event"] = static_cast<double>(cells) / StudyEvents;
+}
+
+void ClassicJob(benchmark::State& run) {
+    static const varnik::bench::TGeneratedPair pair = [] {
+        varnik::bench::TPairShape shape;
+        shape.Events = StudyEvents;
+        return varnik::bench::GenerateFilePair(shape);
+    }();
+    for (auto _ : run) {
+        const varnik::bench::TJobOutcome outcome = varnik::bench::RunWholeJob(
+            varnik::TLineList::FromText(pair.First), varnik::TLineList::FromText(pair.Second));
+        if (!outcome.Accepted) {
+            run.SkipWithError("the generated pair was refused");
+            break;
+        }
+    }
+}
+
+double PeakBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// The study's own size: its events and the heap text of their codes and names.
+double StudyBytes(const varnik::TTimedStudy& study) {
+    double bytes = 0;
+    for (const auto& session : study.Sessions) {
+        for (const auto& events : session.Events) {
+            bytes += static_cast<double>(events.capacity() * sizeof(varnik::TTimedEvent));
+            for (const auto& e : events) {
+                if (e.Code.capacity() > 15)
+                    bytes += static_cast<double>(e.Code.capacity() + 1);
+            }
+        }
+    }
+    return bytes;
+}
+
+void PrintMemory() {
+    const varnik::TTimedStudy& study = Study();
+    const double before = PeakBytes();
+    varnik::TNotesCounter notes;
+    const varnik::TTimedRunResult result = varnik::RunTimedStudy(study, Options(), notes);
+    const double added = PeakBytes() - before;
+    const double input = StudyBytes(study);
+    const double megabyte = 1024.0 * 1024.0;
+    std::cout << "study: " << input / megabyte << " MB in memory; the run added "
+              << added / megabyte << " MB to the peak: " << added / input
+              << " times the study (kappa " << result.Summary.KappaText << ", "
+              << result.Onsets.ProportionPaired << " of the events paired)\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using varnik::bench::TRatioTarget;
+    PrintMemory();
+    benchmark::RegisterBenchmark("timed/1M_events", TimedRun)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("job/1M_events", ClassicJob)->Unit(benchmark::kMillisecond);
+    return varnik::bench::RunWithRatios(
+        argc, argv, 3,
+        {{"timed 1M events / 0.5 s budget", "timed/1M_events", "", TRatioTarget::AtMost, 0.5},
+         {"timed 1M events / classic 1M-event job", "timed/1M_events", "job/1M_events",
+          TRatioTarget::AtMost, 10.0}});
+}

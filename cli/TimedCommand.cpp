@@ -1,0 +1,274 @@
+#include "cli/TimedCommand.h"
+
+#include "cli/ExitStatus.h"
+
+#include "core/agreement/Agreement.h"
+#include "core/base/Errors.h"
+#include "core/run/TimedChance.h"
+#include "core/run/TimedRun.h"
+#include "import/ImportSources.h"
+#include "report/TimedReport.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace varnik::cli {
+namespace {
+
+constexpr std::size_t MaxScanValues = 1000;
+
+struct TTimedCliOptions {
+    std::vector<std::string> Sources;
+    import::TImportSelectors Selectors;
+    std::string Tolerance = "2";
+    std::string Scan;
+    int Preset = 0;
+    int TieRule = 0;
+    int Width = DefaultOutputWidth;
+    bool ShowAlign = false;
+    bool ShowKappaTable = false;
+    std::string ReportDir;
+    int Replicates = 2000;
+    std::string Confidence = "0.95"; // read with ParseSeconds: the same under every locale
+    std::uint64_t Seed = 1;
+    int Permutations = 200; // as the classic pair's --null
+};
+
+void DescribeApp(CLI::App& app, TTimedCliOptions& options) {
+    app.name("varnik-cli timed");
+    app.description(
+        "Aligns each session of two observers' timed events whole: two events are paired only\n"
+        "when their onsets differ by at most the tolerance; the Notes lines (one block per\n"
+        "session, the agreement matrix on request, the kappa line) go to standard output,\n"
+        "followed by the share of events paired and the onset differences of the pairs.");
+    app.add_option("SOURCE", options.Sources,
+                   "BORIS projects (.boris) or exports (CSV/TSV), ELAN files (.eaf) or tidy "
+                   "tables (CSV: session,observer,onset,code)")
+        ->required();
+    import::AddSelectorOptions(app, options.Selectors);
+    app.add_option("--tolerance", options.Tolerance,
+                   "seconds two paired events' onsets may differ by at most (default 2)");
+    app.add_option("--tolerance-scan", options.Scan,
+                   "also the kappa at each of these tolerances: values and FROM:TO:STEP ranges "
+                   "separated by commas, e.g. 0:4:0.5");
+    app.add_option("--preset", options.Preset, "weight preset 0..3 (default 0)")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--tie-rule", options.TieRule, "tie rule 0..3 (default 0)")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--width", options.Width, "alignment display width (default 80)");
+    app.add_flag("--show-align", options.ShowAlign, "write each session's alignment display");
+    app.add_flag("--show-kappa-table", options.ShowKappaTable,
+                 "write the agreement matrix before the kappa line");
+    app.add_option("--report-dir", options.ReportDir,
+                   "also write the report (report.json, CSV files, report.html with a timeline "
+                   "per session) into this folder");
+    app.add_option("--bootstrap", options.Replicates,
+                   "replicates of the kappa's interval over sessions (default 2000, 0 none)")
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--confidence", options.Confidence,
+                   "level of the kappa interval, 0 < C < 1 (default 0.95)");
+    app.add_option("--seed", options.Seed,
+                   "seed of the bootstrap and the permutations (default 1)");
+    app.add_option("--null", options.Permutations,
+                   "permutations of the null that pairs sessions across observers (default "
+                   "200, 0 none)")
+        ->check(CLI::Range(0, 100000));
+    app.footer("Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
+               "0/0, 2 bad usage or a source with errors (every error is listed).");
+}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// Fixed-point text with the user's decimal separator, the same under every locale.
+std::string Fixed(double value, int digits, const std::string& separator) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+    std::string text(buffer, result.ptr);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos)
+        text.replace(point, 1, separator);
+    return text;
+}
+
+void WriteFigures(const TTimedRunResult& run, std::ostream& out, const std::string& separator) {
+    const TOnsetFigures& f = run.Onsets;
+    out << "\nPaired within " << Fixed(run.Tolerance, 3, separator) << " s: " << f.PairedEvents
+        << " of " << f.Events << " events (" << Fixed(f.ProportionPaired, 3, separator) << ")\n";
+    if (f.MedianDifference)
+        out << "Onset difference of paired events: median "
+            << Fixed(*f.MedianDifference, 3, separator) << " s, 95th percentile "
+            << Fixed(*f.Percentile95Difference, 3, separator) << " s\n";
+}
+
+void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
+               const std::string& separator) {
+    out << "\nTolerance scan\nT\tkappa\tpairs\tpaired\n";
+    for (const TToleranceScanPoint& p : scan) {
+        out << Fixed(p.Tolerance, 3, separator) << '\t'
+            << (p.Kappa ? FormatKappa(*p.Kappa, separator) : std::string("-")) << '\t' << p.Pairs
+            << '\t' << Fixed(p.ProportionPaired, 3, separator) << '\n';
+    }
+}
+
+class TStreamNotes : public TNotesSink {
+public:
+    explicit TStreamNotes(std::ostream& out) : out_(out) {}
+    void AppendLine(std::string_view line) override {
+        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out_.put('\n');
+    }
+    void MarkNotesChanged() override {}
+
+private:
+    std::ostream& out_;
+};
+
+int Usage(const std::string& reason, std::ostream& err) {
+    err << "varnik-cli timed: " << reason << "\nTry 'varnik-cli timed --help'.\n";
+    return ExitUsage;
+}
+
+} // namespace
+
+std::optional<std::vector<double>> ParseToleranceList(const std::string& text, std::string& error) {
+    std::vector<double> values;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item(text.data() + start, comma - start);
+        start = comma + 1;
+        const std::size_t colon1 = item.find(':');
+        if (colon1 == std::string_view::npos) {
+            const auto value = ParseSeconds(item);
+            if (!value) {
+                error = "'" + std::string(item) + "' is not a tolerance in seconds";
+                return std::nullopt;
+            }
+            values.push_back(*value);
+            continue;
+        }
+        const std::size_t colon2 = item.find(':', colon1 + 1);
+        const auto from = ParseSeconds(item.substr(0, colon1));
+        const auto to = colon2 == std::string_view::npos
+                            ? std::nullopt
+                            : ParseSeconds(item.substr(colon1 + 1, colon2 - colon1 - 1));
+        const auto step =
+            colon2 == std::string_view::npos ? std::nullopt : ParseSeconds(item.substr(colon2 + 1));
+        if (!from || !to || !step || *step <= 0 || *to < *from ||
+            (*to - *from) / *step > static_cast<double>(MaxScanValues)) {
+            error = "'" + std::string(item) +
+                    "' is not a range FROM:TO:STEP of at most 1000 tolerances";
+            return std::nullopt;
+        }
+        // Counted in steps from FROM, so that 0:1:0.1 ends at 1 and not one step short.
+        const auto steps = static_cast<long>(std::floor((*to - *from) / *step + 1e-9));
+        for (long k = 0; k <= steps; ++k)
+            values.push_back(*from + static_cast<double>(k) * *step);
+    }
+    if (values.size() > MaxScanValues) {
+        error = "more than 1000 tolerances to scan";
+        return std::nullopt;
+    }
+    return values;
+}
+
+int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::string& decimalSeparator) {
+    CLI::App app;
+    TTimedCliOptions options;
+    DescribeApp(app, options);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return ExitSuccess;
+    } catch (const CLI::ParseError& error) {
+        return Usage(error.what(), err);
+    }
+    const auto tolerance = ParseSeconds(options.Tolerance);
+    if (!tolerance)
+        return Usage("'" + options.Tolerance + "' is not a tolerance in seconds", err);
+    const auto level = ParseSeconds(options.Confidence);
+    if (!level || *level <= 0 || *level >= 1)
+        return Usage(
+            "--confidence takes a number between 0 and 1, not '" + options.Confidence + "'", err);
+    std::vector<double> scan;
+    if (!options.Scan.empty()) {
+        std::string reason;
+        const auto parsed = ParseToleranceList(options.Scan, reason);
+        if (!parsed)
+            return Usage(reason, err);
+        scan = *parsed;
+    }
+
+    const import::TImportResult imported =
+        import::ImportSources(options.Sources, options.Selectors);
+    std::size_t errors = 0;
+    for (const import::TImportProblem& problem : imported.Problems) {
+        err << import::ImportProblemLine(problem) << '\n';
+        errors += problem.Severity == TSeverity::Error ? 1 : 0;
+    }
+    if (imported.HasErrors()) {
+        err << "Nothing aligned: " << errors << (errors == 1 ? " error.\n" : " errors.\n");
+        return ExitUsage;
+    }
+
+    TTimedRunOptions run;
+    run.Tolerance = *tolerance;
+    run.Preset = options.Preset;
+    run.Analysis.TieRule = options.TieRule;
+    run.Analysis.OutputWidth = options.Width;
+    run.Analysis.ShowAlign = options.ShowAlign;
+    run.Analysis.ShowKappaTable = options.ShowKappaTable;
+    run.Analysis.DecimalSeparator = decimalSeparator;
+    run.KeepAlignments = !options.ReportDir.empty();
+    TStreamNotes notes(out);
+    try {
+        const TTimedRunResult result = RunTimedStudy(imported.Study, run, notes);
+        if (!result.Kappa.Defined()) {
+            out.flush();
+            err << WithFinalPeriod(FloatError::Invalid().what()) << '\n';
+            return ExitRefused;
+        }
+        WriteFigures(result, out, decimalSeparator);
+        report::TTimedReport report;
+        report.Study = &imported.Study;
+        report.Run = &result;
+        if (!scan.empty()) {
+            report.Scan = ScanTolerances(imported.Study, run, scan);
+            WriteScan(report.Scan, out, decimalSeparator);
+        }
+        if (!options.ReportDir.empty()) {
+            if (options.Replicates > 0)
+                report.Interval =
+                    BootstrapSessions(result, {options.Replicates, *level, options.Seed});
+            if (options.Permutations > 0)
+                report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
+                                                   options.Permutations, options.Seed);
+            report::WriteTimedReportFolder(report, options.ReportDir);
+        }
+    } catch (const FileError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitUsage;
+    } catch (const VarnikError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitRefused;
+    }
+    return ExitSuccess;
+}
+
+} // namespace varnik::cli

@@ -1,0 +1,81 @@
+#include "core/run/TimedChance.h"
+
+#include "core/run/TimedFigures.h"
+
+#include <numeric>
+#include <utility>
+
+namespace varnik {
+std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw) {
+    std::vector<std::size_t> order(n);
+    for (;;) {
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        for (std::size_t i = n - 1; i > 0; --i)
+            std::swap(order[i], order[draw.Below(static_cast<std::uint32_t>(i + 1))]);
+        bool fixed = false;
+        for (std::size_t i = 0; i < n && !fixed; ++i)
+            fixed = order[i] == i;
+        if (!fixed)
+            return order;
+    }
+}
+
+TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
+    std::vector<TCountMatrix> sessions;
+    sessions.reserve(run.Sessions.size());
+    for (const TTimedSessionResult& session : run.Sessions)
+        sessions.push_back(session.Counts);
+    return BootstrapKappa(UnitsFromMatrices(sessions, run.CodeCount), run.CodeCount, options);
+}
+
+TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
+                                      std::optional<double> observedKappa, int replicates,
+                                      std::uint64_t seed) {
+    TPermutationNull null;
+    null.Replicates = replicates;
+    null.Seed = seed;
+    const std::size_t n = study.Sessions.size();
+    if (n < 2) {
+        null.Reason = FewerThanTwoSessions;
+        return null;
+    }
+    TTimedRunOptions quiet = options;
+    quiet.Analysis.ShowAlign = false;
+    quiet.Analysis.ShowKappaTable = false;
+    quiet.KeepAlignments = false;
+    TUnitDraw draw(seed);
+    TTimedStudy permuted;
+    permuted.Codes = study.Codes;
+    permuted.Sessions.resize(n);
+    int atLeastObserved = 0;
+    for (int r = 0; r < replicates; ++r) {
+        const std::vector<std::size_t> order = DrawDerangement(n, draw);
+        for (std::size_t s = 0; s < n; ++s) {
+            permuted.Sessions[s].Name = study.Sessions[s].Name;
+            permuted.Sessions[s].Events[0] = study.Sessions[s].Events[0];
+            permuted.Sessions[s].Events[1] = study.Sessions[order[s]].Events[1];
+        }
+        TNotesCounter discarded;
+        const TTimedRunResult run = RunTimedStudy(permuted, quiet, discarded);
+        if (!run.Summary.Kappa) {
+            ++null.Undefined;
+            continue;
+        }
+        null.Kappas.push_back(*run.Summary.Kappa);
+        if (observedKappa && *run.Summary.Kappa >= *observedKappa)
+            ++atLeastObserved;
+    }
+    if (null.Kappas.empty()) {
+        null.Reason = replicates > 0 ? "every permutation undefined" : "no permutations";
+        return null;
+    }
+    null.Mean = std::accumulate(null.Kappas.begin(), null.Kappas.end(), 0.0) /
+                static_cast<double>(null.Kappas.size());
+    std::vector<double> sorted = null.Kappas;
+    null.Percentile95 = Quantile(sorted, 0.95);
+    if (observedKappa)
+        null.PValue = (1.0 + atLeastObserved) / (1.0 + static_cast<double>(null.Kappas.size()));
+    return null;
+}
+
+} // namespace varnik

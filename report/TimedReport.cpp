@@ -1,0 +1,232 @@
+#include "report/TimedReport.h"
+
+#include "core/agreement/AgreementSummary.h"
+#include "core/base/Errors.h"
+#include "core/io/RtfWriter.h"
+#include "core/state/AnalysisOptions.h"
+#include "report/ReportText.h"
+#include "report/TimedTimeline.h"
+
+#include <filesystem>
+
+namespace varnik::report {
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+TJson OrNull(const std::optional<double>& value) {
+    return value ? TJson(*value) : TJson(nullptr);
+}
+
+TJson TextOrNull(const std::string& text) {
+    return text.empty() ? TJson(nullptr) : TJson(ValidUtf8(text));
+}
+
+TJson Texts(const std::vector<std::string>& texts) {
+    TJson array = TJson::array();
+    for (const std::string& text : texts)
+        array.push_back(ValidUtf8(text));
+    return array;
+}
+
+TJson CodeJson(const TCodeAgreement& code) {
+    return {{"code", ValidUtf8(code.Code)},
+            {"abbreviation", ValidUtf8(code.Abbreviation)},
+            {"observer1", code.Observer1},
+            {"observer2", code.Observer2},
+            {"agreements", code.Agreements},
+            {"omissions", code.Omissions},
+            {"commissions", code.Commissions},
+            {"confusions_given", code.ConfusionsGiven},
+            {"confusions_received", code.ConfusionsReceived},
+            {"specific_agreement", OrNull(code.SpecificAgreement)}};
+}
+
+TJson OnsetJson(const TOnsetFigures& f) {
+    return {{"events", f.Events},
+            {"paired_events", f.PairedEvents},
+            {"proportion_paired", f.ProportionPaired},
+            {"median_difference_seconds", OrNull(f.MedianDifference)},
+            {"p95_difference_seconds", OrNull(f.Percentile95Difference)}};
+}
+
+template <typename TMatrix> TJson MatrixJson(const TMatrix& counts, int k) {
+    TJson rows = TJson::array();
+    for (int a = 0; a <= k; ++a) {
+        TJson row = TJson::array();
+        for (int b = 0; b <= k; ++b)
+            row.push_back(counts[a][b]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TAgreementSummary SessionSummary(const TTimedRunResult& run, const TTimedSessionResult& s) {
+    const std::vector<std::string> codes(run.Codes.begin() + 1, run.Codes.end());
+    const std::vector<std::string> abbreviations(run.Abbreviations.begin() + 1,
+                                                 run.Abbreviations.end());
+    return SummariseAgreement(s.Counts, run.CodeCount, codes, abbreviations);
+}
+
+TJson SummaryJson(const TAgreementSummary& summary) {
+    TJson codes = TJson::array();
+    for (const TCodeAgreement& code : summary.Codes)
+        codes.push_back(CodeJson(code));
+    return {{"n", summary.N},
+            {"agreements", summary.Agreements},
+            {"so", summary.So},
+            {"se", summary.Se},
+            {"p_o", summary.Po},
+            {"p_e", summary.Pe},
+            {"kappa", OrNull(summary.Kappa)},
+            {"kappa_text", TextOrNull(summary.KappaText)},
+            {"kappa_undefined_reason", TextOrNull(summary.UndefinedReason)},
+            {"iterations", summary.Iterations},
+            {"converged", summary.Converged},
+            {"cohen_kappa_paired", OrNull(summary.CohenKappaPaired)},
+            {"codes", codes},
+            {"all", CodeJson(AllCodes(summary))}};
+}
+
+TJson SessionsJson(const TTimedRunResult& run) {
+    TJson sessions = TJson::array();
+    for (const TTimedSessionResult& s : run.Sessions) {
+        TJson session = {{"name", ValidUtf8(s.Name)},
+                         {"events1", s.Events1},
+                         {"events2", s.Events2},
+                         {"lcs", s.Lcs},
+                         {"gld", s.Gld},
+                         {"onsets", OnsetJson(s.Onsets)}};
+        session["agreement"] = SummaryJson(SessionSummary(run, s));
+        sessions.push_back(std::move(session));
+    }
+    return sessions;
+}
+
+TJson IntervalJson(const std::optional<TKappaInterval>& interval) {
+    if (!interval)
+        return nullptr;
+    const TKappaInterval& ci = *interval;
+    return {{"level", ci.Level},
+            {"low", ci.Defined ? TJson(ci.Low) : TJson(nullptr)},
+            {"high", ci.Defined ? TJson(ci.High) : TJson(nullptr)},
+            {"replicates", ci.Replicates},
+            {"undefined", ci.Undefined},
+            {"seed", ci.Seed},
+            {"unit", "session"},
+            {"reason", TextOrNull(ci.Reason)}};
+}
+
+TJson NullJson(const std::optional<TPermutationNull>& null) {
+    if (!null)
+        return nullptr;
+    return {{"permutations", null->Replicates}, {"seed", null->Seed},
+            {"defined", null->Kappas.size()},   {"undefined", null->Undefined},
+            {"mean", OrNull(null->Mean)},       {"p95", OrNull(null->Percentile95)},
+            {"p_value", OrNull(null->PValue)},  {"reason", TextOrNull(null->Reason)}};
+}
+
+TJson ScanJson(const std::vector<TToleranceScanPoint>& scan) {
+    TJson points = TJson::array();
+    for (const TToleranceScanPoint& p : scan) {
+        points.push_back({{"tolerance_seconds", p.Tolerance},
+                          {"kappa", OrNull(p.Kappa)},
+                          {"kappa_text", TextOrNull(p.KappaText)},
+                          {"pairs", p.Pairs},
+                          {"proportion_paired", p.ProportionPaired}});
+    }
+    return points;
+}
+
+std::string Row(std::initializer_list<std::string> fields) {
+    std::string line;
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first)
+            line += ',';
+        first = false;
+        line += field;
+    }
+    return line + "\r\n";
+}
+
+void WriteIn(const std::filesystem::path& folder, const char* name, const std::string& text) {
+    WriteFileAtomically((folder / name).string(), text);
+}
+
+} // namespace
+
+nlohmann::ordered_json TimedReportJson(const TTimedReport& report) {
+    const TTimedRunResult& run = *report.Run;
+    TJson json = {{"format_version", 1}, {"kind", "timed"}};
+    json["parameters"] = {{"tolerance_seconds", run.Tolerance},
+                          {"weights", MatrixJson(run.Weights, run.CodeCount)},
+                          {"codes", Texts(run.Codes)},
+                          {"abbreviations", Texts(run.Abbreviations)}};
+    TJson agreement = SummaryJson(run.Summary);
+    for (auto& [key, value] : agreement.items())
+        json[key] = value;
+    json["ci"] = IntervalJson(report.Interval);
+    json["permutation_null"] = NullJson(report.Null);
+    json["onsets"] = OnsetJson(run.Onsets);
+    json["sessions"] = SessionsJson(run);
+    json["matrix"] = {{"codes", Texts(run.Codes)},
+                      {"abbreviations", Texts(run.Abbreviations)},
+                      {"counts", MatrixJson(run.Counts, run.CodeCount)}};
+    json["tolerance_scan"] = ScanJson(report.Scan);
+    return json;
+}
+
+std::string TimedSessionsCsv(const TTimedRunResult& run) {
+    std::string csv =
+        Row({"session", "events1", "events2", "lcs", "gld", "paired_events", "proportion_paired",
+             "median_difference_seconds", "p95_difference_seconds", "kappa"});
+    for (const TTimedSessionResult& s : run.Sessions) {
+        csv += Row({CsvField(s.Name), IntegerText(s.Events1), IntegerText(s.Events2),
+                    IntegerText(s.Lcs), IntegerText(s.Gld), IntegerText(s.Onsets.PairedEvents),
+                    NumberText(s.Onsets.ProportionPaired), NumberText(s.Onsets.MedianDifference),
+                    NumberText(s.Onsets.Percentile95Difference),
+                    NumberText(SessionSummary(run, s).Kappa)});
+    }
+    return csv;
+}
+
+std::string ToleranceScanCsv(const std::vector<TToleranceScanPoint>& scan) {
+    std::string csv = Row({"tolerance_seconds", "kappa", "pairs", "proportion_paired"});
+    for (const TToleranceScanPoint& p : scan)
+        csv += Row({NumberText(p.Tolerance), NumberText(p.Kappa), IntegerText(p.Pairs),
+                    NumberText(p.ProportionPaired)});
+    return csv;
+}
+
+void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder))
+        throw FileError("Cannot create folder \"" + folder + "\". " +
+                        (error ? error.message() : std::string("Not a directory")));
+    const TTimedRunResult& run = *report.Run;
+    std::string matrix;
+    for (int row = -1; row <= run.CodeCount; ++row) {
+        for (int column = -1; column <= run.CodeCount; ++column) {
+            if (column > -1)
+                matrix += ',';
+            if (row < 0 && column < 0)
+                continue;
+            if (row < 0 || column < 0)
+                matrix += CsvField(run.Codes[static_cast<std::size_t>(row < 0 ? column : row)]);
+            else
+                matrix += IntegerText(run.Counts[row][column]);
+        }
+        matrix += "\r\n";
+    }
+    const fs::path base(folder);
+    WriteIn(base, "sessions.csv", TimedSessionsCsv(run));
+    WriteIn(base, "matrix.csv", matrix);
+    WriteIn(base, "scan.csv", ToleranceScanCsv(report.Scan));
+    WriteIn(base, "report.json", TimedReportJson(report).dump(2) + "\n");
+    WriteIn(base, "report.html", TimedReportHtml(report));
+}
+
+} // namespace varnik::report

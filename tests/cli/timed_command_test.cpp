@@ -1,0 +1,176 @@
+// varnik-cli timed: the worked example of docs/timed.md read from a tidy table (the Notes
+// lines, the figures and the scan, with the user's decimal separator), the report folder,
+// the tolerance lists, and what it refuses.
+
+#include "cli/CliApp.h"
+#include "cli/TimedCommand.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnik::cli {
+namespace {
+
+const std::string Example = std::string(VARNIK_TIMED_FIXTURE_DIR) + "/worked-example.csv";
+
+struct TCliOutcome {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TCliOutcome RunVarnik(const std::vector<std::string>& args, const std::string& separator = ".") {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(args, out, err, separator);
+    return {status, out.str(), err.str()};
+}
+
+TEST(TimedCommand, WorkedExampleFromATidyTable) {
+    const TCliOutcome run = RunVarnik(
+        {"timed", Example, "--show-align", "--show-kappa-table", "--tolerance-scan", "2,1,0"}, ",");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, "\n"
+                       "Alignment <one>.1.<one>\n"
+                       "ABA-A\n"
+                       "|:|  \n"
+                       "AAAA-\n"
+                       "LCS = 3\n"
+                       "GLD = 5\n"
+                       "\n"
+                       "Alignment <two>.1.<two>\n"
+                       "BABABABABABABABAABA\n"
+                       "||||||||||||||||:: \n"
+                       "BABABABABABABABABA-\n"
+                       "LCS = 18\n"
+                       "GLD = 4\n"
+                       "\n"
+                       "Agreement matrix\n"
+                       " \t-\tA\tB\n"
+                       "-\t0\t1\t0\n"
+                       "A\t2\t10\t1\n"
+                       "B\t0\t2\t8\n"
+                       "Kappa = 0,55\n"
+                       "\n"
+                       "Paired within 2,000 s: 42 of 45 events (0,933)\n"
+                       "Onset difference of paired events: median 0,000 s, 95th percentile "
+                       "0,500 s\n"
+                       "\n"
+                       "Tolerance scan\n"
+                       "T\tkappa\tpairs\tpaired\n"
+                       "2,000\t0,55\t21\t0,933\n"
+                       "1,000\t0,46\t20\t0,889\n"
+                       "0,000\t0,38\t17\t0,756\n");
+}
+
+TEST(TimedCommand, ToleranceDecidesWhatPairs) {
+    // At 1.9 s the A at 8.0 s and the A at 10.0 s are no longer a pair.
+    const TCliOutcome run = RunVarnik({"timed", Example, "--tolerance", "1.9"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("LCS = 2\nGLD = 9\n"), std::string::npos) << run.Out;
+}
+
+TEST(TimedCommand, WritesTheReportFolder) {
+    testing_support::TTemporaryFolder folder;
+    const std::string dir = (folder.Path / "report").string();
+    const TCliOutcome run = RunVarnik({"timed", Example, "--report-dir", dir, "--tolerance-scan",
+                                       "0:2:1", "--bootstrap", "200", "--null", "20"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::ifstream in(dir + "/report.json");
+    const nlohmann::json json = nlohmann::json::parse(in);
+    EXPECT_EQ(json["kind"], "timed");
+    EXPECT_EQ(json["kappa_text"], "0.55");
+    EXPECT_EQ(json["so"], 6.0);
+    EXPECT_EQ(json["onsets"]["paired_events"], 42);
+    EXPECT_EQ(json["sessions"].size(), 2u);
+    EXPECT_EQ(json["sessions"][0]["gld"], 5);
+    EXPECT_EQ(json["matrix"]["counts"][1], nlohmann::json({2, 10, 1}));
+    EXPECT_EQ(json["tolerance_scan"].size(), 3u);
+    EXPECT_EQ(json["tolerance_scan"][2]["pairs"], 21);
+    EXPECT_EQ(json["ci"]["unit"], "session");
+    EXPECT_EQ(json["ci"]["replicates"], 200);
+    // Two sessions have one derangement: each observer 1 against the other's observer 2.
+    EXPECT_EQ(json["permutation_null"]["permutations"], 20);
+
+    std::ifstream page(dir + "/report.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), {});
+    std::size_t timelines = 0;
+    for (std::size_t at = html.find("class=\"strip\""); at != std::string::npos;
+         at = html.find("class=\"strip\"", at + 1))
+        ++timelines;
+    EXPECT_EQ(timelines, 2u);
+    EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
+    EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
+    EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+}
+
+TEST(TimedCommand, ToleranceLists) {
+    struct TCase {
+        std::string Text;
+        std::vector<double> Expected; // empty: refused
+    };
+    const std::vector<TCase> cases{
+        {"2", {2}},
+        {"0.5,1,2", {0.5, 1, 2}},
+        {"0:1:0.25", {0, 0.25, 0.5, 0.75, 1}},
+        {"0:0.3:0.1", {0, 0.1, 0.2, 0.30000000000000004}},
+        {"1,0:1:0.5", {1, 0, 0.5, 1}},
+        {"0,5", {0, 5}},
+        {"-1", {}},
+        {"1:0:0.5", {}},
+        {"0:1:0", {}},
+        {"0:2000:1", {}},
+        {"1:2", {}},
+        {"", {}},
+        {"a", {}},
+    };
+    for (const TCase& c : cases) {
+        std::string error;
+        const auto got = ParseToleranceList(c.Text, error);
+        if (c.Expected.empty()) {
+            EXPECT_FALSE(got.has_value()) << c.Text;
+            EXPECT_FALSE(error.empty()) << c.Text;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.Text << ": " << error;
+        ASSERT_EQ(got->size(), c.Expected.size()) << c.Text;
+        for (std::size_t k = 0; k < got->size(); ++k)
+            EXPECT_DOUBLE_EQ((*got)[k], c.Expected[k]) << c.Text;
+    }
+}
+
+TEST(TimedCommand, RefusesBadUsageAndBadSources) {
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::string ErrStart;
+    };
+    testing_support::TTemporaryFolder folder;
+    const std::string broken = (folder.Path / "broken.csv").string();
+    std::ofstream(broken) << "session,observer,onset,code\ns,a,zero,A\ns,b,1,A\n";
+    const std::vector<TCase> cases{
+        {{"timed", Example, "--tolerance", "2,5"}, 2, "varnik-cli timed: '2,5' is not"},
+        {{"timed", Example, "--tolerance", "-1"}, 2, "varnik-cli timed: '-1' is not"},
+        {{"timed", Example, "--tolerance-scan", "1:0:1"}, 2, "varnik-cli timed: '1:0:1'"},
+        {{"timed", Example, "--preset", "4"}, 2, "varnik-cli timed: --preset"},
+        {{"timed", Example, "--confidence", "1"}, 2, "varnik-cli timed: --confidence"},
+        {{"timed"}, 2, "varnik-cli timed: SOURCE is required"},
+        {{"timed", broken}, 2, broken},
+    };
+    for (const TCase& c : cases) {
+        const TCliOutcome run = RunVarnik(c.Args);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(run.Err.rfind(c.ErrStart, 0), 0u) << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+} // namespace
+} // namespace varnik::cli

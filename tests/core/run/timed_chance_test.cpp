@@ -1,0 +1,121 @@
+// The chance baseline and the interval of a timed study: derangements drawn uniformly and
+// without a fixed point, the permutation null's figures, the bootstrap over sessions.
+
+#include "core/run/TimedChance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varnik {
+namespace {
+
+TTimedSession Session(const std::string& name, const std::vector<std::string>& codes1,
+                      const std::vector<std::string>& codes2) {
+    TTimedSession session;
+    session.Name = name;
+    for (std::size_t k = 0; k < codes1.size(); ++k)
+        session.Events[0].push_back({codes1[k], static_cast<double>(k), std::nullopt, "", {}});
+    for (std::size_t k = 0; k < codes2.size(); ++k)
+        session.Events[1].push_back({codes2[k], static_cast<double>(k), std::nullopt, "", {}});
+    return session;
+}
+
+TEST(TimedChance, DerangementsAreUniformAndLeaveNothingInPlace) {
+    for (std::size_t n : {2u, 3u, 4u}) {
+        TUnitDraw draw(7);
+        std::map<std::vector<std::size_t>, int> seen;
+        const int draws = 9000;
+        for (int k = 0; k < draws; ++k) {
+            const std::vector<std::size_t> order = DrawDerangement(n, draw);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_NE(order[i], i);
+            ++seen[order];
+        }
+        // 1, 2 and 9 derangements; each about equally often (4 standard deviations).
+        const std::size_t expected = n == 2 ? 1 : n == 3 ? 2 : 9;
+        ASSERT_EQ(seen.size(), expected) << n;
+        const double mean = static_cast<double>(draws) / static_cast<double>(expected);
+        for (const auto& [order, count] : seen)
+            EXPECT_NEAR(count, mean, 4 * std::sqrt(mean)) << n;
+    }
+}
+
+TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
+    // Two sessions: the only derangement swaps them, so every permutation gives one kappa.
+    TTimedStudy study;
+    study.Sessions = {Session("a", {"A", "A", "B"}, {"A", "A", "B"}),
+                      Session("b", {"B", "B", "A"}, {"B", "B", "A"})};
+    TTimedRunOptions options;
+    options.Tolerance = 100;
+    const TPermutationNull null = PermutationNullKappa(study, options, 1.0, 30);
+    ASSERT_EQ(null.Kappas.size(), 30u);
+    TTimedStudy swapped = study;
+    std::swap(swapped.Sessions[0].Events[1], swapped.Sessions[1].Events[1]);
+    TNotesLines notes;
+    const TTimedRunResult run = RunTimedStudy(swapped, options, notes);
+    ASSERT_TRUE(run.Summary.Kappa.has_value());
+    for (double kappa : null.Kappas)
+        EXPECT_DOUBLE_EQ(kappa, *run.Summary.Kappa);
+    EXPECT_DOUBLE_EQ(*null.Mean, *run.Summary.Kappa);
+    // The observed kappa 1 is above every permutation's: p = 1 / 31.
+    EXPECT_DOUBLE_EQ(*null.PValue, 1.0 / 31.0);
+
+    // An observed kappa no higher than the permutations' gives p = 1.
+    const TPermutationNull low = PermutationNullKappa(study, options, -1.0, 30);
+    EXPECT_DOUBLE_EQ(*low.PValue, 1.0);
+
+    TTimedStudy one;
+    one.Sessions = {study.Sessions[0]};
+    const TPermutationNull none = PermutationNullKappa(one, options, 1.0, 30);
+    EXPECT_EQ(none.Reason, FewerThanTwoSessions);
+    EXPECT_FALSE(none.Mean.has_value());
+}
+
+TEST(TimedChance, NullIsReproducibleFromItsSeed) {
+    std::mt19937_64 random(3);
+    TTimedStudy study;
+    for (int s = 0; s < 6; ++s) {
+        std::vector<std::string> codes;
+        for (int k = 0; k < 30; ++k)
+            codes.push_back(std::string(1, static_cast<char>('A' + random() % 4)));
+        std::string name = "s";
+        name += std::to_string(s);
+        study.Sessions.push_back(Session(name, codes, codes));
+    }
+    TTimedRunOptions options;
+    options.Tolerance = 3;
+    const TPermutationNull first = PermutationNullKappa(study, options, 1.0, 40, 11);
+    const TPermutationNull again = PermutationNullKappa(study, options, 1.0, 40, 11);
+    const TPermutationNull other = PermutationNullKappa(study, options, 1.0, 40, 12);
+    EXPECT_EQ(first.Kappas, again.Kappas);
+    EXPECT_NE(first.Kappas, other.Kappas);
+    // Random codes of other sessions agree by chance only: far below the observed 1.
+    EXPECT_LT(*first.Percentile95, 0.5);
+    EXPECT_DOUBLE_EQ(*first.PValue, 1.0 / 41.0);
+}
+
+TEST(TimedChance, BootstrapDrawsWholeSessions) {
+    TTimedStudy study;
+    study.Sessions = {Session("a", {"A", "B", "A"}, {"A", "B", "B"}),
+                      Session("b", {"B", "A"}, {"B", "A"}), Session("c", {"A"}, {"B"})};
+    TTimedRunOptions options;
+    TNotesLines notes;
+    const TTimedRunResult run = RunTimedStudy(study, options, notes);
+    const TKappaInterval interval = BootstrapSessions(run, {500, 0.9, 5});
+    EXPECT_TRUE(interval.Defined) << interval.Reason;
+    EXPECT_EQ(interval.Replicates, 500);
+    EXPECT_LE(interval.Low, interval.High);
+
+    TTimedStudy one;
+    one.Sessions = {study.Sessions[0]};
+    const TTimedRunResult single = RunTimedStudy(one, options, notes);
+    EXPECT_EQ(BootstrapSessions(single, {500, 0.9, 5}).Reason, FewerThanTwoUnits);
+}
+
+} // namespace
+} // namespace varnik
