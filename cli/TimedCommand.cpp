@@ -227,8 +227,8 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     TTimedRunOptions run;
     run.Tolerance = *tolerance;
-    run.Preset = options.Preset;
-    run.Analysis.TieRule = options.TieRule;
+    run.Preset = *WeightPresetFromNumber(options.Preset); // 0..3, checked by the table
+    run.Analysis.TieRule = *TieRuleFromNumber(options.TieRule);
     run.Analysis.OutputWidth = options.Width;
     run.Analysis.ShowAlign = options.ShowAlign;
     run.Analysis.ShowKappaTable = options.ShowKappaTable;

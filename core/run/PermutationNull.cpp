@@ -40,7 +40,7 @@ std::vector<TKeptSegment> KeptSegmentsOf(const TKeptFile& file,
 
 class TNullAligner {
 public:
-    TNullAligner(TAnalysisState& state, int tieRule)
+    TNullAligner(TAnalysisState& state, TTieRule tieRule)
         : state_(state), tieRule_(tieRule), plan_(PlanFill(state.DistanceWeights, false)),
           first_(KeptSegmentsOf(state.Kept.Files[1], &sessionBegin_)),
           second_(KeptSegmentsOf(state.Kept.Files[2], nullptr)) {
@@ -93,7 +93,7 @@ private:
     }
 
     TAnalysisState& state_;
-    int tieRule_;
+    TTieRule tieRule_;
     TFillPlan plan_;
     std::vector<std::size_t> sessionBegin_;
     std::vector<TKeptSegment> first_;
@@ -122,7 +122,7 @@ void Keep(const TObservedMargins& margins, int k, const TNullOptions& options,
 
 } // namespace
 
-TKappaNull PermutationNull(TAnalysisState& state, int tieRule,
+TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
                            const std::optional<double>& observed, const TNullOptions& options,
                            std::size_t budget) {
     TKappaNull null;

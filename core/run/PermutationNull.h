@@ -8,6 +8,7 @@
 // observers.
 
 #include "core/agreement/KappaNull.h"
+#include "core/state/AnalysisOptions.h"
 #include "core/state/AnalysisState.h"
 
 #include <cstddef>
@@ -22,7 +23,7 @@ inline constexpr std::size_t NullAlignmentBudget = 32768;
 // The null of the pair whose check pass kept its segments in state.Kept, aligned with
 // state.DistanceWeights under tieRule (the run's). observed: the run's kappa, if defined.
 // Uses the state's D and P matrices as scratch.
-TKappaNull PermutationNull(TAnalysisState& state, int tieRule,
+TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
                            const std::optional<double>& observed, const TNullOptions& options,
                            std::size_t budget = NullAlignmentBudget);
 

@@ -117,8 +117,8 @@ void PrintMatrix(const TTimedRunResult& result, TNotesSink& notes) {
 }
 
 void CheckOptions(const TTimedRunOptions& options) {
-    if (options.Preset < 0 || options.Preset > 3 || options.Analysis.TieRule < 0 ||
-        options.Analysis.TieRule > 3 || !std::isfinite(options.Tolerance) || options.Tolerance < 0)
+    // The preset and the tie rule are enums, checked where they entered.
+    if (!std::isfinite(options.Tolerance) || options.Tolerance < 0)
         throw RangeError();
 }
 
@@ -164,7 +164,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         const TObserverEvents e1 = EventsOf(session.Events[0], index, session.Name, 1);
         const TObserverEvents e2 = EventsOf(session.Events[1], index, session.Name, 2);
         TTimedAlignment alignment = aligner.Align(e1.View(), e2.View(), result.Weights,
-                                                  options.Analysis.TieRule, tolerance);
+                                                  NumberOf(options.Analysis.TieRule), tolerance);
         TTimedSessionResult& s = result.Sessions.emplace_back();
         s.Name = session.Name;
         s.Events1 = static_cast<std::int64_t>(e1.Codes.size());

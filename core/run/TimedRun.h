@@ -24,7 +24,7 @@ constexpr double DefaultToleranceSeconds = 2.0;
 
 struct TTimedRunOptions {
     double Tolerance = DefaultToleranceSeconds; // seconds, at least 0
-    int Preset = 0;                             // weight preset 0..3
+    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
     TAnalysisOptions Analysis;                  // the D, L and P matrices are never shown
     bool KeepAlignments = false;                // keep every session's columns (for a page)
 };

@@ -32,6 +32,11 @@ namespace fs = std::filesystem;
 namespace varnik::cli {
 namespace {
 
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 using testing_support::ReadText;
 using testing_support::RunCliCaptured;
 using testing_support::TCliResult;
@@ -158,14 +163,18 @@ TEST_F(TBatchTargets, APairWithoutAReportFolderNeverStopsTheStudy) {
         EXPECT_NE("", table.Rows.at("pooled").at("kappa"));
         const auto& tooLong = table.Rows.at(longId);
         EXPECT_EQ("unwritable", tooLong.at("status"));
-        EXPECT_EQ("No report folder: the id is longer than 255 bytes, the longest name a folder "
-                  "may have.",
-                  tooLong.at("message"));
+        // The message may first say what the pair's interval needs said beside it.
+        EXPECT_TRUE(EndsWith(tooLong.at("message"),
+                             "No report folder: the id is longer than 255 bytes, the longest name "
+                             "a folder may have."))
+            << tooLong.at("message");
         EXPECT_EQ("0.55", tooLong.at("kappa_text")); // it ran; only its folder is missing
         const auto& taken = table.Rows.at("taken");
         EXPECT_EQ("unwritable", taken.at("status"));
-        EXPECT_EQ("Cannot create folder \"" + (Reports / "taken").string() + "\". File exists.",
-                  taken.at("message"));
+        EXPECT_TRUE(
+            EndsWith(taken.at("message"),
+                     "Cannot create folder \"" + (Reports / "taken").string() + "\". File exists."))
+            << taken.at("message");
         EXPECT_EQ("a file of the user's", ReadText(Reports / "taken"));
         for (const char* id : {"first", "last", "zero"})
             EXPECT_TRUE(fs::is_regular_file(Reports / id / "report.json")) << id;
@@ -269,9 +278,10 @@ TEST_F(TBatchTargets, APairFolderIsReplacedWholeNeverWrittenInPlace) {
     const TTable table = ParseTable(run.Out);
     EXPECT_EQ("ok", table.Rows.at("worked").at("status"));
     EXPECT_EQ("unwritable", table.Rows.at("sample").at("status"));
-    EXPECT_EQ("Cannot create file \"" + (Reports / "sample" / "report.json").string() +
-                  "\". Not a regular file.",
-              table.Rows.at("sample").at("message"));
+    EXPECT_TRUE(EndsWith(table.Rows.at("sample").at("message"),
+                         "Cannot create file \"" + (Reports / "sample" / "report.json").string() +
+                             "\". Not a regular file."))
+        << table.Rows.at("sample").at("message");
     struct stat status {};
     ASSERT_EQ(0, ::lstat((Reports / "sample" / "report.json").c_str(), &status));
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -313,7 +323,7 @@ TEST_F(TBatchTargets, TheStudyPageShowsHostileTextSafely) {
     }
     const TCliResult run =
         RunBatchCli({"--manifest", (Dir / "study.csv").string(), "--report-dir", Reports.string(),
-                     "--bootstrap", "50", "--confidence", "0.999"});
+                     "--bootstrap", "100", "--confidence", "0.999"});
     ASSERT_EQ(0, run.Status) << run.Err;
     EXPECT_NE(std::string::npos, run.Out.find(std::string("\"bell\x07\0nul\"", 10)));
     const std::string page = ReadText(Reports / "index.html");

@@ -177,13 +177,11 @@ TEST_F(ReportFolder, StandardInputCountsTheBytesItGave) {
     const std::string text = ReadText(pair / "file1.qvf");
     std::ofstream(Folder("-"), std::ios::binary) << "an unrelated file of another size";
     std::istringstream input(text);
-    std::streambuf* const kept = std::cin.rdbuf(input.rdbuf());
     const fs::path here = fs::current_path();
     fs::current_path(root_);
     const TCliResult run = RunCliCaptured(
-        {"--report-dir", Folder("report").string(), "-", (pair / "file2.qvf").string()});
+        {"--report-dir", Folder("report").string(), "-", (pair / "file2.qvf").string()}, input);
     fs::current_path(here);
-    std::cin.rdbuf(kept);
     ASSERT_EQ(0, run.Status) << run.Err;
     const json report = json::parse(ReadText(Folder("report") / "report.json"));
     EXPECT_EQ(text.size(), report["files"][0]["bytes"].get<std::uintmax_t>());

@@ -23,4 +23,12 @@ inline TCliResult RunCliCaptured(const std::vector<std::string>& args,
     return {status, out.str(), err.str()};
 }
 
+// The same with in as standard input ("-").
+inline TCliResult RunCliCaptured(const std::vector<std::string>& args, std::istream& in,
+                                 const std::string& decimalSeparator = ".") {
+    std::ostringstream out, err;
+    const int status = cli::RunCli(args, in, out, err, decimalSeparator);
+    return {status, out.str(), err.str()};
+}
+
 } // namespace varnik::testing_support

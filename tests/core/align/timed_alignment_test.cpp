@@ -125,7 +125,7 @@ bool SameColumns(const std::vector<TTimedColumn>& x, const std::vector<TTimedCol
 
 TWeightMatrix PresetWeights(int preset) {
     TWeightMatrix weights{};
-    ApplyWeightPreset(weights, MaxCodes, preset);
+    ApplyWeightPreset(weights, MaxCodes, *WeightPresetFromNumber(preset));
     return weights;
 }
 
@@ -245,7 +245,7 @@ TSegmentAlignment ClassicAlignment(const TSession& s1, const TSession& s2, const
         state.Sequences[1][static_cast<int>(i) + 1] = s1.Codes[i];
     for (std::size_t j = 0; j < s2.Size(); ++j)
         state.Sequences[2][static_cast<int>(j) + 1] = s2.Codes[j];
-    return AlignSegment(state, w, rule, PlanFill(w, false));
+    return AlignSegment(state, w, *TieRuleFromNumber(rule), PlanFill(w, false));
 }
 
 TEST(TimedAlignment, ToleranceBeyondTheSessionIsTheSegmentAlignmentOnEveryFillPath) {

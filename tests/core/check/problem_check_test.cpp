@@ -141,7 +141,7 @@ std::vector<std::string> RunMessages(const std::string& text1, const std::string
         if (!opened)
             return opened.Messages;
         TNotesCounter notes;
-        RunAcceptedPair(state, 0, TAnalysisOptions{}, notes);
+        RunAcceptedPair(state, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{}, notes);
     } catch (const FloatError&) {
         return {};
     } catch (const VarnikError& error) {

@@ -52,11 +52,12 @@ TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessi
                     .Accepted());
     TNoNotes notes;
     TRunResult run;
-    RunAcceptedPair(state, 0, TAnalysisOptions{}, notes, &run);
+    RunAcceptedPair(state, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{}, notes,
+                    &run);
     const double observed = run.Kappa.Kappa();
     if (kappa)
         *kappa = observed;
-    return PermutationNull(state, 0, observed, options, budget);
+    return PermutationNull(state, TTieRule::SubstituteDeleteInsert, observed, options, budget);
 }
 
 // Random sessions: letters from codes, segments of 8 to 20 events.

@@ -8,6 +8,7 @@
 #include "core/run/TimedRun.h"
 #include "core/state/AnalysisState.h"
 #include "tests/support/EventText.h"
+#include "tests/support/OpenFromPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TTimedStudy WorkedExample() {
 TTimedRunOptions ExampleOptions() {
     TTimedRunOptions options;
     options.Tolerance = 2.0;
-    options.Preset = 0;
+    options.Preset = TWeightPreset::InsertDelete2Substitute1;
     options.Analysis.ShowAlign = true;
     options.Analysis.ShowKappaTable = true;
     options.Analysis.DecimalSeparator = ",";
@@ -172,8 +173,9 @@ std::string OneSegmentPerSession(const std::vector<std::string>& codes,
 TEST(TimedRun, ToleranceBeyondTheSessionsGivesTheSegmentRunOfOneSegmentPerSession) {
     auto state = std::make_unique<TAnalysisState>();
     const std::string dir = VARNIK_EXAMPLES_DIR;
-    ASSERT_TRUE(
-        OpenFilePairFromPaths(*state, dir + "/observer1.qvf", dir + "/observer2.qvf").Accepted());
+    ASSERT_TRUE(testing_support::OpenFilePairFromPaths(*state, dir + "/observer1.qvf",
+                                                       dir + "/observer2.qvf")
+                    .Accepted());
     std::vector<std::string> codes;
     for (const TCodeRow& row : state->CodeTable)
         codes.push_back(row.Code);
@@ -198,8 +200,8 @@ TEST(TimedRun, ToleranceBeyondTheSessionsGivesTheSegmentRunOfOneSegmentPerSessio
         for (int rule = 0; rule < 4; ++rule) {
             TTimedRunOptions options;
             options.Tolerance = 1e7;
-            options.Preset = preset;
-            options.Analysis.TieRule = rule;
+            options.Preset = *WeightPresetFromNumber(preset);
+            options.Analysis.TieRule = *TieRuleFromNumber(rule);
             options.Analysis.ShowAlign = true;
             options.Analysis.ShowKappaTable = true;
             options.Analysis.OutputWidth = 7;
@@ -213,7 +215,7 @@ TEST(TimedRun, ToleranceBeyondTheSessionsGivesTheSegmentRunOfOneSegmentPerSessio
                              testing_support::LinesOf({OneSegmentPerSession(codes, second, first)}))
                     .Accepted());
             TNotesLines classic;
-            RunAcceptedPair(*classicState, preset, options.Analysis, classic);
+            RunAcceptedPair(*classicState, options.Preset, options.Analysis, classic);
             ASSERT_EQ(timed.Lines, classic.Lines) << "preset " << preset << ", rule " << rule;
         }
     }
