@@ -42,7 +42,8 @@ struct TSegmentAlignment {
 TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule);
 
 // The same by a fill plan made for weights (PlanFill): L is left as it was unless the plan
-// fills it.
+// fills it, and a plan for a vector path (FillsMoveBytes) leaves all three matrices as they
+// were.
 TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
                                const TFillPlan& plan);
 
