@@ -1,19 +1,13 @@
 #include "core/state/LineList.h"
 
+#include "core/state/ByteScan.h"
+
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 
 namespace varnik {
-namespace {
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-} // namespace
-
 TLineList TLineList::FromText(std::string text) {
     // The list shares the string's ownership and points at its bytes, which stay in place.
     const auto owner = std::make_shared<const std::string>(std::move(text));
@@ -39,10 +33,12 @@ TLineList TLineList::Split(std::shared_ptr<const char[]> buffer, std::size_t siz
     };
     std::size_t lineStart = start;
     std::size_t lines = 0;
+    const char* const data = buffer.get();
     for (std::size_t i = start; i < size; ++i) {
+        i = static_cast<std::size_t>(scan::FindLineEnd(data + i, data + size) - data);
+        if (i == size)
+            break;
         const char c = text[i];
-        if (!IsLineEnd(c))
-            continue;
         if (lines % IndexStep == 0)
             index(lineStart);
         ++lines;
@@ -71,9 +67,7 @@ std::size_t TLineList::IndexedStart(std::size_t block) const {
 void TLineList::FindLineEnd(std::size_t start, std::size_t& end, std::size_t& next) const {
     const std::size_t size = textSize_;
     const char* data = text_.get();
-    end = start;
-    while (end < size && !IsLineEnd(data[end]))
-        ++end;
+    end = static_cast<std::size_t>(scan::FindLineEnd(data + start, data + size) - data);
     next = end;
     if (next < size && data[next] == '\r' && next + 1 < size && data[next + 1] == '\n')
         next += 2;
