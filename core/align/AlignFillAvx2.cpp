@@ -94,11 +94,20 @@ struct TColumns {
     __m256i Up[MaxChunks]; // the row above, D[i-1][1..n2]
 };
 
-VARNIK_AVX2 inline __m256i LookUp(const std::int8_t* row, __m128i lowIndex, __m128i highIndex) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
+// Row x of the 8-bit weight table, codes 0..15 and 16..31.
+struct TWeightRow {
+    __m128i Low;
+    __m128i High;
+};
+
+VARNIK_AVX2 inline TWeightRow LoadWeightRow(const std::int8_t* row) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16))};
+}
+
+VARNIK_AVX2 inline __m256i LookUp(const TWeightRow& row, __m128i lowIndex, __m128i highIndex) {
     return _mm256_cvtepi8_epi16(
-        _mm_or_si128(_mm_shuffle_epi8(low, lowIndex), _mm_shuffle_epi8(high, highIndex)));
+        _mm_or_si128(_mm_shuffle_epi8(row.Low, lowIndex), _mm_shuffle_epi8(row.High, highIndex)));
 }
 
 VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan,
@@ -117,7 +126,8 @@ VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan
         columns.LowIndex[c] =
             _mm_or_si128(codes, _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(15)), top));
         columns.HighIndex[c] = _mm_sub_epi8(codes, _mm_set1_epi8(16)); // codes 0..15: negative
-        columns.Insertion[c] = LookUp(plan.Weights8[0], columns.LowIndex[c], columns.HighIndex[c]);
+        columns.Insertion[c] =
+            LookUp(LoadWeightRow(plan.Weights8[0]), columns.LowIndex[c], columns.HighIndex[c]);
         columns.Rise[c] = PrefixSum(columns.Insertion[c]);
         columns.Up[c] = _mm256_add_epi16(before, columns.Rise[c]);
         before = BroadcastLast(columns.Up[c]);
@@ -139,7 +149,9 @@ template <int Rule> VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const 
     // Column 0 of D, D[i][0] = D[i-1][0] + W[a_i][0], kept as the rows go.
     std::int16_t border = 0;
     for (int i = 1; i <= v.n1; ++i) {
+        // Loaded once a row: the moves are stored as bytes, which may alias any table.
         const std::int8_t* weights = plan.Weights8[v.a[i]];
+        const TWeightRow weightRow = LoadWeightRow(weights);
         const __m256i deletion = _mm256_set1_epi16(weights[0]);
         __m256i upBefore = _mm256_set1_epi16(border);
         border = static_cast<std::int16_t>(border + weights[0]);
@@ -149,7 +161,7 @@ template <int Rule> VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const 
             const __m256i above = columns.Up[c];
             const __m256i diagonal =
                 _mm256_add_epi16(ShiftInOne(upBefore, above),
-                                 LookUp(weights, columns.LowIndex[c], columns.HighIndex[c]));
+                                 LookUp(weightRow, columns.LowIndex[c], columns.HighIndex[c]));
             const __m256i fromAbove = _mm256_add_epi16(above, deletion);
             const __m256i rise = columns.Rise[c];
             const __m256i best = _mm256_sub_epi16(_mm256_min_epi16(diagonal, fromAbove), rise);
