@@ -4,6 +4,7 @@
 // only such a word is looked at byte by byte. Lines and words are mostly a few to a few
 // hundred bytes long, too short for a library search started for each to pay off.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
