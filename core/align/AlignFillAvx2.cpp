@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdint>
+#include <utility>
 
 namespace varnik::fill {
 
@@ -85,13 +86,13 @@ VARNIK_AVX2 inline std::int16_t LaneValue(__m256i v, int k) {
 // (low: codes 0..15, high: codes 16..31; a set top bit gives 0), the insertion weights,
 // their running sums within each chunk, and row 0 of D (the insertion weights' running sum
 // from column 0, which is 0).
-struct TColumns {
-    int Chunks;
-    __m128i LowIndex[MaxChunks];
-    __m128i HighIndex[MaxChunks];
-    __m256i Insertion[MaxChunks];
-    __m256i Rise[MaxChunks];
-    __m256i Up[MaxChunks]; // the row above, D[i-1][1..n2]
+// With the number of chunks fixed at compile time the loops over them unroll.
+template <int Chunks> struct TColumns {
+    __m128i LowIndex[Chunks];
+    __m128i HighIndex[Chunks];
+    __m256i Insertion[Chunks];
+    __m256i Rise[Chunks];
+    __m256i Up[Chunks]; // the row above, D[i-1][1..n2]
 };
 
 // Row x of the 8-bit weight table, codes 0..15 and 16..31.
@@ -110,11 +111,11 @@ VARNIK_AVX2 inline __m256i LookUp(const TWeightRow& row, __m128i lowIndex, __m12
         _mm_or_si128(_mm_shuffle_epi8(row.Low, lowIndex), _mm_shuffle_epi8(row.High, highIndex)));
 }
 
+template <int Chunks>
 VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan,
-                                       TColumns& columns) {
-    columns.Chunks = (v.n2 + Lanes - 1) / Lanes;
+                                       TColumns<Chunks>& columns) {
     __m256i before = _mm256_setzero_si256(); // D[0][j] of the chunk's column 0, in every lane
-    for (int c = 0; c < columns.Chunks; ++c) {
+    for (int c = 0; c < Chunks; ++c) {
         const std::int32_t* b = v.b + 1 + c * Lanes;
         const int valid = v.n2 - c * Lanes;
         const __m256i low = _mm256_maskload_epi32(b, LowLanes32(valid));
@@ -134,13 +135,14 @@ VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan
     }
 }
 
-template <int Rule> VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
+template <int Rule, int Chunks>
+VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
     constexpr TCandidate first = TieOrders[Rule][0];
     constexpr TCandidate second = TieOrders[Rule][1];
     constexpr bool insertionDecides =
         first == TCandidate::Insertion || second == TCandidate::Insertion;
     const TInfinities inf = MakeInfinities();
-    TColumns columns;
+    TColumns<Chunks> columns;
     PrepareColumns(v, plan, columns);
     const __m256i firstMove = _mm256_set1_epi16(MoveOf(first));
     const __m256i secondMove = _mm256_set1_epi16(MoveOf(second));
@@ -157,7 +159,7 @@ template <int Rule> VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const 
         border = static_cast<std::int16_t>(border + weights[0]);
         __m256i carry = _mm256_set1_epi16(border);
         std::uint8_t* moves = v.moves->Rows[i - 1];
-        for (int c = 0; c < columns.Chunks; ++c) {
+        for (int c = 0; c < Chunks; ++c) {
             const __m256i above = columns.Up[c];
             const __m256i diagonal =
                 _mm256_add_epi16(ShiftInOne(upBefore, above),
@@ -187,6 +189,16 @@ template <int Rule> VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const 
     return LaneValue(columns.Up[last / Lanes], last % Lanes);
 }
 
+template <int Rule, int... Chunks>
+std::int32_t FillRowsOfWidth(const TPairView& v, const TFillPlan& plan,
+                             std::integer_sequence<int, Chunks...>) {
+    const int chunks = (v.n2 + Lanes - 1) / Lanes;
+    std::int32_t distance = 0;
+    ((chunks == Chunks + 1 ? (distance = FillRows<Rule, Chunks + 1>(v, plan), true) : false) ||
+     ...);
+    return distance;
+}
+
 } // namespace
 
 bool ProcessorRunsAvx2() {
@@ -196,7 +208,9 @@ bool ProcessorRunsAvx2() {
 
 std::int32_t FillCellsAvx2(const TPairView& v, const TFillPlan& plan, int tieRule) {
     std::int32_t distance = 0;
-    WithTieRule(tieRule, [&]<int Rule>() { distance = FillRows<Rule>(v, plan); });
+    WithTieRule(tieRule, [&]<int Rule>() {
+        distance = FillRowsOfWidth<Rule>(v, plan, std::make_integer_sequence<int, MaxChunks>());
+    });
     return distance;
 }
 
