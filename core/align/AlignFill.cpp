@@ -87,6 +87,17 @@ void FillNarrowTables(const TWeightMatrix& weights, TFillPlan& plan) {
     }
 }
 
+// D[n1][n2] of a pair in which one side is empty: the sum down the other side's border.
+std::int32_t BorderDistance(const TPairView& v) {
+    std::int32_t sum = 0;
+    for (int i = 1; i <= v.n1; ++i)
+        sum = WrapAdd(sum, v.w[v.a[i]].data()[0]);
+    const std::int32_t* insertion = v.w[0].data();
+    for (int j = 1; j <= v.n2; ++j)
+        sum = WrapAdd(sum, insertion[v.b[j]]);
+    return sum;
+}
+
 std::optional<TFillPath>& ForcedPath() {
     static std::optional<TFillPath> forced;
     return forced;
@@ -130,22 +141,21 @@ TFillPlan PlanFill(const TWeightMatrix& weights, bool fillL) {
     return plan;
 }
 
-void FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPlan& plan) {
-    fill::FillBoundaries(view, plan.FillL);
-    if (plan.FillL) {
-        FillCellsScalar<true>(view, tieRule);
-        return;
-    }
-    switch (plan.Path) {
+std::int32_t FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPlan& plan) {
+    if (FillsMoveBytes(plan) && (view.n1 == 0 || view.n2 == 0))
+        return BorderDistance(view); // no cells: the vector paths need at least one
+    switch (FillsMoveBytes(plan) ? plan.Path : TFillPath::Scalar) {
     case TFillPath::Avx512:
-        fill::FillCellsAvx512(view, plan, tieRule);
-        break;
+        return fill::FillCellsAvx512(view, plan, tieRule);
     case TFillPath::Avx2:
-        fill::FillCellsAvx2(view, plan, tieRule);
-        break;
+        return fill::FillCellsAvx2(view, plan, tieRule);
     default:
-        FillCellsScalar<false>(view, tieRule);
-        break;
+        fill::FillBoundaries(view, plan.FillL);
+        if (plan.FillL)
+            FillCellsScalar<true>(view, tieRule);
+        else
+            FillCellsScalar<false>(view, tieRule);
+        return view.d[view.n1].data()[view.n2];
     }
 }
 

@@ -2,10 +2,11 @@
 // The D, L and P matrices of one pair of segments: the weighted edit distance recurrence
 // with the tie rule's order of preference among equal candidates.
 //
-// Three ways to fill them give the same D and P in every cell: the scalar recurrence, which
-// also fills L and keeps the 32-bit wrap-around of any weights, and two vector paths that
-// work a row at a time on 16-bit lanes (AVX2, AVX-512BW). The vector paths are exact while
-// every weight lies in -127..127 (a path has at most 200 moves) and leave L alone: the
+// Three ways to fill them give the same P in every cell and the same D[n1][n2]: the scalar
+// recurrence, which fills the D, L and P matrices and keeps the 32-bit wrap-around of any
+// weights, and two vector paths that work a row at a time on 16-bit lanes (AVX2,
+// AVX-512BW). The vector paths are exact while every weight lies in -127..127 (a path has at
+// most 200 moves); they keep D in registers, write P as bytes and leave L alone: the
 // alignment counts its diagonal moves in the traceback instead.
 
 #include "core/base/Limits.h"
@@ -33,6 +34,14 @@ inline constexpr std::array<std::array<TCandidate, 3>, 4> TieOrders{{
 // Values stored in PMatrix.
 enum TMove : int { MoveDeletion = 1, MoveInsertion = 2, MoveDiagonal = 3 };
 
+// The moves a vector path keeps, one byte each: Rows[i - 1][j - 1] = P[i][j] for i, j >= 1.
+// The border moves are known without being stored (deletions down column 0, insertions
+// along row 0). A row is as wide as the widest path's chunks of columns reach.
+inline constexpr int MoveRowBytes = 128;
+struct TMoveRows {
+    alignas(64) std::uint8_t Rows[MaxEvents][MoveRowBytes];
+};
+
 // Raw views of one pair's sequences, weights and matrices, taken once its bounds have been
 // proven (lengths 0..100, codes 0..25), so the recurrence needs no check per cell.
 struct TPairView {
@@ -44,6 +53,7 @@ struct TPairView {
     TEventRow* d;
     TEventRow* l;
     TEventRow* p;
+    TMoveRows* moves; // what the vector paths write instead of D and P
 };
 
 enum class TFillPath { Scalar, Avx2, Avx512 };
@@ -72,8 +82,15 @@ struct TFillPlan {
 // weight lies outside -127..127.
 TFillPlan PlanFill(const TWeightMatrix& weights, bool fillL);
 
-// Fills D and P over rows 0..n1 and columns 0..n2 under tie rule 0..3, and L too when the
-// plan says so; view.w must be the weights the plan was made for.
-void FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPlan& plan);
+// Whether the plan's fill writes view.moves rather than the D and P matrices.
+inline bool FillsMoveBytes(const TFillPlan& plan) {
+    return plan.Path != TFillPath::Scalar && !plan.FillL;
+}
+
+// Fills the recurrence under tie rule 0..3 and returns D[n1][n2]; view.w must be the
+// weights the plan was made for. The scalar path fills D and P over rows 0..n1 and columns
+// 0..n2, and L too when the plan says so. A vector path keeps D in registers and writes
+// only the moves, into view.moves; the matrices are left as they were.
+std::int32_t FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPlan& plan);
 
 } // namespace varnik

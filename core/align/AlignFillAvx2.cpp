@@ -11,6 +11,7 @@
 #endif
 
 #include <cstdint>
+#include <utility>
 
 namespace varnik::fill {
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int Lanes = 16;
 constexpr int MaxChunks = (MaxEvents + Lanes - 1) / Lanes;
+static_assert(MaxChunks * Lanes <= MoveRowBytes);
 
 // Lanes 0..k-1 from zero, lane l from lane l-k.
 template <int K> VARNIK_AVX2 inline __m256i ShiftUp(__m256i v) {
@@ -68,68 +70,52 @@ VARNIK_AVX2 inline TInfinities MakeInfinities() {
     return inf;
 }
 
-constexpr int MoveOf(TCandidate candidate) {
-    return candidate == TCandidate::Diagonal   ? MoveDiagonal
-           : candidate == TCandidate::Deletion ? MoveDeletion
-                                               : MoveInsertion;
-}
-
 // Lanes 0..count-1 of eight 32-bit lanes set.
 VARNIK_AVX2 inline __m256i LowLanes32(int count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// One row's 16 columns of D and P, widened to the 32-bit matrices; only `valid` columns are
-// written in the last chunk.
-VARNIK_AVX2 inline void StoreChunk(std::int32_t* d, std::int32_t* p, __m256i dv, __m256i pv,
-                                   int valid) {
-    // Quarters 0, 2, 1, 3: the in-half unpacks then give columns 0..7 and 8..15.
-    const __m256i dq = _mm256_permute4x64_epi64(dv, 0xD8);
-    const __m256i pq = _mm256_permute4x64_epi64(pv, 0xD8);
-    const __m256i sign = _mm256_srai_epi16(dq, 15);
-    const __m256i dLow = _mm256_unpacklo_epi16(dq, sign);
-    const __m256i dHigh = _mm256_unpackhi_epi16(dq, sign);
-    const __m256i pLow = _mm256_unpacklo_epi16(pq, _mm256_setzero_si256());
-    const __m256i pHigh = _mm256_unpackhi_epi16(pq, _mm256_setzero_si256());
-    if (valid >= Lanes) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dLow);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), dHigh);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pLow);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), pHigh);
-        return;
-    }
-    const __m256i low = LowLanes32(valid);
-    const __m256i high = LowLanes32(valid - 8);
-    _mm256_maskstore_epi32(d, low, dLow);
-    _mm256_maskstore_epi32(d + 8, high, dHigh);
-    _mm256_maskstore_epi32(p, low, pLow);
-    _mm256_maskstore_epi32(p + 8, high, pHigh);
+// Lane k of v, k = 0..15.
+VARNIK_AVX2 inline std::int16_t LaneValue(__m256i v, int k) {
+    alignas(32) std::int16_t lanes[Lanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    return lanes[k];
 }
 
 // What a pair's columns contribute to every row: the byte shuffle indexes of their codes
 // (low: codes 0..15, high: codes 16..31; a set top bit gives 0), the insertion weights,
-// their running sums within each chunk, and row 0 of D.
-struct TColumns {
-    int Chunks;
-    __m128i LowIndex[MaxChunks];
-    __m128i HighIndex[MaxChunks];
-    __m256i Insertion[MaxChunks];
-    __m256i Rise[MaxChunks];
-    __m256i Up[MaxChunks]; // the row above, D[i-1][1..n2]
+// their running sums within each chunk, and row 0 of D (the insertion weights' running sum
+// from column 0, which is 0).
+// With the number of chunks fixed at compile time the loops over them unroll.
+template <int Chunks> struct TColumns {
+    __m128i LowIndex[Chunks];
+    __m128i HighIndex[Chunks];
+    __m256i Insertion[Chunks];
+    __m256i Rise[Chunks];
+    __m256i Up[Chunks]; // the row above, D[i-1][1..n2]
 };
 
-VARNIK_AVX2 inline __m256i LookUp(const std::int8_t* row, __m128i lowIndex, __m128i highIndex) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
-    return _mm256_cvtepi8_epi16(
-        _mm_or_si128(_mm_shuffle_epi8(low, lowIndex), _mm_shuffle_epi8(high, highIndex)));
+// Row x of the 8-bit weight table, codes 0..15 and 16..31.
+struct TWeightRow {
+    __m128i Low;
+    __m128i High;
+};
+
+VARNIK_AVX2 inline TWeightRow LoadWeightRow(const std::int8_t* row) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16))};
 }
 
+VARNIK_AVX2 inline __m256i LookUp(const TWeightRow& row, __m128i lowIndex, __m128i highIndex) {
+    return _mm256_cvtepi8_epi16(
+        _mm_or_si128(_mm_shuffle_epi8(row.Low, lowIndex), _mm_shuffle_epi8(row.High, highIndex)));
+}
+
+template <int Chunks>
 VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan,
-                                       TColumns& columns) {
-    columns.Chunks = (v.n2 + Lanes - 1) / Lanes;
-    const std::int32_t* d0 = v.d[0].data();
-    for (int c = 0; c < columns.Chunks; ++c) {
+                                       TColumns<Chunks>& columns) {
+    __m256i before = _mm256_setzero_si256(); // D[0][j] of the chunk's column 0, in every lane
+    for (int c = 0; c < Chunks; ++c) {
         const std::int32_t* b = v.b + 1 + c * Lanes;
         const int valid = v.n2 - c * Lanes;
         const __m256i low = _mm256_maskload_epi32(b, LowLanes32(valid));
@@ -141,39 +127,43 @@ VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan
         columns.LowIndex[c] =
             _mm_or_si128(codes, _mm_and_si128(_mm_cmpgt_epi8(codes, _mm_set1_epi8(15)), top));
         columns.HighIndex[c] = _mm_sub_epi8(codes, _mm_set1_epi8(16)); // codes 0..15: negative
-        columns.Insertion[c] = LookUp(plan.Weights8[0], columns.LowIndex[c], columns.HighIndex[c]);
+        columns.Insertion[c] =
+            LookUp(LoadWeightRow(plan.Weights8[0]), columns.LowIndex[c], columns.HighIndex[c]);
         columns.Rise[c] = PrefixSum(columns.Insertion[c]);
-        columns.Up[c] = _mm256_add_epi16(
-            _mm256_set1_epi16(static_cast<std::int16_t>(d0[c * Lanes])), columns.Rise[c]);
+        columns.Up[c] = _mm256_add_epi16(before, columns.Rise[c]);
+        before = BroadcastLast(columns.Up[c]);
     }
 }
 
-template <int Rule> VARNIK_AVX2 void FillRows(const TPairView& v, const TFillPlan& plan) {
+template <int Rule, int Chunks>
+VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
     constexpr TCandidate first = TieOrders[Rule][0];
     constexpr TCandidate second = TieOrders[Rule][1];
     constexpr bool insertionDecides =
         first == TCandidate::Insertion || second == TCandidate::Insertion;
-    if (v.n1 <= 0 || v.n2 <= 0)
-        return;
     const TInfinities inf = MakeInfinities();
-    TColumns columns;
+    TColumns<Chunks> columns;
     PrepareColumns(v, plan, columns);
     const __m256i firstMove = _mm256_set1_epi16(MoveOf(first));
     const __m256i secondMove = _mm256_set1_epi16(MoveOf(second));
     const __m256i thirdMove = _mm256_set1_epi16(MoveOf(TieOrders[Rule][2]));
 
+    // Column 0 of D, D[i][0] = D[i-1][0] + W[a_i][0], kept as the rows go.
+    std::int16_t border = 0;
     for (int i = 1; i <= v.n1; ++i) {
+        // Loaded once a row: the moves are stored as bytes, which may alias any table.
         const std::int8_t* weights = plan.Weights8[v.a[i]];
+        const TWeightRow weightRow = LoadWeightRow(weights);
         const __m256i deletion = _mm256_set1_epi16(weights[0]);
-        __m256i upBefore = _mm256_set1_epi16(static_cast<std::int16_t>(v.d[i - 1].data()[0]));
-        __m256i carry = _mm256_set1_epi16(static_cast<std::int16_t>(v.d[i].data()[0]));
-        std::int32_t* dRow = v.d[i].data() + 1;
-        std::int32_t* pRow = v.p[i].data() + 1;
-        for (int c = 0; c < columns.Chunks; ++c) {
+        __m256i upBefore = _mm256_set1_epi16(border);
+        border = static_cast<std::int16_t>(border + weights[0]);
+        __m256i carry = _mm256_set1_epi16(border);
+        std::uint8_t* moves = v.moves->Rows[i - 1];
+        for (int c = 0; c < Chunks; ++c) {
             const __m256i above = columns.Up[c];
             const __m256i diagonal =
                 _mm256_add_epi16(ShiftInOne(upBefore, above),
-                                 LookUp(weights, columns.LowIndex[c], columns.HighIndex[c]));
+                                 LookUp(weightRow, columns.LowIndex[c], columns.HighIndex[c]));
             const __m256i fromAbove = _mm256_add_epi16(above, deletion);
             const __m256i rise = columns.Rise[c];
             const __m256i best = _mm256_sub_epi16(_mm256_min_epi16(diagonal, fromAbove), rise);
@@ -186,12 +176,27 @@ template <int Rule> VARNIK_AVX2 void FillRows(const TPairView& v, const TFillPla
             const __m256i isSecond = _mm256_cmpeq_epi16(cost[static_cast<int>(second)], d);
             const __m256i p = _mm256_blendv_epi8(
                 _mm256_blendv_epi8(thirdMove, secondMove, isSecond), firstMove, isFirst);
-            StoreChunk(dRow + c * Lanes, pRow + c * Lanes, d, p, v.n2 - c * Lanes);
+            // The row's bytes run past column n2 up to the chunk's end, inside the row.
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(moves + c * Lanes),
+                _mm_packus_epi16(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1)));
             columns.Up[c] = d;
             upBefore = above;
             carry = BroadcastLast(d);
         }
     }
+    const int last = v.n2 - 1;
+    return LaneValue(columns.Up[last / Lanes], last % Lanes);
+}
+
+template <int Rule, int... Chunks>
+std::int32_t FillRowsOfWidth(const TPairView& v, const TFillPlan& plan,
+                             std::integer_sequence<int, Chunks...>) {
+    const int chunks = (v.n2 + Lanes - 1) / Lanes;
+    std::int32_t distance = 0;
+    ((chunks == Chunks + 1 ? (distance = FillRows<Rule, Chunks + 1>(v, plan), true) : false) ||
+     ...);
+    return distance;
 }
 
 } // namespace
@@ -201,8 +206,12 @@ bool ProcessorRunsAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
-    WithTieRule(tieRule, [&]<int Rule>() { FillRows<Rule>(v, plan); });
+std::int32_t FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
+    std::int32_t distance = 0;
+    WithTieRule(tieRule, [&]<int Rule>() {
+        distance = FillRowsOfWidth<Rule>(v, plan, std::make_integer_sequence<int, MaxChunks>());
+    });
+    return distance;
 }
 
 #else
@@ -211,7 +220,9 @@ bool ProcessorRunsAvx2() {
     return false;
 }
 
-void FillCellsAvx2(const TPairView&, const TFillPlan&, int) {}
+std::int32_t FillCellsAvx2(const TPairView&, const TFillPlan&, TTieRule) {
+    return 0;
+}
 
 #endif
 

@@ -31,12 +31,10 @@ constexpr int Lanes = 32;
 constexpr int MaxChunks = (MaxEvents + Lanes - 1) / Lanes;
 constexpr int ScanSteps = 5; // shifts by 1, 2, 4, 8, 16 columns
 
-// A chunk's 32 columns lie interleaved in the register: column k < 16 in lane 2k, column
-// 16 + k in lane 2k + 1. Shifts are permutations whatever the order; this one turns a
-// register into its two 32-bit halves of 16 whole columns each by plain shifts, without
-// the shuffles that widening 16-bit lanes in column order takes.
+// A chunk's 32 columns lie in the register's lanes in order, so the moves narrow to bytes
+// in column order by one instruction.
 constexpr int LaneOf(int column) {
-    return column < Lanes / 2 ? 2 * column : 2 * (column - Lanes / 2) + 1;
+    return column;
 }
 
 // Lane index tables; a lane shifted in from outside reads the fill value instead.
@@ -103,59 +101,28 @@ VARNIK_AVX512 inline __m512i PrefixMin(const TScan& scan, __m512i v) {
     return v;
 }
 
-constexpr int MoveOf(TCandidate candidate) {
-    return candidate == TCandidate::Diagonal   ? MoveDiagonal
-           : candidate == TCandidate::Deletion ? MoveDeletion
-                                               : MoveInsertion;
-}
-
 __mmask16 LowLanes(int count) {
     return count >= 16  ? static_cast<__mmask16>(0xFFFF)
            : count <= 0 ? static_cast<__mmask16>(0)
                         : static_cast<__mmask16>((1u << count) - 1u);
 }
 
-// Shifts of the 32-bit lanes; the zero-masked forms keep g++ 12 from warning about the
-// undefined register that the unmasked ones start from.
-constexpr __mmask16 AllLanes16 = 0xFFFF;
+// Every lane of 64, 32 and 16 bits: the zero-masked forms of narrowing and inserting keep
+// g++ 12 from warning about the undefined register that the unmasked ones start from.
+constexpr __mmask8 AllLanes64 = 0xFF;
+constexpr __mmask16 AllLanes32 = 0xFFFF;
+constexpr __mmask32 AllLanes16 = 0xFFFFFFFF;
 
-VARNIK_AVX512 inline __m512i ShiftLeft32(__m512i v, unsigned bits) {
-    return _mm512_maskz_slli_epi32(AllLanes16, v, bits);
-}
-
-VARNIK_AVX512 inline __m512i ShiftRight32(__m512i v, unsigned bits) {
-    return _mm512_maskz_srli_epi32(AllLanes16, v, bits);
-}
-
-VARNIK_AVX512 inline __m512i ShiftRightSigned32(__m512i v, unsigned bits) {
-    return _mm512_maskz_srai_epi32(AllLanes16, v, bits);
-}
-
-// One row's 32 columns of D and P, widened to the 32-bit matrices (the even lanes hold
-// columns 0..15, the odd ones 16..31); only `valid` columns are written in the last chunk.
-VARNIK_AVX512 inline void StoreChunk(std::int32_t* d, std::int32_t* p, __m512i dv, __m512i pv,
-                                     bool whole, int valid) {
-    const __m512i dLow = ShiftRightSigned32(ShiftLeft32(dv, 16), 16);
-    const __m512i dHigh = ShiftRightSigned32(dv, 16);
-    const __m512i pLow = _mm512_and_si512(pv, _mm512_set1_epi32(0xFFFF));
-    const __m512i pHigh = ShiftRight32(pv, 16);
-    if (whole || valid >= Lanes) {
-        _mm512_storeu_si512(d, dLow);
-        _mm512_storeu_si512(d + 16, dHigh);
-        _mm512_storeu_si512(p, pLow);
-        _mm512_storeu_si512(p + 16, pHigh);
-        return;
-    }
-    const __mmask16 low = LowLanes(valid);
-    const __mmask16 high = LowLanes(valid - 16);
-    _mm512_mask_storeu_epi32(d, low, dLow);
-    _mm512_mask_storeu_epi32(d + 16, high, dHigh);
-    _mm512_mask_storeu_epi32(p, low, pLow);
-    _mm512_mask_storeu_epi32(p + 16, high, pHigh);
+// Column k of v, k = 0..31.
+VARNIK_AVX512 inline std::int16_t LaneValue(__m512i v, int k) {
+    alignas(64) std::int16_t lanes[Lanes];
+    _mm512_store_si512(lanes, v);
+    return lanes[k];
 }
 
 // What a pair's columns contribute to every row: the codes, the insertion weights, their
-// running sums within each chunk, and row 0 of D. With the number of chunks fixed at
+// running sums within each chunk, and row 0 of D (the insertion weights' running sum from
+// column 0, which is 0). With the number of chunks fixed at
 // compile time the loops over them unroll and all of this stays in registers.
 template <int Chunks> struct TColumns {
     __m512i Codes[Chunks];
@@ -168,23 +135,26 @@ template <int Chunks>
 VARNIK_AVX512 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan,
                                          const TScan& scan, TColumns<Chunks>& columns) {
     const __m512i insertionRow = _mm512_load_si512(plan.Weights16[0]);
-    const std::int32_t* d0 = v.d[0].data();
+    __m512i before = _mm512_setzero_si512(); // D[0][j] of the chunk's column 0, in every lane
     for (int c = 0; c < Chunks; ++c) {
         const std::int32_t* b = v.b + 1 + c * Lanes;
         const int valid = v.n2 - c * Lanes;
         const __m512i low = _mm512_maskz_loadu_epi32(LowLanes(valid), b);
         const __m512i high = _mm512_maskz_loadu_epi32(LowLanes(valid - 16), b + 16);
-        const __m512i codes = _mm512_or_si512(low, ShiftLeft32(high, 16));
+        const __m512i lowHalf = _mm512_maskz_inserti64x4(
+            AllLanes64, _mm512_setzero_si512(), _mm512_maskz_cvtepi32_epi16(AllLanes32, low), 0);
+        const __m512i codes = _mm512_maskz_inserti64x4(
+            AllLanes64, lowHalf, _mm512_maskz_cvtepi32_epi16(AllLanes32, high), 1);
         columns.Codes[c] = codes;
         columns.Insertion[c] = _mm512_permutexvar_epi16(codes, insertionRow);
         columns.Rise[c] = PrefixSum(scan, columns.Insertion[c]);
-        columns.Up[c] = _mm512_add_epi16(
-            _mm512_set1_epi16(static_cast<std::int16_t>(d0[c * Lanes])), columns.Rise[c]);
+        columns.Up[c] = _mm512_add_epi16(before, columns.Rise[c]);
+        before = _mm512_permutexvar_epi16(scan.LastLane, columns.Up[c]);
     }
 }
 
 template <int Rule, int Chunks>
-VARNIK_AVX512 void FillRows(const TPairView& v, const TFillPlan& plan) {
+VARNIK_AVX512 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
     constexpr TCandidate first = TieOrders[Rule][0];
     constexpr TCandidate second = TieOrders[Rule][1];
     constexpr bool insertionDecides =
@@ -196,14 +166,16 @@ VARNIK_AVX512 void FillRows(const TPairView& v, const TFillPlan& plan) {
     const __m512i secondMove = _mm512_set1_epi16(MoveOf(second));
     const __m512i thirdMove = _mm512_set1_epi16(MoveOf(TieOrders[Rule][2]));
 
+    // Column 0 of D, D[i][0] = D[i-1][0] + W[a_i][0], kept as the rows go.
+    std::int16_t border = 0;
     for (int i = 1; i <= v.n1; ++i) {
         const std::int16_t* weights = plan.Weights16[v.a[i]];
         const __m512i weightRow = _mm512_load_si512(weights);
         const __m512i deletion = _mm512_set1_epi16(weights[0]);
-        __m512i upBefore = _mm512_set1_epi16(static_cast<std::int16_t>(v.d[i - 1].data()[0]));
-        __m512i carry = _mm512_set1_epi16(static_cast<std::int16_t>(v.d[i].data()[0]));
-        std::int32_t* dRow = v.d[i].data() + 1;
-        std::int32_t* pRow = v.p[i].data() + 1;
+        __m512i upBefore = _mm512_set1_epi16(border);
+        border = static_cast<std::int16_t>(border + weights[0]);
+        __m512i carry = _mm512_set1_epi16(border);
+        std::uint8_t* moves = v.moves->Rows[i - 1];
         for (int c = 0; c < Chunks; ++c) {
             const __m512i above = columns.Up[c];
             const __m512i diagonal =
@@ -222,29 +194,29 @@ VARNIK_AVX512 void FillRows(const TPairView& v, const TFillPlan& plan) {
             const __mmask32 isSecond = _mm512_cmpeq_epi16_mask(cost[static_cast<int>(second)], d);
             const __m512i p = _mm512_mask_blend_epi16(
                 isFirst, _mm512_mask_blend_epi16(isSecond, thirdMove, secondMove), firstMove);
-            StoreChunk(dRow + c * Lanes, pRow + c * Lanes, d, p, c + 1 < Chunks, v.n2 - c * Lanes);
+            // The row's bytes run past column n2 up to the chunk's end, inside the row.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(moves + c * Lanes),
+                                _mm512_maskz_cvtepi16_epi8(AllLanes16, p));
             columns.Up[c] = d;
             upBefore = above;
             carry = _mm512_permutexvar_epi16(scan.LastLane, d);
         }
     }
+    const int last = v.n2 - 1;
+    return LaneValue(columns.Up[last / Lanes], last % Lanes);
 }
 
-template <int Rule> void FillRowsOfWidth(const TPairView& v, const TFillPlan& plan) {
-    static_assert(MaxChunks == 4);
+template <int Rule> std::int32_t FillRowsOfWidth(const TPairView& v, const TFillPlan& plan) {
+    static_assert(MaxChunks == 4 && MaxChunks * Lanes == MoveRowBytes);
     switch ((v.n2 + Lanes - 1) / Lanes) {
     case 1:
-        FillRows<Rule, 1>(v, plan);
-        break;
+        return FillRows<Rule, 1>(v, plan);
     case 2:
-        FillRows<Rule, 2>(v, plan);
-        break;
+        return FillRows<Rule, 2>(v, plan);
     case 3:
-        FillRows<Rule, 3>(v, plan);
-        break;
+        return FillRows<Rule, 3>(v, plan);
     default:
-        FillRows<Rule, 4>(v, plan);
-        break;
+        return FillRows<Rule, 4>(v, plan);
     }
 }
 
@@ -255,10 +227,10 @@ bool ProcessorRunsAvx512() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
-void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
-    if (v.n1 <= 0 || v.n2 <= 0)
-        return;
-    WithTieRule(tieRule, [&]<int Rule>() { FillRowsOfWidth<Rule>(v, plan); });
+std::int32_t FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
+    std::int32_t distance = 0;
+    WithTieRule(tieRule, [&]<int Rule>() { distance = FillRowsOfWidth<Rule>(v, plan); });
+    return distance;
 }
 
 #else
@@ -267,7 +239,9 @@ bool ProcessorRunsAvx512() {
     return false;
 }
 
-void FillCellsAvx512(const TPairView&, const TFillPlan&, int) {}
+std::int32_t FillCellsAvx512(const TPairView&, const TFillPlan&, TTieRule) {
+    return 0;
+}
 
 #endif
 

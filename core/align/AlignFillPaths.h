@@ -10,6 +10,13 @@ namespace varnik::fill {
 // The boundary row and column of D and P (and of L when asked).
 void FillBoundaries(const TPairView& v, bool fillL);
 
+// The value P holds for a candidate move.
+constexpr std::uint8_t MoveOf(TCandidate candidate) {
+    return candidate == TCandidate::Diagonal   ? MoveDiagonal
+           : candidate == TCandidate::Deletion ? MoveDeletion
+                                               : MoveInsertion;
+}
+
 // Calls body.template operator()<Rule>() with the tie rule's number as a compile-time
 // constant, so each path's inner loop is specialised per tie order.
 template <typename Body> void WithTieRule(TTieRule tieRule, Body&& body) {
@@ -33,9 +40,10 @@ template <typename Body> void WithTieRule(TTieRule tieRule, Body&& body) {
 bool ProcessorRunsAvx2();
 bool ProcessorRunsAvx512();
 
-// Cells (1..n1, 1..n2) of D and P; the boundaries must be filled. The plan's narrow weight
+// The moves of cells (1..n1, 1..n2) into v.moves, and D[n1][n2]; n1 and n2 at least 1. The
+// borders of D are worked out from the weights as the rows go. The plan's narrow weight
 // tables must hold view.w.
-void FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
-void FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
+std::int32_t FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
+std::int32_t FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
 
 } // namespace varnik::fill

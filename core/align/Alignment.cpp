@@ -6,33 +6,43 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace varnik {
 namespace {
 
-// Follows P back from (n1, n2) to (0, 0); the columns come out last first and are turned
-// round at the end.
-void TraceBack(const TPairView& v, TSegmentAlignment& alignment) {
-    TAlignedColumn* column = alignment.Columns.data();
+// Follows P back from (n1, n2) to (0, 0), writing the columns from the back of the array
+// (the last column first) and moving them to its front at the end. Down column 0 every
+// move is a deletion and along row 0 an insertion, so moveAt is asked only for i, j >= 1.
+// The branches on the move cost less than a branchless step that waits on the load before.
+template <typename TMoveAt>
+void TraceBack(const TPairView& v, TMoveAt moveAt, TSegmentAlignment& alignment) {
+    TAlignedColumn* const end = alignment.Columns.data() + alignment.Columns.size();
+    TAlignedColumn* column = end;
+    const auto code = [](std::int32_t c) { return static_cast<std::uint8_t>(c); };
     int lcs = 0;
     int i = v.n1;
     int j = v.n2;
-    // Without a branch on the move: on pairs that differ much the moves follow no pattern a
-    // processor could predict. A step that leaves i (or j) reads index 0, which exists.
-    while (i > 0 || j > 0) {
-        const int move = v.p[i].data()[j];
-        const int up = move != MoveInsertion;  // deletion or diagonal
-        const int left = move != MoveDeletion; // insertion or diagonal
-        *column++ = {static_cast<std::uint8_t>(up ? v.a[i] : 0),
-                     static_cast<std::uint8_t>(left ? v.b[j] : 0), static_cast<std::uint8_t>(move)};
-        lcs += up & left;
-        i -= up;
-        j -= left;
+    while (i > 0 && j > 0) {
+        const int move = moveAt(i, j);
+        if (move == MoveDiagonal) {
+            *--column = {code(v.a[i--]), code(v.b[j--]), MoveDiagonal};
+            ++lcs;
+        } else if (move == MoveDeletion) {
+            *--column = {code(v.a[i--]), 0, MoveDeletion};
+        } else {
+            *--column = {0, code(v.b[j--]), MoveInsertion};
+        }
     }
-    alignment.ColumnCount = static_cast<int>(column - alignment.Columns.data());
+    for (; i > 0; --i)
+        *--column = {code(v.a[i]), 0, MoveDeletion};
+    for (; j > 0; --j)
+        *--column = {0, code(v.b[j]), MoveInsertion};
+    alignment.ColumnCount = static_cast<int>(end - column);
     alignment.Lcs = lcs;
-    std::reverse(alignment.Columns.data(), column);
+    std::memmove(alignment.Columns.data(), column,
+                 static_cast<std::size_t>(alignment.ColumnCount) * sizeof(TAlignedColumn));
 }
 
 void CheckCodes(const TEventRow& sequence, int length) {
@@ -181,6 +191,7 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
     CheckCodes(state.Sequences[1], n1);
     CheckCodes(state.Sequences[2], n2);
 
+    TMoveRows moves; // left unset: the fill writes every byte the traceback reads
     const TPairView view{n1,
                          n2,
                          state.Sequences[1].data(),
@@ -188,11 +199,16 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
                          weights.data(),
                          state.DMatrix.data(),
                          state.LMatrix.data(),
-                         state.PMatrix.data()};
-    FillMatrices(view, tieRule, plan);
+                         state.PMatrix.data(),
+                         &moves};
     TSegmentAlignment alignment;
-    TraceBack(view, alignment);
-    alignment.Gld = state.DMatrix.data()[n1].data()[n2];
+    alignment.Gld = FillMatrices(view, tieRule, plan);
+    if (FillsMoveBytes(plan))
+        TraceBack(
+            view, [&moves](int i, int j) { return moves.Rows[i - 1][j - 1]; }, alignment);
+    else
+        TraceBack(
+            view, [&view](int i, int j) { return view.p[i].data()[j]; }, alignment);
     return alignment;
 }
 

@@ -43,7 +43,8 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
                                TTieRule tieRule);
 
 // The same by a fill plan made for weights (PlanFill): L is left as it was unless the plan
-// fills it.
+// fills it, and a plan for a vector path (FillsMoveBytes) leaves all three matrices as they
+// were.
 TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weights,
                                TTieRule tieRule, const TFillPlan& plan);
 

@@ -83,13 +83,13 @@ std::string NotEventFileMessage(int f) {
 }
 
 TLineList LoadEventLines(const std::string& path) {
-    std::string text;
-    const TFileRead read = ReadRegularFile(path, text);
+    TFileBytes bytes;
+    const TFileRead read = ReadRegularFile(path, bytes);
     if (!read.Regular)
         ThrowReadError(path, "Not a regular file");
     if (read.Error != 0)
         ThrowReadError(path, std::strerror(read.Error));
-    return TLineList::FromText(std::move(text));
+    return TLineList::FromBuffer(std::move(bytes.Data), bytes.Size);
 }
 
 TLineList ReadEventLines(std::istream& in, const std::string& name) {

@@ -1,6 +1,7 @@
 #include "core/input/TokenReader.h"
 
 #include "core/input/ReaderWatch.h"
+#include "core/state/ByteScan.h"
 
 #include <climits>
 
@@ -77,10 +78,8 @@ enum TWordUse { TokenWord = 0, PassedWord = 1 };
 std::string_view TakeWord(TAnalysisState& state, int f, TWordUse use = PassedWord) {
     TLineRest& rest = state.LineRest[f];
     const std::string_view view = rest.View();
-    // Words are short: a plain scan beats a library search started for each.
-    std::size_t space = 0;
-    while (space < view.size() && view[space] != ' ')
-        ++space;
+    std::size_t space = static_cast<std::size_t>(
+        scan::FindSpace(view.data(), view.data() + view.size()) - view.data());
     if (space == view.size())
         space = std::string_view::npos;
     std::string_view word = space == std::string_view::npos ? view : view.substr(0, space);

@@ -2,6 +2,7 @@
 
 #include "core/base/Errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -20,6 +21,19 @@ namespace varnik {
 namespace {
 
 constexpr std::size_t ChunkSize = 1 << 16;
+
+// Makes room for count more bytes after bytes.Size in a buffer of capacity bytes: it grows
+// (doubling at least) only when a file turns out longer than it was said to be.
+void MakeRoom(TFileBytes& bytes, std::size_t& capacity, std::size_t count) {
+    if (capacity - bytes.Size >= count)
+        return;
+    const std::size_t grown = std::max(2 * capacity, bytes.Size + count);
+    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(grown);
+    if (bytes.Size > 0)
+        std::memcpy(data.get(), bytes.Data.get(), bytes.Size);
+    bytes.Data = std::move(data);
+    capacity = grown;
+}
 
 #ifndef _WIN32
 
@@ -118,7 +132,7 @@ void InstallRemovalHandler() {
 
 #ifndef _WIN32
 
-TFileRead ReadRegularFile(const std::string& path, std::string& text) {
+TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0) {
@@ -137,20 +151,20 @@ TFileRead ReadRegularFile(const std::string& path, std::string& text) {
         return {true, EISDIR};
     if (!S_ISREG(status.st_mode))
         return {false, 0};
-    text.clear();
-    text.resize(static_cast<std::size_t>(status.st_size));
-    const long long got = ReadFully(file.Get(), text.data(), text.size());
-    if (got < 0)
-        return {true, errno};
-    text.resize(static_cast<std::size_t>(got));
-    // A file that grew while it was read, or one that reports no size (such as /proc's).
-    std::string chunk(ChunkSize, '\0');
+    // The size said, and a chunk more to see the end (or growth) in the same buffer.
+    std::size_t capacity = static_cast<std::size_t>(status.st_size) + ChunkSize;
+    bytes.Data = std::make_unique_for_overwrite<char[]>(capacity);
+    bytes.Size = 0;
+    // A file that grew while it was read, or one that reports no size (such as /proc's), is
+    // read on chunk by chunk.
     while (true) {
-        const long long more = ReadFully(file.Get(), chunk.data(), chunk.size());
-        if (more < 0)
+        MakeRoom(bytes, capacity, ChunkSize);
+        const std::size_t room = capacity - bytes.Size;
+        const long long got = ReadFully(file.Get(), bytes.Data.get() + bytes.Size, room);
+        if (got < 0)
             return {true, errno};
-        text.append(chunk.data(), static_cast<std::size_t>(more));
-        if (static_cast<std::size_t>(more) < chunk.size())
+        bytes.Size += static_cast<std::size_t>(got);
+        if (static_cast<std::size_t>(got) < room)
             break;
     }
     return {};
@@ -261,7 +275,7 @@ TTerminals StandardTerminals() {
 
 #else
 
-TFileRead ReadRegularFile(const std::string& path, std::string& text) {
+TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -272,13 +286,15 @@ TFileRead ReadRegularFile(const std::string& path, std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return {true, errno};
-    text.clear();
-    std::string chunk(ChunkSize, '\0');
+    std::size_t capacity = 0;
+    bytes.Data.reset();
+    bytes.Size = 0;
     std::size_t got = 0;
     do {
-        got = std::fread(chunk.data(), 1, chunk.size(), file);
-        text.append(chunk.data(), got);
-    } while (got == chunk.size());
+        MakeRoom(bytes, capacity, ChunkSize);
+        got = std::fread(bytes.Data.get() + bytes.Size, 1, ChunkSize, file);
+        bytes.Size += got;
+    } while (got == ChunkSize);
     const int readError = std::ferror(file) ? (errno ? errno : EIO) : 0;
     std::fclose(file);
     return {true, readError};

@@ -3,7 +3,9 @@
 // is a regular file (a FIFO or a device would block or never end), forcing written data to
 // the disk, and removing a half-written file when the user interrupts the program.
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace varnik {
@@ -13,10 +15,16 @@ struct TFileRead {
     int Error = 0;       // the system's error number; 0 when the file was read
 };
 
-// Reads the regular file at path whole into text: one read of the size the file has when
-// opened (and whatever it has grown by since). Opening never waits for a writer. A folder
-// gives the error EISDIR.
-TFileRead ReadRegularFile(const std::string& path, std::string& text);
+// The bytes of a file, in a buffer that was never zero-filled: the read writes every byte.
+struct TFileBytes {
+    std::unique_ptr<char[]> Data;
+    std::size_t Size = 0;
+};
+
+// Reads the regular file at path whole into bytes: one read of the size the file has when
+// opened (and whatever it has grown by since) straight into a buffer of that size. Opening
+// never waits for a writer. A folder gives the error EISDIR.
+TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes);
 
 // Forces file's written data to the disk; 0 or the system's error number.
 int SyncFile(std::FILE* file);

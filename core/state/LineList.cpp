@@ -1,23 +1,28 @@
 #include "core/state/LineList.h"
 
+#include "core/state/ByteScan.h"
+
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 
 namespace varnik {
-namespace {
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
+TLineList TLineList::FromText(std::string text) {
+    // The list shares the string's ownership and points at its bytes, which stay in place.
+    const auto owner = std::make_shared<const std::string>(std::move(text));
+    return Split(std::shared_ptr<const char[]>(owner, owner->data()), owner->size());
 }
 
-} // namespace
+TLineList TLineList::FromBuffer(std::unique_ptr<char[]> text, std::size_t size) {
+    return Split(std::move(text), size);
+}
 
-TLineList TLineList::FromText(std::string text) {
+TLineList TLineList::Split(std::shared_ptr<const char[]> buffer, std::size_t size) {
     TLineList list;
+    const std::string_view text(buffer.get(), size);
     std::size_t start = 0;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
         start = 3;
     const bool wide = text.size() > std::numeric_limits<std::uint32_t>::max();
     const auto index = [&](std::size_t lineStart) {
@@ -26,13 +31,14 @@ TLineList TLineList::FromText(std::string text) {
         else
             list.starts32_.push_back(static_cast<std::uint32_t>(lineStart));
     };
-    const std::size_t size = text.size();
     std::size_t lineStart = start;
     std::size_t lines = 0;
+    const char* const data = buffer.get();
     for (std::size_t i = start; i < size; ++i) {
+        i = static_cast<std::size_t>(scan::FindLineEnd(data + i, data + size) - data);
+        if (i == size)
+            break;
         const char c = text[i];
-        if (!IsLineEnd(c))
-            continue;
         if (lines % IndexStep == 0)
             index(lineStart);
         ++lines;
@@ -47,7 +53,8 @@ TLineList TLineList::FromText(std::string text) {
     }
     list.starts32_.shrink_to_fit();
     list.starts64_.shrink_to_fit();
-    list.text_ = std::move(text);
+    list.text_ = std::move(buffer);
+    list.textSize_ = size;
     list.textLines_ = lines;
     list.nextStart_ = start;
     return list;
@@ -58,11 +65,9 @@ std::size_t TLineList::IndexedStart(std::size_t block) const {
 }
 
 void TLineList::FindLineEnd(std::size_t start, std::size_t& end, std::size_t& next) const {
-    const std::size_t size = text_.size();
-    const char* data = text_.data();
-    end = start;
-    while (end < size && !IsLineEnd(data[end]))
-        ++end;
+    const std::size_t size = textSize_;
+    const char* data = text_.get();
+    end = static_cast<std::size_t>(scan::FindLineEnd(data + start, data + size) - data);
     next = end;
     if (next < size && data[next] == '\r' && next + 1 < size && data[next + 1] == '\n')
         next += 2;
@@ -89,7 +94,7 @@ std::string_view TLineList::TextLine(std::size_t line) const {
     }
     nextLine_ = line + 1;
     nextStart_ = next;
-    return std::string_view(text_).substr(start, end - start);
+    return Text().substr(start, end - start);
 }
 
 std::string_view TLineList::Line(std::size_t index) const {
@@ -98,7 +103,7 @@ std::string_view TLineList::Line(std::size_t index) const {
     if (index < heads_.size()) {
         const Head& head = heads_[heads_.size() - 1 - index];
         if (head.InText)
-            return std::string_view(text_).substr(head.Offset, head.Length);
+            return Text().substr(head.Offset, head.Length);
         return head.Owned;
     }
     return TextLine(first_ + index - heads_.size());
@@ -106,8 +111,8 @@ std::string_view TLineList::Line(std::size_t index) const {
 
 void TLineList::InsertFirst(std::string_view line) {
     const std::less<const char*> before;
-    const char* begin = text_.data();
-    const char* end = begin + text_.size();
+    const char* begin = text_.get();
+    const char* end = begin + textSize_;
     if (!line.empty() && !before(line.data(), begin) && !before(end, line.data() + line.size())) {
         Head head;
         head.Offset = static_cast<std::size_t>(line.data() - begin);

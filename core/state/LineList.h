@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,11 @@ public:
     // Splits text into lines: CR, LF or CR LF ends a line, a final line end adds no empty
     // line, and a UTF-8 byte-order mark at the very start is skipped.
     static TLineList FromText(std::string text);
+    // The same for size bytes at text (a file's buffer); neither copies the text.
+    static TLineList FromBuffer(std::unique_ptr<char[]> text, std::size_t size);
 
     // The bytes of the text the list was made from, exactly as read.
-    std::size_t TextBytes() const { return text_.size(); }
+    std::size_t TextBytes() const { return textSize_; }
     std::size_t Count() const { return heads_.size() + textLines_ - first_; }
     bool Empty() const { return Count() == 0; }
     // Line i (0-based); i must be below Count(). The view stays valid while the list lives
@@ -51,12 +54,16 @@ private:
         bool InText = false;
     };
 
+    static TLineList Split(std::shared_ptr<const char[]> text, std::size_t size);
     std::size_t IndexedStart(std::size_t block) const;
     // The end of the line starting at start (before its line end) and the start of the next.
     void FindLineEnd(std::size_t start, std::size_t& end, std::size_t& next) const;
     std::string_view TextLine(std::size_t line) const;
 
-    std::string text_;
+    std::string_view Text() const { return {text_.get(), textSize_}; }
+
+    std::shared_ptr<const char[]> text_; // never changed once split: copies share it
+    std::size_t textSize_ = 0;
     std::size_t textLines_ = 0;
     std::vector<std::uint32_t> starts32_; // start of line 0, 64, 128, ... while text < 4 GiB
     std::vector<std::uint64_t> starts64_; // the same for larger text

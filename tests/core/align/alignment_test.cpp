@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -116,6 +117,33 @@ std::string FirstMismatch(const TAnalysisState& state, const reference::TPlainRe
             if (d[j] != expected.D[at] || (withL && l[j] != expected.L[at]) ||
                 p[j] != expected.P[at])
                 return "cell " + std::to_string(i) + "," + std::to_string(j);
+        }
+    }
+    return "";
+}
+
+// The same for a vector path, which keeps P as bytes and D only at (n1, n2): the fill is run
+// again on its own, and its moves and distance compared.
+std::string FirstMoveMismatch(TAnalysisState& state, const TWeightMatrix& weights, int tieRule,
+                              const TFillPlan& plan, const reference::TPlainResult& expected,
+                              int n1, int n2) {
+    TMoveRows moves;
+    std::memset(&moves, 0xEE, sizeof moves);
+    const TPairView view{n1,
+                         n2,
+                         state.Sequences[1].data(),
+                         state.Sequences[2].data(),
+                         weights.data(),
+                         state.DMatrix.data(),
+                         state.LMatrix.data(),
+                         state.PMatrix.data(),
+                         &moves};
+    if (FillMatrices(view, *TieRuleFromNumber(tieRule), plan) != expected.D.back())
+        return "D[n1][n2]";
+    for (int i = 1; i <= n1; ++i) {
+        for (int j = 1; j <= n2; ++j) {
+            if (moves.Rows[i - 1][j - 1] != expected.P[static_cast<std::size_t>(i * (n2 + 1) + j)])
+                return "move " + std::to_string(i) + "," + std::to_string(j);
         }
     }
     return "";
@@ -268,7 +296,11 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
             const int n2 = static_cast<int>(b.size());
             reference::PlainAlign(plainA.data(), n1, plainB.data(), n2, plainWeights, tieRule,
                                   expected);
-            const std::string mismatch = FirstMismatch(state, expected, n1, n2, showMatrices);
+            const TFillPlan plan = PlanFill(weights, showMatrices);
+            const std::string mismatch =
+                FillsMoveBytes(plan)
+                    ? FirstMoveMismatch(state, weights, tieRule, plan, expected, n1, n2)
+                    : FirstMismatch(state, expected, n1, n2, showMatrices);
             EXPECT_EQ("", mismatch);
 
             std::size_t line = 0;
@@ -315,6 +347,41 @@ TEST(AlignSegment, AgreesWithThePlainLoopAndItsDisplayReplaysToLcsAndGld) {
             EXPECT_EQ("GLD = " + std::to_string(sum), notes.Lines.at(results + 1));
             EXPECT_EQ(expected.L.back(), diagonals);
             EXPECT_EQ(expected.D.back(), sum);
+        }
+    }
+}
+
+TEST(AlignSegment, AnEmptySideAlignsAsGapsOnEveryPath) {
+    TWeightMatrix weights = PresetWeights(3, 0);
+    weights[1][0] = 5; // deleting code 1 costs 5, inserting it 3
+    weights[0][1] = 3;
+    struct {
+        std::vector<int> a, b;
+        TMove move;
+        std::int32_t gld;
+    } const rows[] = {
+        {{}, {}, MoveDiagonal, 0},
+        {{1, 2, 1}, {}, MoveDeletion, 12},
+        {{}, {2, 1, 3, 1}, MoveInsertion, 10},
+    };
+    for (const TFillPath path : PathsOfThisProcessor()) {
+        SCOPED_TRACE(PathName(path));
+        const TForcedPath forced(path);
+        for (const auto& row : rows) {
+            TAnalysisState state;
+            LoadPair(state, row.a, row.b);
+            const TSegmentAlignment alignment = AlignSegment(
+                state, weights, TTieRule::SubstituteDeleteInsert, PlanFill(weights, false));
+            const std::vector<int>& side = row.a.empty() ? row.b : row.a;
+            ASSERT_EQ(static_cast<int>(side.size()), alignment.ColumnCount);
+            for (std::size_t c = 0; c < side.size(); ++c) {
+                const TAlignedColumn& column = alignment.Columns[c];
+                EXPECT_EQ(row.move, column.Move) << c;
+                EXPECT_EQ(side[c], row.a.empty() ? column.Second : column.First) << c;
+                EXPECT_EQ(0, row.a.empty() ? column.First : column.Second) << c;
+            }
+            EXPECT_EQ(0, alignment.Lcs);
+            EXPECT_EQ(row.gld, alignment.Gld);
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -422,6 +423,40 @@ TEST(LineLoading, LoadsAFileAndNamesAnUnreadableOne) {
         EXPECT_NE(std::string::npos, text.find("No such file or directory")) << text;
     }
     EXPECT_THROW(LoadEventLines(dir.string()), FileError) << "a folder is no event file";
+}
+
+// Lines of sizes about the reader's chunk, and a file that says it is empty but is not
+// (as /proc's files do): every byte is read, none more.
+TEST(LineLoading, ReadsEveryByteWhateverSizeTheFileSays) {
+    const std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / "line_loading_sizes.qvf";
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                   std::size_t{65536}, std::size_t{65537}, std::size_t{200001}}) {
+        std::vector<std::string> lines;
+        std::string text;
+        for (std::size_t n = 0; text.size() < size; ++n) {
+            std::string line = std::to_string(n);
+            line.resize(std::min(line.size(), size - text.size()));
+            text += line;
+            lines.push_back(line);
+            if (text.size() < size)
+                text += '\n';
+        }
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << text;
+        }
+        EXPECT_EQ(lines, LoadEventLines(path.string()).ToVector()) << size << " bytes";
+    }
+    std::filesystem::remove(path);
+
+    const std::string proc = "/proc/self/smaps";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(proc, error) || std::filesystem::file_size(proc) != 0)
+        GTEST_SKIP() << proc << " is not a file that says it is empty here";
+    const std::vector<std::string> smaps = LoadEventLines(proc).ToVector();
+    ASSERT_GT(smaps.size(), 2u);
+    EXPECT_EQ(0u, smaps.back().rfind("VmFlags:", 0)) << "the last line, read whole";
 }
 
 TEST(AnalysisState, StartsEmpty) {
