@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace varnik::ui;
+
 namespace {
 
 constexpr long TargetLines = 200'000;

@@ -3,6 +3,7 @@
 #include "core/base/Errors.h"
 #include "core/check/ProblemCheck.h"
 #include "core/input/EventFile.h"
+#include "report/ProblemText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,23 +74,8 @@ std::vector<TNamedLines> LoadAll(const std::vector<std::string>& paths) {
     return files;
 }
 
-std::string OmittedLine(const TOmittedProblems& omitted) {
-    return "\xE2\x80\xA6 and " + std::to_string(omitted.Count) + " more " +
-           std::string(KindName(omitted.Kind)) + " " +
-           (SeverityOf(omitted.Kind) == TSeverity::Error ? "errors" : "warnings");
-}
-
-std::string Counted(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 void WriteText(const TProblemReport& report, std::ostream& out) {
-    for (const TProblem& problem : report.Problems)
-        out << ProblemLine(problem) << '\n';
-    for (const TOmittedProblems& omitted : report.Omitted)
-        out << OmittedLine(omitted) << '\n';
-    out << Counted(report.Errors, "error", "errors") << ", "
-        << Counted(report.Warnings, "warning", "warnings") << '\n';
+    out << varnik::report::ProblemListText(report);
 }
 
 nlohmann::ordered_json NumberOrNull(int number) {
@@ -115,7 +101,7 @@ void WriteJson(const TProblemReport& report, std::ostream& out) {
                             {"column", nullptr},
                             {"severity", SeverityName(SeverityOf(omitted.Kind))},
                             {"kind", KindName(omitted.Kind)},
-                            {"message", OmittedLine(omitted)},
+                            {"message", varnik::report::OmittedProblemsLine(omitted)},
                             {"session", nullptr},
                             {"segment", nullptr}});
     }
@@ -124,12 +110,6 @@ void WriteJson(const TProblemReport& report, std::ostream& out) {
 }
 
 } // namespace
-
-std::string ProblemLine(const TProblem& problem) {
-    return problem.File + ":" + std::to_string(problem.Line) + ":" +
-           std::to_string(problem.Column) + ": " + std::string(SeverityName(problem.Severity)) +
-           ": " + problem.Message;
-}
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string usageError;
@@ -168,7 +148,7 @@ std::string FirstProblemLine(const std::string& file1, const std::string& file2)
     }
     const TProblemReport report = CheckEventFiles(std::move(files));
     const TProblem* first = report.FirstError();
-    return first != nullptr ? ProblemLine(*first) : std::string();
+    return first != nullptr ? varnik::report::ProblemLine(*first) : std::string();
 }
 
 } // namespace varnik::cli

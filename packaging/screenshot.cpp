@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace varnik::ui;
+
 int main(int argc, char* argv[]) {
     // The window's settings as they are after installing, not the user's.
     QTemporaryDir configHome;

@@ -71,6 +71,19 @@ void Summarise(const TPairReportOptions& options, TPairReport& report) {
 
 } // namespace
 
+TFileFacts FileFactsOf(const std::string& path) {
+    return FileFacts(path);
+}
+
+void KeepRunParameters(const TAnalysisState& state, const TPairReportOptions& options,
+                       TPairReport& report) {
+    KeepParameters(state, options, report);
+}
+
+void SummarisePairReport(const TPairReportOptions& options, TPairReport& report) {
+    Summarise(options, report);
+}
+
 const char* BootstrapUnitName(TBootstrapUnit unit) {
     return unit == TBootstrapUnit::Session ? "session" : "segment";
 }

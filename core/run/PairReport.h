@@ -32,6 +32,9 @@ struct TPairReportOptions {
     bool KeepColumns = false;    // keep every pair's alignment columns (for the page)
     TBootstrapOptions Bootstrap; // Replicates 0: no interval
     TBootstrapUnit Unit = TBootstrapUnit::Segment;
+    // Replicates of the permutation null, the chance baseline beside the kappa (0: none).
+    // The desktop program's Run options set it as they set the interval's.
+    int NullReplicates = 200;
     // When set, a file's lines come from here rather than from its path (varnik-cli's "-",
     // standard input).
     TLineLoader LoadFile1;
@@ -86,6 +89,18 @@ struct TPairReport {
 // Opens, checks and runs the pair; the Notes lines go to notes as they are written.
 TPairReport RunPairReport(const std::string& path1, const std::string& path2,
                           const TPairReportOptions& options, TNotesSink& notes);
+
+// The steps of RunPairReport after the run, for a caller that made the run itself (the
+// desktop program, whose last run is reported when the user asks for it):
+// The facts of the file at path that do not come from the run (its name and size).
+TFileFacts FileFactsOf(const std::string& path);
+// Keeps the run's parameters in report: the codes and abbreviations of state's code index
+// order, its weights, options' preset and tie rule, and the display width.
+void KeepRunParameters(const TAnalysisState& state, const TPairReportOptions& options,
+                       TPairReport& report);
+// For a report whose run reached its kappa (HasReport): the agreement summary, the events,
+// sessions and segments of both files, and the interval when options ask for one.
+void SummarisePairReport(const TPairReportOptions& options, TPairReport& report);
 
 // "segment" or "session".
 const char* BootstrapUnitName(TBootstrapUnit unit);
