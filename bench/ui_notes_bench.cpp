@@ -109,7 +109,7 @@ void WindowAlignEvents(benchmark::State& run) {
     auto& output = *window.findChild<QTextEdit*>(QStringLiteral("Output"));
     window.show();
     window.OpenQVFoneClick();
-    window.Run1Click(); // the Notes page, as opening the Run menu shows it
+    window.ShowNotesAndCaptureAbbreviations(); // the Notes page, as opening the Run menu shows it
     if (!dialogs.Errors.empty()) {
         run.SkipWithError("the generated pair was refused");
         return;
@@ -118,7 +118,7 @@ void WindowAlignEvents(benchmark::State& run) {
         run.PauseTiming();
         output.clear();
         run.ResumeTiming();
-        window.AlighWithDistanceClick();
+        window.AlignEventsClick();
         // The view lays the new lines out in steps while the event loop runs: the first pass
         // of the loop after the command must be short, or the window would seem to hang.
         run.PauseTiming();
