@@ -396,7 +396,7 @@ void TVarnikF::KeepLastRun(varnik::TRunResult results) {
     options.Analysis = AnalysisOptions();
     varnik::KeepRunParameters(state_, options, *report);
     lastRun_ = std::move(report);
-    saveReport_->setEnabled(true);
+    saveReport_->setEnabled(!reportSaving_); // one save at a time
 }
 
 varnik::TPairReportOptions TVarnikF::ReportOptions() const {

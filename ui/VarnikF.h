@@ -12,10 +12,11 @@
 //   MainMenu1, File1, Edit1         menuBar_, fileMenu_, editMenu_
 //   Weight1, Run1                   weightsMenu_, runMenu_
 //   OpenQVFone, OpenQVFtwo          openFirst_, openSecond_ (OpenQVFoneClick, OpenQVFtwoClick)
-//   I1, Distance111..Distance113    presetCommands_[0..3] (WeightPresetClick(0..3))
-//   Run1 opening                    ShowNotesAndCaptureAbbreviations
-//   AlighWithDistance               alignEvents_ (AlignEventsClick)
-//   Cut2..Clear2, Cut1..Clear1      Edit menu and pop-up items (CutNotesClick..ClearNotesClick)
+//   I1, Distance111..Distance113    WeightPresetClick(0..3)
+//   Run1 opening (Run1Click)        ShowNotesAndCaptureAbbreviations
+//   AlighWithDistance               AlignEventsClick
+//   Cut2..Clear2, Cut1..Clear1      CutNotesClick, CopyNotesClick, PasteNotesClick,
+//                                   SelectAllNotesClick, ClearNotesClick (Cut1Click..Clear1Click)
 //   PageControl1                    pages_ (PageControl1Changing)
 //   GridCodes, GridDistance         codeGrid_, weightsGrid_
 //   Output, PopupMenu1              notesEdit_, notesPopup_
