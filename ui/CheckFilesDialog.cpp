@@ -101,8 +101,8 @@ void TCheckFilesDialog::FillTable() {
     table_->resizeColumnsToContents();
     // Sorting only once filled, or rows would move while they are being set; at first in the
     // order found, as varnik-cli check lists them.
-    table_->horizontalHeader()->setSortIndicator(OrderColumn, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
+    table_->sortItems(OrderColumn, Qt::AscendingOrder);
 }
 
 QString TCheckFilesDialog::ProblemText() const {
