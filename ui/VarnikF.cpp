@@ -159,7 +159,7 @@ void TVarnikF::OpenQVFtwoClick() {
     FocusShownPage();
 }
 
-// The specified message box has told why; the status bar adds where to see every problem,
+// The message box has told why; the status bar adds where to see every problem,
 // once a file was chosen (a cancelled dialog leaves nothing to check).
 void TVarnikF::HintAtRefusal(bool pairRefused) {
     const bool hint = pairRefused && fileChosen_;

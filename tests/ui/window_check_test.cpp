@@ -153,7 +153,7 @@ TEST_F(TCheckTest, StatusBarPointsAtCheckFilesAfterARefusedPairOnly) {
     EXPECT_EQ(Window().StatusHint(), QString());
     OpenRefusedPair();
     EXPECT_EQ(Window().StatusHint(), Hint);
-    // The specified boxes as they were, and the files' names in their panels.
+    // The error boxes as they were, and the files' names in their panels.
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Error"));
     EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("file1.qvf"));
     EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("file2.qvf"));
