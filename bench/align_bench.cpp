@@ -179,7 +179,8 @@ void AlignParasail(benchmark::State& run, TShape shape, TParasailAlign align) {
 // Pairs on which parasail's score is not minus Varnik's GLD: 0, or the comparison is unfair.
 int ScoreDisagreements(TShape shape, TParasailAlign align) {
     varnik::TAnalysisState state;
-    varnik::ApplyWeightPreset(state.DistanceWeights, CodeCount, 0);
+    varnik::ApplyWeightPreset(state.DistanceWeights, CodeCount,
+                              varnik::TWeightPreset::InsertDelete2Substitute1);
     parasail_matrix_t* matrix = parasail_matrix_create(ParasailAlphabet, 0, -1);
     int disagreements = 0;
     for (const TSegmentPair& pair : Pairs(shape)) {
@@ -187,7 +188,9 @@ int ScoreDisagreements(TShape shape, TParasailAlign align) {
         std::copy(pair.Second.begin(), pair.Second.end(), state.Sequences[2].data());
         state.SequenceLength[1] = pair.Length1;
         state.SequenceLength[2] = pair.Length2;
-        const std::int32_t gld = varnik::AlignSegment(state, state.DistanceWeights, 0).Gld;
+        const std::int32_t gld = varnik::AlignSegment(state, state.DistanceWeights,
+                                                      varnik::TTieRule::SubstituteDeleteInsert)
+                                     .Gld;
         const std::string first = Letters(pair.First, pair.Length1);
         const std::string second = Letters(pair.Second, pair.Length2);
         parasail_result_t* result =

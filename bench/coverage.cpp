@@ -130,7 +130,7 @@ public:
 TPairReport RunStudy(const std::pair<std::string, std::string>& files, int nullReplicates,
                      std::uint64_t seed, int bootstrapReplicates = 2000, int preset = 0) {
     TPairReportOptions options;
-    options.Preset = preset;
+    options.Preset = *WeightPresetFromNumber(preset);
     options.Bootstrap.Replicates = bootstrapReplicates;
     options.Bootstrap.Seed = seed;
     options.Null = {nullReplicates, seed};

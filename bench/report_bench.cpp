@@ -88,13 +88,14 @@ void Null(benchmark::State& state) {
         const bench::TGeneratedPair& pair = GeneratedPair();
         OpenFilePair(*opened, TLineList::FromText(pair.First), TLineList::FromText(pair.Second));
         TCountingNotes notes;
-        RunAcceptedPair(*opened, 0, TAnalysisOptions{}, notes);
+        RunAcceptedPair(*opened, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{},
+                        notes);
         return opened;
     }();
     const std::optional<double> kappa = RunReport().Summary.Kappa;
     TKappaNull null;
     for (auto _ : state) {
-        null = PermutationNull(*analysis, 0, kappa, TNullOptions{});
+        null = PermutationNull(*analysis, TTieRule::SubstituteDeleteInsert, kappa, TNullOptions{});
         benchmark::DoNotOptimize(null.Mean);
     }
     state.counters["alignments"] = static_cast<double>(null.Alignments);
@@ -165,8 +166,7 @@ int main(int argc, char** argv) {
                                 {{"2000 replicates over segments / 1 s budget",
                                   "bootstrap/2000_segments", "", TRatioTarget::AtMost, 1.0},
                                  {"null, 200 replicates / 2000 replicates over segments",
-                                  "null/200", "bootstrap/2000_segments", TRatioTarget::AtMost,
-                                  1.0},
+                                  "null/200", "bootstrap/2000_segments", TRatioTarget::AtMost, 1.0},
                                  {"job with results kept / plain job", "job/results_kept",
                                   "job/plain", TRatioTarget::AtMost, 1.1}});
 }

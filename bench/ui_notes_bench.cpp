@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace varnik::ui;
+
 namespace {
 
 constexpr long TargetLines = 200'000;
@@ -108,7 +110,7 @@ void WindowAlignEvents(benchmark::State& run) {
     auto& output = *window.findChild<QTextEdit*>(QStringLiteral("Output"));
     window.show();
     window.OpenQVFoneClick();
-    window.Run1Click(); // the Notes page, as opening the Run menu shows it
+    window.ShowNotesAndCaptureAbbreviations(); // the Notes page, as opening the Run menu shows it
     if (!dialogs.Errors.empty()) {
         run.SkipWithError("the generated pair was refused");
         return;
@@ -117,7 +119,7 @@ void WindowAlignEvents(benchmark::State& run) {
         run.PauseTiming();
         output.clear();
         run.ResumeTiming();
-        window.AlighWithDistanceClick();
+        window.AlignEventsClick();
         // The view lays the new lines out in steps while the event loop runs: the first pass
         // of the loop after the command must be short, or the window would seem to hang.
         run.PauseTiming();

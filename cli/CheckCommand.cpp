@@ -6,6 +6,7 @@
 #include "core/base/Errors.h"
 #include "core/check/ProblemCheck.h"
 #include "core/input/EventFile.h"
+#include "report/ProblemText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,23 +67,8 @@ std::vector<TNamedLines> LoadAll(const std::vector<std::string>& paths) {
     return files;
 }
 
-std::string OmittedLine(const TOmittedProblems& omitted) {
-    return "\xE2\x80\xA6 and " + std::to_string(omitted.Count) + " more " +
-           std::string(KindName(omitted.Kind)) + " " +
-           (SeverityOf(omitted.Kind) == TSeverity::Error ? "errors" : "warnings");
-}
-
-std::string Counted(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 void WriteText(const TProblemReport& report, std::ostream& out) {
-    for (const TProblem& problem : report.Problems)
-        out << ProblemLine(problem) << '\n';
-    for (const TOmittedProblems& omitted : report.Omitted)
-        out << OmittedLine(omitted) << '\n';
-    out << Counted(report.Errors, "error", "errors") << ", "
-        << Counted(report.Warnings, "warning", "warnings") << '\n';
+    out << varnik::report::ProblemListText(report);
 }
 
 nlohmann::ordered_json NumberOrNull(int number) {
@@ -108,7 +94,7 @@ void WriteJson(const TProblemReport& report, std::ostream& out) {
                             {"column", nullptr},
                             {"severity", SeverityName(SeverityOf(omitted.Kind))},
                             {"kind", KindName(omitted.Kind)},
-                            {"message", OmittedLine(omitted)},
+                            {"message", varnik::report::OmittedProblemsLine(omitted)},
                             {"session", nullptr},
                             {"segment", nullptr}});
     }
@@ -123,12 +109,6 @@ std::string CheckUsageText() {
     TCheckOptions options;
     BuildTable(table, options);
     return HelpText(table, UsageHead, UsageFoot);
-}
-
-std::string ProblemLine(const TProblem& problem) {
-    return problem.File + ":" + std::to_string(problem.Line) + ":" +
-           std::to_string(problem.Column) + ": " + std::string(SeverityName(problem.Severity)) +
-           ": " + problem.Message;
 }
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -167,7 +147,7 @@ std::string FirstProblemLine(const std::string& file1, const std::string& file2)
     }
     const TProblemReport report = CheckEventFiles(std::move(files));
     const TProblem* first = report.FirstError();
-    return first != nullptr ? ProblemLine(*first) : std::string();
+    return first != nullptr ? varnik::report::ProblemLine(*first) : std::string();
 }
 
 } // namespace varnik::cli

@@ -17,9 +17,6 @@ std::string CheckUsageText();
 // allowed), 1 with errors, 2 for bad usage or a file that cannot be read.
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// "FILE:LINE:COL: error: message"
-std::string ProblemLine(const TProblem& problem);
-
 // The line of the first error of the pair, or "" when there is none or a file cannot be
 // read: what a refused run adds after its message.
 std::string FirstProblemLine(const std::string& file1, const std::string& file2);

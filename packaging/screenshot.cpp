@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace varnik::ui;
+
 int main(int argc, char* argv[]) {
     // The window's settings as they are after installing, not the user's.
     QTemporaryDir configHome;
@@ -44,8 +46,8 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     OpenGivenFiles(window, dialogs, arguments.mid(1, 2));
-    window.Run1Click();
-    window.AlighWithDistanceClick();
+    window.ShowNotesAndCaptureAbbreviations();
+    window.AlignEventsClick();
     // The end of the Notes: the last alignment, the agreement matrix and the kappa.
     output.moveCursor(QTextCursor::End);
     output.ensureCursorVisible();

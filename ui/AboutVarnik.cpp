@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+namespace varnik::ui {
+
 namespace {
 
 constexpr QRect DesignedPlace(416, 99, 435, 550);
@@ -78,3 +80,5 @@ TAboutVarnik::TAboutVarnik(QWidget* owner) : QDialog(owner) {
 
     PlaceOnScreen(*this, DesignedPlace);
 }
+
+} // namespace varnik::ui

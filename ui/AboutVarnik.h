@@ -11,6 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
+namespace varnik::ui {
+
 class TAboutVarnik : public QDialog {
     Q_OBJECT
 
@@ -25,3 +27,5 @@ private:
     QLabel* Image1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 };
+
+} // namespace varnik::ui

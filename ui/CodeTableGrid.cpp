@@ -2,6 +2,8 @@
 
 #include "ui/StringGrid.h"
 
+namespace varnik::ui {
+
 void ShowCodeTable(TStringGrid& grid, const varnik::TAnalysisState& state) {
     const int rows = static_cast<int>(state.CodeTable.size());
     grid.setGridRowCount(rows + 1);
@@ -19,3 +21,5 @@ void TakeAbbreviationEdit(const TStringGrid& grid, int row, varnik::TAnalysisSta
     if (row >= 1 && index < state.CodeTable.size())
         state.CodeTable[index].Abbreviation = grid.cellText(row, 1).toStdString();
 }
+
+} // namespace varnik::ui

@@ -7,6 +7,8 @@
 
 #include "core/state/AnalysisState.h"
 
+namespace varnik::ui {
+
 class TStringGrid;
 
 // Sizes the grid to the code table's rows and writes headings, codes and abbreviations.
@@ -14,3 +16,5 @@ void ShowCodeTable(TStringGrid& grid, const varnik::TAnalysisState& state);
 
 // Takes the text of the grid's cell (row, 1) into row's abbreviation of the code table.
 void TakeAbbreviationEdit(const TStringGrid& grid, int row, varnik::TAnalysisState& state);
+
+} // namespace varnik::ui

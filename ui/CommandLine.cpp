@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 
+namespace varnik::ui {
+
 namespace {
 
 constexpr int MaxFiles = 2;
@@ -51,3 +53,5 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
         return BadUsage(QStringLiteral("give at most two event files."));
     return {TCommandLine::TRequest::OpenWindow, files, {}};
 }
+
+} // namespace varnik::ui

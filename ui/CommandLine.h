@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace varnik::ui {
+
 struct TCommandLine {
     enum class TRequest { OpenWindow, Help, Version, BadUsage };
 
@@ -18,3 +20,5 @@ struct TCommandLine {
 
 // arguments as QCoreApplication::arguments(), the program's name first.
 TCommandLine ParseCommandLine(const QStringList& arguments);
+
+} // namespace varnik::ui

@@ -1,8 +1,12 @@
 #include "ui/Dialogs.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
+
+namespace varnik::ui {
 
 QStringList QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -19,6 +23,13 @@ QStringList QtNameFilters(const QString& filter) {
 void SetUpFileDialog(QFileDialog& dialog, const TFileDialogSetup& setup) {
     const bool saving = setup.Mode == TFileDialogSetup::TMode::Save;
     dialog.setWindowTitle(setup.Title);
+    if (setup.Mode == TFileDialogSetup::TMode::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (!setup.Directory.isEmpty())
+            dialog.setDirectory(setup.Directory);
+        return;
+    }
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The descriptions already name their patterns.
@@ -63,3 +74,15 @@ TDialogs::TAnswer TQtDialogs::askYesNoCancel(QWidget* owner, const QString& capt
 int TQtDialogs::execDialog(QDialog& dialog) {
     return dialog.exec();
 }
+
+bool TQtDialogs::openInBrowser(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+// The desktop's application for the file; no desktop standard passes it a line, so the file
+// opens at its start.
+bool TQtDialogs::openInEditor(const QString& path, int /*line*/) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace varnik::ui

@@ -7,13 +7,17 @@
 #include <QStringList>
 
 class QDialog;
+class QUrl;
 class QFileDialog;
 class QWidget;
+
+namespace varnik::ui {
 
 // What a file dialog is told and what it gives back, kept by the window between showings
 // so that a dialog can propose the name chosen last.
 struct TFileDialogSetup {
-    enum class TMode { Open, Save };
+    // Folder: an existing folder, chosen or created in the dialog.
+    enum class TMode { Open, Save, Folder };
 
     TMode Mode = TMode::Open;
     QString Title;
@@ -50,6 +54,11 @@ public:
     virtual TAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) = 0;
     // Shows a dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int execDialog(QDialog& dialog) = 0;
+    // Hands a page to the user's browser; false when the desktop has nothing to show it with.
+    virtual bool openInBrowser(const QUrl& url) = 0;
+    // Opens a text file in the user's editor at line (1-based) where the desktop offers one;
+    // false when it does not.
+    virtual bool openInEditor(const QString& path, int line) = 0;
 };
 
 // The program's dialogs: QFileDialog, QMessageBox and QDialog::exec().
@@ -59,4 +68,8 @@ public:
     void showError(QWidget* owner, const QString& caption, const QString& text) override;
     TAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     int execDialog(QDialog& dialog) override;
+    bool openInBrowser(const QUrl& url) override;
+    bool openInEditor(const QString& path, int line) override;
 };
+
+} // namespace varnik::ui

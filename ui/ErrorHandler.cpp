@@ -3,6 +3,8 @@
 #include "core/base/Errors.h"
 #include "ui/Dialogs.h"
 
+namespace varnik::ui {
+
 QString ApplicationTitle() {
     return QStringLiteral("Varnik");
 }
@@ -14,3 +16,5 @@ QString ErrorBoxText(const std::exception& error) {
 void ShowDefaultError(TDialogs& dialogs, QWidget* owner, const std::exception& error) {
     dialogs.showError(owner, ApplicationTitle(), ErrorBoxText(error));
 }
+
+} // namespace varnik::ui

@@ -9,6 +9,9 @@
 #include <exception>
 
 class QWidget;
+
+namespace varnik::ui {
+
 class TDialogs;
 
 // The application's title, the caption of the default error handler's box.
@@ -19,3 +22,5 @@ QString ApplicationTitle();
 QString ErrorBoxText(const std::exception& error);
 
 void ShowDefaultError(TDialogs& dialogs, QWidget* owner, const std::exception& error);
+
+} // namespace varnik::ui

@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWidget>
 
+namespace varnik::ui {
+
 TFileDrop::TFileDrop(TVarnikF& window, TGivenFileDialogs& dialogs)
     : window_(window), dialogs_(dialogs) {
     // A drag goes to the innermost widget under it that takes drops (the Notes, a cell
@@ -70,3 +72,5 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
 }
+
+} // namespace varnik::ui

@@ -10,6 +10,9 @@
 #include <QStringList>
 
 class QMimeData;
+
+namespace varnik::ui {
+
 class TGivenFileDialogs;
 class TVarnikF;
 
@@ -35,3 +38,5 @@ private:
 // The local files a drag carries, in its order; empty when it carries none or anything else
 // as well (a web address, say).
 QStringList DraggedLocalFiles(const QMimeData& data);
+
+} // namespace varnik::ui

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+namespace varnik::ui {
+
 namespace {
 
 const QString FixedFamily = QStringLiteral("Courier New");
@@ -34,3 +36,5 @@ QFont PanelFont() {
 QFont WindowFont() {
     return FamilyPresent(SansFamily) ? WithSize(QFont(SansFamily), 8) : QApplication::font();
 }
+
+} // namespace varnik::ui

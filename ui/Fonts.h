@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+namespace varnik::ui {
+
 // The pages and the Notes: Courier New 10 point, else the system's fixed-pitch font at 10.
 QFont PageFont();
 
@@ -13,3 +15,5 @@ QFont PanelFont();
 // The window: MS Sans Serif 8 point, else the system's own font and size (8 point of a
 // modern desktop font is too small to read).
 QFont WindowFont();
+
+} // namespace varnik::ui

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace varnik::ui {
+
 TGivenFileDialogs::TGivenFileDialogs(TDialogs& inner, QStringList fileNames)
     : inner_(inner), pending_(std::move(fileNames)) {}
 
@@ -27,8 +29,18 @@ int TGivenFileDialogs::execDialog(QDialog& dialog) {
     return inner_.execDialog(dialog);
 }
 
+bool TGivenFileDialogs::openInBrowser(const QUrl& url) {
+    return inner_.openInBrowser(url);
+}
+
+bool TGivenFileDialogs::openInEditor(const QString& path, int line) {
+    return inner_.openInEditor(path, line);
+}
+
 void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames) {
     dialogs.giveNames(fileNames);
     window.OpenQVFoneClick();
     dialogs.discardUnusedNames();
 }
+
+} // namespace varnik::ui

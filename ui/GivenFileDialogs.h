@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace varnik::ui {
+
 class TVarnikF;
 
 class TGivenFileDialogs : public TDialogs {
@@ -26,6 +28,8 @@ public:
     void showError(QWidget* owner, const QString& caption, const QString& text) override;
     TAnswer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) override;
     int execDialog(QDialog& dialog) override;
+    bool openInBrowser(const QUrl& url) override;
+    bool openInEditor(const QString& path, int line) override;
 
 private:
     TDialogs& inner_;
@@ -37,3 +41,5 @@ private:
 // so the checks, the messages, the status bar and the enabling are the command's own. With one
 // name the second open dialog is the user's, as after choosing the first file.
 void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames);
+
+} // namespace varnik::ui

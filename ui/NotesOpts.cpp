@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace varnik::ui {
+
 namespace {
 
 constexpr QSize ClientSize(214, 155);
@@ -90,3 +92,5 @@ void TNotesOpts::ButtonOKClick() {
     options_.OutputWidth = WidthEdit->value();
     accept();
 }
+
+} // namespace varnik::ui

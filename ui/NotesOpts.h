@@ -13,6 +13,8 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
+namespace varnik::ui {
+
 class TNotesOpts : public QDialog {
     Q_OBJECT
 
@@ -45,3 +47,5 @@ private:
     TOptionSettings options_;
     bool widthOutOfRange_ = false;
 };
+
+} // namespace varnik::ui

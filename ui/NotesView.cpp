@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+namespace varnik::ui {
+
 TNotesView::TNotesView(QTextEdit& output, bool& notesChanged)
     : output_(output), notesChanged_(notesChanged) {}
 
@@ -76,3 +78,5 @@ std::vector<std::string> NotesLines(const QTextDocument& document) {
     }
     return lines;
 }
+
+} // namespace varnik::ui

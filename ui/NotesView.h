@@ -19,6 +19,8 @@
 class QTextDocument;
 class QTextEdit;
 
+namespace varnik::ui {
+
 class TNotesView : public varnik::TNotesSink {
 public:
     TNotesView(QTextEdit& output, bool& notesChanged);
@@ -41,3 +43,5 @@ private:
 // pasted U+2028) also ends a line. No-break spaces come back as spaces, as the clipboard
 // gives them too (so a no-break space the user typed is saved as a space).
 std::vector<std::string> NotesLines(const QTextDocument& document);
+
+} // namespace varnik::ui

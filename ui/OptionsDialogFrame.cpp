@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace varnik::ui {
+
 namespace {
 
 // Room kept between the panel's edge and a component that had to grow.
@@ -78,3 +80,5 @@ void FitAndCentreDialog(QDialog& dialog, QFrame& panel, QSize clientSize) {
     dialog.setFixedSize(size);
     CentreOnScreen(dialog);
 }
+
+} // namespace varnik::ui

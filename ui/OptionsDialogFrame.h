@@ -10,6 +10,8 @@ class QDialog;
 class QFrame;
 class QPushButton;
 
+namespace varnik::ui {
+
 // The panel (Panel1) that fills the dialog's client area; the dialog's components go on it.
 QFrame* AddDialogPanel(QDialog& dialog);
 
@@ -20,3 +22,5 @@ QPushButton* AddOkButton(QDialog& dialog, QFrame& panel, int left, int top);
 // Sizes the dialog to clientSize, or larger where the panel's components need more room
 // (fonts wider than the designed ones), and centres it on the screen of its owner.
 void FitAndCentreDialog(QDialog& dialog, QFrame& panel, QSize clientSize);
+
+} // namespace varnik::ui

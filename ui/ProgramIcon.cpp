@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace varnik::ui {
+
 namespace {
 
 constexpr int Size = 32;
@@ -39,3 +41,5 @@ QIcon ProgramIcon() {
 QIcon InstalledProgramIcon() {
     return QIcon::fromTheme(QStringLiteral("varnik"), ProgramIcon());
 }
+
+} // namespace varnik::ui

@@ -4,8 +4,12 @@
 
 #include <QIcon>
 
+namespace varnik::ui {
+
 QIcon ProgramIcon();
 
 // The icon installed with the program into the icon theme (the same picture at every size),
 // or ProgramIcon() when the program runs from its build folder.
 QIcon InstalledProgramIcon();
+
+} // namespace varnik::ui

@@ -3,14 +3,21 @@
 #include "ui/OptionsDialogFrame.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <string_view>
+
+namespace varnik::ui {
 
 namespace {
 
@@ -18,10 +25,23 @@ constexpr QSize ClientSize(214, 165);
 constexpr QRect RadioGroupArea(24, 16, 166, 90);
 constexpr int OkLeft = 80;
 constexpr int OkTop = 124;
+constexpr int ReportGroupLeft = 12;
+constexpr int ReportGroupGap = 14;
+
+const varnik::TBootstrapUnit Units[] = {varnik::TBootstrapUnit::Segment,
+                                        varnik::TBootstrapUnit::Session};
+
+QSpinBox* ReplicatesField(const char* name, int value) {
+    auto* field = new QSpinBox;
+    field->setObjectName(QLatin1String(name));
+    field->setRange(0, MaxReportReplicates);
+    field->setValue(value);
+    return field;
+}
 
 } // namespace
 
-TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current)
+TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current, const TReportSettings& report)
     : QDialog(owner), options_(current) {
     setObjectName(QStringLiteral("RunOpts"));
     setWindowTitle(QStringLiteral("Compute options"));
@@ -59,6 +79,7 @@ TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current)
     ButtonOK->setFocus();
     connect(RadioGroup1Items, &QButtonGroup::buttonToggled, this, &TRunOpts::KeepOneTabStop);
 
+    CreateReportGroup(okTop + ButtonOK->height() + ReportGroupGap, report);
     FitAndCentreDialog(*this, *Panel1, ClientSize);
     FormCreate(current.TieRule);
     KeepOneTabStop();
@@ -72,6 +93,52 @@ void TRunOpts::KeepOneTabStop() {
         stop = RadioGroup1Items->button(0);
     for (QAbstractButton* item : RadioGroup1Items->buttons())
         item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// Below the designed controls and outside the keyboard order of OK and the tie rules, which
+// stays as it was: each field is reached by its label's access key or the mouse.
+void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
+    reportGroup_ = new QGroupBox(QStringLiteral("Agreement report"), Panel1);
+    reportGroup_->setObjectName(QStringLiteral("ReportGroup"));
+    auto* form = new QFormLayout(reportGroup_);
+
+    intervalLevel_ = new QDoubleSpinBox;
+    intervalLevel_->setObjectName(QStringLiteral("IntervalLevel"));
+    intervalLevel_->setDecimals(1);
+    intervalLevel_->setRange(1.0, 99.9);
+    intervalLevel_->setSuffix(QStringLiteral(" %"));
+    intervalLevel_->setValue(report.IntervalLevel * 100.0);
+
+    intervalUnit_ = new QComboBox;
+    intervalUnit_->setObjectName(QStringLiteral("IntervalUnit"));
+    for (const varnik::TBootstrapUnit unit : Units) {
+        intervalUnit_->addItem(QLatin1String(varnik::BootstrapUnitName(unit)));
+        if (unit == report.IntervalUnit)
+            intervalUnit_->setCurrentIndex(intervalUnit_->count() - 1);
+    }
+
+    intervalReplicates_ = ReplicatesField("IntervalReplicates", report.IntervalReplicates);
+    baselineReplicates_ = ReplicatesField("BaselineReplicates", report.BaselineReplicates);
+
+    form->addRow(QStringLiteral("Interval &level"), intervalLevel_);
+    form->addRow(QStringLiteral("Interval &unit"), intervalUnit_);
+    form->addRow(QStringLiteral("Interval re&plicates"), intervalReplicates_);
+    form->addRow(QStringLiteral("&Baseline replicates"), baselineReplicates_);
+    for (QWidget* field :
+         {static_cast<QWidget*>(intervalLevel_), static_cast<QWidget*>(intervalUnit_),
+          static_cast<QWidget*>(intervalReplicates_), static_cast<QWidget*>(baselineReplicates_)})
+        field->setFocusPolicy(Qt::ClickFocus);
+    reportGroup_->adjustSize();
+    reportGroup_->move(ReportGroupLeft, top);
+}
+
+TReportSettings TRunOpts::reportSettings() const {
+    TReportSettings report;
+    report.IntervalLevel = intervalLevel_->value() / 100.0;
+    report.IntervalUnit = Units[std::max(0, intervalUnit_->currentIndex())];
+    report.IntervalReplicates = intervalReplicates_->value();
+    report.BaselineReplicates = baselineReplicates_->value();
+    return report;
 }
 
 void TRunOpts::FormCreate(int tieRule) {
@@ -88,3 +155,5 @@ void TRunOpts::ButtonOKClick() {
     options_.TieRule = tieRule();
     accept();
 }
+
+} // namespace varnik::ui

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace varnik::ui {
+
 TRunProgressBar::TRunProgressBar(QProgressBar& bar, qint64 showAfter)
     : bar_(bar), showAfter_(showAfter) {
     sinceStart_.start();
@@ -37,3 +39,5 @@ void TRunFeedback::Finish() {
     bar_.ReportProgress(1.0);
     notes_.Flush();
 }
+
+} // namespace varnik::ui

@@ -9,6 +9,8 @@
 
 class QProgressBar;
 
+namespace varnik::ui {
+
 class TRunProgressBar : public varnik::TRunProgress {
 public:
     static constexpr qint64 ShowAfterMilliseconds = 500;
@@ -47,3 +49,5 @@ private:
     TRunProgressBar bar_;
     TNotesView& notes_;
 };
+
+} // namespace varnik::ui

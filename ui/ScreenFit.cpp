@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace varnik::ui {
+
 namespace {
 
 // The frame the window system puts round the window: known once the window is shown, else
@@ -71,3 +73,5 @@ void CentreOnScreen(QWidget& window) {
     outer.moveCenter(available.center());
     window.move(FitOnScreen(outer, available).topLeft());
 }
+
+} // namespace varnik::ui

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace varnik::ui {
+
 // designed as it is where it lies wholly on available; otherwise moved the least that brings
 // it onto available, and, where it is wider or taller than available, shrunk to fit it.
 QRect FitOnScreen(const QRect& designed, const QRect& available);
@@ -24,3 +26,5 @@ void PlaceOnScreen(QWidget& window, const QRect& designed);
 // screen), for a dialog of its present size that is centred on the screen; moved onto the
 // available area when it is larger.
 void CentreOnScreen(QWidget& window);
+
+} // namespace varnik::ui

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace varnik::ui {
+
 namespace {
 
 const QString Section = QStringLiteral("Varnik");
@@ -17,6 +19,10 @@ const QString ShowDLPMatricesName = QStringLiteral("ShowDLPMatrices");
 const QString ShowKappaTableName = QStringLiteral("ShowKappaTable");
 const QString OutputWidthName = QStringLiteral("OutputWidth");
 const QString TieRuleName = QStringLiteral("TieRule");
+const QString IntervalLevelName = QStringLiteral("IntervalLevel");
+const QString IntervalUnitName = QStringLiteral("IntervalUnit");
+const QString IntervalReplicatesName = QStringLiteral("IntervalReplicates");
+const QString BaselineReplicatesName = QStringLiteral("BaselineReplicates");
 
 // Opens the store for one pass, inside the section; it is closed (and written) when the
 // object is destroyed.
@@ -56,6 +62,29 @@ int ReadInteger(const QSettings& store, const QString& name, int fallback) {
 
 bool ReadBoolean(const QSettings& store, const QString& name, bool fallback) {
     return ReadInteger(store, name, fallback ? 1 : 0) != 0;
+}
+
+int ReadReplicates(const QSettings& store, const QString& name, int fallback) {
+    const int value = ReadInteger(store, name, fallback);
+    return value >= 0 && value <= MaxReportReplicates ? value : fallback;
+}
+
+// A fraction written with a full stop, whatever the user's locale.
+double ReadLevel(const QSettings& store, const QString& name, double fallback) {
+    bool isNumber = false;
+    const double value = ReadText(store, name, QString()).toDouble(&isNumber);
+    return isNumber && value > 0.0 && value < 1.0 ? value : fallback;
+}
+
+varnik::TBootstrapUnit ReadUnit(const QSettings& store, const QString& name,
+                                varnik::TBootstrapUnit fallback) {
+    const QString text = ReadText(store, name, QString());
+    for (const varnik::TBootstrapUnit unit :
+         {varnik::TBootstrapUnit::Segment, varnik::TBootstrapUnit::Session}) {
+        if (text == QLatin1String(varnik::BootstrapUnitName(unit)))
+            return unit;
+    }
+    return fallback;
 }
 
 QString BooleanText(bool value) {
@@ -98,3 +127,37 @@ bool WriteVarnikSettings(const TVarnikSettings& values) {
         return false;
     }
 }
+
+TReportSettings ReadReportSettings() {
+    TReportSettings values;
+    try {
+        const std::unique_ptr<QSettings> store = OpenStore();
+        values.IntervalLevel = ReadLevel(*store, IntervalLevelName, values.IntervalLevel);
+        values.IntervalUnit = ReadUnit(*store, IntervalUnitName, values.IntervalUnit);
+        values.IntervalReplicates =
+            ReadReplicates(*store, IntervalReplicatesName, values.IntervalReplicates);
+        values.BaselineReplicates =
+            ReadReplicates(*store, BaselineReplicatesName, values.BaselineReplicates);
+    } catch (...) {
+        // What was read stays, the rest keeps its default.
+    }
+    return values;
+}
+
+bool WriteReportSettings(const TReportSettings& values) {
+    try {
+        const std::unique_ptr<QSettings> store = OpenStore();
+        // QString::number writes a full stop in every locale.
+        store->setValue(IntervalLevelName, QString::number(values.IntervalLevel));
+        store->setValue(IntervalUnitName,
+                        QLatin1String(varnik::BootstrapUnitName(values.IntervalUnit)));
+        store->setValue(IntervalReplicatesName, QString::number(values.IntervalReplicates));
+        store->setValue(BaselineReplicatesName, QString::number(values.BaselineReplicates));
+        store->sync();
+        return store->status() == QSettings::NoError;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace varnik::ui

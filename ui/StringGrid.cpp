@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace varnik::ui {
+
 namespace {
 
 constexpr int DefaultColumnWidth = 60;
@@ -140,3 +142,5 @@ void TStringGrid::paintCorner() {
     QPainter painter(corner_);
     corner_->style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);
 }
+
+} // namespace varnik::ui

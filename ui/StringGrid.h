@@ -19,6 +19,8 @@
 #include <map>
 #include <utility>
 
+namespace varnik::ui {
+
 class TStringGrid : public QTableWidget {
     Q_OBJECT
 
@@ -56,3 +58,5 @@ private:
     int rows_ = 0;
     bool showing_ = false; // the grid itself is writing item texts
 };
+
+} // namespace varnik::ui

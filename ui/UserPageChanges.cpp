@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace varnik::ui {
+
 TUserPageChanges::TUserPageChanges(QTabWidget& pages, std::function<void(int)> changing)
     : QObject(&pages), pages_(pages), changing_(std::move(changing)),
       shownPage_(pages.currentIndex()) {
@@ -123,3 +125,5 @@ void TUserPageChanges::Changed(int page) {
         changing_(shownPage_);
     shownPage_ = page;
 }
+
+} // namespace varnik::ui

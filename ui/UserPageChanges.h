@@ -16,6 +16,8 @@ class QKeyEvent;
 class QMouseEvent;
 class QTabWidget;
 
+namespace varnik::ui {
+
 class TUserPageChanges : public QObject {
 public:
     // Starts watching at once; lives as long as pages (whose child it becomes). changing gets
@@ -44,3 +46,5 @@ private:
     int shownPage_;
     TChange change_ = TChange::Unforeseen;
 };
+
+} // namespace varnik::ui

@@ -5,10 +5,12 @@
 #include "core/base/Errors.h"
 #include "core/check/CodeMatch.h"
 #include "core/check/FileCheck.h"
+#include "core/check/ProblemCheck.h"
 #include "core/input/EventFile.h"
 #include "core/io/RtfWriter.h"
 #include "core/run/AlignmentRun.h"
 #include "ui/AboutVarnik.h"
+#include "ui/CheckFilesDialog.h"
 #include "ui/CodeTableGrid.h"
 #include "ui/ErrorHandler.h"
 #include "ui/NotesOpts.h"
@@ -20,19 +22,27 @@
 #include "ui/WeightsGrid.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
 
+#include <stdexcept>
 #include <utility>
+
+namespace varnik::ui {
 
 namespace {
 
 const QString MessageCaption = QStringLiteral("Error");
+const QString CheckFilesHint = QStringLiteral("File, Check files\u2026 lists every problem.");
 
 std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
@@ -42,16 +52,19 @@ std::string LocalPath(const QString& fileName) {
 
 TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
     CreateComponents();
-    notes_ = std::make_unique<TNotesView>(*Output, notesChanged_);
+    notes_ = std::make_unique<TNotesView>(*notesEdit_, notesChanged_);
     pageChanges_ = new TUserPageChanges(
-        *PageControl1, [this](int pageBeingLeft) { PageControl1Changing(pageBeingLeft); });
+        *pages_, [this](int pageBeingLeft) { PageControl1Changing(pageBeingLeft); });
     FormCreate();
 }
+
+TVarnikF::~TVarnikF() = default;
 
 void TVarnikF::FormCreate() {
     const TVarnikSettings settings = ReadVarnikSettings();
     dataDirectory_ = settings.DataDirectory;
     options_ = settings.Options;
+    reportSettings_ = ReadReportSettings();
     SetWorkflowState(TWorkflowMoment::StartUp);
     notesChanged_ = false;
     AttachPopupMenu();
@@ -61,31 +74,31 @@ void TVarnikF::FormCreate() {
 void TVarnikF::SetWorkflowState(TWorkflowMoment moment) {
     switch (moment) {
     case TWorkflowMoment::StartUp:
-        OpenQVFtwo->setEnabled(false);
-        Weight1->menuAction()->setEnabled(false);
-        Run1->menuAction()->setEnabled(false);
-        PageControl1->setEnabled(false);
+        openSecond_->setEnabled(false);
+        weightsMenu_->menuAction()->setEnabled(false);
+        runMenu_->menuAction()->setEnabled(false);
+        pages_->setEnabled(false);
         break;
     case TWorkflowMoment::FirstFileAccepted:
-        OpenQVFtwo->setEnabled(true);
-        OpenQVFone->setEnabled(false);
+        openSecond_->setEnabled(true);
+        openFirst_->setEnabled(false);
         break;
     case TWorkflowMoment::SecondOpenBegins:
-        OpenQVFone->setEnabled(true);
+        openFirst_->setEnabled(true);
         break;
     case TWorkflowMoment::BothFilesAccepted:
-        PageControl1->setEnabled(true);
-        Weight1->menuAction()->setEnabled(true);
-        Run1->menuAction()->setEnabled(true);
+        pages_->setEnabled(true);
+        weightsMenu_->menuAction()->setEnabled(true);
+        runMenu_->menuAction()->setEnabled(true);
         break;
     }
 }
 
 void TVarnikF::AttachPopupMenu() {
-    Output->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Output, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+    notesEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(notesEdit_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         // A scroll area reports the position in its viewport's coordinates.
-        PopupMenu1->popup(Output->viewport()->mapToGlobal(position));
+        notesPopup_->popup(notesEdit_->viewport()->mapToGlobal(position));
     });
 }
 
@@ -98,11 +111,11 @@ varnik::TAnalysisOptions TVarnikF::OptionsForRun() const {
 }
 
 std::vector<std::string> TVarnikF::NotesLines() const {
-    return ::NotesLines(*Output->document());
+    return ui::NotesLines(*notesEdit_->document());
 }
 
 bool TVarnikF::FirstOpenAvailable() const {
-    return OpenQVFone->isEnabled();
+    return openFirst_->isEnabled();
 }
 
 bool TVarnikF::RunCommand(const std::function<void()>& body) {
@@ -120,57 +133,84 @@ bool TVarnikF::RunCommand(const std::function<void()>& body) {
 // Opening the two files.
 
 void TVarnikF::OpenQVFoneClick() {
-    RunCommand([this] {
-        OpenDialogQvf.Title = QStringLiteral("Open 1st QVF file");
-        OpenDialogQvf.FileName.clear();
+    bool accepted = false;
+    fileChosen_ = false;
+    RunCommand([this, &accepted] {
+        openDialog_.Title = QStringLiteral("Open 1st QVF file");
+        openDialog_.FileName.clear();
         if (!OpenEventFile(1))
             return;
         SetWorkflowState(TWorkflowMoment::FirstFileAccepted);
-        OpenDialogQvf.Title = QStringLiteral("Open 2nd QVF file");
-        OpenDialogQvf.FileName.clear();
-        OpenSecondFile();
+        openDialog_.Title = QStringLiteral("Open 2nd QVF file");
+        openDialog_.FileName.clear();
+        accepted = OpenSecondFile();
     });
+    HintAtRefusal(!accepted);
     FocusShownPage();
 }
 
 void TVarnikF::OpenQVFtwoClick() {
-    RunCommand([this] { OpenSecondFile(); });
+    bool accepted = false;
+    fileChosen_ = false;
+    RunCommand([this, &accepted] { accepted = OpenSecondFile(); });
+    HintAtRefusal(!accepted);
     FocusShownPage();
+}
+
+// The message box has told why; the status bar adds where to see every problem,
+// once a file was chosen (a cancelled dialog leaves nothing to check).
+void TVarnikF::HintAtRefusal(bool pairRefused) {
+    const bool hint = pairRefused && fileChosen_;
+    statusHint_->setText(hint ? CheckFilesHint : QString());
+    statusHint_->setVisible(hint);
+}
+
+QString TVarnikF::StatusHint() const {
+    return statusHint_->text();
 }
 
 // Once the open dialogs have closed the keyboard needs a place in the window, or the page
 // switching keys would go nowhere: the grid of the Define page, or what the shown page holds.
 void TVarnikF::FocusShownPage() {
-    if (!PageControl1->isEnabled())
+    if (!pages_->isEnabled())
         return;
-    QWidget* const pageWidgets[] = {GridCodes, GridDistance, Output};
-    pageWidgets[PageControl1->currentIndex()]->setFocus(Qt::OtherFocusReason);
+    QWidget* const pageWidgets[] = {codeGrid_, weightsGrid_, notesEdit_};
+    pageWidgets[pages_->currentIndex()]->setFocus(Qt::OtherFocusReason);
 }
 
 // The code table is shown as soon as the codes match, so it is on screen when a message of
 // the check pass (or its stop at a 26th code) comes.
-void TVarnikF::OpenSecondFile() {
+bool TVarnikF::OpenSecondFile() {
     SetWorkflowState(TWorkflowMoment::SecondOpenBegins);
+    pairFiles_[0].clear();
+    pairFiles_[1].clear();
     if (!OpenEventFile(2) || !ShowInputRoadOutcome(varnik::MatchCodeLists(state_)))
-        return;
-    ShowCodeTable(*GridCodes, state_);
+        return false;
+    ShowCodeTable(*codeGrid_, state_);
     if (!ShowInputRoadOutcome(varnik::CheckBothFiles(state_)))
-        return;
+        return false;
     SetWorkflowState(TWorkflowMoment::BothFilesAccepted);
     ApplyPreset(varnik::TWeightPreset::InsertDelete2Substitute1);
+    pairFiles_[0] = chosenFiles_[0];
+    pairFiles_[1] = chosenFiles_[1];
+    return true;
 }
 
 // File f from the open dialog: false when the dialog was cancelled or the file is no Event
 // file, both told with the same message. The status bar names the file before it is read,
 // and keeps the name if it is rejected or can't be read.
 bool TVarnikF::OpenEventFile(int f) {
-    if (!dialogs_.execFileDialog(this, OpenDialogQvf))
+    if (!dialogs_.execFileDialog(this, openDialog_))
         return ShowInputRoadOutcome(varnik::TStepOutcome::Reject(varnik::NotEventFileMessage(f)));
-    const QFileInfo chosen(OpenDialogQvf.FileName);
+    const QFileInfo chosen(openDialog_.FileName);
     // The next open dialog starts where this file was chosen, for this run of the program.
-    OpenDialogQvf.Directory = chosen.absolutePath();
+    openDialog_.Directory = chosen.absolutePath();
     statusPanels_[f - 1]->setText(chosen.fileName());
-    varnik::TLineList lines = varnik::LoadEventLines(LocalPath(OpenDialogQvf.FileName));
+    chosenFiles_[f - 1] = chosen.absoluteFilePath();
+    fileChosen_ = true;
+    if (f == 1)
+        chosenFiles_[1].clear(); // a new pair begins
+    varnik::TLineList lines = varnik::LoadEventLines(LocalPath(openDialog_.FileName));
     return ShowInputRoadOutcome(varnik::OpenEventFile(state_, f, std::move(lines)));
 }
 
@@ -185,23 +225,12 @@ bool TVarnikF::ShowInputRoadOutcome(const varnik::TStepOutcome& outcome) {
 
 void TVarnikF::ApplyPreset(varnik::TWeightPreset preset) {
     varnik::ApplyWeightPreset(state_.DistanceWeights, state_.CodeCount, preset);
-    ShowWeights(*GridDistance, state_.DistanceWeights, state_.CodeCount);
+    ShowWeights(*weightsGrid_, state_.DistanceWeights, state_.CodeCount);
+    lastPreset_ = preset;
 }
 
-void TVarnikF::Distance110Click() {
-    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::InsertDelete2Substitute1); });
-}
-
-void TVarnikF::Distance111Click() {
-    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::AllOne); });
-}
-
-void TVarnikF::Distance112Click() {
-    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::Substitute2); });
-}
-
-void TVarnikF::Distance113Click() {
-    RunCommand([this] { ApplyPreset(varnik::TWeightPreset::NeverSubstitute); });
+void TVarnikF::WeightPresetClick(int preset) {
+    RunCommand([this, preset] { ApplyPreset(*varnik::WeightPresetFromNumber(preset)); });
 }
 
 // Page changes: TUserPageChanges announces the user's, before they take effect.
@@ -210,33 +239,40 @@ void TVarnikF::PageControl1Changing(int pageBeingLeft) {
     if (pageBeingLeft != PageDefine)
         return;
     RunCommand(
-        [this] { RebuildWeightsGrid(*GridDistance, state_.CodeLists[0], state_.CodeCount); });
+        [this] { RebuildWeightsGrid(*weightsGrid_, state_.CodeLists[0], state_.CodeCount); });
 }
 
 // The Run menu.
 
-void TVarnikF::Run1Click() {
+void TVarnikF::ShowNotesAndCaptureAbbreviations() {
     RunCommand([this] {
-        if (PageControl1->currentIndex() != PageNotes)
+        if (pages_->currentIndex() != PageNotes)
             pageChanges_->ShowPage(PageNotes);
         varnik::CaptureAbbreviations(state_);
     });
 }
 
-void TVarnikF::AlighWithDistanceClick() {
+void TVarnikF::AlignEventsClick() {
+    ForgetLastRun();
     RunCommand([this] {
-        ReadWeights(*GridDistance, state_.DistanceWeights, state_.CodeCount);
+        ReadWeights(*weightsGrid_, state_.DistanceWeights, state_.CodeCount);
         TRunFeedback progress(*runProgress_, *notes_);
-        varnik::RunAlignment(state_, state_.DistanceWeights, OptionsForRun(), *notes_, &progress);
+        varnik::TRunResult results;
+        results.KeepColumns = true; // for the report's page
+        varnik::RunAlignment(state_, state_.DistanceWeights, OptionsForRun(), *notes_, &progress,
+                             &results);
         progress.Finish();
+        KeepLastRun(std::move(results));
     });
 }
 
 void TVarnikF::RunOptionsClick() {
     RunCommand([this] {
-        TRunOpts dialog(this, options_);
-        if (dialogs_.execDialog(dialog) == QDialog::Accepted)
+        TRunOpts dialog(this, options_, reportSettings_);
+        if (dialogs_.execDialog(dialog) == QDialog::Accepted) {
             options_ = dialog.options();
+            reportSettings_ = dialog.reportSettings();
+        }
     });
 }
 
@@ -252,31 +288,31 @@ void TVarnikF::NotesOptionsClick() {
 
 // The Notes and the clipboard. None of these touches NotesChanged.
 
-void TVarnikF::Cut1Click() {
-    Output->cut();
+void TVarnikF::CutNotesClick() {
+    notesEdit_->cut();
 }
 
-void TVarnikF::Copy1Click() {
-    Output->copy();
+void TVarnikF::CopyNotesClick() {
+    notesEdit_->copy();
 }
 
-void TVarnikF::Paste1Click() {
-    Output->paste();
+void TVarnikF::PasteNotesClick() {
+    notesEdit_->paste();
 }
 
-void TVarnikF::SelectAll1Click() {
-    Output->selectAll();
+void TVarnikF::SelectAllNotesClick() {
+    notesEdit_->selectAll();
 }
 
-void TVarnikF::Clear1Click() {
-    Output->clear();
+void TVarnikF::ClearNotesClick() {
+    notesEdit_->clear();
 }
 
 // True when a file was written: only then are the Notes saved.
 bool TVarnikF::SaveNotes() {
-    if (!dialogs_.execFileDialog(this, SaveDialogNotes))
+    if (!dialogs_.execFileDialog(this, notesSaveDialog_))
         return false;
-    varnik::WriteFileAtomically(LocalPath(SaveDialogNotes.FileName),
+    varnik::WriteFileAtomically(LocalPath(notesSaveDialog_.FileName),
                                 varnik::NotesToRtf(NotesLines()));
     notesChanged_ = false;
     return true;
@@ -329,5 +365,143 @@ bool TVarnikF::FormCloseQuery() {
 
 // A store that can't be written must not keep the program from closing.
 void TVarnikF::FormClose() {
+    if (reportSaving_)
+        reportSaving_->Cancel(); // the window waits for it as it is destroyed
     WriteVarnikSettings({dataDirectory_, options_});
+    WriteReportSettings(reportSettings_);
 }
+
+// The agreement report of the last run.
+
+void TVarnikF::ForgetLastRun() {
+    lastRun_.reset();
+    lastRunState_.reset();
+    saveReport_->setEnabled(false);
+}
+
+// What the report needs of the run is kept now: the weights, the abbreviations and the pair may
+// change before the user saves it.
+void TVarnikF::KeepLastRun(varnik::TRunResult results) {
+    if (!results.KappaFitted)
+        return;
+    auto report = std::make_shared<varnik::TPairReport>();
+    report->Status = varnik::TPairStatus::KappaWritten;
+    report->Ran = true;
+    report->Run = std::move(results);
+    report->Files = {varnik::FileFactsOf(LocalPath(pairFiles_[0])),
+                     varnik::FileFactsOf(LocalPath(pairFiles_[1]))};
+    // The bytes as read when the pair was opened, as varnik-cli counts them.
+    report->Files[0].Bytes = state_.FileLines[1].TextBytes();
+    report->Files[1].Bytes = state_.FileLines[2].TextBytes();
+    varnik::TPairReportOptions options;
+    options.Preset = lastPreset_;
+    options.Analysis = OptionsForRun();
+    varnik::KeepRunParameters(state_, options, *report);
+    lastRun_ = std::move(report);
+    lastRunState_ = varnik::NullStateOf(state_);
+    saveReport_->setEnabled(!reportSaving_); // one save at a time
+}
+
+varnik::TPairReportOptions TVarnikF::ReportOptions() const {
+    varnik::TPairReportOptions options;
+    options.Preset = lastRun_ ? lastRun_->Preset : lastPreset_;
+    options.Analysis = OptionsForRun();
+    if (lastRun_)
+        options.Analysis.TieRule = lastRun_->TieRule;
+    options.KeepColumns = true;
+    options.Bootstrap.Level = reportSettings_.IntervalLevel;
+    options.Bootstrap.Replicates = reportSettings_.IntervalReplicates;
+    options.Unit = reportSettings_.IntervalUnit;
+    options.Null.Replicates = reportSettings_.BaselineReplicates;
+    return options;
+}
+
+void TVarnikF::SaveAgreementReportClick() {
+    RunCommand([this] {
+        if (!lastRun_ || reportSaving_)
+            return;
+        if (!dialogs_.execFileDialog(this, reportFolderDialog_))
+            return;
+        // The next folder dialog starts where this one ended.
+        reportFolderDialog_.Directory = reportFolderDialog_.FileName;
+        reportSaving_ = std::make_unique<TReportSaving>(lastRun_, lastRunState_, ReportOptions(),
+                                                        LocalPath(reportFolderDialog_.FileName));
+        connect(reportSaving_.get(), &TReportSaving::Finished, this,
+                &TVarnikF::ReportSavingFinished);
+        ShowReportProgress(true);
+        reportSaving_->Start();
+    });
+}
+
+void TVarnikF::CancelReportClick() {
+    if (reportSaving_)
+        reportSaving_->Cancel();
+}
+
+void TVarnikF::ShowReportProgress(bool shown) {
+    saveReport_->setEnabled(!shown && lastRun_ != nullptr);
+    reportProgress_->setVisible(shown);
+    cancelReport_->setVisible(shown);
+    statusHint_->setText(shown ? QStringLiteral("Saving the agreement report\u2026") : QString());
+    statusHint_->setVisible(shown);
+}
+
+// The report opens in the browser once written; a failure goes to the default error handler.
+void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QString& error) {
+    const QString folder = QFile::decodeName(reportSaving_->Folder().c_str());
+    // Destroyed once this signal has returned: the worker has ended.
+    reportSaving_.release()->deleteLater();
+    ShowReportProgress(false);
+    switch (outcome) {
+    case TReportSaving::TOutcome::Written:
+        dialogs_.openInBrowser(
+            QUrl::fromLocalFile(QDir(folder).absoluteFilePath(QStringLiteral("report.html"))));
+        break;
+    case TReportSaving::TOutcome::Failed:
+        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
+        break;
+    case TReportSaving::TOutcome::Cancelled:
+        break;
+    }
+    emit agreementReportDone();
+}
+
+// Checking the files.
+
+QStringList TVarnikF::FilesToCheck() {
+    QStringList files;
+    for (const QString& chosen : chosenFiles_) {
+        if (!chosen.isEmpty())
+            files.append(chosen);
+    }
+    if (!files.isEmpty())
+        return files;
+    const QString titles[] = {QStringLiteral("Check files: 1st file"),
+                              QStringLiteral("Check files: 2nd file (Cancel checks one)")};
+    for (const QString& title : titles) {
+        checkDialog_.Title = title;
+        checkDialog_.FileName.clear();
+        if (!dialogs_.execFileDialog(this, checkDialog_))
+            break;
+        files.append(checkDialog_.FileName);
+        checkDialog_.Directory = QFileInfo(checkDialog_.FileName).absolutePath();
+    }
+    return files;
+}
+
+void TVarnikF::CheckFilesClick() {
+    RunCommand([this] {
+        const QStringList files = FilesToCheck();
+        if (files.isEmpty())
+            return;
+        std::vector<varnik::TNamedLines> named;
+        for (const QString& file : files)
+            named.push_back({LocalPath(file), varnik::LoadEventLines(LocalPath(file))});
+        TCheckFilesDialog dialog(
+            this, varnik::CheckEventFiles(std::move(named)),
+            [this](const QString& path, int line) { dialogs_.openInEditor(path, line); });
+        dialogs_.execDialog(dialog);
+    });
+}
+
+} // namespace varnik::ui

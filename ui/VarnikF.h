@@ -3,15 +3,36 @@
 // pop-up menu and the two-panel status bar. It owns the analysis state, the six settings (the
 // analysis options and the data directory) and the Notes for the whole life of the program.
 // Its slots are the menu commands; each is a few lines that call the core and the small ui/
-// helpers, and each ends in the default error handler when it stops on an error. Its
-// components are its own: every one carries its name as its objectName, which is how tests
-// (and nothing else) find them.
+// helpers, and each ends in the default error handler when it stops on an error.
+//
+// The members are named for what they do. Every component carries the window's own component
+// name as its objectName, which is how tests and the accessibility walk find it:
+//
+//   object name                     member / slot
+//   MainMenu1, File1, Edit1         menuBar_, fileMenu_, editMenu_
+//   Weight1, Run1                   weightsMenu_, runMenu_
+//   OpenQVFone, OpenQVFtwo          openFirst_, openSecond_ (OpenQVFoneClick, OpenQVFtwoClick)
+//   I1, Distance111..Distance113    WeightPresetClick(0..3)
+//   Run1 opening (Run1Click)        ShowNotesAndCaptureAbbreviations
+//   AlighWithDistance               AlignEventsClick
+//   Cut2..Clear2, Cut1..Clear1      CutNotesClick, CopyNotesClick, PasteNotesClick,
+//                                   SelectAllNotesClick, ClearNotesClick (Cut1Click..Clear1Click)
+//   PageControl1                    pages_ (PageControl1Changing)
+//   GridCodes, GridDistance         codeGrid_, weightsGrid_
+//   Output, PopupMenu1              notesEdit_, notesPopup_
+//   StatusBar1                      statusBar_
+//   OpenDialogQvf, SaveDialogNotes  openDialog_, notesSaveDialog_
+//
+// The window's own additions come after the designed menu items: File, "Save agreement
+// report…" (SaveAgreementReport) and File, "Check files…" (CheckFiles).
 
 #include "core/base/StepOutcome.h"
 #include "core/state/AnalysisState.h"
 #include "ui/Dialogs.h"
 #include "ui/NotesView.h"
 #include "ui/OptionSettings.h"
+#include "ui/ReportSaving.h"
+#include "ui/SettingsStore.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -28,8 +49,12 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QStatusBar;
+class QToolButton;
 class QTabWidget;
 class QTextEdit;
+
+namespace varnik::ui {
+
 class TStringGrid;
 class TUserPageChanges;
 
@@ -42,6 +67,8 @@ public:
 
     // dialogs must outlive the window. FormCreate runs here.
     explicit TVarnikF(TDialogs& dialogs, QWidget* parent = nullptr);
+    // An agreement report being saved is cancelled, and its worker waited for.
+    ~TVarnikF() override;
 
     // Text of status bar panel 0 (first file) or 1 (second file).
     QString StatusPanelText(int panel) const;
@@ -50,6 +77,13 @@ public:
     // The options a run uses: the settings' five, with the user's decimal separator.
     // RangeError when the stored tie rule names no rule.
     varnik::TAnalysisOptions OptionsForRun() const;
+    // The hint after the panels ("" when none shows).
+    QString StatusHint() const;
+    // How a saved agreement report draws its interval and its chance baseline.
+    const TReportSettings& ReportSettings() const { return reportSettings_; }
+    // The options the agreement report of the last run is saved with: the run's, and the
+    // interval and baseline of the report settings.
+    varnik::TPairReportOptions ReportOptions() const;
     // The data directory as read from the settings; written back at the close.
     const QString& DataDirectory() const { return dataDirectory_; }
     // Set by the Notes writers when a matrix or an alignment display was written; cleared
@@ -61,23 +95,29 @@ public:
     // File, Open 1st QVF file can be chosen at the moment (files dropped onto the window
     // open through it).
     bool FirstOpenAvailable() const;
+    // An agreement report is being written.
+    bool SavingReport() const { return reportSaving_ != nullptr; }
+
+signals:
+    // A save of the agreement report has ended: written, cancelled or failed.
+    void agreementReportDone();
 
 public slots:
     void OpenQVFoneClick();
     void OpenQVFtwoClick();
     void SaveNotesFileClick();
     void ExitClick();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void SelectAll1Click();
-    void Clear1Click();
-    void Distance110Click();
-    void Distance111Click();
-    void Distance112Click();
-    void Distance113Click();
-    void Run1Click();
-    void AlighWithDistanceClick();
+    void SaveAgreementReportClick();
+    void CheckFilesClick();
+    void CancelReportClick();
+    void CutNotesClick();
+    void CopyNotesClick();
+    void PasteNotesClick();
+    void SelectAllNotesClick();
+    void ClearNotesClick();
+    void WeightPresetClick(int preset);
+    void ShowNotesAndCaptureAbbreviations();
+    void AlignEventsClick();
     void RunOptionsClick();
     void NotesOptionsClick();
     void AboutClick();
@@ -97,6 +137,7 @@ private:
 
     void CreateComponents();
     void CreateMainMenu();
+    void CreateWindowCommands();
     void CreatePopupMenu();
     void CreatePages();
     void CreateStatusBar();
@@ -107,7 +148,10 @@ private:
     void SetWorkflowState(TWorkflowMoment moment);
     void AttachPopupMenu();
     bool OpenEventFile(int f);
-    void OpenSecondFile();
+    // True when the pair was accepted.
+    bool OpenSecondFile();
+    // After an open command: a refused pair points at File, Check files.
+    void HintAtRefusal(bool pairRefused);
     void FocusShownPage();
     void ApplyPreset(varnik::TWeightPreset preset);
     bool SaveNotes();
@@ -116,59 +160,62 @@ private:
     // default error handler's box. True when the body ran to its end.
     bool RunCommand(const std::function<void()>& body);
 
+    // The last run, kept for its agreement report once it has written its kappa line.
+    void ForgetLastRun();
+    void KeepLastRun(varnik::TRunResult results);
+    void ReportSavingFinished(TReportSaving::TOutcome outcome, const QString& error);
+    void ShowReportProgress(bool shown);
+    // The files to check: those last chosen in the open dialogs, else the user's choice.
+    QStringList FilesToCheck();
+
     // The settings (read at FormCreate, written at FormClose; the options changed by the
     // option dialogs).
     QString dataDirectory_;
     TOptionSettings options_;
+    TReportSettings reportSettings_;
     bool notesChanged_ = false;
     varnik::TAnalysisState state_;
+    // The files last chosen in the open dialogs (empty: none), and those of the accepted pair.
+    QString chosenFiles_[2];
+    QString pairFiles_[2];
+    bool fileChosen_ = false; // in the open command under way
+    // The weight preset last applied; the report names it beside the weights used.
+    varnik::TWeightPreset lastPreset_ = varnik::TWeightPreset::InsertDelete2Substitute1;
+    std::shared_ptr<const varnik::TPairReport> lastRun_;
+    // The last run's kept segments and weights, for the report's permutation null.
+    std::shared_ptr<varnik::TAnalysisState> lastRunState_;
+    std::unique_ptr<TReportSaving> reportSaving_;
 
-    // Components, each under its own name.
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* File1 = nullptr;
-    QAction* OpenQVFone = nullptr;
-    QAction* OpenQVFtwo = nullptr;
-    QAction* SaveNotesFile = nullptr;
-    QAction* Exit = nullptr;
-    QMenu* Edit1 = nullptr;
-    QAction* Cut2 = nullptr;
-    QAction* Copy2 = nullptr;
-    QAction* Paste2 = nullptr;
-    QAction* SelectAll2 = nullptr;
-    QAction* Clear2 = nullptr;
-    QMenu* Weight1 = nullptr;
-    QAction* I1 = nullptr;
-    QAction* Distance111 = nullptr;
-    QAction* Distance112 = nullptr;
-    QAction* Distance113 = nullptr;
-    QMenu* Run1 = nullptr;
-    QAction* AlighWithDistance = nullptr;
-    QAction* RunOptions = nullptr;
-    QAction* NotesOptions = nullptr;
-    QAction* About = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabDefine = nullptr;
-    QLabel* PanelDefine = nullptr;
-    TStringGrid* GridCodes = nullptr;
-    QWidget* TabDistance = nullptr;
-    QLabel* PanelCountTop = nullptr;
-    TStringGrid* GridDistance = nullptr;
-    QWidget* TabNotes = nullptr;
-    QTextEdit* Output = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Cut1 = nullptr;
-    QAction* Copy1 = nullptr;
-    QAction* Paste1 = nullptr;
-    QAction* SelectAll1 = nullptr;
-    QAction* Clear1 = nullptr;
-    // The open dialog for both event files and the Notes' save dialog, as last shown.
-    TFileDialogSetup OpenDialogQvf;
-    TFileDialogSetup SaveDialogNotes;
+    // Components.
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* openFirst_ = nullptr;
+    QAction* openSecond_ = nullptr;
+    QAction* saveReport_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* weightsMenu_ = nullptr;
+    QMenu* runMenu_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    TStringGrid* codeGrid_ = nullptr;
+    TStringGrid* weightsGrid_ = nullptr;
+    QTextEdit* notesEdit_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QMenu* notesPopup_ = nullptr;
+    // The open dialog for both event files and the Notes' save dialog, as last shown; the
+    // report's folder dialog and the check's open dialog.
+    TFileDialogSetup openDialog_;
+    TFileDialogSetup notesSaveDialog_;
+    TFileDialogSetup reportFolderDialog_;
+    TFileDialogSetup checkDialog_;
 
     TDialogs& dialogs_;
     std::unique_ptr<TNotesView> notes_;       // the Notes sink of every command, over Output
     TUserPageChanges* pageChanges_ = nullptr; // owned by PageControl1
     QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QLabel* statusHint_ = nullptr;
     QProgressBar* runProgress_ = nullptr;
+    QProgressBar* reportProgress_ = nullptr;
+    QToolButton* cancelReport_ = nullptr;
 };
+
+} // namespace varnik::ui

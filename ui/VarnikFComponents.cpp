@@ -17,9 +17,12 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string_view>
+
+namespace varnik::ui {
 
 namespace {
 
@@ -118,117 +121,137 @@ QAction* TVarnikF::AddCommand(QMenu& menu, const char* name, const QString& capt
 }
 
 void TVarnikF::CreateMainMenu() {
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    menuBar_ = menuBar();
+    menuBar_->setObjectName(QStringLiteral("MainMenu1"));
 
-    File1 = AddMenu(*MainMenu1, "File1", QStringLiteral("&File"));
-    OpenQVFone = AddCommand(*File1, "OpenQVFone", QStringLiteral("Open &1st QVF file"),
+    fileMenu_ = AddMenu(*menuBar_, "File1", QStringLiteral("&File"));
+    openFirst_ = AddCommand(*fileMenu_, "OpenQVFone", QStringLiteral("Open &1st QVF file"),
                             &TVarnikF::OpenQVFoneClick);
-    OpenQVFtwo = AddCommand(*File1, "OpenQVFtwo", QStringLiteral("Open &2nd QVF file"),
-                            &TVarnikF::OpenQVFtwoClick);
-    SaveNotesFile = AddCommand(*File1, "SaveNotesFile", QStringLiteral("&Save Notes file"),
-                               &TVarnikF::SaveNotesFileClick);
-    Exit = AddCommand(*File1, "Exit", QStringLiteral("e&Xit"), &TVarnikF::ExitClick);
+    openSecond_ = AddCommand(*fileMenu_, "OpenQVFtwo", QStringLiteral("Open &2nd QVF file"),
+                             &TVarnikF::OpenQVFtwoClick);
+    AddCommand(*fileMenu_, "SaveNotesFile", QStringLiteral("&Save Notes file"),
+               &TVarnikF::SaveNotesFileClick);
+    AddCommand(*fileMenu_, "Exit", QStringLiteral("e&Xit"), &TVarnikF::ExitClick);
 
-    Edit1 = AddMenu(*MainMenu1, "Edit1", QStringLiteral("&Edit"));
-    Cut2 = AddCommand(*Edit1, "Cut2", QStringLiteral("Cut"), &TVarnikF::Cut1Click);
-    Copy2 = AddCommand(*Edit1, "Copy2", QStringLiteral("Copy"), &TVarnikF::Copy1Click);
-    Paste2 = AddCommand(*Edit1, "Paste2", QStringLiteral("Paste"), &TVarnikF::Paste1Click);
-    SelectAll2 =
-        AddCommand(*Edit1, "SelectAll2", QStringLiteral("Select all"), &TVarnikF::SelectAll1Click);
-    Clear2 = AddCommand(*Edit1, "Clear2", QStringLiteral("Clear"), &TVarnikF::Clear1Click);
+    editMenu_ = AddMenu(*menuBar_, "Edit1", QStringLiteral("&Edit"));
+    AddCommand(*editMenu_, "Cut2", QStringLiteral("Cut"), &TVarnikF::CutNotesClick);
+    AddCommand(*editMenu_, "Copy2", QStringLiteral("Copy"), &TVarnikF::CopyNotesClick);
+    AddCommand(*editMenu_, "Paste2", QStringLiteral("Paste"), &TVarnikF::PasteNotesClick);
+    AddCommand(*editMenu_, "SelectAll2", QStringLiteral("Select all"),
+               &TVarnikF::SelectAllNotesClick);
+    AddCommand(*editMenu_, "Clear2", QStringLiteral("Clear"), &TVarnikF::ClearNotesClick);
 
-    Weight1 = AddMenu(*MainMenu1, "Weight1", QStringLiteral("&Weights"));
-    I1 = AddCommand(*Weight1, "I1", PresetMenuCaption(0), &TVarnikF::Distance110Click);
-    Distance111 =
-        AddCommand(*Weight1, "Distance111", PresetMenuCaption(1), &TVarnikF::Distance111Click);
-    Distance112 =
-        AddCommand(*Weight1, "Distance112", PresetMenuCaption(2), &TVarnikF::Distance112Click);
-    Distance113 =
-        AddCommand(*Weight1, "Distance113", PresetMenuCaption(3), &TVarnikF::Distance113Click);
+    weightsMenu_ = AddMenu(*menuBar_, "Weight1", QStringLiteral("&Weights"));
+    const char* const presetNames[] = {"I1", "Distance111", "Distance112", "Distance113"};
+    for (int preset = 0; preset < 4; ++preset) {
+        QAction* command = weightsMenu_->addAction(PresetMenuCaption(preset));
+        command->setObjectName(QLatin1String(presetNames[preset]));
+        connect(command, &QAction::triggered, this, [this, preset] { WeightPresetClick(preset); });
+    }
 
-    Run1 = AddMenu(*MainMenu1, "Run1", QStringLiteral("&Run"));
-    connect(Run1, &QMenu::aboutToShow, this, &TVarnikF::Run1Click);
-    AlighWithDistance = AddCommand(*Run1, "AlighWithDistance", QStringLiteral("&Align events"),
-                                   &TVarnikF::AlighWithDistanceClick);
-    RunOptions =
-        AddCommand(*Run1, "RunOptions", QStringLiteral("&Run Options"), &TVarnikF::RunOptionsClick);
-    NotesOptions = AddCommand(*Run1, "NotesOptions", QStringLiteral("&Notes Options"),
-                              &TVarnikF::NotesOptionsClick);
+    runMenu_ = AddMenu(*menuBar_, "Run1", QStringLiteral("&Run"));
+    connect(runMenu_, &QMenu::aboutToShow, this, &TVarnikF::ShowNotesAndCaptureAbbreviations);
+    AddCommand(*runMenu_, "AlighWithDistance", QStringLiteral("&Align events"),
+               &TVarnikF::AlignEventsClick);
+    AddCommand(*runMenu_, "RunOptions", QStringLiteral("&Run Options"), &TVarnikF::RunOptionsClick);
+    AddCommand(*runMenu_, "NotesOptions", QStringLiteral("&Notes Options"),
+               &TVarnikF::NotesOptionsClick);
 
     // A menu-bar entry without a drop-down: clicking it runs the command.
-    About = MainMenu1->addAction(QStringLiteral("&About"));
-    About->setObjectName(QStringLiteral("About"));
-    connect(About, &QAction::triggered, this, &TVarnikF::AboutClick);
+    QAction* about = menuBar_->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("About"));
+    connect(about, &QAction::triggered, this, &TVarnikF::AboutClick);
+
+    CreateWindowCommands();
+}
+
+// The window's own commands, after the designed items of the File menu: the agreement report
+// of the last run (once a run has written its kappa line) and the check of the files (always,
+// since a refused pair leaves the other menus disabled).
+void TVarnikF::CreateWindowCommands() {
+    fileMenu_->addSeparator()->setObjectName(QStringLiteral("WindowCommandsSeparator"));
+    saveReport_ = AddCommand(*fileMenu_, "SaveAgreementReport",
+                             QStringLiteral("Save agreement &report\u2026"),
+                             &TVarnikF::SaveAgreementReportClick);
+    saveReport_->setEnabled(false);
+    AddCommand(*fileMenu_, "CheckFiles", QStringLiteral("&Check files\u2026"),
+               &TVarnikF::CheckFilesClick);
 }
 
 void TVarnikF::CreatePopupMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Cut1 = AddCommand(*PopupMenu1, "Cut1", QStringLiteral("Cut"), &TVarnikF::Cut1Click);
-    Copy1 = AddCommand(*PopupMenu1, "Copy1", QStringLiteral("Copy"), &TVarnikF::Copy1Click);
-    Paste1 = AddCommand(*PopupMenu1, "Paste1", QStringLiteral("Paste"), &TVarnikF::Paste1Click);
-    SelectAll1 = AddCommand(*PopupMenu1, "SelectAll1", QStringLiteral("Select all"),
-                            &TVarnikF::SelectAll1Click);
-    Clear1 = AddCommand(*PopupMenu1, "Clear1", QStringLiteral("Clear"), &TVarnikF::Clear1Click);
+    notesPopup_ = new QMenu(this);
+    notesPopup_->setObjectName(QStringLiteral("PopupMenu1"));
+    AddCommand(*notesPopup_, "Cut1", QStringLiteral("Cut"), &TVarnikF::CutNotesClick);
+    AddCommand(*notesPopup_, "Copy1", QStringLiteral("Copy"), &TVarnikF::CopyNotesClick);
+    AddCommand(*notesPopup_, "Paste1", QStringLiteral("Paste"), &TVarnikF::PasteNotesClick);
+    AddCommand(*notesPopup_, "SelectAll1", QStringLiteral("Select all"),
+               &TVarnikF::SelectAllNotesClick);
+    AddCommand(*notesPopup_, "Clear1", QStringLiteral("Clear"), &TVarnikF::ClearNotesClick);
 }
 
 void TVarnikF::CreatePages() {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setFont(PageFont());
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setFont(PageFont());
 
-    PanelDefine = CreatePanel("PanelDefine", QStringLiteral("   The 1st column contains codes, the "
-                                                            "2nd contains single-character "
-                                                            "abbreviations that you can edit for "
-                                                            "uniqueness."));
-    PanelDefine->setFont(PanelFont());
-    GridCodes = CreateGrid("GridCodes");
-    connect(GridCodes, &TStringGrid::cellEdited, this, [this](int row, int column) {
+    QLabel* panelDefine =
+        CreatePanel("PanelDefine", QStringLiteral("   The 1st column contains codes, the "
+                                                  "2nd contains single-character "
+                                                  "abbreviations that you can edit for "
+                                                  "uniqueness."));
+    panelDefine->setFont(PanelFont());
+    codeGrid_ = CreateGrid("GridCodes");
+    connect(codeGrid_, &TStringGrid::cellEdited, this, [this](int row, int column) {
         if (column == 1)
-            TakeAbbreviationEdit(*GridCodes, row, state_);
+            TakeAbbreviationEdit(*codeGrid_, row, state_);
     });
-    TabDefine = CreatePage("TabDefine", PanelDefine, GridCodes);
+    QWidget* defineTab = CreatePage("TabDefine", panelDefine, codeGrid_);
 
-    PanelCountTop = CreatePanel(
+    QLabel* weightsPanel = CreatePanel(
         "PanelCountTop",
         QStringLiteral("     If you wish, edit the distance weights given in the matrix below.  "));
-    GridDistance = CreateGrid("GridDistance");
-    TabDistance = CreatePage("TabDistance", PanelCountTop, GridDistance);
+    weightsGrid_ = CreateGrid("GridDistance");
+    QWidget* weightsTab = CreatePage("TabDistance", weightsPanel, weightsGrid_);
 
-    Output = new QTextEdit;
-    Output->setObjectName(QStringLiteral("Output"));
-    Output->setLineWrapMode(QTextEdit::WidgetWidth);
+    notesEdit_ = new QTextEdit;
+    notesEdit_->setObjectName(QStringLiteral("Output"));
+    notesEdit_->setLineWrapMode(QTextEdit::WidgetWidth);
     // A line breaks at the last character that fits, not at a word's end: the rows of an
     // alignment display are equally long, so they wrap at the same column and stay aligned.
-    Output->setWordWrapMode(QTextOption::WrapAnywhere);
-    Output->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Output->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    TabNotes = CreatePage("TabNotes", nullptr, Output);
+    notesEdit_->setWordWrapMode(QTextOption::WrapAnywhere);
+    notesEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    notesEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QWidget* notesTab = CreatePage("TabNotes", nullptr, notesEdit_);
 
-    PageControl1->addTab(TabDefine, QStringLiteral("Define"));
-    PageControl1->addTab(TabDistance, QStringLiteral("Weights"));
-    PageControl1->addTab(TabNotes, QStringLiteral("Notes"));
-    PageControl1->setCurrentIndex(PageDefine);
-    setCentralWidget(PageControl1);
+    pages_->addTab(defineTab, QStringLiteral("Define"));
+    pages_->addTab(weightsTab, QStringLiteral("Weights"));
+    pages_->addTab(notesTab, QStringLiteral("Notes"));
+    pages_->setCurrentIndex(PageDefine);
+    setCentralWidget(pages_);
 }
 
 void TVarnikF::CreateFileDialogs() {
-    OpenDialogQvf.Filter = QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*");
-    OpenDialogQvf.DefaultExtension = QStringLiteral("QVF");
-    SaveDialogNotes.Mode = TFileDialogSetup::TMode::Save;
-    SaveDialogNotes.Filter =
+    openDialog_.Filter = QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*");
+    openDialog_.DefaultExtension = QStringLiteral("QVF");
+    notesSaveDialog_.Mode = TFileDialogSetup::TMode::Save;
+    notesSaveDialog_.Filter =
         QStringLiteral("*.txt (text file)|*.txt|*.rtf (Rich Text Format)|*.rtf");
-    SaveDialogNotes.DefaultExtension = QStringLiteral("txt");
+    notesSaveDialog_.DefaultExtension = QStringLiteral("txt");
+    // A save dialog's conventional title; without one the window manager shows no caption.
+    notesSaveDialog_.Title = QStringLiteral("Save As");
+    reportFolderDialog_.Mode = TFileDialogSetup::TMode::Folder;
+    reportFolderDialog_.Title = QStringLiteral("Save agreement report");
+    checkDialog_.Filter = openDialog_.Filter;
+    checkDialog_.DefaultExtension = openDialog_.DefaultExtension;
 }
 
 void TVarnikF::CreateStatusBar() {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     for (int panel = 0; panel < 2; ++panel) {
         auto* label = new TStatusPanel(StatusPanelWidths[panel]);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(panel));
-        StatusBar1->addWidget(label);
+        statusBar_->addWidget(label);
         statusPanels_[panel] = label;
     }
     runProgress_ = new QProgressBar;
@@ -239,7 +262,30 @@ void TVarnikF::CreateStatusBar() {
     QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     policy.setRetainSizeWhenHidden(true);
     runProgress_->setSizePolicy(policy);
-    StatusBar1->addPermanentWidget(runProgress_);
+    statusBar_->addPermanentWidget(runProgress_);
     runProgress_->hide();
-    setStatusBar(StatusBar1);
+
+    // After the two panels, shown only when it has something to say; the panels give way.
+    statusHint_ = new QLabel;
+    statusHint_->setObjectName(QStringLiteral("StatusHint"));
+    statusHint_->setTextFormat(Qt::PlainText);
+    statusBar_->addWidget(statusHint_);
+    statusHint_->hide();
+
+    // A report being saved: a busy bar and its Cancel button.
+    reportProgress_ = new QProgressBar;
+    reportProgress_->setObjectName(QStringLiteral("ReportProgress"));
+    reportProgress_->setRange(0, 0);
+    reportProgress_->setMaximumWidth(ProgressWidth);
+    statusBar_->addPermanentWidget(reportProgress_);
+    reportProgress_->hide();
+    cancelReport_ = new QToolButton;
+    cancelReport_->setObjectName(QStringLiteral("CancelReport"));
+    cancelReport_->setText(QStringLiteral("Cancel"));
+    connect(cancelReport_, &QToolButton::clicked, this, &TVarnikF::CancelReportClick);
+    statusBar_->addPermanentWidget(cancelReport_);
+    cancelReport_->hide();
+    setStatusBar(statusBar_);
 }
+
+} // namespace varnik::ui

@@ -4,6 +4,8 @@
 #include "core/base/Errors.h"
 #include "ui/StringGrid.h"
 
+namespace varnik::ui {
+
 void ShowWeights(TStringGrid& grid, const varnik::TWeightMatrix& weights, int codeCount) {
     for (int a = 0; a <= codeCount; ++a) {
         for (int b = 0; b <= codeCount; ++b)
@@ -34,3 +36,5 @@ void ReadWeights(const TStringGrid& grid, varnik::TWeightMatrix& weights, int co
             weights[a][b] = varnik::ParseInteger(grid.cellText(a + 1, b + 1).toStdString());
     }
 }
+
+} // namespace varnik::ui

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace varnik::ui {
+
 class TStringGrid;
 
 // Writes W[a][b] for a, b = 0..codeCount into cell (a + 1, b + 1), whatever the grid's size:
@@ -29,3 +31,5 @@ void RebuildWeightsGrid(TStringGrid& grid, const std::vector<std::string>& agree
 // Converts the value cells into W, cell by cell in row order, each stored at once: a cell
 // that is no whole number stops with ConversionError, the cells before it already stored.
 void ReadWeights(const TStringGrid& grid, varnik::TWeightMatrix& weights, int codeCount);
+
+} // namespace varnik::ui

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+using namespace varnik::ui;
+
 namespace {
 
 constexpr int ExitBadUsage = 2;

@@ -63,7 +63,7 @@ void KeepParameters(const TAnalysisState& state, const TPairReportOptions& optio
     report.Width = EffectiveOutputWidth(options.Analysis.OutputWidth);
 }
 
-void Summarise(const TPairReportOptions& options, TAnalysisState& state, TPairReport& report) {
+void Summarise(const TPairReportOptions& options, TAnalysisState* state, TPairReport& report) {
     const TRunResult& run = report.Run;
     const std::vector<std::string> codes(report.Codes.begin() + 1, report.Codes.end());
     const std::vector<std::string> abbreviations(report.Abbreviations.begin() + 1,
@@ -79,12 +79,34 @@ void Summarise(const TPairReportOptions& options, TAnalysisState& state, TPairRe
         if (options.Unit == TBootstrapUnit::Session && report.Interval->Units < 2)
             report.Interval->Reason = FewerThanTwoSessions;
     }
-    if (options.Null.Replicates > 0)
+    if (options.Null.Replicates > 0 && state != nullptr)
         report.Null =
-            PermutationNull(state, options.Analysis.TieRule, report.Summary.Kappa, options.Null);
+            PermutationNull(*state, options.Analysis.TieRule, report.Summary.Kappa, options.Null);
 }
 
 } // namespace
+
+TFileFacts FileFactsOf(const std::string& path) {
+    return FileFacts(path);
+}
+
+void KeepRunParameters(const TAnalysisState& state, const TPairReportOptions& options,
+                       TPairReport& report) {
+    KeepParameters(state, options, report);
+}
+
+void SummarisePairReport(const TPairReportOptions& options, TPairReport& report,
+                         TAnalysisState* nullState) {
+    Summarise(options, nullState, report);
+}
+
+std::unique_ptr<TAnalysisState> NullStateOf(const TAnalysisState& state) {
+    auto copy = std::make_unique<TAnalysisState>();
+    copy->Kept = state.Kept;
+    copy->DistanceWeights = state.DistanceWeights;
+    copy->CodeCount = state.CodeCount;
+    return copy;
+}
 
 const char* BootstrapUnitName(TBootstrapUnit unit) {
     return unit == TBootstrapUnit::Session ? "session" : "segment";
@@ -143,7 +165,7 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
     }
     KeepParameters(state, options, report);
     if (report.HasReport())
-        Summarise(options, state, report);
+        Summarise(options, &state, report);
     return report;
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,25 @@ struct TPairReport {
 // Opens, checks and runs the pair; the Notes lines go to notes as they are written.
 TPairReport RunPairReport(const std::string& path1, const std::string& path2,
                           const TPairReportOptions& options, TNotesSink& notes);
+
+// The steps of RunPairReport after the run, for a caller that made the run itself (the
+// desktop program, whose last run is reported when the user asks for it):
+// The facts of the file at path that do not come from the run (its name and size).
+TFileFacts FileFactsOf(const std::string& path);
+// Keeps the run's parameters in report: the codes and abbreviations of state's code index
+// order, its weights, options' preset and tie rule, and the display width.
+void KeepRunParameters(const TAnalysisState& state, const TPairReportOptions& options,
+                       TPairReport& report);
+// For a report whose run reached its kappa (HasReport): the agreement summary, the events,
+// sessions and segments of both files, the interval when options ask for one, and the
+// permutation null when they ask for one and nullState is given (NullStateOf the run's state).
+void SummarisePairReport(const TPairReportOptions& options, TPairReport& report,
+                         TAnalysisState* nullState);
+
+// What the permutation null aligns in, taken from the state a run left: its kept segments,
+// weights and code count, with scratch room of its own (so another thread may use it while
+// the state goes on).
+std::unique_ptr<TAnalysisState> NullStateOf(const TAnalysisState& state);
 
 // "segment" or "session".
 const char* BootstrapUnitName(TBootstrapUnit unit);

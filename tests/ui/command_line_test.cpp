@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+using namespace varnik::ui;
+
 namespace {
 
 using TRequest = TCommandLine::TRequest;

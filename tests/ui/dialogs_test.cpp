@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace varnik::ui;
+
 namespace {
 
 TEST(QtNameFilters, TurnsDescriptionPatternPairsIntoQtFilters) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace varnik::ui;
+
 namespace {
 
 using TLines = std::vector<std::string>;

@@ -19,6 +19,8 @@
 
 #include <climits>
 
+using namespace varnik::ui;
+
 namespace {
 
 template <typename T> T* Child(QWidget& dialog, const char* name) {

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+using namespace varnik::ui;
+
 namespace {
 
 constexpr int PaintedSize = 32;

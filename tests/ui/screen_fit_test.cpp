@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace varnik::ui;
+
 namespace {
 
 TEST(FitOnScreen, KeepsWhatFitsAndMovesAndShrinksTheRest) {

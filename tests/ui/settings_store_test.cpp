@@ -10,6 +10,8 @@
 
 #include <climits>
 
+using namespace varnik::ui;
+
 namespace {
 
 const QStringList ValueNames = {

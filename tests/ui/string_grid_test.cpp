@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace varnik::ui;
+
 namespace {
 
 TEST(StringGrid, KeepsTextsBeyondItsSizeAndShowsThemWhenItGrows) {

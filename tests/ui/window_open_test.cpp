@@ -213,6 +213,9 @@ TEST_F(TWindowTest, AFifoIsRefusedWithoutWaiting) {
 // A file no memory can hold (a terabyte with no data on the disk) ends the command with the
 // default error handler's box, and the window goes on.
 TEST_F(TWindowTest, RunningOutOfMemoryIsShownAndTheWindowGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator reports the allocation itself";
+#endif
     QFile policy(QStringLiteral("/proc/sys/vm/overcommit_memory"));
     if (policy.open(QIODevice::ReadOnly) && policy.readAll().trimmed() == "1")
         GTEST_SKIP() << "memory is promised without limit here";

@@ -7,11 +7,16 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
 #include <ostream>
+#include <utility>
 #include <vector>
+
+// The window's tests name its classes as the window does.
+using namespace varnik::ui;
 
 class TScriptedDialogs : public TDialogs {
 public:
@@ -36,6 +41,11 @@ public:
     // modally) meanwhile; the dialog's result is what it returns. By default the user
     // closes it with the close button.
     std::function<void(QDialog&)> PlayDialog = [](QDialog& dialog) { dialog.close(); };
+
+    // What the desktop was asked to show, and whether it has an application for it.
+    std::vector<QUrl> Browsed;
+    std::vector<std::pair<QString, int>> Edited; // file and line
+    bool DesktopOpens = true;
 
     std::vector<TFileDialogSetup> FileDialogs;
     std::vector<TBox> Errors;
@@ -83,5 +93,15 @@ public:
         PlayDialog(dialog);
         dialog.hide();
         return dialog.result();
+    }
+
+    bool openInBrowser(const QUrl& url) override {
+        Browsed.push_back(url);
+        return DesktopOpens;
+    }
+
+    bool openInEditor(const QString& path, int line) override {
+        Edited.emplace_back(path, line);
+        return DesktopOpens;
     }
 };
