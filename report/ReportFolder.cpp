@@ -1,5 +1,7 @@
 #include "report/ReportFolder.h"
 
+#include "report/JsonParts.h"
+
 #include "core/base/Errors.h"
 #include "core/io/AtomicFile.h"
 #include "core/io/AtomicFolder.h"
@@ -25,11 +27,7 @@ template <typename TWrite> void WriteEach(const TPairReport& pair, TWrite write)
 
 void WriteReportFolder(const TPairReport& pair, const std::string& folder) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder))
-        throw FileError("Cannot create folder \"" + folder + "\". " +
-                        (error ? error.message() : std::string("Not a directory")));
+    MakeReportFolder(folder);
     const fs::path base(folder);
     WriteEach(pair, [&base](const char* name, const std::string& content) {
         WriteFileAtomically((base / name).string(), content);

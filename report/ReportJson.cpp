@@ -1,28 +1,13 @@
 #include "report/ReportJson.h"
 
 #include "core/state/AnalysisOptions.h"
-#include "report/CodeColumns.h"
+#include "report/JsonParts.h"
 #include "report/ReportText.h"
 
 namespace varnik::report {
 namespace {
 
 using TJson = nlohmann::ordered_json;
-
-TJson OrNull(const std::optional<double>& value) {
-    return value ? TJson(*value) : TJson(nullptr);
-}
-
-TJson TextOrNull(const std::string& text) {
-    return text.empty() ? TJson(nullptr) : TJson(ValidUtf8(text));
-}
-
-TJson Texts(const std::vector<std::string>& texts) {
-    TJson array = TJson::array();
-    for (const std::string& text : texts)
-        array.push_back(ValidUtf8(text));
-    return array;
-}
 
 TJson FileJson(const TFileFacts& file) {
     return {{"name", ValidUtf8(file.Name)}, {"path", ValidUtf8(file.Path)},
@@ -76,21 +61,6 @@ TJson NullJson(const TPairReport& pair) {
             {"p_value", OrNull(null.PValue)},
             {"kappa_rescaled_to_null", OrNull(null.Rescaled)},
             {"reason", TextOrNull(null.Reason)}};
-}
-
-TJson CodeCellJson(const TCodeCell& cell) {
-    if (const auto* text = std::get_if<std::string>(&cell))
-        return ValidUtf8(*text);
-    if (const auto* count = std::get_if<std::int64_t>(&cell))
-        return *count;
-    return OrNull(std::get<std::optional<double>>(cell));
-}
-
-TJson CodeJson(const TCodeAgreement& code) {
-    TJson json = TJson::object();
-    for (const TCodeColumn& column : CodeColumns)
-        json[std::string(column.Name)] = CodeCellJson(column.Cell(code));
-    return json;
 }
 
 TJson SegmentsJson(const TRunResult& run) {

@@ -4,6 +4,7 @@
 #include "core/base/Errors.h"
 #include "core/io/RtfWriter.h"
 #include "core/state/AnalysisOptions.h"
+#include "report/JsonParts.h"
 #include "report/ReportText.h"
 #include "report/TimedTimeline.h"
 
@@ -13,34 +14,6 @@ namespace varnik::report {
 namespace {
 
 using TJson = nlohmann::ordered_json;
-
-TJson OrNull(const std::optional<double>& value) {
-    return value ? TJson(*value) : TJson(nullptr);
-}
-
-TJson TextOrNull(const std::string& text) {
-    return text.empty() ? TJson(nullptr) : TJson(ValidUtf8(text));
-}
-
-TJson Texts(const std::vector<std::string>& texts) {
-    TJson array = TJson::array();
-    for (const std::string& text : texts)
-        array.push_back(ValidUtf8(text));
-    return array;
-}
-
-TJson CodeJson(const TCodeAgreement& code) {
-    return {{"code", ValidUtf8(code.Code)},
-            {"abbreviation", ValidUtf8(code.Abbreviation)},
-            {"observer1", code.Observer1},
-            {"observer2", code.Observer2},
-            {"agreements", code.Agreements},
-            {"omissions", code.Omissions},
-            {"commissions", code.Commissions},
-            {"confusions_given", code.ConfusionsGiven},
-            {"confusions_received", code.ConfusionsReceived},
-            {"specific_agreement", OrNull(code.SpecificAgreement)}};
-}
 
 TJson OnsetJson(const TOnsetFigures& f) {
     return {{"events", f.Events},
@@ -201,11 +174,7 @@ std::string ToleranceScanCsv(const std::vector<TToleranceScanPoint>& scan) {
 
 void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder))
-        throw FileError("Cannot create folder \"" + folder + "\". " +
-                        (error ? error.message() : std::string("Not a directory")));
+    MakeReportFolder(folder);
     const TTimedRunResult& run = *report.Run;
     std::string matrix;
     for (int row = -1; row <= run.CodeCount; ++row) {

@@ -1,0 +1,25 @@
+#pragma once
+// The pieces report.json and the timed report.json share: numbers or null, texts as valid
+// UTF-8, and a code's row by the one list of per-code columns.
+
+#include "core/agreement/AgreementSummary.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnik::report {
+
+nlohmann::ordered_json OrNull(const std::optional<double>& value);
+// An empty text is null.
+nlohmann::ordered_json TextOrNull(const std::string& text);
+nlohmann::ordered_json Texts(const std::vector<std::string>& texts);
+// A code's figures, keyed by the per-code columns (CodeColumns.h).
+nlohmann::ordered_json CodeJson(const TCodeAgreement& code);
+
+// Makes folder (and its parents) for a report; FileError "Cannot create folder ..." otherwise.
+void MakeReportFolder(const std::string& folder);
+
+} // namespace varnik::report
