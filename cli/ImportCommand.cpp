@@ -1,6 +1,7 @@
 #include "cli/ImportCommand.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/OptionTable.h"
 
 #include "core/base/Errors.h"
 #include "import/EventFileWriter.h"
@@ -62,23 +63,14 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CLI::App app;
     TImportOptions options;
     DescribeApp(app, options);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return ExitSuccess;
-    } catch (const CLI::ParseError& error) {
-        err << "varnik-cli import: " << error.what() << "\nTry 'varnik-cli import --help'.\n";
-        return ExitUsage;
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(app, args, "import", out, err))
+        return *answered;
     import::TSegmentBy by;
     if (!options.SegmentBy.empty()) {
         std::string usage;
         const auto parsed = import::ParseSegmentBy(options.SegmentBy, usage);
         if (!parsed) {
-            err << "varnik-cli import: " << usage << "\nTry 'varnik-cli import --help'.\n";
-            return ExitUsage;
+            return UsageError("import", usage, err);
         }
         by = *parsed;
     }

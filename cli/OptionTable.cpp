@@ -148,6 +148,20 @@ bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::st
     }
 }
 
+std::optional<int> ParseOrAnswer(CLI::App& app, const std::vector<std::string>& args,
+                                 std::string_view command, std::ostream& out, std::ostream& err) {
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+        return std::nullopt;
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return ExitSuccess;
+    } catch (const CLI::ParseError& failure) {
+        return UsageError(command, failure.what(), err);
+    }
+}
+
 int UsageError(std::string_view command, const std::string& reason, std::ostream& err) {
     const std::string program =
         command.empty() ? "varnik-cli" : "varnik-cli " + std::string(command);

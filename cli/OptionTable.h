@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ void PrepareTable(CLI::App& table);
 // Parses args (without the program or command name) by the table; on bad usage returns false
 // with the reason in error.
 bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::string& error);
+
+// For a command that keeps CLI11's own help flag and layout (import, timed): parses args by
+// app; --help writes app's help on out and bad usage its reason on err. Returns the exit
+// status when the command is answered so, nothing when it is to run.
+std::optional<int> ParseOrAnswer(CLI::App& app, const std::vector<std::string>& args,
+                                 std::string_view command, std::ostream& out, std::ostream& err);
 
 // Bad usage of a command ("batch", "check", or "" for a single pair): the reason and where to
 // look, on err. Returns ExitUsage.

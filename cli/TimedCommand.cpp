@@ -1,6 +1,7 @@
 #include "cli/TimedCommand.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/OptionTable.h"
 
 #include "core/agreement/Agreement.h"
 #include "core/base/Errors.h"
@@ -135,8 +136,7 @@ private:
 };
 
 int Usage(const std::string& reason, std::ostream& err) {
-    err << "varnik-cli timed: " << reason << "\nTry 'varnik-cli timed --help'.\n";
-    return ExitUsage;
+    return UsageError("timed", reason, err);
 }
 
 } // namespace
@@ -188,15 +188,8 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
     CLI::App app;
     TTimedCliOptions options;
     DescribeApp(app, options);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return ExitSuccess;
-    } catch (const CLI::ParseError& error) {
-        return Usage(error.what(), err);
-    }
+    if (const std::optional<int> answered = ParseOrAnswer(app, args, "timed", out, err))
+        return *answered;
     const auto tolerance = ParseSeconds(options.Tolerance);
     if (!tolerance)
         return Usage("'" + options.Tolerance + "' is not a tolerance in seconds", err);

@@ -36,7 +36,7 @@ TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunO
     null.Seed = seed;
     const std::size_t n = study.Sessions.size();
     if (n < 2) {
-        null.Reason = FewerThanTwoSessions;
+        null.Reason = NoOtherSessionToPair;
         return null;
     }
     TTimedRunOptions quiet = options;

@@ -33,7 +33,8 @@ struct TPermutationNull {
 // shuffles by draw, drawn again until none is left in place (about e tries on average).
 std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw);
 
-inline constexpr const char* FewerThanTwoSessions = "fewer than 2 sessions";
+// Why a study of one session has no permutation null.
+inline constexpr const char* NoOtherSessionToPair = "fewer than 2 sessions";
 
 // replicates permutations of observer 2's sessions without a fixed point (each session of
 // observer 1 meets another session's events), drawn by a seeded std::mt19937_64 through

@@ -72,7 +72,7 @@ TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
     TTimedStudy one;
     one.Sessions = {study.Sessions[0]};
     const TPermutationNull none = PermutationNullKappa(one, options, 1.0, 30);
-    EXPECT_EQ(none.Reason, FewerThanTwoSessions);
+    EXPECT_EQ(none.Reason, NoOtherSessionToPair);
     EXPECT_FALSE(none.Mean.has_value());
 }
 
