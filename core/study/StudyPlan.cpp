@@ -1,5 +1,7 @@
 #include "core/study/StudyPlan.h"
 
+#include "core/io/WholeFile.h"
+
 #include "core/base/Errors.h"
 #include "core/io/CsvReader.h"
 #include "core/study/StudyRow.h"
@@ -19,30 +21,6 @@ namespace varnik {
 namespace {
 
 const char* const NeededColumns = "id, file1 and file2";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::string ReadWholeFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    auto fail = [&path](int error) {
-        return FileError("Cannot open file \"" + path + "\". " + std::strerror(error));
-    };
-    if (!file)
-        throw fail(errno);
-    std::string text;
-    char buffer[1 << 14];
-    while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get()))
-                throw fail(errno ? errno : EIO);
-            return text;
-        }
-    }
-}
 
 [[noreturn]] void Fail(const std::string& path, int line, const std::string& message) {
     throw StudyError(path + ":" + std::to_string(line) + ": " + message);
