@@ -44,6 +44,20 @@ TJson CodeJson(const TCodeAgreement& code) {
     return json;
 }
 
+void AddKappaFigures(TJson& json, const TAgreementSummary& summary) {
+    json["n"] = summary.N;
+    json["agreements"] = summary.Agreements;
+    json["so"] = summary.So;
+    json["se"] = summary.Se;
+    json["p_o"] = summary.Po;
+    json["p_e"] = summary.Pe;
+    json["kappa"] = OrNull(summary.Kappa);
+    json["kappa_text"] = TextOrNull(summary.KappaText);
+    json["kappa_undefined_reason"] = TextOrNull(summary.UndefinedReason);
+    json["iterations"] = summary.Iterations;
+    json["converged"] = summary.Converged;
+}
+
 void MakeReportFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -19,6 +19,10 @@ nlohmann::ordered_json Texts(const std::vector<std::string>& texts);
 // A code's figures, keyed by the per-code columns (CodeColumns.h).
 nlohmann::ordered_json CodeJson(const TCodeAgreement& code);
 
+// The kappa's figures, in this order: n, agreements, so, se, p_o, p_e, kappa, kappa_text,
+// kappa_undefined_reason, iterations, converged.
+void AddKappaFigures(nlohmann::ordered_json& json, const TAgreementSummary& summary);
+
 // Makes folder (and its parents) for a report; FileError "Cannot create folder ..." otherwise.
 void MakeReportFolder(const std::string& folder);
 

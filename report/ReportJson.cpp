@@ -101,32 +101,23 @@ nlohmann::ordered_json ReportJson(const TPairReport& pair) {
     TJson codes = TJson::array();
     for (const TCodeAgreement& code : summary.Codes)
         codes.push_back(CodeJson(code));
-    return {
+    TJson json = {
         {"format_version", ReportFormatVersion},
         {"files", {FileJson(pair.Files[0]), FileJson(pair.Files[1])}},
         {"parameters", ParametersJson(pair)},
-        {"n", summary.N},
-        {"agreements", summary.Agreements},
-        {"so", summary.So},
-        {"se", summary.Se},
-        {"p_o", summary.Po},
-        {"p_e", summary.Pe},
-        {"kappa", OrNull(summary.Kappa)},
-        {"kappa_text", TextOrNull(summary.KappaText)},
-        {"kappa_undefined_reason", TextOrNull(summary.UndefinedReason)},
-        {"iterations", summary.Iterations},
-        {"converged", summary.Converged},
-        {"kappa_converged", OrNull(summary.ConvergedKappa)},
-        {"se_converged", summary.ConvergedSe},
-        {"iterations_converged", summary.ConvergedIterations},
-        {"cohen_kappa_paired", OrNull(summary.CohenKappaPaired)},
-        {"ci", IntervalJson(pair)},
-        {"null", NullJson(pair)},
-        {"codes", codes},
-        {"all", CodeJson(AllCodes(summary))},
-        {"segments", SegmentsJson(pair.Run)},
-        {"matrix", MatrixJson(pair)},
     };
+    AddKappaFigures(json, summary);
+    json["kappa_converged"] = OrNull(summary.ConvergedKappa);
+    json["se_converged"] = summary.ConvergedSe;
+    json["iterations_converged"] = summary.ConvergedIterations;
+    json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
+    json["ci"] = IntervalJson(pair);
+    json["null"] = NullJson(pair);
+    json["codes"] = codes;
+    json["all"] = CodeJson(AllCodes(summary));
+    json["segments"] = SegmentsJson(pair.Run);
+    json["matrix"] = MatrixJson(pair);
+    return json;
 }
 
 std::string ReportJsonText(const TPairReport& pair) {

@@ -45,20 +45,12 @@ TJson SummaryJson(const TAgreementSummary& summary) {
     TJson codes = TJson::array();
     for (const TCodeAgreement& code : summary.Codes)
         codes.push_back(CodeJson(code));
-    return {{"n", summary.N},
-            {"agreements", summary.Agreements},
-            {"so", summary.So},
-            {"se", summary.Se},
-            {"p_o", summary.Po},
-            {"p_e", summary.Pe},
-            {"kappa", OrNull(summary.Kappa)},
-            {"kappa_text", TextOrNull(summary.KappaText)},
-            {"kappa_undefined_reason", TextOrNull(summary.UndefinedReason)},
-            {"iterations", summary.Iterations},
-            {"converged", summary.Converged},
-            {"cohen_kappa_paired", OrNull(summary.CohenKappaPaired)},
-            {"codes", codes},
-            {"all", CodeJson(AllCodes(summary))}};
+    TJson json = TJson::object();
+    AddKappaFigures(json, summary);
+    json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
+    json["codes"] = codes;
+    json["all"] = CodeJson(AllCodes(summary));
+    return json;
 }
 
 TJson SessionsJson(const TTimedRunResult& run) {
