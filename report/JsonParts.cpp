@@ -58,6 +58,23 @@ void AddKappaFigures(TJson& json, const TAgreementSummary& summary) {
     json["converged"] = summary.Converged;
 }
 
+TJson IntervalJson(const std::optional<TKappaInterval>& interval, TBootstrapUnit unit) {
+    if (!interval)
+        return nullptr;
+    const TKappaInterval& ci = *interval;
+    return {{"level", ci.Level},
+            {"low", ci.Defined ? TJson(ci.Low) : TJson(nullptr)},
+            {"high", ci.Defined ? TJson(ci.High) : TJson(nullptr)},
+            {"replicates", ci.Replicates},
+            {"undefined", ci.Undefined},
+            {"seed", ci.Seed},
+            {"seed_text", std::to_string(ci.Seed)},
+            {"unit", BootstrapUnitName(unit)},
+            {"units", ci.Units},
+            {"reason", TextOrNull(ci.Reason)},
+            {"caveats", Texts(IntervalCaveats(ci, unit))}};
+}
+
 void MakeReportFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code error;

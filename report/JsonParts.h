@@ -3,6 +3,7 @@
 // UTF-8, and a code's row by the one list of per-code columns.
 
 #include "core/agreement/AgreementSummary.h"
+#include "core/run/PairReport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,11 @@ nlohmann::ordered_json CodeJson(const TCodeAgreement& code);
 // The kappa's figures, in this order: n, agreements, so, se, p_o, p_e, kappa, kappa_text,
 // kappa_undefined_reason, iterations, converged.
 void AddKappaFigures(nlohmann::ordered_json& json, const TAgreementSummary& summary);
+
+// The kappa's interval drawn by unit: null when there is none; its seed also as text, since
+// readers that hold numbers as doubles lose a seed above 2^53.
+nlohmann::ordered_json IntervalJson(const std::optional<TKappaInterval>& interval,
+                                    TBootstrapUnit unit);
 
 // Makes folder (and its parents) for a report; FileError "Cannot create folder ..." otherwise.
 void MakeReportFolder(const std::string& folder);

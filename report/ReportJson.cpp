@@ -23,24 +23,6 @@ TJson ParametersJson(const TPairReport& pair) {
             {"width", pair.Width}};
 }
 
-TJson IntervalJson(const TPairReport& pair) {
-    if (!pair.Interval)
-        return nullptr;
-    const TKappaInterval& ci = *pair.Interval;
-    return {{"level", ci.Level},
-            {"low", ci.Defined ? TJson(ci.Low) : TJson(nullptr)},
-            {"high", ci.Defined ? TJson(ci.High) : TJson(nullptr)},
-            {"replicates", ci.Replicates},
-            {"undefined", ci.Undefined},
-            {"seed", ci.Seed},
-            // Readers that hold numbers as doubles lose a seed above 2^53; the text is exact.
-            {"seed_text", std::to_string(ci.Seed)},
-            {"unit", BootstrapUnitName(pair.Unit)},
-            {"units", ci.Units},
-            {"reason", TextOrNull(ci.Reason)},
-            {"caveats", Texts(IntervalCaveats(ci, pair.Unit))}};
-}
-
 TJson NullJson(const TPairReport& pair) {
     if (!pair.Null)
         return nullptr;
@@ -111,7 +93,7 @@ nlohmann::ordered_json ReportJson(const TPairReport& pair) {
     json["se_converged"] = summary.ConvergedSe;
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
-    json["ci"] = IntervalJson(pair);
+    json["ci"] = IntervalJson(pair.Interval, pair.Unit);
     json["null"] = NullJson(pair);
     json["codes"] = codes;
     json["all"] = CodeJson(AllCodes(summary));

@@ -68,20 +68,6 @@ TJson SessionsJson(const TTimedRunResult& run) {
     return sessions;
 }
 
-TJson IntervalJson(const std::optional<TKappaInterval>& interval) {
-    if (!interval)
-        return nullptr;
-    const TKappaInterval& ci = *interval;
-    return {{"level", ci.Level},
-            {"low", ci.Defined ? TJson(ci.Low) : TJson(nullptr)},
-            {"high", ci.Defined ? TJson(ci.High) : TJson(nullptr)},
-            {"replicates", ci.Replicates},
-            {"undefined", ci.Undefined},
-            {"seed", ci.Seed},
-            {"unit", "session"},
-            {"reason", TextOrNull(ci.Reason)}};
-}
-
 TJson NullJson(const std::optional<TPermutationNull>& null) {
     if (!null)
         return nullptr;
@@ -131,7 +117,7 @@ nlohmann::ordered_json TimedReportJson(const TTimedReport& report) {
     TJson agreement = SummaryJson(run.Summary);
     for (auto& [key, value] : agreement.items())
         json[key] = value;
-    json["ci"] = IntervalJson(report.Interval);
+    json["ci"] = IntervalJson(report.Interval, TBootstrapUnit::Session);
     json["permutation_null"] = NullJson(report.Null);
     json["onsets"] = OnsetJson(run.Onsets);
     json["sessions"] = SessionsJson(run);
