@@ -1,6 +1,7 @@
 // The agreement report on the generated 1,000,000-event pair: the bootstrap interval (2,000
 // replicates over the run's kept segment tallies, no new alignment) must take under 1 s, the
-// permutation null (200 replicates, its segments aligned anew) at most as long; the
+// permutation null with its defaults (200 replicates, a pool of pairings aligned anew) at
+// most as long as the default interval (2,000 replicates over sessions); the
 // summary, the CSV and JSON files and the page are timed beside it, and the whole job with
 // the run's results kept against the plain job.
 
@@ -165,8 +166,8 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv, 3,
                                 {{"2000 replicates over segments / 1 s budget",
                                   "bootstrap/2000_segments", "", TRatioTarget::AtMost, 1.0},
-                                 {"null, 200 replicates / 2000 replicates over segments",
-                                  "null/200", "bootstrap/2000_segments", TRatioTarget::AtMost, 1.0},
+                                 {"null, 200 replicates / 2000 replicates over sessions (defaults)",
+                                  "null/200", "bootstrap/2000_sessions", TRatioTarget::AtMost, 1.0},
                                  {"job with results kept / plain job", "job/results_kept",
                                   "job/plain", TRatioTarget::AtMost, 1.1}});
 }

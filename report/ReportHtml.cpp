@@ -89,6 +89,18 @@ std::string IntervalNote(const TPairReport& pair) {
     return note;
 }
 
+// A large pair's null is drawn from a pool of pairings: say so, with the pool's error.
+std::string PoolNote(const TKappaNull& null) {
+    if (!null.FromPool)
+        return "";
+    std::string note = ", drawn from a pool of " +
+                       IntegerText(static_cast<long long>(null.Alignments)) + " pairings";
+    if (null.PoolStandardError)
+        note +=
+            " (its standard error in &#954;<sub>0</sub> " + Fixed(*null.PoolStandardError, 4) + ")";
+    return note;
+}
+
 void NullCard(std::string& html, const TPairReport& pair) {
     if (!pair.Null)
         return;
@@ -103,8 +115,8 @@ void NullCard(std::string& html, const TPairReport& pair) {
         note += "p = " + NumberText(*null.PValue) + " (" + IntegerText(null.AtOrAbove) + " of " +
                 IntegerText(null.Replicates - null.Undefined) + " replicates at or above)<br/>";
     note += IntegerText(null.Replicates) + " replicates, partners from another " +
-            HtmlEscape(null.Partners) + (null.FromPool ? ", drawn from a pool" : "") + ", seed " +
-            std::to_string(null.Seed) + "<sup>7</sup>";
+            HtmlEscape(null.Partners) + PoolNote(null) + ", seed " + std::to_string(null.Seed) +
+            "<sup>7</sup>";
     Card(html,
          "Kappa rescaled to the null, (&#954; &#8722; &#954;<sub>0</sub>) / (1 &#8722; "
          "&#954;<sub>0</sub>)",
@@ -150,7 +162,9 @@ void Footnotes(std::string& html) {
             "<li>The permutation null pairs each segment of observer 1 with observer 2&#8217;s "
             "segment from another session, chosen at random (another segment when there is one "
             "session), aligns and fits as above; p = (1 + replicates at or above kappa) / (1 + "
-            "replicates). Large pairs draw each replicate from a pool of pairings.</li>\n"
+            "replicates). Large pairs draw each replicate from a pool of pairings (resampled and "
+            "scaled to the pair&#8217;s segments when the pool is the smaller); the pool&#8217;s "
+            "standard error in &#954;<sub>0</sub> is given beside it.</li>\n"
             "</ol>\n<p class=\"small muted\">References: Goodman, L. A. (1968), The analysis of "
             "cross-classified data: independence, quasi-independence, and interactions in "
             "contingency tables with or without missing entries, JASA 63, 1091&#8211;1131. "

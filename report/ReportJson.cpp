@@ -37,6 +37,7 @@ TJson NullJson(const TPairReport& pair) {
             {"partners", TextOrNull(null.Partners)},
             {"from_pool", null.FromPool},
             {"alignments", null.Alignments},
+            {"pool_standard_error", OrNull(null.PoolStandardError)},
             {"mean", defined(null.Mean)},
             {"percentile95", defined(null.Percentile95)},
             {"at_or_above", null.Defined ? TJson(null.AtOrAbove) : TJson(nullptr)},

@@ -25,8 +25,11 @@ struct TKappaNull {
     int Replicates = 0; // drawn
     int Undefined = 0;  // replicates whose kappa was 0/0, left out
     std::uint64_t Seed = 1;
-    std::string Partners;       // "session" or "segment": where a segment's partner comes from
-    bool FromPool = false;      // replicates drawn from a pool of pairings (a large pair)
+    std::string Partners;  // "session" or "segment": where a segment's partner comes from
+    bool FromPool = false; // replicates drawn from a pool of pairings (a large pair)
+    // The pool's Monte-Carlo error in Mean, about sqrt(n / pool) times the defined
+    // replicates' standard deviation (n the segments); nothing when not from a pool.
+    std::optional<double> PoolStandardError;
     std::size_t Alignments = 0; // segment pairs aligned for the null
     double Mean = 0.0;          // kappa_0
     double Percentile95 = 0.0;  // type 7, like the interval

@@ -4,9 +4,12 @@
 #include "core/agreement/Bootstrap.h"
 #include "core/align/Alignment.h"
 #include "core/base/Errors.h"
+#include "core/base/Limits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace varnik {
@@ -21,11 +24,25 @@ struct TKeptSegment {
 std::vector<TKeptSegment> KeptSegmentsOf(const TKeptFile& file,
                                          std::vector<std::size_t>* sessionBegin) {
     std::vector<TKeptSegment> segments;
+    segments.reserve(file.Segments);
     std::size_t begin = 0;
     if (sessionBegin)
         sessionBegin->assign(1, 0);
-    for (std::size_t e = 0; e < file.Events.size(); ++e) {
-        const std::uint8_t event = file.Events[e];
+    const std::uint8_t* events = file.Events.data();
+    const std::size_t size = file.Events.size();
+    constexpr std::uint64_t Ends = 0x0101010101010101ull * (kept::SegmentEnd | kept::SessionEnd);
+    for (std::size_t e = 0; e < size; ++e) {
+        // Most events end nothing: eight of them are passed over at a time.
+        while (e + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, events + e, sizeof word);
+            if (word & Ends)
+                break;
+            e += 8;
+        }
+        if (e >= size)
+            break;
+        const std::uint8_t event = events[e];
         if (!(event & (kept::SegmentEnd | kept::SessionEnd)))
             continue;
         segments.push_back({begin, static_cast<int>(e + 1 - begin)});
@@ -52,6 +69,10 @@ public:
 
     std::size_t Segments() const { return std::min(first_.size(), second_.size()); }
     std::size_t Sessions() const { return sessionBegin_.size() - 1; }
+
+    // The cells of an average pairing: mean events of observer 1's segments times those of
+    // observer 2's.
+    double MeanCells() const { return MeanLength(first_) * MeanLength(second_); }
 
     // Observer 2's segment for observer 1's segment i: uniform over the segments of the
     // other sessions, or over the other segments when there is one session.
@@ -84,6 +105,13 @@ public:
     }
 
 private:
+    static double MeanLength(const std::vector<TKeptSegment>& segments) {
+        double events = 0.0;
+        for (const TKeptSegment& segment : segments)
+            events += segment.Length;
+        return segments.empty() ? 0.0 : events / static_cast<double>(segments.size());
+    }
+
     void Load(int f, const TKeptSegment& segment) {
         const std::vector<std::uint8_t>& events = state_.Kept.Files[f].Events;
         for (int e = 0; e < segment.Length; ++e)
@@ -101,14 +129,6 @@ private:
     std::vector<std::size_t> sessionOf_;
 };
 
-void AddMargins(TObservedMargins& sum, const TObservedMargins& more, int k) {
-    for (int c = 0; c <= k; ++c) {
-        sum.Rows[c] += more.Rows[c];
-        sum.Columns[c] += more.Columns[c];
-    }
-    sum.OffDiagonal += more.OffDiagonal;
-}
-
 void Keep(const TObservedMargins& margins, int k, const TNullOptions& options,
           std::vector<double>& kappas, TKappaNull& null) {
     if (options.KeepReplicates)
@@ -120,11 +140,138 @@ void Keep(const TObservedMargins& margins, int k, const TNullOptions& options,
         ++null.Undefined;
 }
 
+// A pool larger than this holds more pairings than any replicate draws from it.
+constexpr std::size_t MaxPoolEntries = 65536;
+
+// Exact: every replicate aligns its own pairings. Otherwise a pool of Entries pairings.
+struct TNullPlan {
+    bool Pooled = false;
+    std::size_t Entries = 0;
+};
+
+TNullPlan PlanNull(double meanCells, std::size_t segments, std::size_t replicates,
+                   std::size_t poolEntries) {
+    const double pairings = static_cast<double>(segments) * static_cast<double>(replicates);
+    if (poolEntries > 0)
+        return {pairings > static_cast<double>(poolEntries), poolEntries};
+    const double fits = std::floor(NullCellBudget / std::max(meanCells, 1.0));
+    const std::size_t entries =
+        static_cast<std::size_t>(std::min(fits, static_cast<double>(MaxPoolEntries)));
+    if (pairings <= static_cast<double>(entries))
+        return {false, 0};
+    return {true, std::max<std::size_t>(entries, 2)};
+}
+
+// The pool's pairings, each as the margins the fit reads (rows 0..K, columns 0..K, the
+// off-diagonal sum) side by side, so that a replicate adds one short run of numbers a draw.
+// Counts of one pairing are at most 2 * MaxEvents and a replicate adds at most
+// MaxPoolEntries of them, so 32-bit sums are exact.
+static_assert(2.0 * MaxEvents * MaxPoolEntries < 2147483647.0);
+class TPairingPool {
+public:
+    TPairingPool(std::size_t entries, int k)
+        : k_(k), width_(2 * static_cast<std::size_t>(k + 1) + 1), values_(entries * width_) {}
+
+    std::size_t Size() const { return values_.size() / width_; }
+    std::size_t Width() const { return width_; }
+
+    void Set(std::size_t e, const TObservedMargins& margins) {
+        std::int32_t* entry = &values_[e * width_];
+        for (int c = 0; c <= k_; ++c) {
+            entry[c] = static_cast<std::int32_t>(margins.Rows[c]);
+            entry[k_ + 1 + c] = static_cast<std::int32_t>(margins.Columns[c]);
+        }
+        entry[width_ - 1] = static_cast<std::int32_t>(margins.OffDiagonal);
+    }
+
+    void AddTo(std::vector<std::int32_t>& sum, std::size_t e) const {
+        const std::int32_t* entry = &values_[e * width_];
+        for (std::size_t v = 0; v < width_; ++v)
+            sum[v] += entry[v];
+    }
+
+    template <typename TValue> TObservedMargins MarginsOf(const std::vector<TValue>& values) const {
+        TObservedMargins margins;
+        for (int c = 0; c <= k_; ++c) {
+            margins.Rows[c] = values[c];
+            margins.Columns[c] = values[k_ + 1 + c];
+        }
+        margins.OffDiagonal = values[width_ - 1];
+        return margins;
+    }
+
+    // The mean pairing.
+    std::vector<double> Mean() const {
+        std::vector<double> mean(width_, 0.0);
+        for (std::size_t e = 0; e < Size(); ++e)
+            for (std::size_t v = 0; v < width_; ++v)
+                mean[v] += values_[e * width_ + v];
+        for (double& value : mean)
+            value /= static_cast<double>(Size());
+        return mean;
+    }
+
+private:
+    int k_;
+    std::size_t width_;
+    std::vector<std::int32_t> values_;
+};
+
+// Replicates from a pool that gives every segment at least one pairing: segment i, in file
+// order, takes one of its own pairings (entries i, i + n, i + 2n, ...) at random.
+TObservedMargins ReplicateFromEverySegment(const TPairingPool& pool, std::size_t n,
+                                           TUnitDraw& draw) {
+    std::vector<std::int32_t> sum(pool.Width(), 0);
+    const std::size_t size = pool.Size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t turns = size / n + (i < size % n ? 1 : 0);
+        pool.AddTo(sum, i + n * draw.Below(static_cast<std::uint32_t>(turns)));
+    }
+    return pool.MarginsOf(sum);
+}
+
+// A pool smaller than the segments: a replicate resamples the pool (m = its size draws,
+// uniform with replacement) and its deviation from the pool's mean is scaled from m
+// pairings to the pair's n, margins = n * mean + sqrt(n / m) * (sum - m * mean), so that
+// the replicates have the mean and the spread of sums of n pairings at the cost of m
+// draws. A margin the scaling would make negative is 0.
+TObservedMargins ReplicateScaledFromPool(const TPairingPool& pool, const std::vector<double>& mean,
+                                         std::size_t n, TUnitDraw& draw) {
+    const std::size_t m = pool.Size();
+    std::vector<std::int32_t> sum(pool.Width(), 0);
+    for (std::size_t j = 0; j < m; ++j)
+        pool.AddTo(sum, draw.Below(static_cast<std::uint32_t>(m)));
+    const double pairs = static_cast<double>(n);
+    const double draws = static_cast<double>(m);
+    const double spread = std::sqrt(pairs / draws);
+    std::vector<double> margins(sum.size());
+    for (std::size_t v = 0; v < sum.size(); ++v)
+        margins[v] = std::max(0.0, pairs * mean[v] + spread * (sum[v] - draws * mean[v]));
+    return pool.MarginsOf(margins);
+}
+
+// A pool of P pairings stands for every segment's partners by P / n of them, so its mean
+// is off by about sqrt(n / P) replicate standard deviations.
+std::optional<double> PoolStandardError(const std::vector<double>& kappas, std::size_t n,
+                                        std::size_t entries) {
+    if (kappas.size() < 2)
+        return std::nullopt;
+    double mean = 0.0;
+    for (const double kappa : kappas)
+        mean += kappa;
+    mean /= static_cast<double>(kappas.size());
+    double squares = 0.0;
+    for (const double kappa : kappas)
+        squares += (kappa - mean) * (kappa - mean);
+    const double deviation = std::sqrt(squares / static_cast<double>(kappas.size() - 1));
+    return deviation * std::sqrt(static_cast<double>(n) / static_cast<double>(entries));
+}
+
 } // namespace
 
 TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
                            const std::optional<double>& observed, const TNullOptions& options,
-                           std::size_t budget) {
+                           std::size_t poolEntries) {
     TKappaNull null;
     null.Seed = options.Seed;
     null.Replicates = std::max(0, options.Replicates);
@@ -145,10 +292,11 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
     }
     const int k = state.CodeCount;
     const std::size_t replicates = static_cast<std::size_t>(null.Replicates);
+    const TNullPlan plan = PlanNull(aligner.MeanCells(), n, replicates, poolEntries);
     TUnitDraw draw(options.Seed);
     std::vector<double> kappas;
     kappas.reserve(replicates);
-    if (n * replicates <= budget) {
+    if (!plan.Pooled) {
         // Every replicate pairs every segment of observer 1 anew, in file order.
         for (std::size_t r = 0; r < replicates; ++r) {
             TObservedMargins margins;
@@ -158,33 +306,24 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
         }
         null.Alignments = n * replicates;
     } else {
-        // A large pair: a pool of budget pairings made first, observer 1's segments in turn
-        // (i = e mod n), or drawn at random when the budget is below n. A replicate then
-        // takes, for every segment i in file order, one of its pairings in the pool
-        // (t uniform, entry i + n t), or n entries uniform over the pool when not every
-        // segment has one.
+        // A large pair: a pool of pairings made first, observer 1's segments in turn
+        // (i = e mod n), or drawn at random when the pool is smaller than n.
         null.FromPool = true;
-        std::vector<TObservedMargins> pool(budget);
-        const bool everySegment = budget >= n;
-        for (std::size_t e = 0; e < budget; ++e) {
+        TPairingPool pool(plan.Entries, k);
+        const bool everySegment = plan.Entries >= n;
+        for (std::size_t e = 0; e < plan.Entries; ++e) {
             const std::size_t i = everySegment ? e % n : draw.Below(static_cast<std::uint32_t>(n));
-            aligner.AddPairing(i, aligner.Partner(i, draw), pool[e]);
+            TObservedMargins pairing;
+            aligner.AddPairing(i, aligner.Partner(i, draw), pairing);
+            pool.Set(e, pairing);
         }
-        for (std::size_t r = 0; r < replicates; ++r) {
-            TObservedMargins margins;
-            for (std::size_t i = 0; i < n; ++i) {
-                std::size_t e = 0;
-                if (everySegment) {
-                    const std::size_t turns = budget / n + (i < budget % n ? 1 : 0);
-                    e = i + n * draw.Below(static_cast<std::uint32_t>(turns));
-                } else {
-                    e = draw.Below(static_cast<std::uint32_t>(budget));
-                }
-                AddMargins(margins, pool[e], k);
-            }
-            Keep(margins, k, options, kappas, null);
-        }
-        null.Alignments = budget;
+        const std::vector<double> mean = everySegment ? std::vector<double>{} : pool.Mean();
+        for (std::size_t r = 0; r < replicates; ++r)
+            Keep(everySegment ? ReplicateFromEverySegment(pool, n, draw)
+                              : ReplicateScaledFromPool(pool, mean, n, draw),
+                 k, options, kappas, null);
+        null.Alignments = plan.Entries;
+        null.PoolStandardError = PoolStandardError(kappas, n, plan.Entries);
     }
     SummariseNull(std::move(kappas), observed, null);
     return null;

@@ -16,15 +16,19 @@
 
 namespace varnik {
 
-// Segment pairs a null aligns at most. A pair whose replicates would align more draws each
-// replicate's segments from one pool of this many random pairings instead.
-inline constexpr std::size_t NullAlignmentBudget = 32768;
+// Cells (events of observer 1 times events of observer 2) a null aligns, about: the fill's
+// work. A pair whose replicates would fill more draws them from one pool of pairings of
+// about this many cells instead, so the null of a large pair costs no more than its
+// bootstrap interval.
+inline constexpr double NullCellBudget = 3.0e6;
 
 // The null of the pair whose check pass kept its segments in state.Kept, aligned with
 // state.DistanceWeights under tieRule (the run's). observed: the run's kappa, if defined.
-// Uses the state's D and P matrices as scratch.
+// poolEntries: 0 sizes the pool by NullCellBudget; otherwise a pool of that many pairings
+// is used whenever segments times replicates exceed it. Uses the state's D and P matrices
+// as scratch.
 TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
                            const std::optional<double>& observed, const TNullOptions& options,
-                           std::size_t budget = NullAlignmentBudget);
+                           std::size_t poolEntries = 0);
 
 } // namespace varnik

@@ -44,8 +44,7 @@ std::string FileText(const std::string& codes, const TSessions& sessions) {
 
 // Runs the pair (preset 0, tie rule 0) and its null.
 TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessions& second,
-                  TNullOptions options, std::size_t budget = NullAlignmentBudget,
-                  double* kappa = nullptr) {
+                  TNullOptions options, std::size_t budget = 0, double* kappa = nullptr) {
     TAnalysisState state;
     EXPECT_TRUE(OpenFilePair(state, TLineList::FromText(FileText(codes, first)),
                              TLineList::FromText(FileText(codes, second)))
@@ -147,8 +146,8 @@ TEST(PermutationNull, AgreeingObserversStandOutAndIndependentOnesDoNot) {
     const std::string codes = "ABCD";
     const TSessions first = RandomSessions(random, codes, 20, 5);
     double kappa = 0.0;
-    const TKappaNull agreeing = NullOf(codes, first, WithSlips(random, codes, first), {200, 1},
-                                       NullAlignmentBudget, &kappa);
+    const TKappaNull agreeing =
+        NullOf(codes, first, WithSlips(random, codes, first), {200, 1}, 0, &kappa);
     ASSERT_TRUE(agreeing.Defined);
     EXPECT_LT(*agreeing.PValue, 0.01);
     EXPECT_GT(agreeing.Mean, 0.05); // the alignment finds agreement between unrelated sequences
@@ -187,6 +186,62 @@ TEST(PermutationNull, ALargePairDrawsFromAPoolAndTheSameSeedGivesTheSameNull) {
     EXPECT_EQ(exact.Mean, again.Mean);
     EXPECT_EQ(exact.Percentile95, again.Percentile95);
     EXPECT_NE(exact.Mean, NullOf(codes, first, second, {100, 10}).Mean);
+}
+
+// The standard deviation of the kept replicates' kappas.
+double ReplicateDeviation(const TKappaNull& null, int k) {
+    std::vector<double> kappas;
+    for (const TObservedMargins& margins : null.Margins)
+        kappas.push_back(FitKappaToMargins(margins, k).Kappa());
+    double mean = 0.0;
+    for (const double kappa : kappas)
+        mean += kappa / static_cast<double>(kappas.size());
+    double squares = 0.0;
+    for (const double kappa : kappas)
+        squares += (kappa - mean) * (kappa - mean);
+    return std::sqrt(squares / static_cast<double>(kappas.size() - 1));
+}
+
+TEST(PermutationNull, APoolSmallerThanThePairKeepsTheSpreadOfWholeReplicates) {
+    // 100 segments: every replicate aligned anew, against a pool of 25 pairings whose
+    // resamples are scaled from 25 pairings to 100.
+    std::mt19937_64 random(21);
+    const std::string codes = "ABC";
+    const TSessions first = RandomSessions(random, codes, 10, 10);
+    const TSessions second = WithSlips(random, codes, first);
+    TNullOptions options{400, 4, true};
+    const TKappaNull exact = NullOf(codes, first, second, options, 100 * 400);
+    const TKappaNull pooled = NullOf(codes, first, second, options, 25);
+    ASSERT_FALSE(exact.FromPool);
+    ASSERT_TRUE(pooled.FromPool);
+    const double exactDeviation = ReplicateDeviation(exact, 3);
+    const double pooledDeviation = ReplicateDeviation(pooled, 3);
+    EXPECT_GT(pooledDeviation, 0.7 * exactDeviation);
+    EXPECT_LT(pooledDeviation, 1.4 * exactDeviation);
+    // The pool's error: about sqrt(100 / 25) = 2 replicate deviations.
+    ASSERT_TRUE(pooled.PoolStandardError);
+    EXPECT_NEAR(2.0 * pooledDeviation, *pooled.PoolStandardError, 0.05 * pooledDeviation);
+    EXPECT_NEAR(exact.Mean, pooled.Mean, 3.0 * *pooled.PoolStandardError);
+    EXPECT_FALSE(exact.PoolStandardError);
+}
+
+TEST(PermutationNull, ThePoolOfALargePairIsSizedByTheCellsItsFillCosts) {
+    // 30 sessions of 10 segments of 100 events: 300 segments of 10,000 cells, so the
+    // default pool holds 3,000,000 / 10,000 = 300 pairings, one a segment.
+    std::mt19937_64 random(8);
+    const std::string codes = "ABCD";
+    TSessions first(30);
+    for (std::vector<std::string>& session : first)
+        for (int g = 0; g < 10; ++g) {
+            std::string segment(100, ' ');
+            for (char& code : segment)
+                code = codes[random() % codes.size()];
+            session.push_back(segment);
+        }
+    const TKappaNull null = NullOf(codes, first, first, {200, 1});
+    EXPECT_TRUE(null.FromPool);
+    EXPECT_EQ(300u, null.Alignments);
+    EXPECT_DOUBLE_EQ(1.0 / 201.0, *null.PValue);
 }
 
 } // namespace
