@@ -114,6 +114,9 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
         }
         return row;
     }
+    // A warning is the first line varnik-cli timed writes on standard error.
+    if (!imported.Problems.empty())
+        row.Message = import::ImportProblemLine(imported.Problems.front());
     const TTimedRunOptions run = RunOptionsOf(sources, options, !reportFolder.empty());
     TNotesCounter notes;
     TTimedRunResult result;

@@ -185,7 +185,8 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     EXPECT_NE(page.find("a pair's interval draws its sessions"), std::string::npos);
 }
 
-// A manifest written into the test's folder: its lines, then what batch answers.
+// A manifest written into the test's folder, beside a copy of the worked example (own.csv):
+// its lines and batch's options ({folder}: the test's folder), then what batch answers.
 struct TManifestCase {
     const char* Name;
     std::vector<std::string> Lines;
@@ -239,6 +240,11 @@ TEST(TimedBatch, StatusesAndWhatATimedManifestMayNotHold) {
          {},
          2,
          "the column \"proportion_paired\" has the name of a result column"},
+        {"--out that is a source of a pair",
+         {"id,source", "x,own.csv"},
+         {"--out", "{folder}/own.csv"},
+         2,
+         "It is a source of the pair \"x\"."},
         {"no id",
          {"source", Example},
          {},
@@ -254,10 +260,15 @@ TEST(TimedBatch, StatusesAndWhatATimedManifestMayNotHold) {
             for (const std::string& line : c.Lines)
                 file << line << "\r\n";
         }
+        fs::copy_file(Example, folder.Path / "own.csv");
         std::vector<std::string> args = {"batch",  "--manifest", manifest.string(),
                                          "--jobs", "1",          "--bootstrap",
                                          "0",      "--null",     "0"};
-        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        for (std::string option : c.Options) {
+            if (option.rfind("{folder}", 0) == 0)
+                option.replace(0, 8, folder.Path.string());
+            args.push_back(option);
+        }
         const TCliResult run = RunCliCaptured(args);
         EXPECT_EQ(run.Status, c.Status) << run.Err;
         const std::string& said = c.Status == 2 ? run.Err : run.Out;
