@@ -1,10 +1,10 @@
 #pragma once
 // A timed study's manifest: instead of two event files, each row names the timed source(s)
 // of one pair (BORIS, ELAN, tidy tables) and what to take from them, with the selectors of
-// varnik-cli timed as columns. A header with the column "source" and neither "file1" nor
-// "file2" makes a manifest timed.
+// varnik-cli timed as columns: source, source2, observation1, observation2, pair_by, subject,
+// state_events, with_modifiers, tier1, tier2, observer1, observer2 and tolerance. A header with
+// the column "source" and neither "file1" nor "file2" makes a manifest timed.
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +24,6 @@ struct TTimedPairSources {
     bool WithModifiers = false;
     std::optional<double> Tolerance; // seconds; nothing: the batch's --tolerance
 };
-
-// The columns a timed manifest reads; every other column is carried through.
-inline constexpr std::array<std::string_view, 13> TimedManifestColumns{
-    "source",    "source2",      "observation1",   "observation2", "pair_by",
-    "subject",   "state_events", "with_modifiers", "tier1",        "tier2",
-    "observer1", "observer2",    "tolerance"};
 
 // Whether a manifest's header makes it timed: it has "source" and neither "file1" nor
 // "file2" (a classic manifest may carry a column "source" through).
