@@ -5,6 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/OptionTable.h"
 #include "cli/StudyPairJob.h"
+#include "cli/TimedPairJob.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
 #include "core/io/AtomicFile.h"
@@ -60,6 +61,13 @@ std::string TablePath(const TBatchOptions& options) {
     return options.Out == "-" ? std::string() : options.Out;
 }
 
+// The files a pair reads: its two event files, or a timed pair's sources.
+std::vector<std::string> FilesRead(const TStudyPair& pair) {
+    if (pair.Timed)
+        return pair.Timed->Sources;
+    return {pair.File1, pair.File2};
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return !a.empty() && !b.empty() && fs::equivalent(a, b, error) && !error;
@@ -85,8 +93,11 @@ bool TableTargetUsable(const std::string& out, const TBatchOptions& options, con
     if (SameFile(out, options.Manifest))
         clash = "It is the manifest.";
     for (const TStudyPair& pair : plan.Pairs) {
-        if (clash.empty() && (SameFile(out, pair.File1) || SameFile(out, pair.File2)))
-            clash = "It is an event file of the pair \"" + pair.Id + "\".";
+        for (const std::string& file : FilesRead(pair)) {
+            if (clash.empty() && SameFile(out, file))
+                clash = std::string(pair.Timed ? "It is a source" : "It is an event file") +
+                        " of the pair \"" + pair.Id + "\".";
+        }
     }
     if (clash.empty())
         return true;
@@ -131,8 +142,8 @@ bool ReportTreeSpared(const std::string& reportDir, const std::string& out,
     }
     std::vector<std::string> read = {options.Manifest};
     for (const TStudyPair& pair : plan.Pairs) {
-        read.push_back(pair.File1);
-        read.push_back(pair.File2);
+        for (std::string& file : FilesRead(pair))
+            read.push_back(std::move(file));
     }
     for (const std::string& file : read) {
         if (const std::string entry = EntryInFolder(folder, file);
@@ -178,7 +189,8 @@ class TStudyRun {
 public:
     TStudyRun(const TBatchOptions& options, const TStudyPlan& plan, std::ostream& table)
         : options_(options), plan_(plan),
-          writer_(WantsJson(options) ? MakeJsonTableWriter(table) : MakeCsvTableWriter(table)) {}
+          writer_(WantsJson(options) ? MakeJsonTableWriter(table, plan.Timed)
+                                     : MakeCsvTableWriter(table, plan.Timed)) {}
 
     // Runs every pair; returns whether every one was ok. tableOnStdout: the table's rows go
     // to the standard output as they come.
@@ -193,7 +205,8 @@ public:
             const std::string folder = options_.ReportDir.empty()
                                            ? std::string()
                                            : (fs::path(options_.ReportDir) / pair.Id).string();
-            return RunStudyPair(pair, options_, folder);
+            return pair.Timed ? RunTimedStudyPair(pair, options_, folder)
+                              : RunStudyPair(pair, options_, folder);
         };
         const std::function<void(std::size_t, TStudyRow &&)> deliver = [&](std::size_t,
                                                                            TStudyRow&& row) {
@@ -212,6 +225,8 @@ public:
     void Finish() {
         pooled_ =
             PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
+        if (plan_.Timed)
+            PoolTimedFigures(rows_, pooled_);
         ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale());
         writer_->Row(pooled_);
         writer_->End();
@@ -224,7 +239,10 @@ public:
         const TBootstrapOptions bootstrap = options_.Pair.Bootstrap;
         facts.Level = bootstrap.Level;
         facts.Replicates = bootstrap.Replicates;
-        facts.Unit = BootstrapUnitName(options_.Pair.BootstrapUnit);
+        // A timed pair's interval always draws its sessions.
+        facts.Unit = plan_.Timed ? BootstrapUnitName(TBootstrapUnit::Session)
+                                 : BootstrapUnitName(options_.Pair.BootstrapUnit);
+        facts.Timed = plan_.Timed;
         return StudyPageHtml(rows_, pooled_, facts);
     }
 
@@ -252,6 +270,9 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
     const std::optional<TStudyPlan> plan = LoadPlan(options, err);
     if (!plan)
         return ExitUsage;
+    if (options.Tolerance && !plan->Timed)
+        return UsageError(
+            "batch", "--tolerance applies to a timed manifest (with a column source) only", err);
     // Everything about the targets that can be known before the pairs run is checked first:
     // a study is never thrown away at its end for a name given at its start.
     const std::string tablePath = TablePath(options);

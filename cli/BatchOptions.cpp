@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/OptionTable.h"
+#include "core/study/TimedManifest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,10 +44,13 @@ int Jobs(const std::string& value) {
 
 void BuildTable(CLI::App& table, TBatchOptions& options, std::vector<std::string>& files) {
     PrepareTable(table);
-    AddValue(table, "--manifest", "FILE",
-             "a CSV table with the columns id, file1, file2 (more columns are\n"
-             "                        carried through); relative paths are taken from its folder",
-             TakeName(options.Manifest, "--manifest needs a name"));
+    AddValue(
+        table, "--manifest", "FILE",
+        "a CSV table with the columns id, file1, file2 (more columns are\n"
+        "                        carried through); relative paths are taken from its folder;\n"
+        "                        with the columns id and source instead (and the selectors of\n"
+        "                        varnik-cli timed as columns): a study of timed pairs",
+        TakeName(options.Manifest, "--manifest needs a name"));
     table
         .add_option_function<std::vector<std::string>>(
             "--pair-dirs",
@@ -70,6 +74,14 @@ void BuildTable(CLI::App& table, TBatchOptions& options, std::vector<std::string
              "each pair's report folder as DIR/<id>/ (replaced whole), the\n"
              "                        study page as DIR/index.html; one batch at a time",
              TakeName(options.ReportDir, "--report-dir needs a name"));
+    AddValue(table, "--tolerance", "T",
+             "timed manifest: seconds two paired events' onsets may differ by at\n"
+             "                        most, where a row gives none (default 2)",
+             [&options](const std::string& value) {
+                 options.Tolerance = SecondsFromText(value);
+                 if (!options.Tolerance)
+                     throw CLI::ValidationError("'" + value + "' is not a tolerance in seconds");
+             });
     AddAnalysisOptions(table, options.Pair);
     AddHelpFlag(table, options.Help);
     table.add_option("files", files);

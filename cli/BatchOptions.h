@@ -18,6 +18,7 @@ struct TBatchOptions {
     std::string ReportDir; // empty: no report folders and no study page
     std::string Manifest;
     std::string PairDir1, PairDir2;
+    std::optional<double> Tolerance; // --tolerance: seconds, for a timed manifest only
     bool Help = false;
 };
 

@@ -35,28 +35,6 @@ TStudyStatus StatusOf(TPairStatus status) {
     return TStudyStatus::Rejected;
 }
 
-// What the table says beside a pair's interval: why it is missing, or its caveats.
-std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit) {
-    std::string message = interval.Defined ? "" : "No interval: " + interval.Reason + ".";
-    for (const std::string& caveat : IntervalCaveats(interval, unit)) {
-        message += message.empty() ? "Interval: " : " ";
-        message += caveat + ".";
-    }
-    return message;
-}
-
-// The null's replicate margins as the row keeps them.
-std::vector<float> NullFigures(const TKappaNull& null, int k) {
-    std::vector<float> figures;
-    figures.reserve(null.Margins.size() * static_cast<std::size_t>(2 * k + 3));
-    for (const TObservedMargins& margins : null.Margins) {
-        figures.insert(figures.end(), margins.Rows.begin(), margins.Rows.begin() + k + 1);
-        figures.insert(figures.end(), margins.Columns.begin(), margins.Columns.begin() + k + 1);
-        figures.push_back(static_cast<float>(margins.OffDiagonal));
-    }
-    return figures;
-}
-
 // The figures of a run that reached its kappa (defined or 0/0).
 void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Sessions = pair.Files[0].Sessions;
@@ -75,7 +53,7 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
         row.KappaRescaled = pair.Null->Rescaled;
     }
     if (pair.Null)
-        row.NullMargins = NullFigures(*pair.Null, pair.Run.CodeCount);
+        row.NullMargins = NullFigures(pair.Null->Margins, pair.Run.CodeCount);
     if (pair.Interval && row.Message.empty())
         row.Message = IntervalMessage(*pair.Interval, pair.Unit);
     // Codes[0] is the nil code.
@@ -104,6 +82,26 @@ void WriteFolder(const TPairReport& report, const TStudyPair& pair, const std::s
 }
 
 } // namespace
+
+std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit) {
+    std::string message = interval.Defined ? "" : "No interval: " + interval.Reason + ".";
+    for (const std::string& caveat : IntervalCaveats(interval, unit)) {
+        message += message.empty() ? "Interval: " : " ";
+        message += caveat + ".";
+    }
+    return message;
+}
+
+std::vector<float> NullFigures(const std::vector<TObservedMargins>& replicates, int k) {
+    std::vector<float> figures;
+    figures.reserve(replicates.size() * static_cast<std::size_t>(2 * k + 3));
+    for (const TObservedMargins& margins : replicates) {
+        figures.insert(figures.end(), margins.Rows.begin(), margins.Rows.begin() + k + 1);
+        figures.insert(figures.end(), margins.Columns.begin(), margins.Columns.begin() + k + 1);
+        figures.push_back(static_cast<float>(margins.OffDiagonal));
+    }
+    return figures;
+}
 
 TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
                        const std::string& reportFolder) {

@@ -9,6 +9,12 @@
 
 namespace varnik::cli {
 
+// What the table says beside a pair's interval: why it is missing, or its caveats.
+std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit);
+
+// A null's replicate margins as the row keeps them: rows 0..k, columns 0..k, off-diagonal.
+std::vector<float> NullFigures(const std::vector<TObservedMargins>& replicates, int k);
+
 // reportFolder: where the pair's report folder goes (replacing an older one whole); empty
 // for none. A pair that is rejected or cannot be read gives a row that says so with the
 // single-pair run's (first) message; a pair whose report folder cannot be written (its id

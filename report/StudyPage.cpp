@@ -338,7 +338,7 @@ std::string TableSection(const std::vector<TStudyRow>& rows, const TStudyRow& po
     std::string html = "<h2>Every pair</h2>\n<div class=\"wide\">\n<table>\n<thead><tr>";
     for (const std::string& column : facts.Columns)
         html += "<th>" + Escape(column) + "</th>";
-    for (const std::string_view column : StudyColumns)
+    for (const std::string_view column : ResultColumns(facts.Timed))
         html += "<th>" + Escape(std::string(column)) + "</th>";
     html += "</tr></thead>\n<tbody>\n";
     auto rowHtml = [&](const TStudyRow& row, bool isPooled) {
@@ -351,7 +351,7 @@ std::string TableSection(const std::vector<TStudyRow>& rows, const TStudyRow& po
             else
                 tr += "<td>" + Escape(value) + "</td>";
         }
-        const auto cells = ResultCells(row);
+        const auto cells = ResultCells(row, facts.Timed);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c == 0)
                 tr += "<td class=\"status status-" + Escape(std::string(StatusName(row.Status))) +

@@ -17,6 +17,7 @@ struct TStudyPageFacts {
     double Level = 0.95; // the intervals' coverage
     int Replicates = 0;  // B; 0 when the intervals are off
     std::string Unit;    // what a pair's bootstrap draws: "segment" or "session"
+    bool Timed = false;  // a timed study: its table has the TimedStudyColumns too
 };
 
 // rows: every pair in table order; pooled: the last row. A pair whose ReportWritten is set

@@ -52,17 +52,18 @@ nlohmann::ordered_json CellJson(const TStudyCell& cell) {
 
 class TCsvTableWriter : public TStudyTableWriter {
 public:
-    explicit TCsvTableWriter(std::ostream& out) : out_(out) {}
+    TCsvTableWriter(std::ostream& out, bool timed) : out_(out), timed_(timed) {}
 
     void Begin(const std::vector<std::string>& manifestColumns) override {
         std::vector<std::string> header = manifestColumns;
-        header.insert(header.end(), StudyColumns.begin(), StudyColumns.end());
+        for (const std::string_view column : ResultColumns(timed_))
+            header.emplace_back(column);
         WriteCsvLine(out_, header);
     }
 
     void Row(const TStudyRow& row) override {
         std::vector<std::string> fields = row.Values;
-        for (const TStudyCell& cell : ResultCells(row))
+        for (const TStudyCell& cell : ResultCells(row, timed_))
             fields.push_back(CellText(cell));
         WriteCsvLine(out_, fields);
     }
@@ -71,11 +72,12 @@ public:
 
 private:
     std::ostream& out_;
+    bool timed_;
 };
 
 class TJsonTableWriter : public TStudyTableWriter {
 public:
-    explicit TJsonTableWriter(std::ostream& out) : out_(out) {}
+    TJsonTableWriter(std::ostream& out, bool timed) : out_(out), timed_(timed) {}
 
     // The keys are written once, as JSON text; each row is then written member by member,
     // in time linear in its size (a JSON object that looks its keys up is not, for a
@@ -85,7 +87,7 @@ public:
         keys_.clear();
         for (const std::string& column : manifestColumns)
             keys_.push_back(nlohmann::json(report::ValidUtf8(column)).dump() + ':');
-        for (const std::string_view column : StudyColumns)
+        for (const std::string_view column : ResultColumns(timed_))
             keys_.push_back(nlohmann::json(std::string(column)).dump() + ':');
         manifestColumns_ = manifestColumns.size();
         out_ << '[';
@@ -102,7 +104,7 @@ public:
         };
         for (std::size_t c = 0; c < manifestColumns_ && c < row.Values.size(); ++c)
             member(c, nlohmann::json(report::ValidUtf8(row.Values[c])).dump());
-        const auto cells = ResultCells(row);
+        const auto cells = ResultCells(row, timed_);
         for (std::size_t c = 0; c < cells.size(); ++c)
             member(manifestColumns_ + c, CellJson(cells[c]).dump());
         object += '}';
@@ -120,16 +122,17 @@ private:
     std::vector<std::string> keys_;
     std::size_t manifestColumns_ = 0;
     bool first_ = true;
+    bool timed_;
 };
 
 } // namespace
 
-std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out) {
-    return std::make_unique<TCsvTableWriter>(out);
+std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out, bool timed) {
+    return std::make_unique<TCsvTableWriter>(out, timed);
 }
 
-std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out) {
-    return std::make_unique<TJsonTableWriter>(out);
+std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out, bool timed) {
+    return std::make_unique<TJsonTableWriter>(out, timed);
 }
 
 } // namespace varnik::cli

@@ -15,13 +15,14 @@ namespace varnik::cli {
 class TStudyTableWriter {
 public:
     virtual ~TStudyTableWriter() = default;
-    // manifestColumns: the manifest's header; the result columns (StudyColumns) follow.
+    // manifestColumns: the manifest's header; the result columns (ResultColumns) follow.
     virtual void Begin(const std::vector<std::string>& manifestColumns) = 0;
     virtual void Row(const TStudyRow& row) = 0;
     virtual void End() = 0;
 };
 
-std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out);
-std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out);
+// timed: a timed study's table, whose result columns end with TimedStudyColumns.
+std::unique_ptr<TStudyTableWriter> MakeCsvTableWriter(std::ostream& out, bool timed = false);
+std::unique_ptr<TStudyTableWriter> MakeJsonTableWriter(std::ostream& out, bool timed = false);
 
 } // namespace varnik::cli

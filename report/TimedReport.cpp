@@ -2,6 +2,7 @@
 
 #include "core/agreement/AgreementSummary.h"
 #include "core/base/Errors.h"
+#include "core/io/AtomicFolder.h"
 #include "core/io/RtfWriter.h"
 #include "core/state/AnalysisOptions.h"
 #include "report/JsonParts.h"
@@ -150,9 +151,10 @@ std::string ToleranceScanCsv(const std::vector<TToleranceScanPoint>& scan) {
     return csv;
 }
 
-void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder) {
-    namespace fs = std::filesystem;
-    MakeReportFolder(folder);
+namespace {
+
+// The five files of a timed report, each handed to write(name, content).
+template <class TWrite> void WriteEachTimed(const TTimedReport& report, TWrite write) {
     const TTimedRunResult& run = *report.Run;
     std::string matrix;
     for (int row = -1; row <= run.CodeCount; ++row) {
@@ -168,12 +170,29 @@ void WriteTimedReportFolder(const TTimedReport& report, const std::string& folde
         }
         matrix += "\r\n";
     }
-    const fs::path base(folder);
-    WriteIn(base, "sessions.csv", TimedSessionsCsv(run));
-    WriteIn(base, "matrix.csv", matrix);
-    WriteIn(base, "scan.csv", ToleranceScanCsv(report.Scan));
-    WriteIn(base, "report.json", TimedReportJson(report).dump(2) + "\n");
-    WriteIn(base, "report.html", TimedReportHtml(report));
+    write("sessions.csv", TimedSessionsCsv(run));
+    write("matrix.csv", matrix);
+    write("scan.csv", ToleranceScanCsv(report.Scan));
+    write("report.json", TimedReportJson(report).dump(2) + "\n");
+    write("report.html", TimedReportHtml(report));
+}
+
+} // namespace
+
+void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder) {
+    MakeReportFolder(folder);
+    const std::filesystem::path base(folder);
+    WriteEachTimed(report, [&base](const char* name, const std::string& content) {
+        WriteIn(base, name, content);
+    });
+}
+
+void ReplaceTimedReportFolder(const TTimedReport& report, const std::string& folder) {
+    TAtomicFolder replacement(folder);
+    WriteEachTimed(report, [&replacement](const char* name, const std::string& content) {
+        replacement.WriteFile(name, content);
+    });
+    replacement.Commit();
 }
 
 } // namespace varnik::report

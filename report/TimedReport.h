@@ -36,4 +36,8 @@ std::string ToleranceScanCsv(const std::vector<TToleranceScanPoint>& scan);
 // Throws FileError naming the file or folder that cannot be written.
 void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder);
 
+// The same files as a new folder that replaces folder whole (TAtomicFolder), for a study's
+// pair folders. folder's parent must exist.
+void ReplaceTimedReportFolder(const TTimedReport& report, const std::string& folder);
+
 } // namespace varnik::report

@@ -6,6 +6,25 @@
 #include <utility>
 
 namespace varnik {
+namespace {
+
+// The margins the kappa's fit reads of a matrix: row and column sums over 0..k (nil 0) and
+// the off-diagonal sum.
+TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
+    TObservedMargins margins;
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b) {
+            margins.Rows[a] += counts[a][b];
+            margins.Columns[b] += counts[a][b];
+            if (a != b)
+                margins.OffDiagonal += counts[a][b];
+        }
+    }
+    return margins;
+}
+
+} // namespace
+
 std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw) {
     std::vector<std::size_t> order(n);
     for (;;) {
@@ -30,7 +49,7 @@ TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOpt
 
 TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
                                       std::optional<double> observedKappa, int replicates,
-                                      std::uint64_t seed) {
+                                      std::uint64_t seed, bool keepMargins) {
     TPermutationNull null;
     null.Replicates = replicates;
     null.Seed = seed;
@@ -57,6 +76,8 @@ TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunO
         }
         TNotesCounter discarded;
         const TTimedRunResult run = RunTimedStudy(permuted, quiet, discarded);
+        if (keepMargins)
+            null.Margins.push_back(MarginsOf(run.Counts, run.CodeCount));
         if (!run.Summary.Kappa) {
             ++null.Undefined;
             continue;

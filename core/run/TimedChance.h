@@ -27,6 +27,9 @@ struct TPermutationNull {
     // (1 + permutations with kappa >= the observed kappa) / (1 + defined permutations).
     std::optional<double> PValue;
     std::string Reason; // why there is no null ("fewer than 2 sessions", ...)
+    // Every permutation's margins in the order drawn (undefined ones too), when asked to keep
+    // them: permutation r of a study's pooled null sums permutation r of every pair.
+    std::vector<TObservedMargins> Margins;
 };
 
 // A uniformly drawn permutation of 0..n-1 (n >= 2) with no element in its place: Fisher-Yates
@@ -39,9 +42,10 @@ inline constexpr const char* NoOtherSessionToPair = "fewer than 2 sessions";
 // replicates permutations of observer 2's sessions without a fixed point (each session of
 // observer 1 meets another session's events), drawn by a seeded std::mt19937_64 through
 // TUnitDraw, so the same study, options and seed give the same null on every machine. Each is
-// aligned and fitted as the run itself (same tolerance, weights and tie rule).
+// aligned and fitted as the run itself (same tolerance, weights and tie rule). keepMargins:
+// keep every permutation's margins.
 TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
                                       std::optional<double> observedKappa, int replicates,
-                                      std::uint64_t seed = 1);
+                                      std::uint64_t seed = 1, bool keepMargins = false);
 
 } // namespace varnik

@@ -214,4 +214,24 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
     return row;
 }
 
+void PoolTimedFigures(const std::vector<TStudyRow>& rows, TStudyRow& pooled) {
+    std::int64_t paired = 0;
+    std::int64_t events = 0;
+    std::optional<double> tolerance;
+    bool oneTolerance = true;
+    for (const TStudyRow& row : rows) {
+        if (!IsPooled(row.Status) || !row.PairedEvents)
+            continue;
+        paired += *row.PairedEvents;
+        events += row.Events1.value_or(0) + row.Events2.value_or(0);
+        if (tolerance && row.ToleranceSeconds != tolerance)
+            oneTolerance = false;
+        tolerance = row.ToleranceSeconds;
+    }
+    if (events > 0)
+        pooled.ProportionPaired = static_cast<double>(paired) / static_cast<double>(events);
+    if (oneTolerance)
+        pooled.ToleranceSeconds = tolerance;
+}
+
 } // namespace varnik

@@ -41,4 +41,8 @@ struct TStudyShape {
 TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
                          const TBootstrapOptions& bootstrap, const std::locale& collation);
 
+// A timed study's pooled row: the share of events paired over the pooled pairs (their paired
+// events over their events), and their tolerance when they all share one.
+void PoolTimedFigures(const std::vector<TStudyRow>& rows, TStudyRow& pooled);
+
 } // namespace varnik

@@ -21,6 +21,7 @@ namespace varnik {
 namespace {
 
 const char* const NeededColumns = "id, file1 and file2";
+const char* const NeededTimedColumns = "id and source";
 
 [[noreturn]] void Fail(const std::string& path, int line, const std::string& message) {
     throw StudyError(path + ":" + std::to_string(line) + ": " + message);
@@ -30,24 +31,31 @@ struct THeader {
     std::size_t Id = 0, File1 = 0, File2 = 0;
 };
 
-THeader ReadHeader(const std::string& path, const TCsvRecord& header) {
+// A timed manifest needs id and source; the file columns are left at 0, unused.
+THeader ReadHeader(const std::string& path, const TCsvRecord& header, bool timed) {
     std::map<std::string, std::size_t> where;
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
         const std::string& name = header.Fields[i];
         if (!where.emplace(name, i).second)
             Fail(path, header.Line, "the header names the column \"" + name + "\" twice");
-        if (std::find(StudyColumns.begin(), StudyColumns.end(), name) != StudyColumns.end())
+        if (std::find(StudyColumns.begin(), StudyColumns.end(), name) != StudyColumns.end() ||
+            (timed && std::find(TimedStudyColumns.begin(), TimedStudyColumns.end(), name) !=
+                          TimedStudyColumns.end()))
             Fail(path, header.Line,
                  "the column \"" + name + "\" has the name of a result column; rename it");
     }
     THeader columns;
-    for (auto [name, index] : {std::pair{"id", &columns.Id}, std::pair{"file1", &columns.File1},
-                               std::pair{"file2", &columns.File2}}) {
+    std::size_t source = 0;
+    const auto needed =
+        timed ? std::vector{std::pair{"id", &columns.Id}, std::pair{"source", &source}}
+              : std::vector{std::pair{"id", &columns.Id}, std::pair{"file1", &columns.File1},
+                            std::pair{"file2", &columns.File2}};
+    for (auto [name, index] : needed) {
         const auto found = where.find(name);
         if (found == where.end())
             Fail(path, header.Line,
                  std::string("the header has no column \"") + name + "\" (it needs " +
-                     NeededColumns + ")");
+                     (timed ? NeededTimedColumns : NeededColumns) + ")");
         *index = found->second;
     }
     return columns;
@@ -99,10 +107,12 @@ TStudyPlan ReadManifest(const std::string& path) {
              std::string("the manifest is empty; its first line must be a header with "
                          "the columns ") +
                  NeededColumns);
-    const THeader columns = ReadHeader(path, records.front());
+    const bool timed = IsTimedHeader(records.front().Fields);
+    const THeader columns = ReadHeader(path, records.front(), timed);
     const fs::path folder = fs::path(path).parent_path();
     TStudyPlan plan;
     plan.Columns = records.front().Fields;
+    plan.Timed = timed;
     std::map<std::string, int> idLines;
     for (std::size_t r = 1; r < records.size(); ++r) {
         TCsvRecord& record = records[r];
@@ -118,6 +128,15 @@ TStudyPlan ReadManifest(const std::string& path) {
         if (const auto [found, added] = idLines.emplace(pair.Id, record.Line); !added)
             Fail(path, record.Line,
                  "the id \"" + pair.Id + "\" was given on line " + std::to_string(found->second));
+        if (timed) {
+            std::string problem;
+            pair.Timed = TimedPairOf(plan.Columns, record.Fields, folder.string(), problem);
+            if (!pair.Timed)
+                Fail(path, record.Line, problem);
+            pair.Values = std::move(record.Fields);
+            plan.Pairs.push_back(std::move(pair));
+            continue;
+        }
         for (auto [column, name] :
              {std::pair{columns.File1, "file1"}, std::pair{columns.File2, "file2"}}) {
             if (record.Fields[column].empty())

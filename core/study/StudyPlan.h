@@ -1,10 +1,12 @@
 #pragma once
 // The pairs of a study: read from a manifest (a CSV table with the columns id, file1, file2
-// and any others, carried through to the results) or found in two folders of equally
-// named files.
+// and any others, carried through to the results; or, for timed data, id and source with the
+// selector columns of TimedManifest.h) or found in two folders of equally named files.
 
 #include "core/base/Errors.h"
+#include "core/study/TimedManifest.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,14 @@ struct TStudyPair {
     // Why the id cannot name the pair's report folder (ReportFolderProblem); empty when it
     // can. The pair still runs; only its report folder is not written.
     std::string FolderProblem;
+    // A timed manifest's pair: its sources and selectors (File1 and File2 are empty).
+    std::optional<TTimedPairSources> Timed;
 };
 
 struct TStudyPlan {
     std::vector<std::string> Columns; // id, file1, file2 and others, as the manifest orders them
     std::vector<TStudyPair> Pairs;
+    bool Timed = false; // read from a timed manifest: every pair has its Timed
 };
 
 // A manifest or a folder that cannot be used; the text names the file and the line, e.g.
@@ -43,7 +48,8 @@ std::string ReportFolderProblem(const std::string& id);
 // Throws FileError when the manifest cannot be read and StudyError for a malformed one: no
 // header, a missing or repeated column, a column named like a result column, a record
 // with a different number of fields, an empty or repeated id or the id "pooled" (the name
-// of the table's last row), an empty file name, no pairs at all. An id that cannot name a
+// of the table's last row), an empty file name or source, a selector value the selector
+// does not take, no pairs at all. An id that cannot name a
 // folder is kept, with its FolderProblem.
 TStudyPlan ReadManifest(const std::string& path);
 

@@ -77,4 +77,21 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
             Cell(row.KappaRescaled)};
 }
 
+std::vector<std::string_view> ResultColumns(bool timed) {
+    std::vector<std::string_view> columns(StudyColumns.begin(), StudyColumns.end());
+    if (timed)
+        columns.insert(columns.end(), TimedStudyColumns.begin(), TimedStudyColumns.end());
+    return columns;
+}
+
+std::vector<TStudyCell> ResultCells(const TStudyRow& row, bool timed) {
+    const auto cells = ResultCells(row);
+    std::vector<TStudyCell> all(cells.begin(), cells.end());
+    if (timed) {
+        all.push_back(Cell(row.ToleranceSeconds));
+        all.push_back(Cell(row.ProportionPaired));
+    }
+    return all;
+}
+
 } // namespace varnik

@@ -49,6 +49,11 @@ inline constexpr std::array<std::string_view, 17> StudyColumns{"status",
                                                                "null_p",
                                                                "kappa_rescaled_to_null"};
 
+// The columns a timed study's table adds after StudyColumns: the tolerance the pair was
+// aligned with and the share of both observers' events that found a partner within it.
+inline constexpr std::array<std::string_view, 2> TimedStudyColumns{"tolerance_seconds",
+                                                                   "proportion_paired"};
+
 // One cell of an agreement matrix: Cell = a * (MaxCodes + 1) + b for file-1 code a and
 // file-2 code b (nil 0), as in the run's tallies.
 struct TCountCell {
@@ -79,6 +84,11 @@ struct TStudyRow {
     std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
     bool MarkedBelow = false;
 
+    // A timed pair's tolerance (seconds), its events in a paired column and their share of
+    // Events1 + Events2.
+    std::optional<double> ToleranceSeconds, ProportionPaired;
+    std::optional<std::int64_t> PairedEvents;
+
     // What the pooled figures need of an ok pair: its agreement matrix over its codes,
     // only the cells that are not 0 (a study keeps one per pair).
     std::vector<std::string> Codes; // K names in code-index order
@@ -98,5 +108,12 @@ using TStudyCell = std::variant<std::monostate, std::string, std::int64_t, doubl
 // The row's values in the result columns, StudyColumns' order: message is text also when
 // empty, kappa_text is nothing when there is no kappa.
 std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row);
+
+// The result columns of a study's table: StudyColumns, then for a timed study
+// TimedStudyColumns.
+std::vector<std::string_view> ResultColumns(bool timed);
+
+// The row's values in ResultColumns(timed).
+std::vector<TStudyCell> ResultCells(const TStudyRow& row, bool timed);
 
 } // namespace varnik

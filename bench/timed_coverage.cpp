@@ -1,0 +1,213 @@
+// How often a timed study's session bootstrap interval covers the true kappa. Not a test: it
+// prints the figures docs/timed.md quotes, so anyone can rerun them.
+//   timed_coverage [--studies N] [--seed X]
+// Each simulated study runs through the road of varnik-cli timed --report-dir (the timed run,
+// then the bootstrap over sessions with its defaults), from timed events made in memory.
+
+#include "core/run/TimedChance.h"
+#include "core/run/TimedRun.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace varnik;
+
+// The known process. A session is a true stream of Length events, codes uniform over Codes,
+// the gaps between onsets exponential with mean Gap seconds. Each observer sees every event
+// with chances of coding another code (Substitution), missing it (Deletion) and adding an
+// event of its own after it (Insertion, at a uniform point of the gap to the next event); an
+// event seen is placed at its true onset plus a normal error of SD Jitter seconds. Observers do
+// better in some sessions than in others: each observer's three chances move together in a
+// session, on the logit scale, by Sigma times a standard normal draw z, and its Jitter is
+// scaled by exp(Sigma z / 2).
+struct TProcess {
+    int Sessions = 20;
+    int MinLength = 20;
+    int MaxLength = 60;
+    int Codes = 5;
+    double Gap = 3.0;
+    double Jitter = 0.5;
+    double Substitution = 0.10;
+    double Deletion = 0.05;
+    double Insertion = 0.05;
+    double Sigma = 0.0;
+};
+
+constexpr double Tolerance = 2.0; // the default of varnik-cli timed
+
+double Logistic(double x) {
+    return 1.0 / (1.0 + std::exp(-x));
+}
+double Logit(double p) {
+    return std::log(p / (1.0 - p));
+}
+
+class TSimulator {
+public:
+    explicit TSimulator(std::uint64_t seed) : engine_(seed) {}
+
+    TTimedStudy Study(const TProcess& process) {
+        TTimedStudy study;
+        for (int c = 0; c < process.Codes; ++c)
+            study.Codes.push_back(std::string(1, static_cast<char>('A' + c)));
+        for (int s = 0; s < process.Sessions; ++s) {
+            TTimedSession session;
+            session.Name = std::to_string(s + 1);
+            session.ObserverNames = {"first", "second"};
+            const std::vector<std::pair<double, int>> truth = Stream(process);
+            for (std::size_t o = 0; o < 2; ++o)
+                session.Events[o] = Observe(truth, process, process.Sigma * Normal(), study.Codes);
+            study.Sessions.push_back(std::move(session));
+        }
+        return study;
+    }
+
+private:
+    double Uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+    double Normal() { return std::normal_distribution<double>(0.0, 1.0)(engine_); }
+    double Exponential(double mean) {
+        return std::exponential_distribution<double>(1.0 / mean)(engine_);
+    }
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
+
+    // The true events: (onset, code) in order of onset.
+    std::vector<std::pair<double, int>> Stream(const TProcess& process) {
+        const int length = process.MinLength + Below(process.MaxLength - process.MinLength + 1);
+        std::vector<std::pair<double, int>> events;
+        double onset = 0.0;
+        for (int e = 0; e < length; ++e) {
+            onset += Exponential(process.Gap);
+            events.emplace_back(onset, Below(process.Codes));
+        }
+        return events;
+    }
+
+    std::vector<TTimedEvent> Observe(const std::vector<std::pair<double, int>>& truth,
+                                     const TProcess& process, double shift,
+                                     const std::vector<std::string>& codes) {
+        const double substitution = Logistic(Logit(process.Substitution) + shift);
+        const double deletion = Logistic(Logit(process.Deletion) + shift);
+        const double insertion = Logistic(Logit(process.Insertion) + shift);
+        const double jitter = process.Jitter * std::exp(shift / 2.0);
+        std::vector<TTimedEvent> seen;
+        for (std::size_t e = 0; e < truth.size(); ++e) {
+            const auto [onset, code] = truth[e];
+            if (Uniform() >= deletion) {
+                int coded = code;
+                if (Uniform() < substitution) {
+                    coded = Below(process.Codes - 1);
+                    coded += coded >= code ? 1 : 0;
+                }
+                seen.push_back({codes[static_cast<std::size_t>(coded)],
+                                std::max(0.0, onset + jitter * Normal()),
+                                {},
+                                {},
+                                {}});
+            }
+            if (Uniform() < insertion) {
+                const double next = e + 1 < truth.size() ? truth[e + 1].first : onset + process.Gap;
+                seen.push_back({codes[static_cast<std::size_t>(Below(process.Codes))],
+                                onset + Uniform() * (next - onset),
+                                {},
+                                {},
+                                {}});
+            }
+        }
+        std::stable_sort(seen.begin(), seen.end(), [](const TTimedEvent& a, const TTimedEvent& b) {
+            return a.Onset < b.Onset;
+        });
+        return seen;
+    }
+
+    std::mt19937_64 engine_;
+};
+
+TTimedRunResult Run(const TTimedStudy& study) {
+    TTimedRunOptions options;
+    options.Tolerance = Tolerance;
+    TNotesCounter notes;
+    return RunTimedStudy(study, options, notes);
+}
+
+// The true kappa of a process: the kappa of one very large study from it.
+double TrueKappa(const TProcess& process, std::uint64_t seed) {
+    TProcess large = process;
+    large.Sessions = 20000;
+    TSimulator simulator(seed);
+    return Run(simulator.Study(large)).Summary.Kappa.value_or(NAN);
+}
+
+struct TProportion {
+    int Hits = 0;
+    int Trials = 0;
+    void Add(bool hit) {
+        Hits += hit ? 1 : 0;
+        ++Trials;
+    }
+    double Value() const { return Trials ? static_cast<double>(Hits) / Trials : NAN; }
+    double Error() const {
+        const double p = Value();
+        return Trials ? std::sqrt(p * (1.0 - p) / Trials) : NAN;
+    }
+};
+
+void Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed) {
+    const double truth = TrueKappa(process, seed ^ 0x9E3779B97F4A7C15ull);
+    TSimulator simulator(seed);
+    TProportion covered;
+    TProportion below; // the interval lies wholly below the true kappa
+    double width = 0.0;
+    for (int i = 0; i < studies; ++i) {
+        const TTimedRunResult run = Run(simulator.Study(process));
+        TBootstrapOptions options; // 2000 replicates, 0.95, as varnik-cli timed
+        options.Seed = seed + static_cast<std::uint64_t>(i);
+        const TKappaInterval interval = BootstrapSessions(run, options);
+        covered.Add(interval.Defined && interval.Low <= truth && truth <= interval.High);
+        below.Add(interval.Defined && interval.High < truth);
+        width += interval.Defined ? interval.High - interval.Low : 0.0;
+    }
+    std::printf("%-36s %8.4f %7.3f (%.3f) %7.3f %11.3f\n", name, truth, covered.Value(),
+                covered.Error(), below.Value(), width / studies);
+}
+
+std::uint64_t Number(const char* text) {
+    return std::strtoull(text, nullptr, 10);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int studies = 400;
+    std::uint64_t seed = 30;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--studies")
+            studies = static_cast<int>(Number(argv[i + 1]));
+        else if (name == "--seed")
+            seed = Number(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "Usage: timed_coverage [--studies N] [--seed X]\n");
+            return 2;
+        }
+    }
+    std::printf("Coverage of the 95 %% session interval (2000 replicates), T = 2 s, %d studies "
+                "per scenario; Monte-Carlo standard error in parentheses\n",
+                studies);
+    std::printf("%-36s %8s %15s %7s %11s\n", "scenario", "true k", "coverage", "below",
+                "mean width");
+    TProcess process;
+    Coverage("sessions alike (sigma 0), 20 sessions", process, studies, seed);
+    process.Sigma = 1.0;
+    Coverage("session quality sigma 1, 20 sessions", process, studies, seed + 1);
+    process.Sessions = 8;
+    Coverage("session quality sigma 1, 8 sessions", process, studies, seed + 2);
+    return 0;
+}

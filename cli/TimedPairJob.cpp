@@ -1,0 +1,156 @@
+#include "cli/TimedPairJob.h"
+
+#include "cli/StudyPairJob.h"
+#include "core/agreement/KappaNull.h"
+#include "core/base/Errors.h"
+#include "core/run/TimedChance.h"
+#include "core/run/TimedRun.h"
+#include "import/ImportSources.h"
+#include "report/TimedReport.h"
+
+#include <numeric>
+
+namespace varnik::cli {
+namespace {
+
+import::TImportSelectors SelectorsOf(const TTimedPairSources& pair){
+    import::TImportSelectors selectors;
+selectors.Observations = pair.Observations;
+selectors.PairBy = pair.PairBy;
+selectors.Subject = pair.Subject;
+if (!pair.StateEvents.empty())
+    selectors.StateEvents = pair.StateEvents;
+selectors.WithModifiers = pair.WithModifiers;
+selectors.Tiers = pair.Tiers;
+selectors.Observers = pair.Observers;
+return selectors;
+} // namespace
+
+TTimedRunOptions RunOptionsOf(const TTimedPairSources& pair, const TBatchOptions& options,
+                              bool writesReport) {
+    TTimedRunOptions run;
+    run.Tolerance = pair.Tolerance.value_or(options.Tolerance.value_or(DefaultToleranceSeconds));
+    run.Preset = options.Pair.Preset;
+    run.Analysis = options.Pair.Analysis;
+    run.KeepAlignments = writesReport;
+    return run;
+}
+
+// The figures of a run that reached its kappa (defined or 0/0).
+void TakeFigures(const TTimedRunResult& run, TStudyRow& row) {
+    row.Sessions = static_cast<std::int64_t>(run.Sessions.size());
+    row.Events1 = std::accumulate(
+        run.Sessions.begin(), run.Sessions.end(), std::int64_t{0},
+        [](std::int64_t sum, const TTimedSessionResult& s) { return sum + s.Events1; });
+    row.Events2 = std::accumulate(
+        run.Sessions.begin(), run.Sessions.end(), std::int64_t{0},
+        [](std::int64_t sum, const TTimedSessionResult& s) { return sum + s.Events2; });
+    TakeSummaryFigures(run.Summary, row);
+    row.ToleranceSeconds = run.Tolerance;
+    row.PairedEvents = run.Onsets.PairedEvents;
+    row.ProportionPaired = run.Onsets.ProportionPaired;
+    // Codes[0] is the nil code.
+    row.Codes.assign(run.Codes.begin() + (run.Codes.empty() ? 0 : 1), run.Codes.end());
+    row.Counts = NonzeroCells(run.Counts, run.CodeCount);
+}
+
+void TakeInterval(const TKappaInterval& interval, TStudyRow& row) {
+    if (interval.Defined) {
+        row.CiLow = interval.Low;
+        row.CiHigh = interval.High;
+        row.Replicates.assign(interval.Sorted.begin(), interval.Sorted.end());
+    }
+    if (row.Message.empty())
+        row.Message = IntervalMessage(interval, TBootstrapUnit::Session);
+}
+
+void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRow& row) {
+    if (null.Mean) {
+        // The rescaled kappa as a segment pair's null gives it.
+        TKappaNull figures;
+        SummariseNull(null.Kappas, run.Summary.Kappa, figures);
+        row.NullMean = null.Mean;
+        row.NullP = null.PValue;
+        row.KappaRescaled = figures.Rescaled;
+    }
+    row.NullMargins = NullFigures(null.Margins, run.CodeCount);
+}
+
+void WriteFolder(const report::TTimedReport& report, const TStudyPair& pair,
+                 const std::string& folder, TStudyRow& row) {
+    std::string problem;
+    if (!pair.FolderProblem.empty()) {
+        problem = "No report folder: " + WithFinalPeriod(pair.FolderProblem);
+    } else {
+        try {
+            report::ReplaceTimedReportFolder(report, folder);
+            row.ReportWritten = true;
+            return;
+        } catch (const FileError& error) {
+            problem = WithFinalPeriod(error.what());
+        }
+    }
+    row.Status = TStudyStatus::Unwritable;
+    row.Message = row.Message.empty() ? problem : row.Message + " " + problem;
+}
+
+} // namespace varnik::cli
+
+TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options,
+                            const std::string& reportFolder) {
+    TStudyRow row;
+    row.Id = pair.Id;
+    row.Values = pair.Values;
+    const TTimedPairSources& sources = *pair.Timed;
+    const import::TImportResult imported =
+        import::ImportSources(sources.Sources, SelectorsOf(sources));
+    if (imported.HasErrors()) {
+        row.Status = TStudyStatus::Unreadable;
+        for (const import::TImportProblem& problem : imported.Problems) {
+            if (problem.Severity == TSeverity::Error) {
+                row.Message = import::ImportProblemLine(problem);
+                break;
+            }
+        }
+        return row;
+    }
+    // A warning is the first line varnik-cli timed writes on standard error.
+    if (!imported.Problems.empty())
+        row.Message = import::ImportProblemLine(imported.Problems.front());
+    const TTimedRunOptions run = RunOptionsOf(sources, options, !reportFolder.empty());
+    TNotesCounter notes;
+    TTimedRunResult result;
+    try {
+        result = RunTimedStudy(imported.Study, run, notes);
+    } catch (const VarnikError& error) {
+        row.Status = TStudyStatus::Rejected;
+        row.Message = WithFinalPeriod(error.what());
+        return row;
+    }
+    TakeFigures(result, row);
+    report::TTimedReport report;
+    report.Study = &imported.Study;
+    report.Run = &result;
+    const TBootstrapOptions& bootstrap = options.Pair.Bootstrap;
+    if (bootstrap.Replicates > 0) {
+        TBootstrapOptions kept = bootstrap;
+        kept.KeepReplicates = true; // for the study's screen
+        report.Interval = BootstrapSessions(result, kept);
+        TakeInterval(*report.Interval, row);
+    }
+    if (options.Pair.NullReplicates > 0) {
+        report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
+                                           options.Pair.NullReplicates, bootstrap.Seed, true);
+        TakeNull(*report.Null, result, row);
+    }
+    if (!result.Kappa.Defined()) {
+        row.Status = TStudyStatus::Undefined;
+        row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" +
+                      result.Summary.UndefinedReason + "); the pair's matrix is pooled.";
+    }
+    if (!reportFolder.empty())
+        WriteFolder(report, pair, reportFolder, row);
+    return row;
+}
+
+} // namespace varnik::cli

@@ -1,0 +1,100 @@
+#include "core/study/TimedManifest.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace varnik {
+namespace {
+
+bool Has(const std::vector<std::string>& header, std::string_view name) {
+    return std::find(header.begin(), header.end(), name) != header.end();
+}
+
+// The row's value in the named column; empty when the manifest has no such column.
+std::string Cell(const std::vector<std::string>& header, const std::vector<std::string>& fields,
+                 std::string_view name) {
+    const auto found = std::find(header.begin(), header.end(), name);
+    const auto at = static_cast<std::size_t>(found - header.begin());
+    return found == header.end() || at >= fields.size() ? std::string() : fields[at];
+}
+
+std::string Resolve(const std::string& folder, const std::string& name) {
+    const fs::path file(name);
+    return file.is_absolute() ? name : (fs::path(folder) / file).string();
+}
+
+// The one or two values of a selector given twice on the command line (observation1 and
+// observation2, ...), empty cells left out.
+std::vector<std::string> Pair(const std::vector<std::string>& header,
+                              const std::vector<std::string>& fields, const std::string& stem) {
+    std::vector<std::string> values;
+    for (const char* n : {"1", "2"}) {
+        if (std::string value = Cell(header, fields, stem + n); !value.empty())
+            values.push_back(std::move(value));
+    }
+    return values;
+}
+
+std::string Takes(const std::string& column, const std::string& value, const char* allowed) {
+    return column + " is \"" + value + "\"; it takes " + allowed;
+}
+
+} // namespace
+
+bool IsTimedHeader(const std::vector<std::string>& header) {
+    return Has(header, "source") && !Has(header, "file1") && !Has(header, "file2");
+}
+
+std::optional<double> SecondsFromText(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& header,
+                                             const std::vector<std::string>& fields,
+                                             const std::string& folder, std::string& problem) {
+    TTimedPairSources pair;
+    const std::string source = Cell(header, fields, "source");
+    if (source.empty()) {
+        problem = "source is empty";
+        return std::nullopt;
+    }
+    pair.Sources.push_back(Resolve(folder, source));
+    if (const std::string second = Cell(header, fields, "source2"); !second.empty())
+        pair.Sources.push_back(Resolve(folder, second));
+    pair.Observations = Pair(header, fields, "observation");
+    pair.Tiers = Pair(header, fields, "tier");
+    pair.Observers = Pair(header, fields, "observer");
+    pair.Subject = Cell(header, fields, "subject");
+    pair.PairBy = Cell(header, fields, "pair_by");
+    if (!pair.PairBy.empty() && pair.PairBy != "media")
+        problem = Takes("pair_by", pair.PairBy, "media or nothing");
+    pair.StateEvents = Cell(header, fields, "state_events");
+    if (!pair.StateEvents.empty() && pair.StateEvents != "start" &&
+        pair.StateEvents != "start-stop")
+        problem = Takes("state_events", pair.StateEvents, "start, start-stop or nothing");
+    const std::string modifiers = Cell(header, fields, "with_modifiers");
+    if (modifiers == "yes")
+        pair.WithModifiers = true;
+    else if (!modifiers.empty() && modifiers != "no")
+        problem = Takes("with_modifiers", modifiers, "yes, no or nothing");
+    if (const std::string tolerance = Cell(header, fields, "tolerance"); !tolerance.empty()) {
+        pair.Tolerance = SecondsFromText(tolerance);
+        if (!pair.Tolerance)
+            problem = Takes("tolerance", tolerance,
+                            "seconds, a number of at least 0 written with \".\", or nothing");
+    }
+    if (!problem.empty())
+        return std::nullopt;
+    return pair;
+}
+
+} // namespace varnik

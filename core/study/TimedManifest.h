@@ -1,0 +1,42 @@
+#pragma once
+// A timed study's manifest: instead of two event files, each row names the timed source(s)
+// of one pair (BORIS, ELAN, tidy tables) and what to take from them, with the selectors of
+// varnik-cli timed as columns: source, source2, observation1, observation2, pair_by, subject,
+// state_events, with_modifiers, tier1, tier2, observer1, observer2 and tolerance. A header with
+// the column "source" and neither "file1" nor "file2" makes a manifest timed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnik {
+
+// The sources and selectors of one timed pair, as its row gives them.
+struct TTimedPairSources {
+    std::vector<std::string> Sources;      // source, then source2 when given; paths resolved
+    std::vector<std::string> Observations; // observation1, observation2 when not empty
+    std::vector<std::string> Tiers;        // tier1, tier2 when not empty
+    std::vector<std::string> Observers;    // observer1, observer2 when not empty
+    std::string PairBy;                    // "" or "media"
+    std::string Subject;
+    std::string StateEvents; // "" (the import's default), "start" or "start-stop"
+    bool WithModifiers = false;
+    std::optional<double> Tolerance; // seconds; nothing: the batch's --tolerance
+};
+
+// Whether a manifest's header makes it timed: it has "source" and neither "file1" nor
+// "file2" (a classic manifest may carry a column "source" through).
+bool IsTimedHeader(const std::vector<std::string>& header);
+
+// Seconds written with "." whatever the locale, finite and at least 0; nothing otherwise.
+std::optional<double> SecondsFromText(std::string_view text);
+
+// The row's sources and selectors; header: the manifest's columns, folder: where relative
+// sources are taken from. Sets problem (a clause such as "source is empty") and returns
+// nothing for a value the selector does not take.
+std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& header,
+                                             const std::vector<std::string>& fields,
+                                             const std::string& folder, std::string& problem);
+
+} // namespace varnik
