@@ -68,6 +68,8 @@ private:
     std::vector<std::int32_t> Hi_;       // per row: last column within the tolerance
     std::vector<std::int64_t> RowStart_; // per row: where its stored cells begin
     std::vector<std::int64_t> Gain_;     // stored cells (see the .cpp)
+    std::vector<std::int32_t> Gain32_;   // the same on the vector path, where G fits 32 bits
+    std::vector<std::uint8_t> Codes2_;   // observer 2's codes and room to read past them
     std::vector<std::uint8_t> Move_;     // the move into each stored cell but the first
 };
 
