@@ -2,7 +2,9 @@
 // observers' onsets about 1 s apart on average and a tolerance of 5 s (about 10 events of the
 // other observer within it), against the whole classic job on 1,000,000 events. The timed
 // run should take at most 0.5 s of processor time, and the memory it adds to the study at
-// most a few times the study's own size (printed before the timings).
+// most a few times the study's own size (printed before the timings). The band's fill on
+// the scalar path against the vector one, in the run and alone (with the traceback): on that
+// study, and on one session with a tolerance beyond it, where the band is the whole matrix.
 
 #include "bench/FilePairGenerator.h"
 #include "bench/RatioReporter.h"
@@ -84,6 +86,13 @@ void TimedRun(benchmark::State& run) {
         benchmark::DoNotOptimize(result.Kappa.Expected);
     }
     run.counters["band_per_event"] = static_cast<double>(cells) / StudyEvents;
+}
+
+// The same run with the band filled by the scalar loop alone.
+void TimedRunScalarFill(benchmark::State& run) {
+    varnik::ForceFillPath(varnik::TFillPath::Scalar);
+    TimedRun(run);
+    varnik::ForceFillPath(std::nullopt);
 }
 
 void ClassicJob(benchmark::State& run) {
@@ -199,6 +208,8 @@ int main(int argc, char** argv) {
     using varnik::bench::TRatioTarget;
     PrintMemory();
     benchmark::RegisterBenchmark("timed/1M_events", TimedRun)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("timed/1M_events/scalar_fill", TimedRunScalarFill)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("job/1M_events", ClassicJob)->Unit(benchmark::kMillisecond);
     using varnik::TFillPath;
     for (const bool whole : {false, true}) {
@@ -214,6 +225,8 @@ int main(int argc, char** argv) {
         {{"timed 1M events / 0.5 s budget", "timed/1M_events", "", TRatioTarget::AtMost, 0.5},
          {"timed 1M events / classic 1M-event job", "timed/1M_events", "job/1M_events",
           TRatioTarget::AtMost, 10.0},
+         {"timed 1M events: scalar fill / fastest fill", "timed/1M_events/scalar_fill",
+          "timed/1M_events", TRatioTarget::AtLeast, 1.0},
          {"fill 1M events: scalar / avx2", "fill/1M_events/scalar", "fill/1M_events/avx2",
           TRatioTarget::AtLeast, 1.0},
          {"fill 5,000 whole matrix: scalar / avx2", "fill/5000_whole_matrix/scalar",
