@@ -54,8 +54,10 @@ struct TTimedAlignment {
     std::int64_t BandCells = 0;        // cells filled: pairs of events within the tolerance
 };
 
-// Fills the band and traces one least-cost alignment back. Keeps its buffers between
-// sessions, so aligning many sessions allocates only when one is larger than any before.
+// Fills the band (by the vector path where the processor has one and the session's gains
+// fit its lanes; the same result on every path) and traces one least-cost alignment back.
+// Keeps its buffers between sessions, so aligning many sessions allocates only when one is
+// larger than any before.
 class TTimedAligner {
 public:
     // Throws RangeError for a code index above 25, a tie rule outside 0..3, a negative

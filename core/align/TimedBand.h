@@ -37,8 +37,8 @@ template <typename TGain> struct TBand {
     }
 };
 
-// Gains G-steps by the codes of a pair: row a holds W[a][b] - W[a][0] - W[0][b] for b =
-// 0..25, then zeros up to 32 entries, so a vector path can look a row up by permutation.
+// The gain of a diagonal step by the codes it pairs: row a holds W[a][b] - W[a][0] - W[0][b]
+// for b = 0..25, then zeros up to 32 entries, so a vector path looks a row up by permutation.
 constexpr int GainRowEntries = 32;
 template <typename TGain> struct TGains { alignas(32) TGain Rows[MaxCodes + 1][GainRowEntries]; };
 
