@@ -2,17 +2,23 @@
 // observers' onsets about 1 s apart on average and a tolerance of 5 s (about 10 events of the
 // other observer within it), against the whole classic job on 1,000,000 events. The timed
 // run should take at most 0.5 s of processor time, and the memory it adds to the study at
-// most a few times the study's own size (printed before the timings).
+// most a few times the study's own size (printed before the timings). The band's fill on
+// the scalar path against the vector one, in the run and alone (with the traceback): on that
+// study, and on one session with a tolerance beyond it, where the band is the whole matrix.
 
 #include "bench/FilePairGenerator.h"
 #include "bench/RatioReporter.h"
 #include "bench/WholeJob.h"
 
+#include "core/align/AlignFill.h"
+#include "core/align/TimedAlignment.h"
+#include "core/align/Weights.h"
 #include "core/run/TimedRun.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <string>
@@ -82,6 +88,13 @@ void TimedRun(benchmark::State& run) {
     run.counters["band_per_event"] = static_cast<double>(cells) / StudyEvents;
 }
 
+// The same run with the band filled by the scalar loop alone.
+void TimedRunScalarFill(benchmark::State& run) {
+    varnik::ForceFillPath(varnik::TFillPath::Scalar);
+    TimedRun(run);
+    varnik::ForceFillPath(std::nullopt);
+}
+
 void ClassicJob(benchmark::State& run) {
     static const varnik::bench::TGeneratedPair pair = [] {
         varnik::bench::TPairShape shape;
@@ -96,6 +109,62 @@ void ClassicJob(benchmark::State& run) {
             break;
         }
     }
+}
+
+// One observer's events as the aligner takes them: code indexes and onsets in microseconds.
+struct TSequence {
+    std::vector<std::uint8_t> Codes;
+    std::vector<varnik::TTicks> Onsets;
+
+    varnik::TTimedSequenceView View() const { return {Codes, Onsets}; }
+};
+
+TSequence SequenceOf(const std::vector<varnik::TTimedEvent>& events,
+                     const std::vector<std::string>& codes) {
+    TSequence s;
+    for (const varnik::TTimedEvent& e : events) {
+        const auto code = std::find(codes.begin(), codes.end(), e.Code) - codes.begin();
+        s.Codes.push_back(static_cast<std::uint8_t>(code + 1));
+        s.Onsets.push_back(varnik::SecondsToTicks(e.Onset));
+    }
+    return s;
+}
+
+using TSessionPair = std::pair<TSequence, TSequence>;
+
+const std::vector<TSessionPair>& StudySequences() {
+    static const std::vector<TSessionPair> sessions = [] {
+        std::vector<TSessionPair> all;
+        for (const auto& session : Study().Sessions)
+            all.emplace_back(SequenceOf(session.Events[0], Study().Codes),
+                             SequenceOf(session.Events[1], Study().Codes));
+        return all;
+    }();
+    return sessions;
+}
+
+// The band fill and traceback alone, every session of the study or its first session with a
+// tolerance beyond it (the whole matrix, 5,000 x about 4,750 cells), on one fill path.
+void AlignSessions(benchmark::State& run, varnik::TFillPath path, bool wholeMatrix) {
+    if (!varnik::ForceFillPath(path)) {
+        run.SkipWithError("this processor has no such path");
+        return;
+    }
+    varnik::TWeightMatrix weights{};
+    varnik::ApplyWeightPreset(weights, static_cast<int>(Study().Codes.size()),
+                              *varnik::WeightPresetFromNumber(0));
+    const auto& sessions = StudySequences();
+    const std::size_t count = wholeMatrix ? 1 : sessions.size();
+    const varnik::TTicks tolerance = varnik::SecondsToTicks(wholeMatrix ? 1e9 : Tolerance);
+    varnik::TTimedAligner aligner;
+    for (auto _ : run) {
+        for (std::size_t s = 0; s < count; ++s) {
+            const varnik::TTimedAlignment a = aligner.Align(
+                sessions[s].first.View(), sessions[s].second.View(), weights, 0, tolerance);
+            benchmark::DoNotOptimize(a.Gld);
+        }
+    }
+    varnik::ForceFillPath(std::nullopt);
 }
 
 double PeakBytes() {
@@ -139,10 +208,27 @@ int main(int argc, char** argv) {
     using varnik::bench::TRatioTarget;
     PrintMemory();
     benchmark::RegisterBenchmark("timed/1M_events", TimedRun)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("timed/1M_events/scalar_fill", TimedRunScalarFill)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("job/1M_events", ClassicJob)->Unit(benchmark::kMillisecond);
+    using varnik::TFillPath;
+    for (const bool whole : {false, true}) {
+        const std::string shape = whole ? "fill/5000_whole_matrix/" : "fill/1M_events/";
+        for (const auto& [name, path] :
+             {std::pair{"scalar", TFillPath::Scalar}, std::pair{"avx2", TFillPath::Avx2}}) {
+            benchmark::RegisterBenchmark((shape + name).c_str(), AlignSessions, path, whole)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     return varnik::bench::RunWithRatios(
         argc, argv, 3,
         {{"timed 1M events / 0.5 s budget", "timed/1M_events", "", TRatioTarget::AtMost, 0.5},
          {"timed 1M events / classic 1M-event job", "timed/1M_events", "job/1M_events",
-          TRatioTarget::AtMost, 10.0}});
+          TRatioTarget::AtMost, 10.0},
+         {"timed 1M events: scalar fill / fastest fill", "timed/1M_events/scalar_fill",
+          "timed/1M_events", TRatioTarget::AtLeast, 1.0},
+         {"fill 1M events: scalar / avx2", "fill/1M_events/scalar", "fill/1M_events/avx2",
+          TRatioTarget::AtLeast, 1.0},
+         {"fill 5,000 whole matrix: scalar / avx2", "fill/5000_whole_matrix/scalar",
+          "fill/5000_whole_matrix/avx2", TRatioTarget::AtLeast, 1.0}});
 }

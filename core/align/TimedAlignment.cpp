@@ -1,6 +1,7 @@
 #include "core/align/TimedAlignment.h"
 
 #include "core/align/AlignFill.h"
+#include "core/align/TimedBand.h"
 #include "core/base/Errors.h"
 
 #include <algorithm>
@@ -55,53 +56,6 @@ std::uint8_t ChooseWithoutDiagonal(std::int64_t up, std::int64_t left, int prefe
     return static_cast<std::uint8_t>(preferred);
 }
 
-constexpr std::uint8_t MoveOf(TCandidate candidate) {
-    switch (candidate) {
-    case TCandidate::Diagonal:
-        return MoveDiagonal;
-    case TCandidate::Deletion:
-        return MoveDeletion;
-    case TCandidate::Insertion:
-        return MoveInsertion;
-    }
-    return MoveDiagonal;
-}
-
-// The least of the three candidates, the first in the rule's order among equals.
-template <int Rule>
-inline std::uint8_t Choose(std::int64_t diagonal, std::int64_t up, std::int64_t left,
-                           std::int64_t& best) {
-    constexpr auto order = TieOrders[Rule];
-    const auto cost = [&](TCandidate candidate) {
-        return candidate == TCandidate::Diagonal   ? diagonal
-               : candidate == TCandidate::Deletion ? up
-                                                   : left;
-    };
-    best = cost(order[0]);
-    std::uint8_t move = MoveOf(order[0]);
-    for (std::size_t k = 1; k < 3; ++k) {
-        const std::int64_t c = cost(order[k]);
-        if (c < best) {
-            best = c;
-            move = MoveOf(order[k]);
-        }
-    }
-    return move;
-}
-
-using TGainTable = std::array<std::array<std::int64_t, MaxCodes + 1>, MaxCodes + 1>;
-
-TGainTable GainsOf(const TWeightMatrix& w) {
-    TGainTable gains{};
-    for (int a = 0; a <= MaxCodes; ++a) {
-        for (int b = 0; b <= MaxCodes; ++b) {
-            gains[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] =
-                std::int64_t{w[a][b]} - w[a][0] - w[0][b];
-        }
-    }
-    return gains;
-}
-
 void CheckSequence(const TTimedSequenceView& s) {
     if (s.Codes.size() != s.Onsets.size() ||
         s.Codes.size() > static_cast<std::size_t>(INT32_MAX - 2))
@@ -119,76 +73,84 @@ void CheckSequence(const TTimedSequenceView& s) {
     }
 }
 
-// The cells of the band, laid out row after row, and reads of G anywhere in the matrix.
-struct TBand {
-    const std::int32_t* Lo;
-    const std::int32_t* Hi;
-    const std::int64_t* RowStart;
-    std::int64_t* Gain;
-    std::uint8_t* Move;
+using timed::TBand;
+using timed::TGains;
 
-    // G[i][j] for j >= Lo(i) - 1.
-    std::int64_t Near(int i, int j) const {
-        return Gain[RowStart[i] + (std::min(j, Hi[i]) - (Lo[i] - 1))];
+// Below this many allowed cells a row costs less by the scalar loop than by the vector one
+// (measured with bench/timed_bench on bands of about 2, 4 and 10 cells).
+constexpr int MinVectorWidth = 4;
+
+TGains<std::int64_t> GainsOf(const TWeightMatrix& w) {
+    TGains<std::int64_t> gains{};
+    for (int a = 0; a <= MaxCodes; ++a) {
+        for (int b = 0; b <= MaxCodes; ++b)
+            gains.Rows[a][b] = std::int64_t{w[a][b]} - w[a][0] - w[0][b];
     }
-    // G[i][j] for any j >= 0.
-    std::int64_t Anywhere(int i, int j) const {
-        if (j >= Lo[i] - 1)
-            return Near(i, j);
-        // The last row k <= i with Lo(k) - 1 <= j; row 0 (Lo = 1) always is one.
-        const std::int32_t* k = std::upper_bound(Lo, Lo + i + 1, j + 1) - 1;
-        return Near(static_cast<int>(k - Lo), j);
+    return gains;
+}
+
+// Whether every G of the session and every candidate compared fits 32 bits. A path into any
+// cell takes at most min(n1, n2) diagonal steps, so |G| <= min(n1, n2) * the largest |gain|,
+// and a diagonal candidate adds one gain more.
+bool FitsNarrowGains(const TGains<std::int64_t>& gains, int n1, int n2) {
+    std::int64_t largest = 0;
+    for (const auto& row : gains.Rows) {
+        for (std::int64_t gain : row)
+            largest = std::max(largest, gain < 0 ? -gain : gain);
     }
-};
+    const std::int64_t steps = std::int64_t{std::min(n1, n2)} + 1;
+    return largest <= INT32_MAX / steps;
+}
+
+TGains<std::int32_t> NarrowGains(const TGains<std::int64_t>& wide) {
+    TGains<std::int32_t> gains{};
+    for (int a = 0; a <= MaxCodes; ++a) {
+        for (int b = 0; b < timed::GainRowEntries; ++b)
+            gains.Rows[a][b] = static_cast<std::int32_t>(wide.Rows[a][b]);
+    }
+    return gains;
+}
+
+// The band on the vector path where the forced or fastest fill path is a vector one (an
+// AVX-512 processor runs the AVX2 band fill).
+bool VectorBandChosen() {
+    return PlanFill(TWeightMatrix{}, false).Path != TFillPath::Scalar &&
+           FillPathSupported(TFillPath::Avx2);
+}
 
 template <int Rule>
-void FillRows(const TBand& band, const TTimedSequenceView& first, const TTimedSequenceView& second,
-              const TGainTable& gains) {
+void FillRowsScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
+                    const TTimedSequenceView& second, const TGains<std::int64_t>& gains) {
     const int n1 = static_cast<int>(first.Codes.size());
     band.Gain[0] = 0; // row 0 keeps column 0 only
     for (int i = 1; i <= n1; ++i) {
-        const auto& gainRow = gains[first.Codes[static_cast<std::size_t>(i - 1)]];
-        const int lo = band.Lo[i];
-        const int hi = band.Hi[i];
-        std::int64_t* out = band.Gain + band.RowStart[i];
-        std::uint8_t* moves = band.Move + band.RowStart[i];
-        std::int64_t left = band.Near(i - 1, lo - 1);
-        out[0] = left;
-        std::int64_t diagonalBase = left;
-        for (int j = lo; j <= hi; ++j) {
-            const std::int64_t up = band.Near(i - 1, j);
-            const std::int64_t diagonal =
-                diagonalBase + gainRow[second.Codes[static_cast<std::size_t>(j - 1)]];
-            std::int64_t best = 0;
-            const std::uint8_t move = Choose<Rule>(diagonal, up, left, best);
-            out[j - lo + 1] = best;
-            moves[j - lo + 1] = move;
-            left = best;
-            diagonalBase = up;
-        }
+        timed::FillRowScalar<Rule>(
+            band, i, gains.Rows[first.Codes[static_cast<std::size_t>(i - 1)]], second.Codes.data());
     }
 }
 
-void FillBand(const TBand& band, const TTimedSequenceView& first, const TTimedSequenceView& second,
-              const TGainTable& gains, int tieRule) {
+void FillBandScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
+                    const TTimedSequenceView& second, const TGains<std::int64_t>& gains,
+                    int tieRule) {
     switch (tieRule) {
     case 0:
-        FillRows<0>(band, first, second, gains);
+        FillRowsScalar<0>(band, first, second, gains);
         break;
     case 1:
-        FillRows<1>(band, first, second, gains);
+        FillRowsScalar<1>(band, first, second, gains);
         break;
     case 2:
-        FillRows<2>(band, first, second, gains);
+        FillRowsScalar<2>(band, first, second, gains);
         break;
     default:
-        FillRows<3>(band, first, second, gains);
+        FillRowsScalar<3>(band, first, second, gains);
         break;
     }
 }
 
-void TraceBack(const TBand& band, const TTimedSequenceView& first, const TTimedSequenceView& second,
-               int tieRule, TTimedAlignment& result) {
+template <typename TGain>
+void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
+               const TTimedSequenceView& second, int tieRule, TTimedAlignment& result) {
     const int preferred = ForbiddenDiagonalPreference(tieRule);
     int i = static_cast<int>(first.Codes.size());
     int j = static_cast<int>(second.Codes.size());
@@ -221,6 +183,25 @@ void TraceBack(const TBand& band, const TTimedSequenceView& first, const TTimedS
         }
     }
     std::reverse(result.Columns.begin(), result.Columns.end());
+}
+
+// The filled band's alignment and distance: G[n1][n2] plus every event's omission or
+// commission weight.
+template <typename TGain>
+TTimedAlignment Outcome(const TBand<TGain>& band, const TTimedSequenceView& first,
+                        const TTimedSequenceView& second, const TWeightMatrix& weights, int tieRule,
+                        std::int64_t bandCells) {
+    TTimedAlignment result;
+    result.BandCells = bandCells;
+    TraceBack(band, first, second, tieRule, result);
+    std::int64_t gld =
+        band.Anywhere(static_cast<int>(first.Codes.size()), static_cast<int>(second.Codes.size()));
+    for (std::uint8_t a : first.Codes)
+        gld += weights[a][0];
+    for (std::uint8_t b : second.Codes)
+        gld += weights[0][b];
+    result.Gld = gld;
+    return result;
 }
 
 } // namespace
@@ -266,22 +247,28 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
             RowStart_[static_cast<std::size_t>(i)] + (hi - lo + 2);
     }
     const std::size_t cells = static_cast<std::size_t>(RowStart_[rows]);
+    const std::int64_t bandCells =
+        static_cast<std::int64_t>(cells) - static_cast<std::int64_t>(rows);
+
+    const TGains<std::int64_t> gains = GainsOf(weights);
+    if (VectorBandChosen() && FitsNarrowGains(gains, n1, n2)) {
+        constexpr std::size_t slack = timed::VectorSlack;
+        Gain32_.resize(cells + slack);
+        Move_.resize(cells + slack);
+        Codes2_.assign(second.Codes.begin(), second.Codes.end());
+        Codes2_.resize(static_cast<std::size_t>(n2) + slack, 0);
+        const TBand<std::int32_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain32_.data(),
+                                       Move_.data()};
+        timed::FillBandAvx2(band, first.Codes.data(), n1, Codes2_.data(), NarrowGains(gains),
+                            tieRule, MinVectorWidth);
+        return Outcome(band, first, second, weights, tieRule, bandCells);
+    }
     Gain_.resize(cells);
     Move_.resize(cells);
-
-    const TBand band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain_.data(), Move_.data()};
-    FillBand(band, first, second, GainsOf(weights), tieRule);
-
-    TTimedAlignment result;
-    result.BandCells = static_cast<std::int64_t>(cells) - static_cast<std::int64_t>(rows);
-    TraceBack(band, first, second, tieRule, result);
-    std::int64_t gld = band.Anywhere(n1, n2);
-    for (std::uint8_t a : first.Codes)
-        gld += weights[a][0];
-    for (std::uint8_t b : second.Codes)
-        gld += weights[0][b];
-    result.Gld = gld;
-    return result;
+    const TBand<std::int64_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain_.data(),
+                                   Move_.data()};
+    FillBandScalar(band, first, second, gains, tieRule);
+    return Outcome(band, first, second, weights, tieRule, bandCells);
 }
 
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,

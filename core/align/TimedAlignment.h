@@ -54,8 +54,10 @@ struct TTimedAlignment {
     std::int64_t BandCells = 0;        // cells filled: pairs of events within the tolerance
 };
 
-// Fills the band and traces one least-cost alignment back. Keeps its buffers between
-// sessions, so aligning many sessions allocates only when one is larger than any before.
+// Fills the band (by the vector path where the processor has one and the session's gains
+// fit its lanes; the same result on every path) and traces one least-cost alignment back.
+// Keeps its buffers between sessions, so aligning many sessions allocates only when one is
+// larger than any before.
 class TTimedAligner {
 public:
     // Throws RangeError for a code index above 25, a tie rule outside 0..3, a negative
@@ -68,6 +70,8 @@ private:
     std::vector<std::int32_t> Hi_;       // per row: last column within the tolerance
     std::vector<std::int64_t> RowStart_; // per row: where its stored cells begin
     std::vector<std::int64_t> Gain_;     // stored cells (see the .cpp)
+    std::vector<std::int32_t> Gain32_;   // the same on the vector path, where G fits 32 bits
+    std::vector<std::uint8_t> Codes2_;   // observer 2's codes and room to read past them
     std::vector<std::uint8_t> Move_;     // the move into each stored cell but the first
 };
 

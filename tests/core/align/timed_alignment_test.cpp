@@ -1,8 +1,10 @@
 // The timed alignment: the band fill checked against a plain fill over the whole matrix in
-// which the cells of events farther apart than the tolerance may not be entered diagonally
-// (random sessions up to 5,000 events, tolerances from 0 to beyond the session); with a
-// tolerance beyond the session it is the segment alignment on every fill path; and the rule
-// at exactly the tolerance, the tie orders where pairing is forbidden, and refused input.
+// which the cells of events farther apart than the tolerance may not be entered diagonally,
+// on every fill path the processor runs (random sessions up to 5,000 events, tolerances from
+// 0 to beyond the session, bands of every width around a vector chunk's, gains near the
+// 32-bit limit); with a tolerance beyond the session it is the segment alignment on every
+// fill path; and the rule at exactly the tolerance, the tie orders where pairing is
+// forbidden, and refused input.
 
 #include "core/align/AlignFill.h"
 #include "core/align/Alignment.h"
@@ -181,19 +183,43 @@ TTicks Seconds(double s) {
     return SecondsToTicks(s);
 }
 
-// Both observers' sessions, both orders of the observers, every tie rule.
+// The fill paths this processor runs; each test that forces one restores the fastest.
+std::vector<TFillPath> SupportedPaths() {
+    std::vector<TFillPath> paths;
+    for (TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+        if (FillPathSupported(path))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+struct TFastestPathAfterwards {
+    ~TFastestPathAfterwards() { ForceFillPath(std::nullopt); }
+};
+
+std::string PathName(TFillPath path) {
+    return path == TFillPath::Scalar ? "scalar" : path == TFillPath::Avx2 ? "AVX2" : "AVX-512";
+}
+
+// Every tie rule on every fill path against the reference.
 void ExpectSameAsReference(const TSession& s1, const TSession& s2, const TWeightMatrix& w,
                            TTicks tolerance, const std::string& what) {
+    const TFastestPathAfterwards restore;
     TTimedAligner aligner;
     for (int rule = 0; rule < 4; ++rule) {
         const TReferenceResult expected = ReferenceFill(s1, s2, w, rule, tolerance);
-        const TTimedAlignment got = aligner.Align(s1.View(), s2.View(), w, rule, tolerance);
-        ASSERT_EQ(got.Gld, expected.Gld) << what << ", tie rule " << rule;
-        ASSERT_TRUE(SameColumns(got.Columns, expected.Columns)) << what << ", tie rule " << rule;
         const auto diagonals =
             std::count_if(expected.Columns.begin(), expected.Columns.end(),
                           [](const TTimedColumn& c) { return c.Move == MoveDiagonal; });
-        ASSERT_EQ(got.Lcs, diagonals) << what;
+        for (TFillPath path : SupportedPaths()) {
+            ASSERT_TRUE(ForceFillPath(path));
+            const std::string where =
+                what + ", tie rule " + std::to_string(rule) + ", " + PathName(path) + " path";
+            const TTimedAlignment got = aligner.Align(s1.View(), s2.View(), w, rule, tolerance);
+            ASSERT_EQ(got.Gld, expected.Gld) << where;
+            ASSERT_TRUE(SameColumns(got.Columns, expected.Columns)) << where;
+            ASSERT_EQ(got.Lcs, diagonals) << where;
+        }
     }
 }
 
@@ -220,10 +246,7 @@ TEST(TimedAlignment, BandFillMatchesTheWholeMatrixOnLongSessions) {
         int Preset; // -1: random weights
     };
     const std::vector<TCase> cases{
-        {5000, 2.0, 0},
-        {5000, 0.0, 2},
-        {4000, 20.0, -1},
-        {1500, 1e9, 3},
+        {5000, 2.0, 0}, {5000, 0.0, 2}, {4000, 20.0, -1}, {1500, 1e9, 3}, {3000, 1e9, -1},
     };
     for (const TCase& c : cases) {
         const auto [s1, s2] = RandomSessions(random, c.Length, 4);
@@ -231,6 +254,70 @@ TEST(TimedAlignment, BandFillMatchesTheWholeMatrixOnLongSessions) {
         const std::string what =
             std::to_string(c.Length) + " events, tolerance " + std::to_string(c.Tolerance);
         ExpectSameAsReference(s1, s2, w, Seconds(c.Tolerance), what);
+    }
+}
+
+// Sessions on a grid of whole seconds built so that every row's band has a chosen number of
+// cells: observer 2 codes `perInstant` events at each second (equal onsets), observer 1 one
+// event a second, offset by half a second when no pair may be made. The widths straddle the
+// point where a row is worth a vector fill and a vector's chunk of columns; the first and
+// last rows' bands are cut by the matrix's edges.
+TEST(TimedAlignment, BandFillMatchesTheWholeMatrixForEveryWidthOfBand) {
+    std::mt19937_64 random(77);
+    TWeightMatrix allTies{}; // every gain 0: every cell is a tie of all three candidates
+    const std::vector<TWeightMatrix> weights{PresetWeights(0), PresetWeights(2), allTies,
+                                             RandomWeights(random)};
+    const std::vector<int> perInstant{1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 25};
+    for (const int per : perInstant) {
+        for (const bool apart : {false, true}) {
+            for (const double tolerance : {0.0, 1.0}) {
+                std::uniform_int_distribution<int> code(1, 3);
+                TSession s1;
+                TSession s2;
+                for (int second = 0; second < 40; ++second) {
+                    s1.Codes.push_back(static_cast<std::uint8_t>(code(random)));
+                    s1.Onsets.push_back(Seconds(second + (apart ? 0.5 : 0.0)));
+                    for (int k = 0; k < per; ++k) {
+                        s2.Codes.push_back(static_cast<std::uint8_t>(code(random)));
+                        s2.Onsets.push_back(Seconds(second));
+                    }
+                }
+                const TWeightMatrix& w = weights[static_cast<std::size_t>(per) % weights.size()];
+                const std::string what = std::to_string(per) + " events an instant" +
+                                         (apart ? ", half a second apart" : "") + ", tolerance " +
+                                         std::to_string(tolerance);
+                ExpectSameAsReference(s1, s2, w, Seconds(tolerance), what);
+                ExpectSameAsReference(s2, s1, w, Seconds(tolerance), what + ", observers swapped");
+            }
+        }
+    }
+}
+
+// Gains so large that G leaves 32 bits somewhere in the session: a vector path keeps to
+// 64 bits there, and takes 32 bits only while the deepest G and one more gain still fit.
+TEST(TimedAlignment, BandFillMatchesTheWholeMatrixWithGainsNearThe32BitLimit) {
+    constexpr int events = 1000;
+    // Omission and commission X, a match 0: a match gains -2X; a substitution 2X gains 0.
+    const std::int64_t limit = INT32_MAX / (events + 1) / 2;
+    // The least X whose deepest G, -1000 * 2X, lies below the 32-bit range.
+    const std::int64_t beyond = (std::int64_t{1} << 31) / (2 * events) + 1;
+    for (const std::int64_t x : {limit, limit + 1, beyond, std::int64_t{1} << 29}) {
+        TWeightMatrix w{};
+        for (int a = 1; a <= MaxCodes; ++a) {
+            w[a][0] = static_cast<std::int32_t>(x);
+            w[0][a] = static_cast<std::int32_t>(x);
+            for (int b = 1; b <= MaxCodes; ++b)
+                w[a][b] = a == b ? 0 : static_cast<std::int32_t>(2 * x);
+        }
+        TSession s1;
+        TSession s2;
+        for (int k = 0; k < events; ++k) {
+            s1.Codes.push_back(static_cast<std::uint8_t>(1 + k % 3));
+            s1.Onsets.push_back(Seconds(k));
+            s2.Codes.push_back(static_cast<std::uint8_t>(1 + k % 3));
+            s2.Onsets.push_back(Seconds(k));
+        }
+        ExpectSameAsReference(s1, s2, w, Seconds(20), "omission weight " + std::to_string(x));
     }
 }
 
