@@ -5,6 +5,7 @@
 // Each simulated study runs through the same road as varnik-cli --report-dir (open, check,
 // align, fit, bootstrap, null), from event files written in memory.
 
+#include "bench/Simulation.h"
 #include "core/agreement/Bootstrap.h"
 #include "core/run/PairReport.h"
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using namespace varnik::bench;
 
 using namespace varnik;
 
@@ -41,13 +44,6 @@ struct TProcess {
 
 constexpr const char* CodeNames[] = {"Alpha",   "Bravo", "Charlie", "Delta", "Echo",
                                      "Foxtrot", "Golf",  "Hotel",   "India", "Juliet"};
-
-double Logistic(double x) {
-    return 1.0 / (1.0 + std::exp(-x));
-}
-double Logit(double p) {
-    return std::log(p / (1.0 - p));
-}
 
 class TSimulator {
 public:
@@ -149,20 +145,6 @@ double TrueKappa(const TProcess& process, std::uint64_t seed) {
     return report.Summary.Kappa.value_or(NAN);
 }
 
-struct TProportion {
-    int Hits = 0;
-    int Trials = 0;
-    void Add(bool hit) {
-        Hits += hit ? 1 : 0;
-        ++Trials;
-    }
-    double Value() const { return Trials ? static_cast<double>(Hits) / Trials : NAN; }
-    double Error() const {
-        const double p = Value();
-        return Trials ? std::sqrt(p * (1.0 - p) / Trials) : NAN;
-    }
-};
-
 bool Covers(const TKappaInterval& interval, double truth) {
     return interval.Defined && interval.Low <= truth && truth <= interval.High;
 }
@@ -227,10 +209,6 @@ void Independent(int preset, int pairs, std::uint64_t seed) {
                 cohenHigh);
 }
 
-std::uint64_t Number(const char* text) {
-    return std::strtoull(text, nullptr, 10);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,11 +218,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         if (name == "--studies")
-            studies = static_cast<int>(Number(argv[i + 1]));
+            studies = static_cast<int>(OptionNumber(argv[i + 1]));
         else if (name == "--null-pairs")
-            nullPairs = static_cast<int>(Number(argv[i + 1]));
+            nullPairs = static_cast<int>(OptionNumber(argv[i + 1]));
         else if (name == "--seed")
-            seed = Number(argv[i + 1]);
+            seed = OptionNumber(argv[i + 1]);
         else {
             std::fprintf(stderr, "Usage: coverage [--studies N] [--null-pairs M] [--seed X]\n");
             return 2;

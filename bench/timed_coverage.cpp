@@ -4,6 +4,7 @@
 // Each simulated study runs through the road of varnik-cli timed --report-dir (the timed run,
 // then the bootstrap over sessions with its defaults), from timed events made in memory.
 
+#include "bench/Simulation.h"
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using namespace varnik::bench;
 
 using namespace varnik;
 
@@ -42,13 +45,6 @@ struct TProcess {
 };
 
 constexpr double Tolerance = 2.0; // the default of varnik-cli timed
-
-double Logistic(double x) {
-    return 1.0 / (1.0 + std::exp(-x));
-}
-double Logit(double p) {
-    return std::log(p / (1.0 - p));
-}
 
 class TSimulator {
 public:
@@ -145,20 +141,6 @@ double TrueKappa(const TProcess& process, std::uint64_t seed) {
     return Run(simulator.Study(large)).Summary.Kappa.value_or(NAN);
 }
 
-struct TProportion {
-    int Hits = 0;
-    int Trials = 0;
-    void Add(bool hit) {
-        Hits += hit ? 1 : 0;
-        ++Trials;
-    }
-    double Value() const { return Trials ? static_cast<double>(Hits) / Trials : NAN; }
-    double Error() const {
-        const double p = Value();
-        return Trials ? std::sqrt(p * (1.0 - p) / Trials) : NAN;
-    }
-};
-
 void Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed) {
     const double truth = TrueKappa(process, seed ^ 0x9E3779B97F4A7C15ull);
     TSimulator simulator(seed);
@@ -178,10 +160,6 @@ void Coverage(const char* name, const TProcess& process, int studies, std::uint6
                 covered.Error(), below.Value(), width / studies);
 }
 
-std::uint64_t Number(const char* text) {
-    return std::strtoull(text, nullptr, 10);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -190,9 +168,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         if (name == "--studies")
-            studies = static_cast<int>(Number(argv[i + 1]));
+            studies = static_cast<int>(OptionNumber(argv[i + 1]));
         else if (name == "--seed")
-            seed = Number(argv[i + 1]);
+            seed = OptionNumber(argv[i + 1]);
         else {
             std::fprintf(stderr, "Usage: timed_coverage [--studies N] [--seed X]\n");
             return 2;

@@ -61,16 +61,21 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
 }
 
-// The pair's report folder, or the row says why there is none: the run's own message, if
-// any, then the folder's.
-void WriteFolder(const TPairReport& report, const TStudyPair& pair, const std::string& folder,
-                 TStudyRow& row) {
+} // namespace
+
+void MarkUndefined(const std::string& reason, TStudyRow& row) {
+    row.Status = TStudyStatus::Undefined;
+    row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" + reason +
+                  "); the pair's matrix is pooled.";
+}
+
+void WritePairFolder(const TStudyPair& pair, const std::function<void()>& write, TStudyRow& row) {
     std::string problem;
     if (!pair.FolderProblem.empty()) {
         problem = "No report folder: " + WithFinalPeriod(pair.FolderProblem);
     } else {
         try {
-            report::ReplaceReportFolder(report, folder);
+            write();
             row.ReportWritten = true;
             return;
         } catch (const FileError& error) {
@@ -80,8 +85,6 @@ void WriteFolder(const TPairReport& report, const TStudyPair& pair, const std::s
     row.Status = TStudyStatus::Unwritable;
     row.Message = row.Message.empty() ? problem : row.Message + " " + problem;
 }
-
-} // namespace
 
 std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit) {
     std::string message = interval.Defined ? "" : "No interval: " + interval.Reason + ".";
@@ -123,12 +126,11 @@ TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
         return row;
     TakeFigures(report, row);
     if (!report.Summary.Kappa) {
-        row.Status = TStudyStatus::Undefined;
-        row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" +
-                      report.Summary.UndefinedReason + "); the pair's matrix is pooled.";
+        MarkUndefined(report.Summary.UndefinedReason, row);
     }
     if (!reportFolder.empty())
-        WriteFolder(report, pair, reportFolder, row);
+        WritePairFolder(
+            pair, [&] { report::ReplaceReportFolder(report, reportFolder); }, row);
     return row;
 }
 

@@ -7,6 +7,8 @@
 #include "core/study/StudyPlan.h"
 #include "core/study/StudyRow.h"
 
+#include <functional>
+
 namespace varnik::cli {
 
 // What the table says beside a pair's interval: why it is missing, or its caveats.
@@ -19,6 +21,14 @@ std::vector<float> NullFigures(const std::vector<TObservedMargins>& replicates, 
 // for none. A pair that is rejected or cannot be read gives a row that says so with the
 // single-pair run's (first) message; a pair whose report folder cannot be written (its id
 // cannot name one, or the file system refuses) gives an unwritable row that says why.
+// A pair whose kappa is 0/0: the row is undefined, says why, and its matrix is pooled.
+void MarkUndefined(const std::string& reason, TStudyRow& row);
+
+// Writes the pair's report folder through write (which throws FileError when it cannot), or
+// the row says why there is none: the run's own message, if any, then the folder's, and the
+// pair is unwritable.
+void WritePairFolder(const TStudyPair& pair, const std::function<void()>& write, TStudyRow& row);
+
 TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
                        const std::string& reportFolder);
 

@@ -76,24 +76,6 @@ void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRo
     row.NullMargins = NullFigures(null.Margins, run.CodeCount);
 }
 
-void WriteFolder(const report::TTimedReport& report, const TStudyPair& pair,
-                 const std::string& folder, TStudyRow& row) {
-    std::string problem;
-    if (!pair.FolderProblem.empty()) {
-        problem = "No report folder: " + WithFinalPeriod(pair.FolderProblem);
-    } else {
-        try {
-            report::ReplaceTimedReportFolder(report, folder);
-            row.ReportWritten = true;
-            return;
-        } catch (const FileError& error) {
-            problem = WithFinalPeriod(error.what());
-        }
-    }
-    row.Status = TStudyStatus::Unwritable;
-    row.Message = row.Message.empty() ? problem : row.Message + " " + problem;
-}
-
 } // namespace varnik::cli
 
 TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options,
@@ -144,12 +126,11 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
         TakeNull(*report.Null, result, row);
     }
     if (!result.Kappa.Defined()) {
-        row.Status = TStudyStatus::Undefined;
-        row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" +
-                      result.Summary.UndefinedReason + "); the pair's matrix is pooled.";
+        MarkUndefined(result.Summary.UndefinedReason, row);
     }
     if (!reportFolder.empty())
-        WriteFolder(report, pair, reportFolder, row);
+        WritePairFolder(
+            pair, [&] { report::ReplaceTimedReportFolder(report, reportFolder); }, row);
     return row;
 }
 
