@@ -44,7 +44,11 @@ TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOpt
     sessions.reserve(run.Sessions.size());
     for (const TTimedSessionResult& session : run.Sessions)
         sessions.push_back(session.Counts);
-    return BootstrapKappa(UnitsFromMatrices(sessions, run.CodeCount), run.CodeCount, options);
+    TKappaInterval interval =
+        BootstrapKappa(UnitsFromMatrices(sessions, run.CodeCount), run.CodeCount, options);
+    if (!interval.Defined && interval.Reason == FewerThanTwoUnits)
+        interval.Reason = OneSessionNoInterval;
+    return interval;
 }
 
 TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,

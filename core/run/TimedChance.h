@@ -14,7 +14,12 @@
 
 namespace varnik {
 
-// The percentile bootstrap of core/agreement/Bootstrap.h with one unit per session.
+// Why a study of one session has no interval: a timed pair has no smaller unit to draw.
+inline constexpr const char* OneSessionNoInterval =
+    "fewer than 2 sessions: a timed pair's interval draws whole sessions";
+
+// The percentile bootstrap of core/agreement/Bootstrap.h with one unit per session; a study
+// of one session has none (OneSessionNoInterval).
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options);
 
 struct TPermutationNull {

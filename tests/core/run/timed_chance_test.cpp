@@ -114,7 +114,7 @@ TEST(TimedChance, BootstrapDrawsWholeSessions) {
     TTimedStudy one;
     one.Sessions = {study.Sessions[0]};
     const TTimedRunResult single = RunTimedStudy(one, options, notes);
-    EXPECT_EQ(BootstrapSessions(single, {500, 0.9, 5}).Reason, FewerThanTwoUnits);
+    EXPECT_EQ(BootstrapSessions(single, {500, 0.9, 5}).Reason, OneSessionNoInterval);
 }
 
 } // namespace
