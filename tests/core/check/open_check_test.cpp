@@ -210,8 +210,11 @@ TEST(OpenFilePair, AHugeDeclarationStopsCollectingAtTheTwentySixthCode) {
 // match.
 TEST(OpenFilePair, DeclarationsBeyondTheLimitAreComparedWhole) {
     std::vector<std::string> codes;
-    for (int code = 0; code < 40; ++code)
-        codes.push_back("c" + std::to_string(code));
+    for (int code = 0; code < 40; ++code) {
+        std::string name = "c";
+        name += std::to_string(code);
+        codes.push_back(name);
+    }
     const auto declaration = [](const std::vector<std::string>& list) {
         std::string text = "Event";
         for (const std::string& code : list)
@@ -382,8 +385,10 @@ TEST(ParseInteger, AcceptedAndRejectedSpellings) {
 
     for (const char* text : {"", " ", "12a", "1.5", "1,5", "0x10", "2147483648", "-2147483649",
                              "+-1", "--1", "- 1", "1 2", "+", "-", "e3", "\xEF\xBC\x91"}) {
-        EXPECT_THROW_MSG(ParseInteger(text), ConversionError,
-                         "'" + std::string(text) + "' is not a valid integer value");
+        std::string message = "'";
+        message += text;
+        message += "' is not a valid integer value";
+        EXPECT_THROW_MSG(ParseInteger(text), ConversionError, message);
     }
 }
 
