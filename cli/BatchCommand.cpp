@@ -273,6 +273,11 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
     if (options.Tolerance && !plan->Timed)
         return UsageError(
             "batch", "--tolerance applies to a timed manifest (with a column source) only", err);
+    if (plan->Timed && options.Pair.BootstrapUnit == TBootstrapUnit::Segment)
+        return UsageError("batch",
+                          "--bootstrap-unit segment does not apply to a timed manifest: a timed "
+                          "pair's interval draws whole sessions",
+                          err);
     // Everything about the targets that can be known before the pairs run is checked first:
     // a study is never thrown away at its end for a name given at its start.
     const std::string tablePath = TablePath(options);
