@@ -61,7 +61,7 @@ private:
 
 // The check pass before a run: the walk stops at the first token that is no declared code
 // or that takes its segment over the limit.
-class TFirstProblem : public TDataPartConsumer {
+class TFirstProblem final : public TDataPartConsumer {
 public:
     TFirstProblem(TAnalysisState& state, std::vector<int>& segmentCounts, TKeptFile* kept, int f)
         : state_(state), segmentCounts_(segmentCounts), keeper_(state, f, kept) {}

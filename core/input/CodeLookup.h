@@ -6,7 +6,9 @@
 #include "core/state/AnalysisState.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,13 +49,37 @@ private:
         int Row = 0; // 0: empty
     };
 
-    // The first eight bytes (or fewer), little end first.
+    // The first eight bytes (or fewer), little end first: from two loads that may overlap
+    // (the bytes they share are the same), not byte by byte.
     static std::uint64_t Head(std::string_view bytes) {
-        std::uint64_t head = 0;
-        const std::size_t size = bytes.size() < 8 ? bytes.size() : 8;
-        for (std::size_t i = 0; i < size; ++i)
-            head |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-        return head;
+        const char* p = bytes.data();
+        const std::size_t size = bytes.size();
+        if (size >= 8)
+            return Load(p, 8);
+        if (size >= 4)
+            return Load(p, 4) | Load(p + size - 4, 4) << (8 * (size - 4));
+        if (size == 0)
+            return 0;
+        return Byte(p[0]) | Byte(p[size / 2]) << (8 * (size / 2)) |
+               Byte(p[size - 1]) << (8 * (size - 1));
+    }
+    static std::uint64_t Byte(char c) { return static_cast<unsigned char>(c); }
+    // count (4 or 8) bytes at p, little end first.
+    static std::uint64_t Load(const char* p, std::size_t count) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (count == 8) {
+                std::uint64_t value;
+                std::memcpy(&value, p, 8);
+                return value;
+            }
+            std::uint32_t value;
+            std::memcpy(&value, p, 4);
+            return value;
+        }
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            value |= Byte(p[i]) << (8 * i);
+        return value;
     }
 
     void Build(const std::vector<std::string_view>& codes);
