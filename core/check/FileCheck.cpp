@@ -14,8 +14,13 @@ class TSegmentKeeper {
 public:
     TSegmentKeeper(TAnalysisState& state, int f, TKeptFile* kept)
         : state_(state), f_(f), kept_(kept), startLabel_(state.SessionLabel[f]) {
-        if (kept_)
+        if (kept_) {
             state_.SessionLabel[f_].clear();
+            // An event takes two bytes of the file at least (a code and what ends it), so
+            // this is room for half as many as there can be: a file of codes of a few
+            // letters fits without the events being copied as they grow.
+            kept_->Events.reserve(state_.FileLines[f_].TextBytes() / 4);
+        }
     }
     // Whatever happens, the reader's label is what reading alone would have left.
     ~TSegmentKeeper() {

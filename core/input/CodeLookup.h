@@ -54,32 +54,25 @@ private:
     static std::uint64_t Head(std::string_view bytes) {
         const char* p = bytes.data();
         const std::size_t size = bytes.size();
-        if (size >= 8)
-            return Load(p, 8);
-        if (size >= 4)
-            return Load(p, 4) | Load(p + size - 4, 4) << (8 * (size - 4));
+        if (size >= 4) {
+            // One branch for every code of four bytes or more, whatever its length.
+            const std::size_t head = size < 8 ? size : 8;
+            return Load4(p) | Load4(p + head - 4) << (8 * (head - 4));
+        }
         if (size == 0)
             return 0;
         return Byte(p[0]) | Byte(p[size / 2]) << (8 * (size / 2)) |
                Byte(p[size - 1]) << (8 * (size - 1));
     }
     static std::uint64_t Byte(char c) { return static_cast<unsigned char>(c); }
-    // count (4 or 8) bytes at p, little end first.
-    static std::uint64_t Load(const char* p, std::size_t count) {
+    // Four bytes at p, little end first.
+    static std::uint64_t Load4(const char* p) {
         if constexpr (std::endian::native == std::endian::little) {
-            if (count == 8) {
-                std::uint64_t value;
-                std::memcpy(&value, p, 8);
-                return value;
-            }
             std::uint32_t value;
             std::memcpy(&value, p, 4);
             return value;
         }
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            value |= Byte(p[i]) << (8 * i);
-        return value;
+        return Byte(p[0]) | Byte(p[1]) << 8 | Byte(p[2]) << 16 | Byte(p[3]) << 24;
     }
 
     void Build(const std::vector<std::string_view>& codes);
