@@ -16,9 +16,10 @@ public:
         : state_(state), f_(f), kept_(kept), startLabel_(state.SessionLabel[f]) {
         if (kept_) {
             state_.SessionLabel[f_].clear();
-            // An event takes two bytes of the file at least (a code and what ends it), so
-            // this is room for half as many as there can be: a file of codes of a few
-            // letters fits without the events being copied as they grow.
+            // Room for an event every four bytes of the file (a code and the blank after
+            // it take two at least): a file of codes of a few letters fits at once, so the
+            // events are never copied as they grow, and the room nobody writes costs no
+            // memory. Shorter events still fit; the room then grows as before.
             kept_->Events.reserve(state_.FileLines[f_].TextBytes() / 4);
         }
     }
