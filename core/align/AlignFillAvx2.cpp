@@ -101,7 +101,8 @@ template <int Chunks> struct TColumns {
     __m128i HighIndex[Chunks];
     __m256i Insertion[Chunks];
     __m256i Rise[Chunks];
-    __m256i Up[Chunks]; // the row above, D[i-1][1..n2]
+    __m256i Up[Chunks];     // the row above, D[i-1][1..n2]
+    __m256i UpLeft[Chunks]; // the same one column on, D[i-1][0..n2-1]
 };
 
 // Row x of the 8-bit weight table, codes 0..15 and 16..31.
@@ -140,6 +141,7 @@ VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan
             LookUp(LoadWeightRow(plan.Weights8[0]), columns.LowIndex[c], columns.HighIndex[c]);
         columns.Rise[c] = PrefixSum(columns.Insertion[c]);
         columns.Up[c] = _mm256_add_epi16(before, columns.Rise[c]);
+        columns.UpLeft[c] = ShiftInOne(before, columns.Up[c]);
         before = BroadcastLast(columns.Up[c]);
     }
 }
@@ -192,15 +194,19 @@ VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
         __m256i evenMoves = _mm256_setzero_si256(); // an even chunk's moves, for the odd one
         for (int c = 0; c < Chunks; ++c) {
             const __m256i above = columns.Up[c];
-            const __m256i diagonal =
-                _mm256_add_epi16(ShiftInOne(upBefore, above), _mm256_load_si256(profileRow + c));
+            // Where the insertion decides, the row before shifted its D one column on for it.
+            const __m256i upLeft =
+                insertionDecides ? columns.UpLeft[c] : ShiftInOne(upBefore, above);
+            const __m256i diagonal = _mm256_add_epi16(upLeft, _mm256_load_si256(profileRow + c));
             const __m256i fromAbove = _mm256_add_epi16(above, deletion);
             const __m256i rise = columns.Rise[c];
             const __m256i best = _mm256_sub_epi16(_mm256_min_epi16(diagonal, fromAbove), rise);
             const __m256i d = _mm256_add_epi16(_mm256_min_epi16(PrefixMin(inf, best), carry), rise);
             __m256i fromLeft = d;
-            if constexpr (insertionDecides)
-                fromLeft = _mm256_add_epi16(ShiftInOne(carry, d), columns.Insertion[c]);
+            if constexpr (insertionDecides) {
+                columns.UpLeft[c] = ShiftInOne(carry, d); // D[i][j-1], the next row's up-left
+                fromLeft = _mm256_add_epi16(columns.UpLeft[c], columns.Insertion[c]);
+            }
             const __m256i cost[4] = {d, diagonal, fromAbove, fromLeft};
             const __m256i isFirst = _mm256_cmpeq_epi16(cost[static_cast<int>(first)], d);
             const __m256i isSecond = _mm256_cmpeq_epi16(cost[static_cast<int>(second)], d);
