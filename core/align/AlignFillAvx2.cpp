@@ -51,22 +51,31 @@ VARNIK_AVX2 inline __m256i PrefixSum(__m256i v) {
 
 // The lanes shifted in are zero; or-ing INT16_MAX into them makes them infinite.
 struct TInfinities {
-    __m256i Below[4]; // INT16_MAX in lanes 0..2^step-1
+    __m256i InHalf[3]; // INT16_MAX in lanes 0..2^step-1 of each 128-bit half
+    __m256i LowHalf;   // INT16_MAX in lanes 0..7
 };
 
+// Within each half first (a byte shift that stays in its half is one instruction, one that
+// crosses them two), then the low half's last lane into the high half.
 VARNIK_AVX2 inline __m256i PrefixMin(const TInfinities& inf, __m256i v) {
-    v = _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<1>(v), inf.Below[0]));
-    v = _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<2>(v), inf.Below[1]));
-    v = _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<4>(v), inf.Below[2]));
-    return _mm256_min_epi16(v, _mm256_or_si256(ShiftUp<8>(v), inf.Below[3]));
+    v = _mm256_min_epi16(v, _mm256_or_si256(_mm256_slli_si256(v, 2), inf.InHalf[0]));
+    v = _mm256_min_epi16(v, _mm256_or_si256(_mm256_slli_si256(v, 4), inf.InHalf[1]));
+    v = _mm256_min_epi16(v, _mm256_or_si256(_mm256_slli_si256(v, 8), inf.InHalf[2]));
+    const __m256i lowLast = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v, v, 0x08),
+                                                _mm256_set1_epi16(0x0F0E)); // [0, lane 7]
+    return _mm256_min_epi16(v, _mm256_or_si256(lowLast, inf.LowHalf));
 }
 
 VARNIK_AVX2 inline TInfinities MakeInfinities() {
     TInfinities inf;
     const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    for (int step = 0; step < 4; ++step)
-        inf.Below[step] = _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(1 << step), lane),
-                                           _mm256_set1_epi16(INT16_MAX));
+    const __m256i laneInHalf = _mm256_and_si256(lane, _mm256_set1_epi16(7));
+    const __m256i infinite = _mm256_set1_epi16(INT16_MAX);
+    for (int step = 0; step < 3; ++step)
+        inf.InHalf[step] = _mm256_and_si256(
+            _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(1 << step)), laneInHalf),
+            infinite);
+    inf.LowHalf = _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(8), lane), infinite);
     return inf;
 }
 
@@ -92,7 +101,8 @@ template <int Chunks> struct TColumns {
     __m128i HighIndex[Chunks];
     __m256i Insertion[Chunks];
     __m256i Rise[Chunks];
-    __m256i Up[Chunks]; // the row above, D[i-1][1..n2]
+    __m256i Up[Chunks];     // the row above, D[i-1][1..n2]
+    __m256i UpLeft[Chunks]; // the same one column on, D[i-1][0..n2-1]
 };
 
 // Row x of the 8-bit weight table, codes 0..15 and 16..31.
@@ -131,8 +141,29 @@ VARNIK_AVX2 inline void PrepareColumns(const TPairView& v, const TFillPlan& plan
             LookUp(LoadWeightRow(plan.Weights8[0]), columns.LowIndex[c], columns.HighIndex[c]);
         columns.Rise[c] = PrefixSum(columns.Insertion[c]);
         columns.Up[c] = _mm256_add_epi16(before, columns.Rise[c]);
+        columns.UpLeft[c] = ShiftInOne(before, columns.Up[c]);
         before = BroadcastLast(columns.Up[c]);
     }
+}
+
+// Row x of the weights laid out as the columns are, W[x][b_j] in 16-bit lanes, for the codes
+// of the first sequence: each worked out once a pair, at its first row, not once a row.
+template <int Chunks> struct TProfile {
+    __m256i Weights[MaxCodes + 1][Chunks];
+    bool Ready[MaxCodes + 1] = {};
+};
+
+template <int Chunks>
+VARNIK_AVX2 inline const __m256i* ProfileRow(const TFillPlan& plan, const TColumns<Chunks>& columns,
+                                             TProfile<Chunks>& profile, int code) {
+    __m256i* const row = profile.Weights[code];
+    if (!profile.Ready[code]) {
+        const TWeightRow weights = LoadWeightRow(plan.Weights8[code]);
+        for (int c = 0; c < Chunks; ++c)
+            row[c] = LookUp(weights, columns.LowIndex[c], columns.HighIndex[c]);
+        profile.Ready[code] = true;
+    }
+    return row;
 }
 
 template <int Rule, int Chunks>
@@ -144,6 +175,7 @@ VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
     const TInfinities inf = MakeInfinities();
     TColumns<Chunks> columns;
     PrepareColumns(v, plan, columns);
+    TProfile<Chunks> profile;
     const __m256i firstMove = _mm256_set1_epi16(MoveOf(first));
     const __m256i secondMove = _mm256_set1_epi16(MoveOf(second));
     const __m256i thirdMove = _mm256_set1_epi16(MoveOf(TieOrders[Rule][2]));
@@ -153,33 +185,46 @@ VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
     for (int i = 1; i <= v.n1; ++i) {
         // Loaded once a row: the moves are stored as bytes, which may alias any table.
         const std::int8_t* weights = plan.Weights8[v.a[i]];
-        const TWeightRow weightRow = LoadWeightRow(weights);
+        const __m256i* const profileRow = ProfileRow(plan, columns, profile, v.a[i]);
         const __m256i deletion = _mm256_set1_epi16(weights[0]);
         __m256i upBefore = _mm256_set1_epi16(border);
         border = static_cast<std::int16_t>(border + weights[0]);
         __m256i carry = _mm256_set1_epi16(border);
         std::uint8_t* moves = v.moves->Rows[i - 1];
+        __m256i evenMoves = _mm256_setzero_si256(); // an even chunk's moves, for the odd one
         for (int c = 0; c < Chunks; ++c) {
             const __m256i above = columns.Up[c];
-            const __m256i diagonal =
-                _mm256_add_epi16(ShiftInOne(upBefore, above),
-                                 LookUp(weightRow, columns.LowIndex[c], columns.HighIndex[c]));
+            // Where the insertion decides, the row before shifted its D one column on for it.
+            const __m256i upLeft =
+                insertionDecides ? columns.UpLeft[c] : ShiftInOne(upBefore, above);
+            const __m256i diagonal = _mm256_add_epi16(upLeft, _mm256_load_si256(profileRow + c));
             const __m256i fromAbove = _mm256_add_epi16(above, deletion);
             const __m256i rise = columns.Rise[c];
             const __m256i best = _mm256_sub_epi16(_mm256_min_epi16(diagonal, fromAbove), rise);
             const __m256i d = _mm256_add_epi16(_mm256_min_epi16(PrefixMin(inf, best), carry), rise);
             __m256i fromLeft = d;
-            if constexpr (insertionDecides)
-                fromLeft = _mm256_add_epi16(ShiftInOne(carry, d), columns.Insertion[c]);
+            if constexpr (insertionDecides) {
+                columns.UpLeft[c] = ShiftInOne(carry, d); // D[i][j-1], the next row's up-left
+                fromLeft = _mm256_add_epi16(columns.UpLeft[c], columns.Insertion[c]);
+            }
             const __m256i cost[4] = {d, diagonal, fromAbove, fromLeft};
             const __m256i isFirst = _mm256_cmpeq_epi16(cost[static_cast<int>(first)], d);
             const __m256i isSecond = _mm256_cmpeq_epi16(cost[static_cast<int>(second)], d);
             const __m256i p = _mm256_blendv_epi8(
                 _mm256_blendv_epi8(thirdMove, secondMove, isSecond), firstMove, isFirst);
-            // The row's bytes run past column n2 up to the chunk's end, inside the row.
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(moves + c * Lanes),
-                _mm_packus_epi16(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1)));
+            // The row's bytes run past column n2 up to the chunk's end, inside the row. Two
+            // chunks' moves are packed together: one pack and one permute for both.
+            if (c % 2 == 1) {
+                const __m256i both =
+                    _mm256_permute4x64_epi64(_mm256_packus_epi16(evenMoves, p), 0xD8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(moves + (c - 1) * Lanes), both);
+            } else if (c + 1 == Chunks) {
+                const __m256i one = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), 0xD8);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(moves + c * Lanes),
+                                 _mm256_castsi256_si128(one));
+            } else {
+                evenMoves = p;
+            }
             columns.Up[c] = d;
             upBefore = above;
             carry = BroadcastLast(d);

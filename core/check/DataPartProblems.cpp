@@ -32,7 +32,7 @@ std::string LabelOpening(std::string_view label) {
 
 // The problem check's walk: every problem of the data part, each with its place, read on to
 // the end of the file; the reader's watch tells it of the labels and "," words passed over.
-class TDataPartCheck : public TDataPartConsumer, public TReaderWatch {
+class TDataPartCheck final : public TDataPartConsumer, public TReaderWatch {
 public:
     TDataPartCheck(TAnalysisState& state, int f, const TDeclarationPlaces& places,
                    TProblemList& problems, int listed)

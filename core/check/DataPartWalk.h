@@ -5,6 +5,7 @@
 // (FileCheck.h), the problem check lists them all (DataPartProblems.h).
 
 #include "core/input/CodeLookup.h"
+#include "core/input/TokenReader.h"
 #include "core/state/AnalysisState.h"
 
 #include <string_view>
@@ -37,8 +38,38 @@ public:
 
 // Reads FileLines[f] from the start of its data part, session by session (SegmentNumber
 // counts the segments of each), until the file is exhausted at the end of a session or the
-// consumer stops the walk.
-void WalkDataPart(TAnalysisState& state, int f, const TCodeLookup& codes,
-                  TDataPartConsumer& consumer);
+// consumer stops the walk. A template over the consumer's own class, so a final one's
+// calls, once a token, are direct and inlined.
+//
+// Every loop tests at its end: a session has at least one segment, a segment at least one
+// event. After the file's end the reader returns empty tokens and sets no flag, so a last
+// session without its "/" ends only when the consumer stops at them.
+template <typename TConsumer>
+void WalkDataPart(TAnalysisState& state, int f, const TCodeLookup& codes, TConsumer& consumer) {
+    ResetReader(state, f, true);
+    bool reading = true;
+    do {
+        state.SegmentNumber = 0;
+        consumer.SessionStarts();
+        do {
+            consumer.SegmentStarts();
+            TDataEvent event;
+            do {
+                if (state.RecordTokenPlaces)
+                    state.TokenPlace[f] = {};
+                event.Token = ReadTokenView(state, f);
+                event.Code = codes.Find(event.Token);
+                ++event.Number;
+                event.PastEnd = state.RecordTokenPlaces && !state.TokenPlace[f].Known();
+                reading = consumer.Event(event);
+            } while (reading && !state.SessionEnded[f] && !state.SegmentEnded[f]);
+            consumer.SegmentEnds();
+            state.SegmentEnded[f] = false;
+            ++state.SegmentNumber;
+        } while (reading && !state.SessionEnded[f]);
+        consumer.SessionEnds();
+        state.SessionEnded[f] = false;
+    } while (reading && !state.FileExhausted[f]);
+}
 
 } // namespace varnik

@@ -14,8 +14,14 @@ class TSegmentKeeper {
 public:
     TSegmentKeeper(TAnalysisState& state, int f, TKeptFile* kept)
         : state_(state), f_(f), kept_(kept), startLabel_(state.SessionLabel[f]) {
-        if (kept_)
+        if (kept_) {
             state_.SessionLabel[f_].clear();
+            // Room for an event every four bytes of the file (a code and the blank after
+            // it take two at least): a file of codes of a few letters fits at once, so the
+            // events are never copied as they grow, and the room nobody writes costs no
+            // memory. Shorter events still fit; the room then grows as before.
+            kept_->Events.reserve(state_.FileLines[f_].TextBytes() / 4);
+        }
     }
     // Whatever happens, the reader's label is what reading alone would have left.
     ~TSegmentKeeper() {
@@ -61,7 +67,7 @@ private:
 
 // The check pass before a run: the walk stops at the first token that is no declared code
 // or that takes its segment over the limit.
-class TFirstProblem : public TDataPartConsumer {
+class TFirstProblem final : public TDataPartConsumer {
 public:
     TFirstProblem(TAnalysisState& state, std::vector<int>& segmentCounts, TKeptFile* kept, int f)
         : state_(state), segmentCounts_(segmentCounts), keeper_(state, f, kept) {}

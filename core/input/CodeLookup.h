@@ -6,7 +6,9 @@
 #include "core/state/AnalysisState.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,13 +49,30 @@ private:
         int Row = 0; // 0: empty
     };
 
-    // The first eight bytes (or fewer), little end first.
+    // The first eight bytes (or fewer), little end first: from two loads that may overlap
+    // (the bytes they share are the same), not byte by byte.
     static std::uint64_t Head(std::string_view bytes) {
-        std::uint64_t head = 0;
-        const std::size_t size = bytes.size() < 8 ? bytes.size() : 8;
-        for (std::size_t i = 0; i < size; ++i)
-            head |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-        return head;
+        const char* p = bytes.data();
+        const std::size_t size = bytes.size();
+        if (size >= 4) {
+            // One branch for every code of four bytes or more, whatever its length.
+            const std::size_t head = size < 8 ? size : 8;
+            return Load4(p) | Load4(p + head - 4) << (8 * (head - 4));
+        }
+        if (size == 0)
+            return 0;
+        return Byte(p[0]) | Byte(p[size / 2]) << (8 * (size / 2)) |
+               Byte(p[size - 1]) << (8 * (size - 1));
+    }
+    static std::uint64_t Byte(char c) { return static_cast<unsigned char>(c); }
+    // Four bytes at p, little end first.
+    static std::uint64_t Load4(const char* p) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t value;
+            std::memcpy(&value, p, 4);
+            return value;
+        }
+        return Byte(p[0]) | Byte(p[1]) << 8 | Byte(p[2]) << 16 | Byte(p[3]) << 24;
     }
 
     void Build(const std::vector<std::string_view>& codes);

@@ -234,7 +234,7 @@ void ReplaySessionLabel(TAnalysisState& state, int f, const std::string& label) 
     state.SessionLabel[f] = label;
 }
 
-std::string_view ReadTokenView(TAnalysisState& state, int f) {
+std::string_view ReadTokenViewInFull(TAnalysisState& state, int f) {
     if (state.LineRest[f].Empty())
         NextLine(state, f);
     if (state.FileExhausted[f])

@@ -13,6 +13,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -51,6 +52,20 @@ public:
 private:
     int fd_;
 };
+
+// Asks for the buffer of a large file to be backed by large pages where the system offers
+// them: one fault then maps 2 MiB instead of 4 KiB, which otherwise costs a fault for every
+// page the read writes. Only the whole 2 MiB stretches inside the buffer are asked for; a
+// refusal changes nothing.
+void AskForLargePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(Large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 // Reads up to size bytes into data; the count read, or -1 with errno set.
 long long ReadFully(int fd, char* data, std::size_t size) {
@@ -155,6 +170,7 @@ TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
     std::size_t capacity = static_cast<std::size_t>(status.st_size) + ChunkSize;
     bytes.Data = std::make_unique_for_overwrite<char[]>(capacity);
     bytes.Size = 0;
+    AskForLargePages(bytes.Data.get(), capacity);
     // A file that grew while it was read, or one that reports no size (such as /proc's), is
     // read on chunk by chunk.
     while (true) {

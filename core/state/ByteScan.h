@@ -1,12 +1,17 @@
 #pragma once
-// Searches of a file's text for the bytes that end its lines and its words, eight bytes at
-// a time: a word of the text tells at once whether any of its bytes may be one sought, and
-// only such a word is looked at byte by byte. Lines and words are mostly a few to a few
-// hundred bytes long, too short for a library search started for each to pay off.
+// Searches of a file's text for the bytes that end its lines and its words, a block of bytes
+// at a time: sixteen with the SSE2 every x86-64 processor has, eight in a machine word
+// elsewhere. A block gives a bit (or a flag byte) per byte sought, and the lowest one is the
+// place, so no byte is looked at twice. Lines and words are mostly a few to a few hundred
+// bytes long, too short for a library search started for each to pay off.
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varnik::scan {
 
@@ -19,41 +24,59 @@ inline std::uint64_t Load8(const char* p) {
     return word;
 }
 
-// Non-zero when a byte of word is below n (n at most 128): never misses one.
-inline std::uint64_t MayHaveByteBelow(std::uint64_t word, unsigned n) {
-    return (word - Ones * n) & ~word & Highs;
+// A flag (the high bit) in every byte of word equal to c, and perhaps in bytes above the
+// first such byte (a borrow): the lowest flag is always the first equal byte.
+inline std::uint64_t FlagsOf(std::uint64_t word, char c) {
+    const std::uint64_t v = word ^ (Ones * static_cast<unsigned char>(c));
+    return (v - Ones) & ~v & Highs;
 }
 
-// The first byte in [p, end) for which is(c) holds, or end; may says whether eight bytes
-// can hold one and must never miss.
-template <typename TMay, typename TIs>
-const char* FindFirst(const char* p, const char* end, TMay may, TIs is) {
+#if defined(__SSE2__)
+// 0xFF in every byte of block equal to one of Cs.
+template <char... Cs> __m128i EqualBytes(__m128i block) {
+    __m128i equal = _mm_setzero_si128();
+    ((equal = _mm_or_si128(equal, _mm_cmpeq_epi8(block, _mm_set1_epi8(Cs)))), ...);
+    return equal;
+}
+#endif
+
+// The first byte in [p, end) equal to one of Cs, or end.
+template <char... Cs> const char* FindAny(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(EqualBytes<Cs...>(block)));
+        if (mask != 0)
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
-        if (may(Load8(p))) {
-            for (int k = 0; k < 8; ++k) {
-                if (is(p[k]))
-                    return p + k;
-            }
+        const std::uint64_t word = Load8(p);
+        const std::uint64_t flags = (FlagsOf(word, Cs) | ...);
+        if (flags != 0) {
+            // A borrow only flags bytes of higher significance than a true one: on a
+            // little-endian processor, later bytes, so the lowest flag is the first byte
+            // sought (of whichever kind).
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(flags) / 8;
+            break;
         }
         p += 8;
     }
-    while (p < end && !is(*p))
+    while (p < end && ((*p != Cs) && ...))
         ++p;
     return p;
 }
 
 // The first CR or LF in [p, end), or end.
 inline const char* FindLineEnd(const char* p, const char* end) {
-    return FindFirst(
-        p, end, [](std::uint64_t word) { return MayHaveByteBelow(word, '\r' + 1) != 0; },
-        [](char c) { return c == '\r' || c == '\n'; });
+    return FindAny<'\r', '\n'>(p, end);
 }
 
 // The first space in [p, end), or end.
 inline const char* FindSpace(const char* p, const char* end) {
-    return FindFirst(
-        p, end, [](std::uint64_t word) { return MayHaveByteBelow(word ^ (Ones * ' '), 1) != 0; },
-        [](char c) { return c == ' '; });
+    return FindAny<' '>(p, end);
 }
 
 } // namespace varnik::scan

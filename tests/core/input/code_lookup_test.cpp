@@ -26,11 +26,12 @@ void SetCodes(TAnalysisState& state, const std::vector<std::string>& codes) {
 TEST(CodeLookup, FindsTheRowCodeIndexFinds) {
     std::mt19937 rng(13);
     const std::vector<std::string> pool = {
-        "A",         "a",         "B",          "AB",         "Ab",          "",
-        "é",         "\xE9",      "Aggression", "Aggressive", "Aggressione", "looking at",
-        "12345678",  "123456789", "123456788",  "x1234567y",  "x1234568y",   ";",
-        "(",         "A)",        "Z",          "z",          "\x01",        "\xFF\xFF",
-        "abcdefgh1", "abcdefgh2", "abcdefghi1", "q",          "Q",           "qq"};
+        "A", "a", "B", "AB", "Ab", "", "é", "\xE9", "Aggression", "Aggressive", "Aggressione",
+        "looking at", "12345678", "123456789", "123456788", "x1234567y", "x1234568y", ";", "(",
+        "A)", "Z", "z", "\x01", "\xFF\xFF", "abcdefgh1", "abcdefgh2", "abcdefghi1", "q", "Q", "qq",
+        // Codes of three to seven bytes that differ in one middle byte only.
+        "abc", "axc", "abcd", "abxd", "abcde", "abxde", "abcdef", "abcxef", "abcdefg", "abcxefg",
+        "abcdefx"};
     const auto pick = [&] {
         return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
     };

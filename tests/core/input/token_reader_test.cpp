@@ -354,6 +354,105 @@ TEST(TokenReader, AnyBytesAreReadToTheEndWithoutRaising) {
     }
 }
 
+// Event-file-like text: words a data part's rules act on, among plain codes, joined by runs
+// of spaces and tabs, lines ended by LF, CR LF or CR (or not at all at the very end), some
+// lines long enough that words straddle every place a block search can split them.
+std::string RandomEventText(std::mt19937& rng) {
+    static const std::vector<std::string> words = {"A",
+                                                   "Bb",
+                                                   "ccc",
+                                                   "dddddddddddddd",
+                                                   "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee",
+                                                   "A;",
+                                                   "Bb/",
+                                                   ";",
+                                                   "/",
+                                                   ",",
+                                                   ",A",
+                                                   "(",
+                                                   "(Bb",
+                                                   "ccc)",
+                                                   ")",
+                                                   "<s",
+                                                   "x>",
+                                                   "<lab>",
+                                                   "%",
+                                                   "%c%",
+                                                   "*",
+                                                   "A\tB",
+                                                   "\xC3\xA9",
+                                                   "A\0B"s,
+                                                   ";A",
+                                                   "/Bb",
+                                                   "A;B",
+                                                   "A,",
+                                                   "<",
+                                                   ">"};
+    static const std::vector<std::string> gaps = {" ", " ", " ", " ", "  ", "\t", " \t ", "   "};
+    static const std::vector<std::string> ends = {"\n", "\n", "\r\n", "\r", " \n", "\t\r\n"};
+    const auto pick = [&rng](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(rng);
+    };
+    std::string text;
+    const std::size_t lines = pick(12);
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t count = pick(4) == 0 ? pick(200) : pick(12);
+        if (pick(3) == 0)
+            text += pick(2) == 0 ? "    " : "\t";
+        for (std::size_t w = 0; w < count; ++w) {
+            if (w > 0)
+                text += gaps[pick(gaps.size())];
+            text += pick(3) == 0 ? words[pick(words.size())] : words[pick(3)];
+        }
+        if (line + 1 < lines || pick(2) == 0)
+            text += ends[pick(ends.size())];
+    }
+    return text;
+}
+
+// ReadTokenView takes the common word itself; everything it does must be what the reader's
+// full rules do: the same tokens, flags, places, labels and line numbers, word after word.
+TEST(TokenReader, TheCommonWordIsTakenAsTheFullRulesTakeIt) {
+    std::mt19937 rng(2323);
+    for (int trial = 0; trial < 1500; ++trial) {
+        const std::string text = RandomEventText(rng);
+        for (const bool dataPart : {false, true}) {
+            for (const bool places : {false, true}) {
+                TAnalysisState quick;
+                TAnalysisState full;
+                for (TAnalysisState* state : {&quick, &full}) {
+                    state->FileLines[1] = TLineList::FromText(text);
+                    state->RecordTokenPlaces = places;
+                    ResetReader(*state, 1, dataPart);
+                }
+                std::size_t calls = 0;
+                while (!full.FileExhausted[1] && ++calls < 4 * text.size() + 8) {
+                    const std::string token(ReadTokenView(quick, 1));
+                    ASSERT_EQ(std::string(ReadTokenViewInFull(full, 1)), token)
+                        << "trial " << trial << " call " << calls;
+                    ASSERT_EQ(full.SegmentEnded[1], quick.SegmentEnded[1]) << trial;
+                    ASSERT_EQ(full.SessionEnded[1], quick.SessionEnded[1]) << trial;
+                    ASSERT_EQ(full.FileExhausted[1], quick.FileExhausted[1]) << trial;
+                    ASSERT_EQ(full.InDataPart[1], quick.InDataPart[1]) << trial;
+                    ASSERT_EQ(full.LineIndex[1], quick.LineIndex[1]) << trial;
+                    ASSERT_EQ(full.TokenPlace[1].Line, quick.TokenPlace[1].Line) << trial;
+                    ASSERT_EQ(full.TokenPlace[1].Offset, quick.TokenPlace[1].Offset) << trial;
+                    ASSERT_EQ(full.SessionLabel[1], quick.SessionLabel[1]) << trial;
+                    ASSERT_EQ(full.LineRest[1].Text(), quick.LineRest[1].Text()) << trial;
+                    // As the walks do, now and then leaving a flag set for the next word.
+                    if (calls % 5 != 0) {
+                        for (TAnalysisState* state : {&quick, &full}) {
+                            state->SegmentEnded[1] = false;
+                            state->SessionEnded[1] = false;
+                        }
+                    }
+                }
+                ASSERT_TRUE(quick.FileExhausted[1]) << trial;
+            }
+        }
+    }
+}
+
 TEST(CodeIndex, ComparesBytesWithCaseAndTakesTheFirstEqualRow) {
     TAnalysisState state;
     testing_support::SetCodeTable(state, {"A", "Bb", "A", "é"});

@@ -38,12 +38,14 @@ std::vector<std::string> ReferenceLines(const std::string& text) {
     return lines;
 }
 
-// Lines of 0 to 9 characters with every kind of line end, ending with or without one.
+// Lines of 0 to 9 characters, every fifth up to 49, with every kind of line end, ending
+// with or without one: line ends fall on every byte of a block of any size searched.
 std::string MixedText(std::mt19937& random, int lines) {
     const char* ends[] = {"\n", "\r", "\r\n"};
     std::string text;
     for (int i = 0; i < lines; ++i) {
-        text.append(random() % 10, static_cast<char>('a' + random() % 26));
+        text.append(random() % (random() % 5 == 0 ? 50 : 10),
+                    static_cast<char>('a' + random() % 26));
         if (i + 1 < lines || random() % 2 == 0)
             text += ends[random() % 3];
     }
@@ -52,7 +54,7 @@ std::string MixedText(std::mt19937& random, int lines) {
 
 TEST(LineIndex, EveryLineInAnyOrder) {
     std::mt19937 random(7);
-    for (const int lineCount : {0, 1, 63, 64, 65, 200, 1000}) {
+    for (const int lineCount : {0, 1, 2, 3, 5, 8, 63, 64, 65, 200, 1000, 3000}) {
         SCOPED_TRACE(lineCount);
         const std::string text = MixedText(random, lineCount);
         const std::vector<std::string> expected = ReferenceLines(text);
