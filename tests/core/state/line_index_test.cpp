@@ -102,7 +102,7 @@ TEST(LineIndex, LinesPutInFrontAndTakenOff) {
     EXPECT_TRUE(shortened.Empty());
 }
 
-std::size_t BytesInUse() {
+[[maybe_unused]] std::size_t BytesInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
