@@ -407,6 +407,7 @@ private:
                            ? MediaStem(media) + " " + first + "+" + second
                            : first + "+" + second;
         session.ObserverNames = {first, second};
+        session.Recording = media;
         session.Events[0] = Events(first);
         session.Events[1] = Events(second);
         for (int o = 0; o < 2; ++o) {

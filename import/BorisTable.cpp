@@ -229,6 +229,7 @@ private:
                     AddCode(read_.Codes, event.Code);
             }
             session.Name = session.ObserverNames[0] + "+" + session.ObserverNames[1];
+            session.Recording = observations_[first].Media;
             read_.Sessions.push_back(std::move(session));
         }
     }

@@ -3,6 +3,9 @@
 #include "core/run/TimedFigures.h"
 
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace varnik {
@@ -39,6 +42,42 @@ std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw) {
     }
 }
 
+bool SessionsShareRecordings(const TTimedStudy& study) {
+    std::unordered_set<std::string_view> seen;
+    for (const TTimedSession& session : study.Sessions)
+        if (!session.Recording.empty() && !seen.insert(session.Recording).second)
+            return true;
+    return false;
+}
+
+bool EverySessionHasAnotherRecording(const TTimedStudy& study) {
+    const std::size_t n = study.Sessions.size();
+    if (n < 2)
+        return false;
+    std::unordered_map<std::string_view, std::size_t> perRecording;
+    for (const TTimedSession& session : study.Sessions)
+        if (!session.Recording.empty() && ++perRecording[session.Recording] == n)
+            return false;
+    return true;
+}
+
+std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TUnitDraw& draw) {
+    const std::vector<TTimedSession>& sessions = study.Sessions;
+    const std::size_t n = sessions.size();
+    const auto same = [&sessions](std::size_t a, std::size_t b) {
+        return a == b ||
+               (!sessions[a].Recording.empty() && sessions[a].Recording == sessions[b].Recording);
+    };
+    std::vector<std::size_t> partners(n);
+    for (std::size_t s = 0; s < n; ++s) {
+        std::size_t partner = s;
+        while (same(s, partner))
+            partner = draw.Below(static_cast<std::uint32_t>(n));
+        partners[s] = partner;
+    }
+    return partners;
+}
+
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
     std::vector<TCountMatrix> sessions;
     sessions.reserve(run.Sessions.size());
@@ -71,8 +110,16 @@ TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunO
     permuted.Codes = study.Codes;
     permuted.Sessions.resize(n);
     int atLeastObserved = 0;
+    // Sessions of one recording share what was recorded: then each session's partner comes
+    // from another recording, drawn independently; otherwise a permutation without fixed point.
+    const bool shared = SessionsShareRecordings(study);
+    if (shared && !EverySessionHasAnotherRecording(study)) {
+        null.Reason = NoOtherRecordingToPair;
+        return null;
+    }
     for (int r = 0; r < replicates; ++r) {
-        const std::vector<std::size_t> order = DrawDerangement(n, draw);
+        const std::vector<std::size_t> order =
+            shared ? DrawOtherRecordingPartners(study, draw) : DrawDerangement(n, draw);
         for (std::size_t s = 0; s < n; ++s) {
             permuted.Sessions[s].Name = study.Sessions[s].Name;
             permuted.Sessions[s].Events[0] = study.Sessions[s].Events[0];

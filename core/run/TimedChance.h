@@ -43,6 +43,20 @@ std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw);
 
 // Why a study of one session has no permutation null.
 inline constexpr const char* NoOtherSessionToPair = "fewer than 2 sessions";
+// Why a study whose sessions all code one recording has none.
+inline constexpr const char* NoOtherRecordingToPair = "every session codes the same recording";
+
+// Whether every session has a session of another recording to meet (at least 2 sessions,
+// not all of one recording).
+bool EverySessionHasAnotherRecording(const TTimedStudy& study);
+
+// Where sessions share a recording: for each session, a session of another recording,
+// uniform over them and drawn independently (draws of the session's own recording are
+// drawn again). Needs EverySessionHasAnotherRecording.
+std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TUnitDraw& draw);
+
+// Whether two sessions of the study code the same recording.
+bool SessionsShareRecordings(const TTimedStudy& study);
 
 // replicates permutations of observer 2's sessions without a fixed point (each session of
 // observer 1 meets another session's events), drawn by a seeded std::mt19937_64 through

@@ -31,6 +31,10 @@ struct TTimedSession {
     std::string Name;
     std::array<std::string, 2> ObserverNames;
     std::array<std::vector<TTimedEvent>, 2> Events;
+    // The recording the session codes (a media file), where the source names one: sessions of
+    // one recording (several pairs of observers of the same video) are no chance partners of
+    // each other. Empty: a recording of the session's own.
+    std::string Recording;
 };
 
 struct TTimedStudy {

@@ -424,6 +424,23 @@ TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
     EXPECT_EQ(1.7, session.Events[1][0].Onset);
 }
 
+// Three observers of two videos, paired by media: every pair of a video is a session, and each
+// session knows its video, so that no chance baseline pairs two codings of one video.
+TEST(ImportSources, SessionsPairedByMediaKnowTheirRecording) {
+    TImportSelectors selectors;
+    selectors.PairBy = "media";
+    const TImportResult result = ImportSources(
+        {(std::filesystem::path(VARNIK_IMPORT_FIXTURE_DIR) / "boris-two-videos" / "study.boris")
+             .string()},
+        selectors);
+    ASSERT_FALSE(result.HasErrors()) << ImportProblemLine(result.Problems.front());
+    ASSERT_EQ(6u, result.Study.Sessions.size());
+    for (const TTimedSession& session : result.Study.Sessions) {
+        const std::string video = session.Name.substr(0, session.Name.find(' '));
+        EXPECT_EQ("media/" + video + ".mp4", session.Recording) << session.Name;
+    }
+}
+
 // Damaged copies of every hand-written source (bytes changed, cut short, a quote or a bracket
 // put in): the readers never throw, and what they accept is a study the writer can use: both
 // observers' events in order of onset, no offset before its onset, no time below zero.

@@ -76,6 +76,35 @@ TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
     EXPECT_FALSE(none.Mean.has_value());
 }
 
+TEST(TimedChance, SessionsOfOneRecordingAreNoPartnersOfEachOther) {
+    // Three pairs of observers coded each of two recordings: within a recording they agree
+    // completely, the recordings have nothing in common. A partner from the same recording
+    // would agree completely too; every partner is from the other recording, so the null
+    // stays below the observed kappa in every draw.
+    TTimedStudy study;
+    for (const char* recording : {"park.mp4", "yard.mp4"}) {
+        const std::vector<std::string> codes = std::string(recording) == "park.mp4"
+                                                   ? std::vector<std::string>{"A", "B", "A", "B"}
+                                                   : std::vector<std::string>{"C", "D", "C", "D"};
+        for (const char* pair : {"1+2", "1+3", "2+3"}) {
+            study.Sessions.push_back(Session(std::string(recording) + " " + pair, codes, codes));
+            study.Sessions.back().Recording = recording;
+        }
+    }
+    TTimedRunOptions options;
+    options.Tolerance = 0.5;
+    const TPermutationNull null = PermutationNullKappa(study, options, 1.0, 100);
+    ASSERT_EQ(null.Kappas.size(), 100u) << null.Reason;
+    EXPECT_LT(*null.Percentile95, 0.0);
+    EXPECT_DOUBLE_EQ(1.0 / 101.0, *null.PValue);
+
+    // All of one recording: nothing to pair with.
+    study.Sessions.resize(3);
+    const TPermutationNull none = PermutationNullKappa(study, options, 1.0, 100);
+    EXPECT_FALSE(none.Mean);
+    EXPECT_EQ(NoOtherRecordingToPair, none.Reason);
+}
+
 TEST(TimedChance, NullIsReproducibleFromItsSeed) {
     std::mt19937_64 random(3);
     TTimedStudy study;
