@@ -65,14 +65,9 @@ void TakeInterval(const TKappaInterval& interval, TStudyRow& row) {
 }
 
 void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRow& row) {
-    if (null.Mean) {
-        // The rescaled kappa as a segment pair's null gives it.
-        TKappaNull figures;
-        SummariseNull(null.Kappas, run.Summary.Kappa, figures);
-        row.NullMean = null.Mean;
-        row.NullP = null.PValue;
-        row.KappaRescaled = figures.Rescaled;
-    }
+    row.NullMean = null.Mean;
+    row.NullP = null.PValue;
+    row.KappaRescaled = null.Rescaled;
     row.NullMargins = NullFigures(null.Margins, run.CodeCount);
 }
 

@@ -1,6 +1,6 @@
 #include "core/run/TimedChance.h"
 
-#include "core/run/TimedFigures.h"
+#include "core/agreement/KappaNull.h"
 
 #include <numeric>
 #include <string_view>
@@ -109,7 +109,6 @@ TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunO
     TTimedStudy permuted;
     permuted.Codes = study.Codes;
     permuted.Sessions.resize(n);
-    int atLeastObserved = 0;
     // Sessions of one recording share what was recorded: then each session's partner comes
     // from another recording, drawn independently; otherwise a permutation without fixed point.
     const bool shared = SessionsShareRecordings(study);
@@ -134,19 +133,18 @@ TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunO
             continue;
         }
         null.Kappas.push_back(*run.Summary.Kappa);
-        if (observedKappa && *run.Summary.Kappa >= *observedKappa)
-            ++atLeastObserved;
     }
     if (null.Kappas.empty()) {
         null.Reason = replicates > 0 ? "every permutation undefined" : "no permutations";
         return null;
     }
-    null.Mean = std::accumulate(null.Kappas.begin(), null.Kappas.end(), 0.0) /
-                static_cast<double>(null.Kappas.size());
-    std::vector<double> sorted = null.Kappas;
-    null.Percentile95 = Quantile(sorted, 0.95);
-    if (observedKappa)
-        null.PValue = (1.0 + atLeastObserved) / (1.0 + static_cast<double>(null.Kappas.size()));
+    // The figures of a segment pair's null, by the same rule.
+    TKappaNull figures;
+    SummariseNull(null.Kappas, observedKappa, figures);
+    null.Mean = figures.Mean;
+    null.Percentile95 = figures.Percentile95;
+    null.PValue = figures.PValue;
+    null.Rescaled = figures.Rescaled;
     return null;
 }
 

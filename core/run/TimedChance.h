@@ -31,6 +31,8 @@ struct TPermutationNull {
     std::optional<double> Percentile95; // type 7, as the onset figures
     // (1 + permutations with kappa >= the observed kappa) / (1 + defined permutations).
     std::optional<double> PValue;
+    // (kappa - mean) / (1 - mean); nothing when the observed kappa is 0/0 or the mean is 1.
+    std::optional<double> Rescaled;
     std::string Reason; // why there is no null ("fewer than 2 sessions", ...)
     // Every permutation's margins in the order drawn (undefined ones too), when asked to keep
     // them: permutation r of a study's pooled null sums permutation r of every pair.
