@@ -1,20 +1,28 @@
 #pragma once
 // What the simulation programs (coverage, timed_coverage) share: the logit scale on which an
-// observer's chances move from session to session, a proportion with its Monte-Carlo error,
-// and their numeric options.
+// observer's chances move from session to session, whether an interval covers, a proportion
+// with its Monte-Carlo error, and their numeric options.
+
+#include "core/agreement/Bootstrap.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 
 namespace varnik::bench {
 
-inline double Logistic(double x) {
-    return 1.0 / (1.0 + std::exp(-x));
+// An observer's chance p in one session: moved by shift on the logit scale.
+inline double ShiftedChance(double p, double shift) {
+    const double logit = std::log(p / (1.0 - p)) + shift;
+    return 1.0 / (1.0 + std::exp(-logit));
 }
 
-inline double Logit(double p) {
-    return std::log(p / (1.0 - p));
+// Whether the interval holds the true kappa.
+inline bool Covers(const TKappaInterval& interval, double truth) {
+    return interval.Defined && interval.Low <= truth && truth <= interval.High;
 }
 
 // A share of hits among trials, and its standard error sqrt(p (1 - p) / trials).
@@ -32,8 +40,28 @@ struct TProportion {
     }
 };
 
-inline std::uint64_t OptionNumber(const char* text) {
-    return std::strtoull(text, nullptr, 10);
+// A numeric option "--name N" and where it goes.
+struct TNumberOption {
+    std::string_view Name;
+    std::uint64_t& Value;
+};
+
+// Reads the arguments as options of the list; false, after the usage line on standard
+// error, for anything else.
+inline bool ReadNumberOptions(int argc, char** argv, std::initializer_list<TNumberOption> options,
+                              const char* usage) {
+    for (int i = 1; i < argc; i += 2) {
+        const TNumberOption* option = nullptr;
+        for (const TNumberOption& known : options)
+            if (i + 1 < argc && known.Name == argv[i])
+                option = &known;
+        if (option == nullptr) {
+            std::fprintf(stderr, "Usage: %s\n", usage);
+            return false;
+        }
+        option->Value = std::strtoull(argv[i + 1], nullptr, 10);
+    }
+    return true;
 }
 
 } // namespace varnik::bench

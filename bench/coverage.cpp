@@ -84,9 +84,9 @@ private:
     }
 
     std::vector<int> Observe(const std::vector<int>& truth, const TProcess& process, double shift) {
-        const double substitution = Logistic(Logit(process.Substitution) + shift);
-        const double deletion = Logistic(Logit(process.Deletion) + shift);
-        const double insertion = Logistic(Logit(process.Insertion) + shift);
+        const double substitution = ShiftedChance(process.Substitution, shift);
+        const double deletion = ShiftedChance(process.Deletion, shift);
+        const double insertion = ShiftedChance(process.Insertion, shift);
         std::vector<int> seen;
         for (const int code : truth) {
             if (Uniform() >= deletion) {
@@ -143,10 +143,6 @@ double TrueKappa(const TProcess& process, std::uint64_t seed) {
     TSimulator simulator(seed);
     const TPairReport report = RunStudy(simulator.Study(large), 0, seed, 0);
     return report.Summary.Kappa.value_or(NAN);
-}
-
-bool Covers(const TKappaInterval& interval, double truth) {
-    return interval.Defined && interval.Low <= truth && truth <= interval.High;
 }
 
 void Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed) {
@@ -212,22 +208,14 @@ void Independent(int preset, int pairs, std::uint64_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int studies = 400;
-    int nullPairs = 300;
-    std::uint64_t seed = 20;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        if (name == "--studies")
-            studies = static_cast<int>(OptionNumber(argv[i + 1]));
-        else if (name == "--null-pairs")
-            nullPairs = static_cast<int>(OptionNumber(argv[i + 1]));
-        else if (name == "--seed")
-            seed = OptionNumber(argv[i + 1]);
-        else {
-            std::fprintf(stderr, "Usage: coverage [--studies N] [--null-pairs M] [--seed X]\n");
-            return 2;
-        }
-    }
+    std::uint64_t studyCount = 400, nullPairCount = 300, seed = 20;
+    if (!ReadNumberOptions(
+            argc, argv,
+            {{"--studies", studyCount}, {"--null-pairs", nullPairCount}, {"--seed", seed}},
+            "coverage [--studies N] [--null-pairs M] [--seed X]"))
+        return 2;
+    const int studies = static_cast<int>(studyCount);
+    const int nullPairs = static_cast<int>(nullPairCount);
     std::printf("Coverage of the 95 %% interval (2000 replicates), %d studies per scenario; "
                 "Monte-Carlo standard error in parentheses\n",
                 studies);

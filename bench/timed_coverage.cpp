@@ -89,9 +89,9 @@ private:
     std::vector<TTimedEvent> Observe(const std::vector<std::pair<double, int>>& truth,
                                      const TProcess& process, double shift,
                                      const std::vector<std::string>& codes) {
-        const double substitution = Logistic(Logit(process.Substitution) + shift);
-        const double deletion = Logistic(Logit(process.Deletion) + shift);
-        const double insertion = Logistic(Logit(process.Insertion) + shift);
+        const double substitution = ShiftedChance(process.Substitution, shift);
+        const double deletion = ShiftedChance(process.Deletion, shift);
+        const double insertion = ShiftedChance(process.Insertion, shift);
         const double jitter = process.Jitter * std::exp(shift / 2.0);
         std::vector<TTimedEvent> seen;
         for (std::size_t e = 0; e < truth.size(); ++e) {
@@ -152,7 +152,7 @@ void Coverage(const char* name, const TProcess& process, int studies, std::uint6
         TBootstrapOptions options; // 2000 replicates, 0.95, as varnik-cli timed
         options.Seed = seed + static_cast<std::uint64_t>(i);
         const TKappaInterval interval = BootstrapSessions(run, options);
-        covered.Add(interval.Defined && interval.Low <= truth && truth <= interval.High);
+        covered.Add(Covers(interval, truth));
         below.Add(interval.Defined && interval.High < truth);
         width += interval.Defined ? interval.High - interval.Low : 0.0;
     }
@@ -163,19 +163,11 @@ void Coverage(const char* name, const TProcess& process, int studies, std::uint6
 } // namespace
 
 int main(int argc, char** argv) {
-    int studies = 400;
-    std::uint64_t seed = 30;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        if (name == "--studies")
-            studies = static_cast<int>(OptionNumber(argv[i + 1]));
-        else if (name == "--seed")
-            seed = OptionNumber(argv[i + 1]);
-        else {
-            std::fprintf(stderr, "Usage: timed_coverage [--studies N] [--seed X]\n");
-            return 2;
-        }
-    }
+    std::uint64_t studyCount = 400, seed = 30;
+    if (!ReadNumberOptions(argc, argv, {{"--studies", studyCount}, {"--seed", seed}},
+                           "timed_coverage [--studies N] [--seed X]"))
+        return 2;
+    const int studies = static_cast<int>(studyCount);
     std::printf("Coverage of the 95 %% session interval (2000 replicates), T = 2 s, %d studies "
                 "per scenario; Monte-Carlo standard error in parentheses\n",
                 studies);

@@ -152,8 +152,11 @@ struct TNullPlan {
 TNullPlan PlanNull(double meanCells, std::size_t segments, std::size_t replicates,
                    std::size_t poolEntries) {
     const double pairings = static_cast<double>(segments) * static_cast<double>(replicates);
-    if (poolEntries > 0)
-        return {pairings > static_cast<double>(poolEntries), poolEntries};
+    if (poolEntries > 0) {
+        // The pool's 32-bit sums hold for at most MaxPoolEntries pairings.
+        const std::size_t entries = std::min(poolEntries, MaxPoolEntries);
+        return {pairings > static_cast<double>(entries), entries};
+    }
     const double fits = std::floor(NullCellBudget / std::max(meanCells, 1.0));
     const std::size_t entries =
         static_cast<std::size_t>(std::min(fits, static_cast<double>(MaxPoolEntries)));
