@@ -65,22 +65,6 @@ bool Converged(const TFitMatrix& e, const TFitMatrix& previous, int k, double to
     return true;
 }
 
-TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
-    if (k < 0 || k > MaxCodes)
-        throw RangeError();
-    const TMargins sums = ObservedMargins(counts, k);
-    TObservedMargins margins;
-    for (int a = 0; a <= k; ++a) {
-        margins.Rows[a] = sums.Rows[a];
-        margins.Columns[a] = sums.Columns[a];
-        for (int b = 0; b <= k; ++b) {
-            if (a != b)
-                margins.OffDiagonal += counts[a][b];
-        }
-    }
-    return margins;
-}
-
 // The fit: start values 1 (the nil-nil cell 0), then iterations of a column pass and a row
 // pass until no cell moved by more than tolerance over a whole iteration, or the cap.
 TKappaFit FitToMargins(const TObservedMargins& margins, int k, double tolerance,
@@ -193,6 +177,22 @@ double TKappaFit::Kappa() const {
 
 TKappaFit FitKappa(const TCountMatrix& counts, int k) {
     return FitKappaToMargins(MarginsOf(counts, k), k);
+}
+
+TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
+    if (k < 0 || k > MaxCodes)
+        throw RangeError();
+    const TMargins sums = ObservedMargins(counts, k);
+    TObservedMargins margins;
+    for (int a = 0; a <= k; ++a) {
+        margins.Rows[a] = sums.Rows[a];
+        margins.Columns[a] = sums.Columns[a];
+        for (int b = 0; b <= k; ++b) {
+            if (a != b)
+                margins.OffDiagonal += counts[a][b];
+        }
+    }
+    return margins;
 }
 
 TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k) {

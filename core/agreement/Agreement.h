@@ -45,6 +45,10 @@ struct TObservedMargins {
     double OffDiagonal = 0.0;
 };
 
+// The margins of a matrix of tallies over codes 0..k (nil 0). Throws RangeError for k
+// outside 0..MaxCodes.
+TObservedMargins MarginsOf(const TCountMatrix& counts, int k);
+
 // FitKappa over margins alone, for callers that sum many matrices' margins (the bootstrap):
 // the same fit, the same SO and SE, bit for bit.
 TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k);

@@ -9,24 +9,6 @@
 #include <utility>
 
 namespace varnik {
-namespace {
-
-// The margins the kappa's fit reads of a matrix: row and column sums over 0..k (nil 0) and
-// the off-diagonal sum.
-TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
-    TObservedMargins margins;
-    for (int a = 0; a <= k; ++a) {
-        for (int b = 0; b <= k; ++b) {
-            margins.Rows[a] += counts[a][b];
-            margins.Columns[b] += counts[a][b];
-            if (a != b)
-                margins.OffDiagonal += counts[a][b];
-        }
-    }
-    return margins;
-}
-
-} // namespace
 
 std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw) {
     std::vector<std::size_t> order(n);
