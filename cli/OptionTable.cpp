@@ -191,6 +191,30 @@ void AddHelpFlag(CLI::App& table, bool& help) {
     AddFlag(table, "--help", help, "show this text");
 }
 
+void AddChanceOptions(CLI::App& table, TBootstrapOptions& bootstrap, int& nullReplicates) {
+    AddValue(table, "--bootstrap", "B",
+             "replicates of the kappa's interval, 0 (none) or 100 to\n" + ContinuationIndent +
+                 "1000000 (default 2000)",
+             [&bootstrap](const std::string& value) {
+                 const int replicates = WholeNumberIn("--bootstrap", value, 0, MaxReplicates);
+                 if (replicates > 0 && replicates < MinReplicates)
+                     throw CLI::ValidationError("--bootstrap takes 0 (no interval) or at least " +
+                                                std::to_string(MinReplicates) +
+                                                " replicates, not " + std::to_string(replicates));
+                 bootstrap.Replicates = replicates;
+             });
+    AddValue(table, "--confidence", "C", "level of the kappa interval, 0 < C < 1 (default 0.95)",
+             [&bootstrap](const std::string& value) { bootstrap.Level = Level(value); });
+    AddValue(table, "--seed", "S", "seed of the bootstrap and the null (default 1)",
+             [&bootstrap](const std::string& value) { bootstrap.Seed = Seed(value); });
+    AddValue(table, "--null", "N",
+             "replicates of the kappa's permutation null (default 200,\n" + ContinuationIndent +
+                 "0 none)",
+             [&nullReplicates](const std::string& value) {
+                 nullReplicates = WholeNumberIn("--null", value, 0, MaxReplicates);
+             });
+}
+
 void AddAnalysisOptions(CLI::App& table, TCliOptions& options) {
     AddValue(table, "--preset", "N",
              "weight preset 0..3 (default 0)" + CaptionLines(WeightPresetCaptions, 2),
@@ -214,27 +238,7 @@ void AddAnalysisOptions(CLI::App& table, TCliOptions& options) {
             "write the D, L and P matrices of each segment pair");
     AddFlag(table, "--show-kappa-table", options.Analysis.ShowKappaTable,
             "write the agreement matrix before the kappa line");
-    AddValue(table, "--bootstrap", "B",
-             "replicates of the kappa's interval, 0 (none) or 100 to\n" + ContinuationIndent +
-                 "1000000 (default 2000)",
-             [&options](const std::string& value) {
-                 const int replicates = WholeNumberIn("--bootstrap", value, 0, MaxReplicates);
-                 if (replicates > 0 && replicates < MinReplicates)
-                     throw CLI::ValidationError("--bootstrap takes 0 (no interval) or at least " +
-                                                std::to_string(MinReplicates) +
-                                                " replicates, not " + std::to_string(replicates));
-                 options.Bootstrap.Replicates = replicates;
-             });
-    AddValue(table, "--confidence", "C", "level of the kappa interval, 0 < C < 1 (default 0.95)",
-             [&options](const std::string& value) { options.Bootstrap.Level = Level(value); });
-    AddValue(table, "--seed", "S", "seed of the bootstrap and the null (default 1)",
-             [&options](const std::string& value) { options.Bootstrap.Seed = Seed(value); });
-    AddValue(table, "--null", "N",
-             "replicates of the kappa's permutation null (default 200,\n" + ContinuationIndent +
-                 "0 none)",
-             [&options](const std::string& value) {
-                 options.NullReplicates = WholeNumberIn("--null", value, 0, MaxReplicates);
-             });
+    AddChanceOptions(table, options.Bootstrap, options.NullReplicates);
     AddValue(table, "--bootstrap-unit", "U",
              "what the bootstrap draws: session (default) or segment; segment\n" +
                  ContinuationIndent + "assumes the segments independent of each other",

@@ -51,8 +51,12 @@ std::function<void(const std::string&)> TakeName(std::string& target, const std:
 // "--help" as a plain flag of the table, so the table lists it.
 void AddHelpFlag(CLI::App& table, bool& help);
 
-// --preset, --tie-rule, --width, --show-align, --show-dlp, --show-kappa-table, --bootstrap,
-// --confidence, --seed, --bootstrap-unit: what shapes the run of one pair.
+// --bootstrap, --confidence, --seed and --null, with the same limits and messages for every
+// command that computes an interval and a chance baseline.
+void AddChanceOptions(CLI::App& table, TBootstrapOptions& bootstrap, int& nullReplicates);
+
+// --preset, --tie-rule, --width, --show-align, --show-dlp, --show-kappa-table, the chance
+// options, --bootstrap-unit: what shapes the run of one pair.
 void AddAnalysisOptions(CLI::App& table, TCliOptions& options);
 
 } // namespace varnik::cli

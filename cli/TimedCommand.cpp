@@ -7,6 +7,7 @@
 #include "core/base/Errors.h"
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
+#include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
 #include "report/TimedReport.h"
 
@@ -32,10 +33,8 @@ struct TTimedCliOptions {
     bool ShowAlign = false;
     bool ShowKappaTable = false;
     std::string ReportDir;
-    int Replicates = 2000;
-    std::string Confidence = "0.95"; // read with ParseSeconds: the same under every locale
-    std::uint64_t Seed = 1;
-    int Permutations = 200; // as the classic pair's --null
+    TBootstrapOptions Bootstrap; // --bootstrap, --confidence, --seed: as a pair's
+    int Permutations = 200;      // --null, as a pair's
 };
 
 void DescribeApp(CLI::App& app, TTimedCliOptions& options) {
@@ -66,28 +65,9 @@ void DescribeApp(CLI::App& app, TTimedCliOptions& options) {
     app.add_option("--report-dir", options.ReportDir,
                    "also write the report (report.json, CSV files, report.html with a timeline "
                    "per session) into this folder");
-    app.add_option("--bootstrap", options.Replicates,
-                   "replicates of the kappa's interval over sessions (default 2000, 0 none)")
-        ->check(CLI::Range(0, 1000000));
-    app.add_option("--confidence", options.Confidence,
-                   "level of the kappa interval, 0 < C < 1 (default 0.95)");
-    app.add_option("--seed", options.Seed,
-                   "seed of the bootstrap and the permutations (default 1)");
-    app.add_option("--null", options.Permutations,
-                   "permutations of the null that pairs sessions across observers (default "
-                   "200, 0 none)")
-        ->check(CLI::Range(0, 100000));
+    AddChanceOptions(app, options.Bootstrap, options.Permutations);
     app.footer("Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
                "0/0, 2 bad usage or a source with errors (every error is listed).");
-}
-
-std::optional<double> ParseSeconds(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || !std::isfinite(value) || value < 0)
-        return std::nullopt;
-    return value;
 }
 
 // Fixed-point text with the user's decimal separator, the same under every locale.
@@ -150,7 +130,7 @@ std::optional<std::vector<double>> ParseToleranceList(const std::string& text, s
         start = comma + 1;
         const std::size_t colon1 = item.find(':');
         if (colon1 == std::string_view::npos) {
-            const auto value = ParseSeconds(item);
+            const auto value = SecondsFromText(item);
             if (!value) {
                 error = "'" + std::string(item) + "' is not a tolerance in seconds";
                 return std::nullopt;
@@ -159,12 +139,13 @@ std::optional<std::vector<double>> ParseToleranceList(const std::string& text, s
             continue;
         }
         const std::size_t colon2 = item.find(':', colon1 + 1);
-        const auto from = ParseSeconds(item.substr(0, colon1));
+        const auto from = SecondsFromText(item.substr(0, colon1));
         const auto to = colon2 == std::string_view::npos
                             ? std::nullopt
-                            : ParseSeconds(item.substr(colon1 + 1, colon2 - colon1 - 1));
-        const auto step =
-            colon2 == std::string_view::npos ? std::nullopt : ParseSeconds(item.substr(colon2 + 1));
+                            : SecondsFromText(item.substr(colon1 + 1, colon2 - colon1 - 1));
+        const auto step = colon2 == std::string_view::npos
+                              ? std::nullopt
+                              : SecondsFromText(item.substr(colon2 + 1));
         if (!from || !to || !step || *step <= 0 || *to < *from ||
             (*to - *from) / *step > static_cast<double>(MaxScanValues)) {
             error = "'" + std::string(item) +
@@ -190,13 +171,9 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
     DescribeApp(app, options);
     if (const std::optional<int> answered = ParseOrAnswer(app, args, "timed", out, err))
         return *answered;
-    const auto tolerance = ParseSeconds(options.Tolerance);
+    const auto tolerance = SecondsFromText(options.Tolerance);
     if (!tolerance)
         return Usage("'" + options.Tolerance + "' is not a tolerance in seconds", err);
-    const auto level = ParseSeconds(options.Confidence);
-    if (!level || *level <= 0 || *level >= 1)
-        return Usage(
-            "--confidence takes a number between 0 and 1, not '" + options.Confidence + "'", err);
     std::vector<double> scan;
     if (!options.Scan.empty()) {
         std::string reason;
@@ -244,12 +221,11 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
             WriteScan(report.Scan, out, decimalSeparator);
         }
         if (!options.ReportDir.empty()) {
-            if (options.Replicates > 0)
-                report.Interval =
-                    BootstrapSessions(result, {options.Replicates, *level, options.Seed});
+            if (options.Bootstrap.Replicates > 0)
+                report.Interval = BootstrapSessions(result, options.Bootstrap);
             if (options.Permutations > 0)
                 report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
-                                                   options.Permutations, options.Seed);
+                                                   options.Permutations, options.Bootstrap.Seed);
             report::WriteTimedReportFolder(report, options.ReportDir);
         }
     } catch (const FileError& error) {

@@ -164,6 +164,10 @@ TEST(TimedCommand, RefusesBadUsageAndBadSources) {
         {{"timed", Example, "--tolerance-scan", "1:0:1"}, 2, "varnik-cli timed: '1:0:1'"},
         {{"timed", Example, "--preset", "4"}, 2, "varnik-cli timed: --preset"},
         {{"timed", Example, "--confidence", "1"}, 2, "varnik-cli timed: --confidence"},
+        // As for a pair: a "95 %" interval from a handful of replicates is refused.
+        {{"timed", Example, "--bootstrap", "50"},
+         2,
+         "varnik-cli timed: --bootstrap takes 0 (no interval) or at least 100"},
         {{"timed"}, 2, "varnik-cli timed: SOURCE is required"},
         {{"timed", broken}, 2, broken},
     };
