@@ -117,12 +117,6 @@ private:
     std::mt19937_64 engine_;
 };
 
-class TQuietNotes : public TNotesSink {
-public:
-    void AppendLine(std::string_view) override {}
-    void MarkNotesChanged() override {}
-};
-
 TPairReport RunStudy(const std::pair<std::string, std::string>& files, int nullReplicates,
                      std::uint64_t seed, int bootstrapReplicates = 2000, int preset = 0) {
     TPairReportOptions options;
@@ -132,7 +126,7 @@ TPairReport RunStudy(const std::pair<std::string, std::string>& files, int nullR
     options.Null = {nullReplicates, seed};
     options.LoadFile1 = [&files] { return TLineList::FromText(files.first); };
     options.LoadFile2 = [&files] { return TLineList::FromText(files.second); };
-    TQuietNotes notes;
+    TNotesCounter notes;
     return RunPairReport("observer1", "observer2", options, notes);
 }
 

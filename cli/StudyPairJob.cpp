@@ -42,11 +42,8 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Events1 = pair.Files[0].Events;
     row.Events2 = pair.Files[1].Events;
     TakeSummaryFigures(pair.Summary, row);
-    if (pair.Interval && pair.Interval->Defined) {
-        row.CiLow = pair.Interval->Low;
-        row.CiHigh = pair.Interval->High;
-        row.Replicates.assign(pair.Interval->Sorted.begin(), pair.Interval->Sorted.end());
-    }
+    if (pair.Interval)
+        TakeInterval(*pair.Interval, pair.Unit, row);
     if (pair.Null && pair.Null->Defined) {
         row.NullMean = pair.Null->Mean;
         row.NullP = pair.Null->PValue;
@@ -54,8 +51,6 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     }
     if (pair.Null)
         row.NullMargins = NullFigures(pair.Null->Margins, pair.Run.CodeCount);
-    if (pair.Interval && row.Message.empty())
-        row.Message = IntervalMessage(*pair.Interval, pair.Unit);
     // Codes[0] is the nil code.
     row.Codes.assign(pair.Codes.begin() + (pair.Codes.empty() ? 0 : 1), pair.Codes.end());
     row.Counts = NonzeroCells(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
@@ -84,6 +79,16 @@ void WritePairFolder(const TStudyPair& pair, const std::function<void()>& write,
     }
     row.Status = TStudyStatus::Unwritable;
     row.Message = row.Message.empty() ? problem : row.Message + " " + problem;
+}
+
+void TakeInterval(const TKappaInterval& interval, TBootstrapUnit unit, TStudyRow& row) {
+    if (interval.Defined) {
+        row.CiLow = interval.Low;
+        row.CiHigh = interval.High;
+        row.Replicates.assign(interval.Sorted.begin(), interval.Sorted.end());
+    }
+    if (row.Message.empty())
+        row.Message = IntervalMessage(interval, unit);
 }
 
 std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit) {

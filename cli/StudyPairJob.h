@@ -14,6 +14,10 @@ namespace varnik::cli {
 // What the table says beside a pair's interval: why it is missing, or its caveats.
 std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit);
 
+// The interval's bounds and replicates (for the screen) into the row, and what is to be
+// said beside it when the row says nothing yet.
+void TakeInterval(const TKappaInterval& interval, TBootstrapUnit unit, TStudyRow& row);
+
 // A null's replicate margins as the row keeps them: rows 0..k, columns 0..k, off-diagonal.
 std::vector<float> NullFigures(const std::vector<TObservedMargins>& replicates, int k);
 

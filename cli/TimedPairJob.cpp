@@ -54,16 +54,6 @@ void TakeFigures(const TTimedRunResult& run, TStudyRow& row) {
     row.Counts = NonzeroCells(run.Counts, run.CodeCount);
 }
 
-void TakeInterval(const TKappaInterval& interval, TStudyRow& row) {
-    if (interval.Defined) {
-        row.CiLow = interval.Low;
-        row.CiHigh = interval.High;
-        row.Replicates.assign(interval.Sorted.begin(), interval.Sorted.end());
-    }
-    if (row.Message.empty())
-        row.Message = IntervalMessage(interval, TBootstrapUnit::Session);
-}
-
 void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRow& row) {
     row.NullMean = null.Mean;
     row.NullP = null.PValue;
@@ -113,7 +103,7 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
         TBootstrapOptions kept = bootstrap;
         kept.KeepReplicates = true; // for the study's screen
         report.Interval = BootstrapSessions(result, kept);
-        TakeInterval(*report.Interval, row);
+        TakeInterval(*report.Interval, TBootstrapUnit::Session, row);
     }
     if (options.Pair.NullReplicates > 0) {
         report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,

@@ -123,6 +123,10 @@ TFillPath FastestFillPath() {
     return fastest;
 }
 
+TFillPath ChosenFillPath() {
+    return ForcedPath().value_or(FastestFillPath());
+}
+
 bool ForceFillPath(std::optional<TFillPath> path) {
     if (path && !FillPathSupported(*path))
         return false;
@@ -133,7 +137,7 @@ bool ForceFillPath(std::optional<TFillPath> path) {
 TFillPlan PlanFill(const TWeightMatrix& weights, bool fillL) {
     TFillPlan plan;
     plan.FillL = fillL;
-    plan.Path = ForcedPath().value_or(FastestFillPath());
+    plan.Path = ChosenFillPath();
     if (fillL || !WeightsFitNarrowLanes(weights))
         plan.Path = TFillPath::Scalar;
     if (plan.Path != TFillPath::Scalar)

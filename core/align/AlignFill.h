@@ -64,6 +64,9 @@ bool FillPathSupported(TFillPath path);
 // The fastest path this processor runs.
 TFillPath FastestFillPath();
 
+// The path later fills take: the forced one, else the fastest.
+TFillPath ChosenFillPath();
+
 // Makes every later plan use path (for tests and benchmarks), or the fastest again with
 // nullopt. A path the processor cannot run is refused: false, and nothing changes.
 bool ForceFillPath(std::optional<TFillPath> path);

@@ -114,8 +114,7 @@ TGains<std::int32_t> NarrowGains(const TGains<std::int64_t>& wide) {
 // The band on the vector path where the forced or fastest fill path is a vector one (an
 // AVX-512 processor runs the AVX2 band fill).
 bool VectorBandChosen() {
-    return PlanFill(TWeightMatrix{}, false).Path != TFillPath::Scalar &&
-           FillPathSupported(TFillPath::Avx2);
+    return ChosenFillPath() != TFillPath::Scalar && FillPathSupported(TFillPath::Avx2);
 }
 
 template <int Rule>

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace varnik {
@@ -28,21 +27,8 @@ std::vector<TKeptSegment> KeptSegmentsOf(const TKeptFile& file,
     std::size_t begin = 0;
     if (sessionBegin)
         sessionBegin->assign(1, 0);
-    const std::uint8_t* events = file.Events.data();
-    const std::size_t size = file.Events.size();
-    constexpr std::uint64_t Ends = 0x0101010101010101ull * (kept::SegmentEnd | kept::SessionEnd);
-    for (std::size_t e = 0; e < size; ++e) {
-        // Most events end nothing: eight of them are passed over at a time.
-        while (e + 8 <= size) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, events + e, sizeof word);
-            if (word & Ends)
-                break;
-            e += 8;
-        }
-        if (e >= size)
-            break;
-        const std::uint8_t event = events[e];
+    for (std::size_t e = 0; e < file.Events.size(); ++e) {
+        const std::uint8_t event = file.Events[e];
         if (!(event & (kept::SegmentEnd | kept::SessionEnd)))
             continue;
         segments.push_back({begin, static_cast<int>(e + 1 - begin)});

@@ -70,11 +70,6 @@ std::string IdProblem(const std::string& id) {
     return {};
 }
 
-std::string Resolve(const fs::path& folder, const std::string& name) {
-    const fs::path file(name);
-    return file.is_absolute() ? name : (folder / file).string();
-}
-
 } // namespace
 
 std::string ReportFolderProblem(const std::string& id) {
@@ -130,7 +125,7 @@ TStudyPlan ReadManifest(const std::string& path) {
                  "the id \"" + pair.Id + "\" was given on line " + std::to_string(found->second));
         if (timed) {
             std::string problem;
-            pair.Timed = TimedPairOf(plan.Columns, record.Fields, folder.string(), problem);
+            pair.Timed = TimedPairOf(plan.Columns, record.Fields, folder, problem);
             if (!pair.Timed)
                 Fail(path, record.Line, problem);
             pair.Values = std::move(record.Fields);
@@ -142,8 +137,8 @@ TStudyPlan ReadManifest(const std::string& path) {
             if (record.Fields[column].empty())
                 Fail(path, record.Line, std::string(name) + " is empty");
         }
-        pair.File1 = Resolve(folder, record.Fields[columns.File1]);
-        pair.File2 = Resolve(folder, record.Fields[columns.File2]);
+        pair.File1 = InManifestFolder(folder, record.Fields[columns.File1]);
+        pair.File2 = InManifestFolder(folder, record.Fields[columns.File2]);
         pair.Values = std::move(record.Fields);
         plan.Pairs.push_back(std::move(pair));
     }

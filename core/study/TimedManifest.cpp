@@ -22,11 +22,6 @@ std::string Cell(const std::vector<std::string>& header, const std::vector<std::
     return found == header.end() || at >= fields.size() ? std::string() : fields[at];
 }
 
-std::string Resolve(const std::string& folder, const std::string& name) {
-    const fs::path file(name);
-    return file.is_absolute() ? name : (fs::path(folder) / file).string();
-}
-
 // The one or two values of a selector given twice on the command line (observation1 and
 // observation2, ...), empty cells left out.
 std::vector<std::string> Pair(const std::vector<std::string>& header,
@@ -58,18 +53,23 @@ std::optional<double> SecondsFromText(std::string_view text) {
     return value;
 }
 
+std::string InManifestFolder(const fs::path& folder, const std::string& name) {
+    const fs::path file(name);
+    return file.is_absolute() ? name : (folder / file).string();
+}
+
 std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& header,
                                              const std::vector<std::string>& fields,
-                                             const std::string& folder, std::string& problem) {
+                                             const fs::path& folder, std::string& problem) {
     TTimedPairSources pair;
     const std::string source = Cell(header, fields, "source");
     if (source.empty()) {
         problem = "source is empty";
         return std::nullopt;
     }
-    pair.Sources.push_back(Resolve(folder, source));
+    pair.Sources.push_back(InManifestFolder(folder, source));
     if (const std::string second = Cell(header, fields, "source2"); !second.empty())
-        pair.Sources.push_back(Resolve(folder, second));
+        pair.Sources.push_back(InManifestFolder(folder, second));
     pair.Observations = Pair(header, fields, "observation");
     pair.Tiers = Pair(header, fields, "tier");
     pair.Observers = Pair(header, fields, "observer");

@@ -5,6 +5,7 @@
 // state_events, with_modifiers, tier1, tier2, observer1, observer2 and tolerance. A header with
 // the column "source" and neither "file1" nor "file2" makes a manifest timed.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ std::optional<double> SecondsFromText(std::string_view text);
 // nothing for a value the selector does not take.
 std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& header,
                                              const std::vector<std::string>& fields,
-                                             const std::string& folder, std::string& problem);
+                                             const std::filesystem::path& folder,
+                                             std::string& problem);
+
+// A file a manifest names: as it stands when absolute, else in the manifest's folder.
+std::string InManifestFolder(const std::filesystem::path& folder, const std::string& name);
 
 } // namespace varnik

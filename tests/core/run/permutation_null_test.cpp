@@ -18,12 +18,6 @@
 namespace varnik {
 namespace {
 
-class TNoNotes : public TNotesSink {
-public:
-    void AppendLine(std::string_view) override {}
-    void MarkNotesChanged() override {}
-};
-
 // A session is its segments, a segment its codes as letters ("AAB").
 using TSessions = std::vector<std::vector<std::string>>;
 
@@ -49,7 +43,7 @@ TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessi
     EXPECT_TRUE(OpenFilePair(state, TLineList::FromText(FileText(codes, first)),
                              TLineList::FromText(FileText(codes, second)))
                     .Accepted());
-    TNoNotes notes;
+    TNotesCounter notes;
     TRunResult run;
     RunAcceptedPair(state, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{}, notes,
                     &run);
