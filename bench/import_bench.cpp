@@ -97,8 +97,8 @@ const std::string& ProjectPath() {
     return path;
 }
 
-varnik::import::TImportSelectors ByMedia() {
-    varnik::import::TImportSelectors selectors;
+varnik::sources::TImportSelectors ByMedia() {
+    varnik::sources::TImportSelectors selectors;
     selectors.PairBy = "media";
     return selectors;
 }
@@ -106,7 +106,7 @@ varnik::import::TImportSelectors ByMedia() {
 void ImportProject(benchmark::State& state) {
     const std::string& path = ProjectPath();
     for (auto _ : state) {
-        const auto result = varnik::import::ImportSources({path}, ByMedia());
+        const auto result = varnik::sources::ImportSources({path}, ByMedia());
         if (result.HasErrors() || result.Study.Sessions.size() != Videos)
             state.SkipWithError("the project did not import");
         benchmark::DoNotOptimize(result.Study.Sessions.data());
@@ -117,12 +117,12 @@ void ImportProject(benchmark::State& state) {
 void ImportAndWriteProject(benchmark::State& state) {
     const std::string& path = ProjectPath();
     const std::string out = (Folder() / "written").string();
-    varnik::import::TSegmentBy by;
-    by.Kind = varnik::import::TSegmentBy::TKind::Seconds;
+    varnik::sources::TSegmentBy by;
+    by.Kind = varnik::sources::TSegmentBy::TKind::Seconds;
     by.Seconds = 20;
     for (auto _ : state) {
-        const auto result = varnik::import::ImportSources({path}, ByMedia());
-        const auto written = varnik::import::WriteEventFiles(result.Study, by, out);
+        const auto result = varnik::sources::ImportSources({path}, ByMedia());
+        const auto written = varnik::sources::WriteEventFiles(result.Study, by, out);
         if (written.HasErrors() || written.Pairs.size() != Videos) {
             const std::string first =
                 written.Problems.empty() ? "" : ImportProblemLine(written.Problems.front());

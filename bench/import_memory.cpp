@@ -16,18 +16,18 @@ int main(int argc, char** argv) {
         std::cerr << "Usage: import_memory SOURCE [--pair-by media]\n";
         return 2;
     }
-    varnik::import::TImportSelectors selectors;
+    varnik::sources::TImportSelectors selectors;
     if (argc == 4 && std::string(argv[2]) == "--pair-by")
         selectors.PairBy = argv[3];
     std::uintmax_t fileBytes = 0;
     std::size_t events = 0;
     try {
         fileBytes = std::filesystem::file_size(argv[1]);
-        const varnik::import::TImportResult result =
-            varnik::import::ImportSources({argv[1]}, selectors);
+        const varnik::sources::TImportResult result =
+            varnik::sources::ImportSources({argv[1]}, selectors);
         if (result.HasErrors()) {
             for (const auto& problem : result.Problems)
-                std::cerr << varnik::import::ImportProblemLine(problem) << '\n';
+                std::cerr << varnik::sources::ImportProblemLine(problem) << '\n';
             return 1;
         }
         for (const auto& session : result.Study.Sessions)

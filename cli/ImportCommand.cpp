@@ -20,7 +20,7 @@ struct TImportOptions {
     std::vector<std::string> Sources;
     std::string Out;
     std::string SegmentBy;
-    import::TImportSelectors Selectors;
+    sources::TImportSelectors Selectors;
 };
 
 void DescribeApp(CLI::App& app, TImportOptions& options) {
@@ -34,24 +34,24 @@ void DescribeApp(CLI::App& app, TImportOptions& options) {
     app.add_option("--segment-by", options.SegmentBy,
                    "segments of at most 100 events: code:NAME (a boundary code), column (the "
                    "table's segment column) or seconds:S (windows of S seconds)");
-    import::AddSelectorOptions(app, options.Selectors);
+    sources::AddSelectorOptions(app, options.Selectors);
     app.footer("Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
                "errors (every error is listed; nothing is written).");
 }
 
-void ListProblems(const std::vector<import::TImportProblem>& problems, std::ostream& err) {
-    for (const import::TImportProblem& problem : problems)
-        err << import::ImportProblemLine(problem) << '\n';
+void ListProblems(const std::vector<sources::TImportProblem>& problems, std::ostream& err) {
+    for (const sources::TImportProblem& problem : problems)
+        err << sources::ImportProblemLine(problem) << '\n';
 }
 
-std::size_t Errors(const std::vector<import::TImportProblem>& problems) {
+std::size_t Errors(const std::vector<sources::TImportProblem>& problems) {
     return static_cast<std::size_t>(
-        std::count_if(problems.begin(), problems.end(), [](const import::TImportProblem& p) {
+        std::count_if(problems.begin(), problems.end(), [](const sources::TImportProblem& p) {
             return p.Severity == TSeverity::Error;
         }));
 }
 
-int NothingWritten(const std::vector<import::TImportProblem>& problems, std::ostream& err) {
+int NothingWritten(const std::vector<sources::TImportProblem>& problems, std::ostream& err) {
     const std::size_t errors = Errors(problems);
     err << "Nothing imported: " << errors << (errors == 1 ? " error.\n" : " errors.\n");
     return ExitUsage;
@@ -65,23 +65,23 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     DescribeApp(app, options);
     if (const std::optional<int> answered = ParseOrAnswer(app, args, "import", out, err))
         return *answered;
-    import::TSegmentBy by;
+    sources::TSegmentBy by;
     if (!options.SegmentBy.empty()) {
         std::string usage;
-        const auto parsed = import::ParseSegmentBy(options.SegmentBy, usage);
+        const auto parsed = sources::ParseSegmentBy(options.SegmentBy, usage);
         if (!parsed) {
             return UsageError("import", usage, err);
         }
         by = *parsed;
     }
-    const import::TImportResult imported =
-        import::ImportSources(options.Sources, options.Selectors);
+    const sources::TImportResult imported =
+        sources::ImportSources(options.Sources, options.Selectors);
     ListProblems(imported.Problems, err);
     if (imported.HasErrors())
         return NothingWritten(imported.Problems, err);
     try {
-        const import::TWriteResult written =
-            import::WriteEventFiles(imported.Study, by, options.Out);
+        const sources::TWriteResult written =
+            sources::WriteEventFiles(imported.Study, by, options.Out);
         ListProblems(written.Problems, err);
         if (written.HasErrors())
             return NothingWritten(written.Problems, err);

@@ -24,7 +24,7 @@ constexpr std::size_t MaxScanValues = 1000;
 
 struct TTimedCliOptions {
     std::vector<std::string> Sources;
-    import::TImportSelectors Selectors;
+    sources::TImportSelectors Selectors;
     std::string Tolerance = "2";
     std::string Scan;
     int Preset = 0;
@@ -48,7 +48,7 @@ void DescribeApp(CLI::App& app, TTimedCliOptions& options) {
                    "BORIS projects (.boris) or exports (CSV/TSV), ELAN files (.eaf) or tidy "
                    "tables (CSV: session,observer,onset,code)")
         ->required();
-    import::AddSelectorOptions(app, options.Selectors);
+    sources::AddSelectorOptions(app, options.Selectors);
     app.add_option("--tolerance", options.Tolerance,
                    "seconds two paired events' onsets may differ by at most (default 2)");
     app.add_option("--tolerance-scan", options.Scan,
@@ -183,11 +183,11 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         scan = *parsed;
     }
 
-    const import::TImportResult imported =
-        import::ImportSources(options.Sources, options.Selectors);
+    const sources::TImportResult imported =
+        sources::ImportSources(options.Sources, options.Selectors);
     std::size_t errors = 0;
-    for (const import::TImportProblem& problem : imported.Problems) {
-        err << import::ImportProblemLine(problem) << '\n';
+    for (const sources::TImportProblem& problem : imported.Problems) {
+        err << sources::ImportProblemLine(problem) << '\n';
         errors += problem.Severity == TSeverity::Error ? 1 : 0;
     }
     if (imported.HasErrors()) {

@@ -13,17 +13,17 @@
 namespace varnik::cli {
 namespace {
 
-import::TImportSelectors SelectorsOf(const TTimedPairSources& pair){
-    import::TImportSelectors selectors;
-selectors.Observations = pair.Observations;
-selectors.PairBy = pair.PairBy;
-selectors.Subject = pair.Subject;
-if (!pair.StateEvents.empty())
-    selectors.StateEvents = pair.StateEvents;
-selectors.WithModifiers = pair.WithModifiers;
-selectors.Tiers = pair.Tiers;
-selectors.Observers = pair.Observers;
-return selectors;
+sources::TImportSelectors SelectorsOf(const TTimedPairSources& pair) {
+    sources::TImportSelectors selectors;
+    selectors.Observations = pair.Observations;
+    selectors.PairBy = pair.PairBy;
+    selectors.Subject = pair.Subject;
+    if (!pair.StateEvents.empty())
+        selectors.StateEvents = pair.StateEvents;
+    selectors.WithModifiers = pair.WithModifiers;
+    selectors.Tiers = pair.Tiers;
+    selectors.Observers = pair.Observers;
+    return selectors;
 } // namespace
 
 TTimedRunOptions RunOptionsOf(const TTimedPairSources& pair, const TBatchOptions& options,
@@ -61,7 +61,7 @@ void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRo
     row.NullMargins = NullFigures(null.Margins, run.CodeCount);
 }
 
-} // namespace varnik::cli
+} // namespace
 
 TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options,
                             const std::string& reportFolder) {
@@ -69,13 +69,13 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     row.Id = pair.Id;
     row.Values = pair.Values;
     const TTimedPairSources& sources = *pair.Timed;
-    const import::TImportResult imported =
-        import::ImportSources(sources.Sources, SelectorsOf(sources));
+    const sources::TImportResult imported =
+        sources::ImportSources(sources.Sources, SelectorsOf(sources));
     if (imported.HasErrors()) {
         row.Status = TStudyStatus::Unreadable;
-        for (const import::TImportProblem& problem : imported.Problems) {
+        for (const sources::TImportProblem& problem : imported.Problems) {
             if (problem.Severity == TSeverity::Error) {
-                row.Message = import::ImportProblemLine(problem);
+                row.Message = sources::ImportProblemLine(problem);
                 break;
             }
         }
@@ -83,7 +83,7 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     }
     // A warning is the first line varnik-cli timed writes on standard error.
     if (!imported.Problems.empty())
-        row.Message = import::ImportProblemLine(imported.Problems.front());
+        row.Message = sources::ImportProblemLine(imported.Problems.front());
     const TTimedRunOptions run = RunOptionsOf(sources, options, !reportFolder.empty());
     TNotesCounter notes;
     TTimedRunResult result;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <set>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 using TJson = nlohmann::json;
@@ -488,4 +488,4 @@ TSourceRead ReadBorisProject(const std::string& file, std::string_view text,
     return TBorisReader(file, selectors).Read(text);
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // True when the text is a JSON object that holds "observations".
 bool LooksLikeBorisProject(std::string_view path, std::string_view text);
@@ -17,4 +17,4 @@ bool LooksLikeBorisProject(std::string_view path, std::string_view text);
 TSourceRead ReadBorisProject(const std::string& file, std::string_view text,
                              const TImportSelectors& selectors);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 constexpr int HeaderSearchRows = 40;
@@ -279,4 +279,4 @@ TSourceRead ReadBorisTables(const std::vector<TNamedText>& files,
     return TBorisTableReader(files, selectors).Read();
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

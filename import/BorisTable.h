@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 inline constexpr const char* BorisTableColumns =
     "Subject, Behavior, Time and Behavior type (or Status), with Observation id when a file "
@@ -26,4 +26,4 @@ bool LooksLikeBorisTable(std::string_view text, char delimiter);
 TSourceRead ReadBorisTables(const std::vector<TNamedText>& files,
                             const TImportSelectors& selectors);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -3,7 +3,7 @@
 #include <set>
 #include <string_view>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 bool Kept(unsigned char c) {
@@ -53,4 +53,4 @@ std::string FirstCharacter(const std::string& word) {
     return word.substr(0, length);
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

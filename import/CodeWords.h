@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 struct TCodeWords {
     std::map<std::string, std::string> WordOf; // source code -> word in the files
@@ -20,4 +20,4 @@ TCodeWords MakeCodeWords(const std::vector<std::string>& codes);
 // The first character (a whole UTF-8 sequence) of a word: its default abbreviation.
 std::string FirstCharacter(const std::string& word);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 std::string Trimmed(std::string text) {
@@ -350,4 +350,4 @@ TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
     return TElanReader(files, tiers).Read();
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // tiers: two tier ids of one file, one tier id of two files, or none when each file holds
 // just the tiers to compare.
 TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
                           const std::vector<std::string>& tiers);
 
-} // namespace varnik::import
+} // namespace varnik::sources

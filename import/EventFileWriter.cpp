@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 TImportProblem Error(std::string file, std::string message) {
@@ -253,4 +253,4 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
     return result;
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 inline constexpr std::size_t MaxDeclaredCodes = 25;
 
@@ -41,4 +41,4 @@ std::string EventFileText(const TTimedSession& session, int observer,
                           const std::vector<std::string>& declared,
                           const std::map<std::string, std::string>& wordOf);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -156,4 +156,4 @@ void AddSelectorOptions(CLI::App& app, TImportSelectors& selectors) {
         ->take_all();
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

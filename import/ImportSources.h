@@ -14,7 +14,7 @@ namespace CLI {
 class App;
 }
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // What to take from the sources. Which fields apply depends on the source's kind.
 struct TImportSelectors {
@@ -64,4 +64,4 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
 // --subject, --state-events, --with-modifiers, --tier, --observer.
 void AddSelectorOptions(CLI::App& app, TImportSelectors& selectors);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -9,7 +9,7 @@
 #include <limits>
 #include <map>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 using TCuts = std::vector<TSegmentCut>;
@@ -223,4 +223,4 @@ std::vector<TSegmentCut> CutSession(const TTimedSession& session, const TSegment
     return cuts;
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

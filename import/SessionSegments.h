@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 struct TSegmentBy {
     enum class TKind { Whole, Code, Column, Seconds } Kind = TKind::Whole;
@@ -35,4 +35,4 @@ struct TSegmentCut {
 std::vector<TSegmentCut> CutSession(const TTimedSession& session, const TSegmentBy& by,
                                     std::vector<TImportProblem>& problems);
 
-} // namespace varnik::import
+} // namespace varnik::sources

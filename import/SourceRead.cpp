@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace varnik::import {
+namespace varnik::sources {
 std::string ReadSourceText(const std::string& path) {
     std::string text = ReadWholeFile(path);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -35,4 +35,4 @@ std::string InQuotes(std::string_view text) {
     return Quoted(text);
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

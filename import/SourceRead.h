@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 struct TSourceRead {
     std::vector<TTimedSession> Sessions;
@@ -49,4 +49,4 @@ void AddCode(std::vector<std::string>& codes, const std::string& code);
 // "'text'" for a message, with what cannot be shown escaped.
 std::string InQuotes(std::string_view text);
 
-} // namespace varnik::import
+} // namespace varnik::sources

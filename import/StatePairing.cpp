@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 std::string StopCode(const std::string& code) {
     return code + "-stop";
@@ -65,4 +65,4 @@ PairStates(std::vector<TRawEvent> raw, const TStateOptions& options,
     return events;
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // One recorded event before state pairing.
 struct TRawEvent {
@@ -35,4 +35,4 @@ PairStates(std::vector<TRawEvent> raw, const TStateOptions& options,
 // The code of a state's stop taken as an event of its own.
 std::string StopCode(const std::string& code);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 std::string Normal(std::string_view name) {
@@ -55,4 +55,4 @@ const std::string& FieldOf(const TCsvRecord& record, std::size_t column) {
     return column < record.Fields.size() ? record.Fields[column] : empty;
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 class TTableHeader {
 public:
@@ -26,4 +26,4 @@ std::vector<std::string> FirstRecordFields(std::string_view text, char delimiter
 // The field of a record, or "" when the record is short.
 const std::string& FieldOf(const TCsvRecord& record, std::size_t column);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 constexpr std::size_t PieceSize = 1 << 20;
@@ -119,4 +119,4 @@ void ForEachRecord(std::string_view text, char delimiter,
         ForEachCsvRecord(text, visit);
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

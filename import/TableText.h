@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // ',' for CSV, '\t' for TSV: by the name's ending (.tsv, .tab), else by the first line
 // holding a tab and no comma.
@@ -19,4 +19,4 @@ char DelimiterOf(std::string_view path, std::string_view text);
 void ForEachRecord(std::string_view text, char delimiter,
                    const std::function<void(TCsvRecord&)>& visit);
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 struct TTidyColumns {
@@ -220,4 +220,4 @@ TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char d
     return TTidyReader(file, observers).Read(text, delimiter);
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // True when the header row names the tidy table's columns.
 bool LooksLikeTidyTable(std::string_view text, char delimiter);
@@ -19,4 +19,4 @@ std::vector<std::string> MissingTidyColumns(std::string_view text, char delimite
 TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char delimiter,
                           const std::vector<std::string>& observers);
 
-} // namespace varnik::import
+} // namespace varnik::sources

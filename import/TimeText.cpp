@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -75,4 +75,4 @@ std::string SecondsText(double seconds) {
     return std::string(buffer, end);
 }
 
-} // namespace varnik::import
+} // namespace varnik::sources

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnik::import {
+namespace varnik::sources {
 
 // "12.345", "12", "0.5" or "hh:mm:ss.mmm" / "mm:ss.mmm" as seconds; blanks around are
 // allowed. nullopt for anything else, and for a value that is not finite. The sign is kept:
@@ -16,4 +16,4 @@ std::optional<double> ParseSeconds(std::string_view text);
 // The shortest text that reads back as the same value: 12.345, 12, 0.04.
 std::string SecondsText(double seconds);
 
-} // namespace varnik::import
+} // namespace varnik::sources

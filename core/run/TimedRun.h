@@ -25,8 +25,8 @@ constexpr double DefaultToleranceSeconds = 2.0;
 struct TTimedRunOptions {
     double Tolerance = DefaultToleranceSeconds; // seconds, at least 0
     TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
-    TAnalysisOptions Analysis;                  // the D, L and P matrices are never shown
-    bool KeepAlignments = false;                // keep every session's columns (for a page)
+    TAnalysisOptions Analysis;   // the D, L and P matrices are never shown
+    bool KeepAlignments = false; // keep every session's columns (for a page)
 };
 
 struct TTimedSessionResult {

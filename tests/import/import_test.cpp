@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace varnik::import {
+namespace varnik::sources {
 namespace {
 
 TEST(ImportTimeText, SecondsReadAsTheSourcesWriteThem) {
@@ -515,4 +515,4 @@ TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
 }
 
 } // namespace
-} // namespace varnik::import
+} // namespace varnik::sources
