@@ -1,12 +1,8 @@
 #include "import/ImportSources.h"
 
 #include "core/base/Errors.h"
-#include "import/BorisProject.h"
-#include "import/BorisTable.h"
-#include "import/ElanFile.h"
+#include "import/SourceFormat.h"
 #include "import/SourceRead.h"
-#include "import/TableText.h"
-#include "import/TidyTable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -14,38 +10,6 @@
 
 namespace varnik::sources {
 namespace {
-
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-bool LooksLikeElan(std::string_view path, std::string_view text) {
-    return EndsWith(path, ".eaf") || EndsWith(path, ".EAF") ||
-           text.substr(0, 4096).find("<ANNOTATION_DOCUMENT") != std::string_view::npos;
-}
-
-// A table of neither kind: the columns the nearer kind still lacks, or what each needs.
-std::string UnknownTableMessage(std::string_view text, char delimiter) {
-    const std::vector<std::string> tidyMissing = MissingTidyColumns(text, delimiter);
-    const std::vector<std::string> borisMissing = MissingBorisColumns(text, delimiter);
-    auto listed = [](const std::vector<std::string>& names) {
-        std::string list = names.size() == 1 ? "column " : "columns ";
-        for (std::size_t i = 0; i < names.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + Quoted(names[i]);
-        return list;
-    };
-    if (tidyMissing.size() < 4 && tidyMissing.size() <= borisMissing.size())
-        return "the header has no " + listed(tidyMissing) +
-               " (a tidy table needs session, observer, onset and code; segment and offset are "
-               "optional)";
-    if (borisMissing.size() < 4)
-        return "the header has no " + listed(borisMissing) + " (a BORIS export needs " +
-               BorisTableColumns + ")";
-    return "not a source that can be imported: a tidy table needs the columns session, "
-           "observer, onset and code; a BORIS export needs " +
-           std::string(BorisTableColumns) +
-           "; a BORIS project is JSON with \"observations\"; an ELAN file is .eaf";
-}
 
 void Merge(TSourceRead&& read, TImportResult& result) {
     for (TImportProblem& problem : read.Problems)
@@ -100,7 +64,9 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         result.Problems.push_back({{}, 0, {}, TSeverity::Error, "no source to import"});
     if (result.HasErrors())
         return result;
-    std::vector<TNamedText> elan, borisTables;
+    // Sources of a format that reads them together wait for the end, in the registry's order.
+    const std::vector<const TSourceFormat*>& formats = SourceFormats();
+    std::vector<std::vector<TNamedText>> together(formats.size());
     for (const std::string& source : sources) {
         std::string text;
         try {
@@ -109,25 +75,21 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
             result.Problems.push_back({source, 0, {}, TSeverity::Error, error.what()});
             continue;
         }
-        if (LooksLikeElan(source, text)) {
-            elan.push_back({source, std::move(text)});
-        } else if (LooksLikeBorisProject(source, text)) {
-            Merge(ReadBorisProject(source, text, selectors), result);
+        const TSourceFormat* format = DetectFormat(source, text);
+        if (!format) {
+            result.Problems.push_back(
+                {source, 1, {}, TSeverity::Error, UnknownSourceMessage(source, text)});
+        } else if (format->ReadsSourcesTogether()) {
+            const auto at = std::find(formats.begin(), formats.end(), format) - formats.begin();
+            together[static_cast<std::size_t>(at)].push_back({source, std::move(text)});
         } else {
-            const char delimiter = DelimiterOf(source, text);
-            if (LooksLikeTidyTable(text, delimiter))
-                Merge(ReadTidyTable(source, text, delimiter, selectors.Observers), result);
-            else if (LooksLikeBorisTable(text, delimiter))
-                borisTables.push_back({source, std::move(text)});
-            else
-                result.Problems.push_back(
-                    {source, 1, {}, TSeverity::Error, UnknownTableMessage(text, delimiter)});
+            Merge(format->Read({{source, std::move(text)}}, selectors), result);
         }
     }
-    if (!elan.empty())
-        Merge(ReadElanFiles(elan, selectors.Tiers), result);
-    if (!borisTables.empty())
-        Merge(ReadBorisTables(borisTables, selectors), result);
+    for (std::size_t at = 0; at < formats.size(); ++at) {
+        if (!together[at].empty())
+            Merge(formats[at]->Read(together[at], selectors), result);
+    }
     if (result.HasErrors())
         result.Study = {};
     return result;

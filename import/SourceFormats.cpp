@@ -1,0 +1,45 @@
+// The registry of source formats: a new format is its file (with its TSourceFormat) and one
+// line here. The order is the order of detection: an ELAN file by its name or document
+// element first, then a BORIS project's JSON, then the tables by their headers, a tidy
+// table's before a BORIS export's.
+
+#include "import/SourceFormat.h"
+
+#include "import/BorisTable.h"
+
+namespace varnik::sources {
+
+const std::vector<const TSourceFormat*>& SourceFormats() {
+    static const std::vector<const TSourceFormat*> formats{
+        &ElanFormat(),
+        &BorisProjectFormat(),
+        &TidyTableFormat(),
+        &BorisTableFormat(),
+    };
+    return formats;
+}
+
+const TSourceFormat* DetectFormat(std::string_view path, std::string_view text) {
+    for (const TSourceFormat* format : SourceFormats()) {
+        if (format->Claims(path, text))
+            return format;
+    }
+    return nullptr;
+}
+
+std::string UnknownSourceMessage(std::string_view path, std::string_view text) {
+    std::optional<TNearMiss> nearest;
+    for (const TSourceFormat* format : SourceFormats()) {
+        std::optional<TNearMiss> miss = format->NearMiss(path, text);
+        if (miss && (!nearest || miss->Missing < nearest->Missing))
+            nearest = std::move(miss);
+    }
+    if (nearest)
+        return nearest->Message;
+    return "not a source that can be imported: a tidy table needs the columns session, "
+           "observer, onset and code; a BORIS export needs " +
+           std::string(BorisTableColumns) +
+           "; a BORIS project is JSON with \"observations\"; an ELAN file is .eaf";
+}
+
+} // namespace varnik::sources
