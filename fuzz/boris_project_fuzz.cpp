@@ -1,0 +1,9 @@
+// A BORIS project (.boris JSON) through the source-format interface (SourceFormatFuzz.h).
+
+#include "fuzz/SourceFormatFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    varnik::fuzz::FuzzSourceFormat(varnik::sources::BorisProjectFormat(), {"study.boris"},
+                                   varnik::fuzz::AsText(data, size));
+    return 0;
+}

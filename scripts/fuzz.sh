@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a VARNIK_FUZZ build (fuzz/CMakeLists.txt says how to make
+# one) for SECONDS each, several at a time, each from its seeds (fuzz/seeds/TARGET) and the
+# corpus it grew before (BUILD/corpus/TARGET). A finding is kept in BUILD/fuzz-findings and
+# fails the run; every target's executions are printed.
+#   scripts/fuzz.sh BUILD SECONDS [TARGET...]     (VARNIK_FUZZ_JOBS: how many at a time)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: scripts/fuzz.sh BUILD SECONDS [TARGET...]}
+seconds=${2:?usage: scripts/fuzz.sh BUILD SECONDS [TARGET...]}
+shift 2
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+    for seeds in fuzz/seeds/*/; do
+        targets+=("$(basename "$seeds")")
+    done
+fi
+mkdir -p "$build/corpus" "$build/fuzz-findings" "$build/fuzz-logs"
+
+run_one() {
+    local build=$1 seconds=$2 target=$3 max_len=65536
+    # Two event files of at most 100 events a segment are short; longer inputs only slow it.
+    [ "$target" = pair_fuzz ] && max_len=4096
+    mkdir -p "$build/corpus/$target"
+    if "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+           -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-" \
+           "$build/corpus/$target" "fuzz/seeds/$target" >"$build/fuzz-logs/$target.log" 2>&1; then
+        echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" |
+                          grep -o '[0-9]*$') executions, no finding"
+    else
+        echo "$target: FINDING (log $build/fuzz-logs/$target.log)"
+        tail -n 40 "$build/fuzz-logs/$target.log"
+        return 1
+    fi
+}
+export -f run_one
+printf '%s\n' "${targets[@]}" |
+    xargs -P "${VARNIK_FUZZ_JOBS:-$(nproc)}" -I{} bash -c 'run_one "$@"' _ "$build" "$seconds" {}
