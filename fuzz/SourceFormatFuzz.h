@@ -5,6 +5,7 @@
 // files cut at Separator.
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SelectorLine.h"
 #include "import/SourceFormat.h"
 
 #include <algorithm>
@@ -26,13 +27,6 @@ inline long LinesOf(std::string_view text) {
         lines +=
             text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     return lines;
-}
-
-// A format's contract with ImportSources: the selectors are ones the import takes (two
-// observers or none, at most two tiers, ...). Refused selectors leave a problem beside the
-// one that says there is no source.
-inline bool SelectorsTaken(const sources::TImportSelectors& selectors) {
-    return sources::ImportSources({}, selectors).Problems.size() == 1;
 }
 
 inline void CheckProblems(const sources::TSourceRead& read,

@@ -16,6 +16,7 @@
 #include "core/base/NotesSink.h"
 #include "core/check/ProblemCheck.h"
 #include "core/run/Road.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,15 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::string_view Separator = "\n#####\n";
-
-std::uint32_t Hash(std::string_view bytes) {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
 
 varnik::TAnalysisOptions OptionsFor(std::uint32_t hash) {
     varnik::TAnalysisOptions options;
@@ -103,11 +95,10 @@ void CheckProblems(const varnik::TLineList& file1, const varnik::TLineList& file
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::size_t split = input.find(Separator);
-    const std::string_view first = input.substr(0, split);
-    const std::string_view second =
-        split == std::string_view::npos ? input : input.substr(split + Separator.size());
+    const std::string_view input = varnik::fuzz::AsText(data, size);
+    const std::vector<std::string_view> files = varnik::fuzz::SplitFiles(input, 2);
+    const std::string_view first = files.front();
+    const std::string_view second = files.back();
 
     // Fresh per input: opening a pair must not lean on anything left from an earlier one.
     const auto state = std::make_unique<varnik::TAnalysisState>();
@@ -122,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckProblems(file1, file2, accepted && !HasEmptyCode(*state));
     try {
         if (accepted)
-            RunAccepted(*state, Hash(input));
+            RunAccepted(*state, varnik::fuzz::Hash(input));
     } catch (const varnik::VarnikError&) {
     }
     return 0;

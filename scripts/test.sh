@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds (scripts/setup.sh), then runs every test of the project.
+# Sets up and builds (scripts/setup.sh, which takes the arguments to its cmake call), then
+# runs every test of the project.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh "$@"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${VARNIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"

@@ -239,8 +239,9 @@ std::int32_t FillRowsOfWidth(const TPairView& v, const TFillPlan& plan,
                              std::integer_sequence<int, Chunks...>) {
     const int chunks = (v.n2 + Lanes - 1) / Lanes;
     std::int32_t distance = 0;
-    ((chunks == Chunks + 1 ? (distance = FillRows<Rule, Chunks + 1>(v, plan), true) : false) ||
-     ...);
+    (void)((chunks == Chunks + 1 ? (distance = FillRows<Rule, Chunks + 1>(v, plan), true)
+                                 : false) ||
+           ...);
     return distance;
 }
 
