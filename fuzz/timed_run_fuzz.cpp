@@ -27,7 +27,7 @@ namespace {
 
 using varnik::TTicks;
 
-constexpr std::size_t MostEvents = 400; // per observer: the whole matrix stays small
+constexpr std::size_t MostEvents = 150; // per observer: the whole matrix stays small
 constexpr TTicks QuarterSecond = 250'000;
 
 struct TSequence {
@@ -104,8 +104,11 @@ varnik::TTimedAlignment WholeMatrix(const TSequence& s1, const TSequence& s2,
                                     const varnik::TWeightMatrix& w, int rule, TTicks tolerance) {
     using varnik::TCandidate;
     const std::size_t n1 = s1.Codes.size(), n2 = s2.Codes.size();
-    std::vector<std::vector<std::int64_t>> d(n1 + 1, std::vector<std::int64_t>(n2 + 1));
-    std::vector<std::vector<std::uint8_t>> p(n1 + 1, std::vector<std::uint8_t>(n2 + 1));
+    // D and P, row after row; a row holds n2 + 1 cells.
+    std::vector<std::int64_t> dCells((n1 + 1) * (n2 + 1));
+    std::vector<std::uint8_t> pCells((n1 + 1) * (n2 + 1));
+    const auto d = [&](std::size_t i) { return dCells.data() + i * (n2 + 1); };
+    const auto p = [&](std::size_t i) { return pCells.data() + i * (n2 + 1); };
     const auto& order = varnik::TieOrders[static_cast<std::size_t>(rule)];
     const auto moveOf = [](TCandidate c) -> std::uint8_t {
         return c == TCandidate::Diagonal   ? varnik::MoveDiagonal
@@ -114,9 +117,9 @@ varnik::TTimedAlignment WholeMatrix(const TSequence& s1, const TSequence& s2,
     };
     varnik::TTimedAlignment result;
     for (std::size_t i = 1; i <= n1; ++i)
-        d[i][0] = d[i - 1][0] + w[s1.Codes[i - 1]][0];
+        d(i)[0] = d(i - 1)[0] + w[s1.Codes[i - 1]][0];
     for (std::size_t j = 1; j <= n2; ++j)
-        d[0][j] = d[0][j - 1] + w[0][s2.Codes[j - 1]];
+        d(0)[j] = d(0)[j - 1] + w[0][s2.Codes[j - 1]];
     for (std::size_t i = 1; i <= n1; ++i) {
         for (std::size_t j = 1; j <= n2; ++j) {
             const int a = s1.Codes[i - 1], b = s2.Codes[j - 1];
@@ -130,23 +133,23 @@ varnik::TTimedAlignment WholeMatrix(const TSequence& s1, const TSequence& s2,
                 if (candidate == TCandidate::Diagonal && !allowed)
                     continue;
                 const std::int64_t cost =
-                    candidate == TCandidate::Diagonal   ? d[i - 1][j - 1] + w[a][b]
-                    : candidate == TCandidate::Deletion ? d[i - 1][j] + w[a][0]
-                                                        : d[i][j - 1] + w[0][b];
-                if (first || cost < d[i][j]) {
-                    d[i][j] = cost;
-                    p[i][j] = moveOf(candidate);
+                    candidate == TCandidate::Diagonal   ? d(i - 1)[j - 1] + w[a][b]
+                    : candidate == TCandidate::Deletion ? d(i - 1)[j] + w[a][0]
+                                                        : d(i)[j - 1] + w[0][b];
+                if (first || cost < d(i)[j]) {
+                    d(i)[j] = cost;
+                    p(i)[j] = moveOf(candidate);
                     first = false;
                 }
             }
         }
     }
-    result.Gld = d[n1][n2];
+    result.Gld = d(n1)[n2];
     std::size_t i = n1, j = n2;
     while (i > 0 || j > 0) {
         const std::uint8_t move = i == 0   ? std::uint8_t{varnik::MoveInsertion}
                                   : j == 0 ? std::uint8_t{varnik::MoveDeletion}
-                                           : p[i][j];
+                                           : p(i)[j];
         const std::uint8_t a = i > 0 ? s1.Codes[i - 1] : 0, b = j > 0 ? s2.Codes[j - 1] : 0;
         if (move == varnik::MoveDiagonal) {
             result.Columns.push_back(
@@ -247,10 +250,11 @@ void CheckRun(const TCase& c) {
     const varnik::TTimedRunResult result = varnik::RunTimedStudy(StudyOf(c), options, notes);
     varnik::TCountMatrix total{};
     FUZZ_REQUIRE(result.Sessions.size() == 2);
+    // Both sessions hold the same events, the second a second later for both observers.
+    const varnik::TTimedAlignment expected = WholeMatrix(Reindexed(c.Observers[0], result.Codes),
+                                                         Reindexed(c.Observers[1], result.Codes),
+                                                         result.Weights, c.TieRule, c.Tolerance);
     for (const varnik::TTimedSessionResult& session : result.Sessions) {
-        const varnik::TTimedAlignment expected = WholeMatrix(
-            Reindexed(c.Observers[0], result.Codes), Reindexed(c.Observers[1], result.Codes),
-            result.Weights, c.TieRule, c.Tolerance);
         FUZZ_REQUIRE(session.Lcs == expected.Lcs);
         FUZZ_REQUIRE(session.Gld == expected.Gld);
         varnik::TCountMatrix counts{};

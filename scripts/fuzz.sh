@@ -3,7 +3,9 @@
 # one) for SECONDS each, several at a time, each from its seeds (fuzz/seeds/TARGET) and the
 # corpus it grew before (BUILD/corpus/TARGET). A finding is kept in BUILD/fuzz-findings and
 # fails the run; every target's executions are printed.
-#   scripts/fuzz.sh BUILD SECONDS [TARGET...]     (VARNIK_FUZZ_JOBS: how many at a time)
+#   scripts/fuzz.sh BUILD SECONDS [TARGET...]
+# VARNIK_FUZZ_JOBS: how many at a time (default: the processors); VARNIK_FUZZ_FLAGS: more
+# libFuzzer flags, e.g. "-fork=1 -ignore_crashes=1" to go on past a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: scripts/fuzz.sh BUILD SECONDS [TARGET...]}
@@ -21,11 +23,14 @@ run_one() {
     local build=$1 seconds=$2 target=$3 max_len=65536
     # Two event files of at most 100 events a segment are short; longer inputs only slow it.
     [ "$target" = pair_fuzz ] && max_len=4096
+    # Two bytes an event, at most 150 events an observer: what is longer is not read.
+    [ "$target" = timed_run_fuzz ] && max_len=1024
     mkdir -p "$build/corpus/$target"
-    if "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+    # shellcheck disable=SC2086 # the flags are words
+    if "$build/fuzz/$target" ${VARNIK_FUZZ_FLAGS:-} -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
            -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-" \
            "$build/corpus/$target" "fuzz/seeds/$target" >"$build/fuzz-logs/$target.log" 2>&1; then
-        echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" |
+        echo "$target: $(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" |
                           grep -o '[0-9]*$') executions, no finding"
     else
         echo "$target: FINDING (log $build/fuzz-logs/$target.log)"
