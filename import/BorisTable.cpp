@@ -1,5 +1,6 @@
 #include "import/BorisTable.h"
 
+#include "import/BorisConventions.h"
 #include "import/StatePairing.h"
 #include "import/TableHeader.h"
 #include "import/TableText.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr int HeaderSearchRows = 40;
 
 struct TBorisColumns {
-    std::optional<std::size_t> Observation, Subject, Behavior, Time, Type, Media;
+    // Stop: the aggregated export's "Stop (s)", one row a state bout.
+    std::optional<std::size_t> Observation, Subject, Behavior, Time, Stop, Type, Media;
     std::vector<std::size_t> Modifiers;
     bool Complete() const { return Subject && Behavior && Time && Type; }
 };
@@ -27,6 +29,7 @@ TBorisColumns ColumnsOf(const std::vector<std::string>& fields) {
     columns.Subject = header.Find({"Subject"});
     columns.Behavior = header.Find({"Behavior", "Behaviour"});
     columns.Time = header.Find({"Time", "Start (s)"});
+    columns.Stop = header.Find({"Stop (s)"});
     columns.Type = header.Find({"Behavior type", "Status"});
     columns.Media = header.Find({"Media file name", "Media file path", "Media file"});
     if (const auto modifiers = header.Find({"Modifiers"}))
@@ -75,6 +78,9 @@ private:
     void ReadFile(const TNamedText& file) {
         const char delimiter = DelimiterOf(file.File, file.Text);
         std::optional<TBorisColumns> columns;
+        // An older export names its observation in a line above the header; else the file
+        // stands for it.
+        std::string observationId = file.File;
         int rows = 0;
         std::size_t width = 0;
         try {
@@ -86,6 +92,10 @@ private:
                     if (found.Complete()) {
                         columns = found;
                         width = record.Fields.size();
+                    } else if (record.Fields.size() >= 2 &&
+                               TTableHeader({record.Fields.front()}).Find({"Observation id"}) &&
+                               !record.Fields[1].empty()) {
+                        observationId = record.Fields[1];
                     }
                     return;
                 }
@@ -95,7 +105,7 @@ private:
                                     " fields where the header has " + std::to_string(width));
                     return;
                 }
-                Row(file.File, *columns, record);
+                Row(file.File, observationId, *columns, record);
             });
         } catch (const CsvError& error) {
             read_.Error(file.File, error.Line(), {}, error.what());
@@ -106,10 +116,12 @@ private:
                             BorisTableColumns);
     }
 
-    void Row(const std::string& file, const TBorisColumns& columns, const TCsvRecord& record) {
-        const std::string id = columns.Observation ? FieldOf(record, *columns.Observation) : file;
+    void Row(const std::string& file, const std::string& observationId,
+             const TBorisColumns& columns, const TCsvRecord& record) {
+        const std::string id =
+            columns.Observation ? FieldOf(record, *columns.Observation) : observationId;
         const std::string subject = FieldOf(record, *columns.Subject);
-        if (!selectors_.Subject.empty() && subject != selectors_.Subject)
+        if (!SubjectMatches(selectors_.Subject, subject))
             return;
         TRawEvent event;
         event.Subject = subject;
@@ -128,31 +140,49 @@ private:
             return;
         }
         event.Event.Onset = *time;
+        if (selectors_.WithModifiers) {
+            std::vector<std::string_view> modifiers;
+            for (const std::size_t column : columns.Modifiers)
+                modifiers.push_back(FieldOf(record, column));
+            event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), modifiers);
+        }
         const std::string type = Upper(FieldOf(record, *columns.Type));
+        std::optional<TRawEvent> stop;
         if (type == "START" || type == "STOP") {
             event.IsState = true;
             event.Role = type == "START" ? TRawEvent::TRole::Start : TRawEvent::TRole::Stop;
+        } else if (type == "STATE" && columns.Stop) {
+            // A bout of the aggregated export: its start and its stop, paired as the events
+            // export's START and STOP rows are.
+            const std::string& stopText = FieldOf(record, *columns.Stop);
+            const std::optional<double> stopTime = ParseSeconds(stopText);
+            if (!stopTime || *stopTime < *time) {
+                read_.Error(file, record.Line, {},
+                            "the stop " + InQuotes(stopText) +
+                                (stopTime ? " is before the start " + InQuotes(timeText)
+                                          : " is not a time in seconds"));
+                return;
+            }
+            event.IsState = true;
+            event.Role = TRawEvent::TRole::Start;
+            stop = event;
+            stop->Role = TRawEvent::TRole::Stop;
+            stop->Event.Onset = *stopTime;
         } else if (type != "POINT") {
             read_.Error(file, record.Line, {},
                         "the behavior type " + InQuotes(FieldOf(record, *columns.Type)) +
-                            " is none of POINT, START and STOP");
+                            (columns.Stop ? " is none of POINT and STATE"
+                                          : " is none of POINT, START and STOP"));
             return;
-        }
-        if (selectors_.WithModifiers) {
-            std::string modifiers;
-            for (const std::size_t column : columns.Modifiers) {
-                const std::string& modifier = FieldOf(record, column);
-                if (!modifier.empty() && modifier != "None")
-                    modifiers += (modifiers.empty() ? "" : ",") + modifier;
-            }
-            if (!modifiers.empty())
-                event.Event.Code += "|" + modifiers;
         }
         const auto [found, added] = index_.emplace(id, observations_.size());
         if (added)
             observations_.push_back(
                 {id, columns.Media ? FieldOf(record, *columns.Media) : "", {}, {}});
-        observations_[found->second].Raw.push_back(std::move(event));
+        std::vector<TRawEvent>& raw = observations_[found->second].Raw;
+        raw.push_back(std::move(event));
+        if (stop)
+            raw.push_back(std::move(*stop));
     }
 
     std::string IdList() const {
