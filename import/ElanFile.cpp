@@ -1,6 +1,6 @@
 #include "import/ElanFile.h"
 
-#include "import/TimeText.h"
+#include "import/ElanTimeSlots.h"
 
 #include <pugixml.hpp>
 
@@ -45,7 +45,7 @@ public:
             read_.Error(source.File, 1, {}, "not an ELAN file: it has no ANNOTATION_DOCUMENT");
             return;
         }
-        ReadTimeOrder();
+        slots_ = PlaceElanTimeSlots(root_);
         ReadAnnotationTimes();
     }
 
@@ -58,9 +58,23 @@ public:
         return ids;
     }
 
-    std::string TierList() const {
+    // The tiers to compare when none is named: ELAN gives every new file a tier "default",
+    // which counts only when something was coded on it.
+    std::vector<std::string> CodedTierIds() const {
+        std::vector<std::string> ids;
+        for (const pugi::xml_node tier : root_.children("TIER")) {
+            const std::string id = tier.attribute("TIER_ID").as_string();
+            if (id != "default" || tier.child("ANNOTATION"))
+                ids.push_back(id);
+        }
+        return ids;
+    }
+
+    std::string TierList() const { return Listed(TierIds()); }
+
+    static std::string Listed(const std::vector<std::string>& ids) {
         std::string list;
-        for (const std::string& id : TierIds())
+        for (const std::string& id : ids)
             list += (list.empty() ? "" : ", ") + InQuotes(id);
         return list;
     }
@@ -69,13 +83,15 @@ public:
         return root_.find_child_by_attribute("TIER", "TIER_ID", id.c_str());
     }
 
-    // The tier's annotations as events; an empty tier or an annotation without a time or a
-    // value is an error.
+    // The tier's annotations as events; an empty tier or an annotation without a time is an
+    // error. An annotation without a value is an interval still to be coded: left out, with
+    // one warning that counts them.
     std::vector<TTimedEvent> Events(const std::string& tierId, std::vector<std::string>& codes) {
         const pugi::xml_node tier = Tier(tierId);
         std::vector<TTimedEvent> events;
         const std::string tierPath = "TIER[@TIER_ID='" + tierId + "']";
         int index = 0;
+        int empty = 0;
         for (const pugi::xml_node annotation : tier.children("ANNOTATION")) {
             ++index;
             const pugi::xml_node inner = annotation.first_child();
@@ -92,7 +108,7 @@ public:
                 continue;
             }
             if (event.Code.empty()) {
-                read_.Error(event.Origin.File, event.Origin.Line, path, "the annotation is empty");
+                ++empty;
                 continue;
             }
             event.Onset = times->first;
@@ -101,9 +117,14 @@ public:
             AddCode(codes, event.Code);
             events.push_back(std::move(event));
         }
+        const int tierLine = LineAt(static_cast<std::size_t>(tier.offset_debug()));
         if (index == 0)
-            read_.Error(source_.File, LineAt(static_cast<std::size_t>(tier.offset_debug())),
-                        tierPath, "the tier has no annotations");
+            read_.Error(source_.File, tierLine, tierPath, "the tier has no annotations");
+        if (empty > 0)
+            read_.Warning(source_.File, tierLine, tierPath,
+                          std::to_string(empty) +
+                              (empty == 1 ? " annotation has no value and is left out"
+                                          : " annotations have no value and are left out"));
         std::stable_sort(
             events.begin(), events.end(),
             [](const TTimedEvent& a, const TTimedEvent& b) { return a.Onset < b.Onset; });
@@ -142,50 +163,6 @@ public:
     }
 
 private:
-    // Slots with a time keep it; a slot without one lies between its aligned neighbours in
-    // the time order, at an even share of the way, as ELAN places it.
-    void ReadTimeOrder() {
-        std::vector<std::pair<std::string, std::optional<double>>> slots;
-        for (const pugi::xml_node slot : root_.child("TIME_ORDER").children("TIME_SLOT")) {
-            std::optional<double> seconds;
-            if (const pugi::xml_attribute value = slot.attribute("TIME_VALUE")) {
-                seconds = ParseSeconds(value.as_string());
-                if (!seconds || *seconds < 0) {
-                    read_.Error(source_.File, LineAt(static_cast<std::size_t>(slot.offset_debug())),
-                                "TIME_SLOT[@TIME_SLOT_ID='" +
-                                    std::string(slot.attribute("TIME_SLOT_ID").as_string()) + "']",
-                                "the time value " + InQuotes(value.as_string()) +
-                                    " is not a whole, positive number of milliseconds");
-                    seconds.reset();
-                } else {
-                    *seconds /= 1000;
-                }
-            }
-            slots.emplace_back(slot.attribute("TIME_SLOT_ID").as_string(), seconds);
-        }
-        std::optional<std::size_t> before;
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i].second) {
-                before = i;
-                slotTimes_[slots[i].first] = *slots[i].second;
-                continue;
-            }
-            std::optional<std::size_t> after;
-            for (std::size_t j = i + 1; j < slots.size() && !after; ++j) {
-                if (slots[j].second)
-                    after = j;
-            }
-            if (before && after) {
-                const double low = *slots[*before].second;
-                const double high = *slots[*after].second;
-                slotTimes_[slots[i].first] = low + (high - low) * static_cast<double>(i - *before) /
-                                                       static_cast<double>(*after - *before);
-            } else {
-                unaligned_[slots[i].first] = true;
-            }
-        }
-    }
-
     void ReadAnnotationTimes() {
         for (const pugi::xml_node tier : root_.children("TIER")) {
             for (const pugi::xml_node annotation : tier.children("ANNOTATION")) {
@@ -210,15 +187,14 @@ private:
         for (auto [attribute, time] : {std::pair{"TIME_SLOT_REF1", &times.first},
                                        std::pair{"TIME_SLOT_REF2", &times.second}}) {
             const std::string slot = inner.attribute(attribute).as_string();
-            const auto found = slotTimes_.find(slot);
-            if (found != slotTimes_.end()) {
+            const auto found = slots_.Seconds.find(slot);
+            if (found != slots_.Seconds.end()) {
                 *time = found->second;
                 continue;
             }
-            unresolved_ = unaligned_.count(slot) != 0
-                              ? "the time slot " + InQuotes(slot) +
-                                    " has no time and no slot with a time on both sides of it "
-                                    "to place it between"
+            const auto unplaced = slots_.Unplaced.find(slot);
+            unresolved_ = unplaced != slots_.Unplaced.end()
+                              ? unplaced->second
                               : "the time slot " + InQuotes(slot) + " is not in the time order";
             return std::nullopt;
         }
@@ -230,8 +206,7 @@ private:
     pugi::xml_document document_;
     pugi::xml_node root_;
     std::vector<std::size_t> lineStarts_;
-    std::map<std::string, double> slotTimes_;
-    std::map<std::string, bool> unaligned_;
+    TElanSlotTimes slots_;
     std::map<std::string, pugi::xml_node> annotations_;
     std::string unresolved_;
 };
@@ -287,11 +262,11 @@ private:
         if (files_.size() == 1) {
             std::vector<std::string> tiers = tiers_;
             if (tiers.empty()) {
-                tiers = documents[0]->TierIds();
+                tiers = documents[0]->CodedTierIds();
                 if (tiers.size() != 2) {
                     read_.Error(files_[0].File, 0, {},
                                 "the file has " + std::to_string(tiers.size()) + " tiers (" +
-                                    documents[0]->TierList() +
+                                    TElanDocument::Listed(tiers) +
                                     "); name the two to compare with --tier twice");
                     return {};
                 }
@@ -322,11 +297,11 @@ private:
             } else if (tiers_.size() == 2) {
                 tier = tiers_[f];
             } else {
-                const std::vector<std::string> ids = documents[f]->TierIds();
+                const std::vector<std::string> ids = documents[f]->CodedTierIds();
                 if (ids.size() != 1) {
                     read_.Error(files_[f].File, 0, {},
                                 "the file has " + std::to_string(ids.size()) + " tiers (" +
-                                    documents[f]->TierList() +
+                                    TElanDocument::Listed(ids) +
                                     "); name the one to compare with --tier");
                     continue;
                 }
