@@ -4,6 +4,7 @@
 #include "import/BorisProject.h"
 #include "import/BorisTable.h"
 #include "import/ElanFile.h"
+#include "import/PraatTextGrid.h"
 #include "import/SourceRead.h"
 #include "import/TableText.h"
 #include "import/TidyTable.h"
@@ -100,7 +101,7 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         result.Problems.push_back({{}, 0, {}, TSeverity::Error, "no source to import"});
     if (result.HasErrors())
         return result;
-    std::vector<TNamedText> elan, borisTables;
+    std::vector<TNamedText> elan, borisTables, textGrids;
     for (const std::string& source : sources) {
         std::string text;
         try {
@@ -111,6 +112,8 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         }
         if (LooksLikeElan(source, text)) {
             elan.push_back({source, std::move(text)});
+        } else if (LooksLikePraatTextGrid(text)) {
+            textGrids.push_back({source, std::move(text)});
         } else if (LooksLikeBorisProject(source, text)) {
             Merge(ReadBorisProject(source, text, selectors), result);
         } else {
@@ -128,6 +131,8 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         Merge(ReadElanFiles(elan, selectors.Tiers), result);
     if (!borisTables.empty())
         Merge(ReadBorisTables(borisTables, selectors), result);
+    if (!textGrids.empty())
+        Merge(ReadPraatTextGrids(textGrids, selectors.Tiers), result);
     if (result.HasErrors())
         result.Study = {};
     return result;
