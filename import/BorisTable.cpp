@@ -19,23 +19,29 @@ struct TBorisColumns {
     // Stop: the aggregated export's "Stop (s)", one row a state bout.
     std::optional<std::size_t> Observation, Subject, Behavior, Time, Stop, Type, Media;
     std::vector<std::size_t> Modifiers;
+    // The Observer XT's export: Time_Relative_sf and Event_Type ("State start", "State stop",
+    // "State point", "Point").
+    bool ObserverXt = false;
     bool Complete() const { return Subject && Behavior && Time && Type; }
 };
 
 TBorisColumns ColumnsOf(const std::vector<std::string>& fields) {
     const TTableHeader header(fields);
     TBorisColumns columns;
-    columns.Observation = header.Find({"Observation id"});
+    columns.Observation = header.Find({"Observation id", "Observation"});
     columns.Subject = header.Find({"Subject"});
     columns.Behavior = header.Find({"Behavior", "Behaviour"});
-    columns.Time = header.Find({"Time", "Start (s)"});
+    columns.Time = header.Find({"Time", "Start (s)", "Time_Relative_sf"});
     columns.Stop = header.Find({"Stop (s)"});
-    columns.Type = header.Find({"Behavior type", "Status"});
+    columns.Type = header.Find({"Behavior type", "Status", "Event_Type"});
+    columns.ObserverXt = header.Find({"Time_Relative_sf"}).has_value();
     columns.Media = header.Find({"Media file name", "Media file path", "Media file"});
     if (const auto modifiers = header.Find({"Modifiers"}))
         columns.Modifiers.push_back(*modifiers);
     for (int n = 1; n < 100; ++n) {
-        if (const auto modifier = header.Find({"Modifier #" + std::to_string(n)}))
+        const std::string boris = "Modifier #" + std::to_string(n);
+        const std::string observerXt = "Modifier_" + std::to_string(n);
+        if (const auto modifier = header.Find({boris, observerXt}))
             columns.Modifiers.push_back(*modifier);
         else
             break;
@@ -49,6 +55,26 @@ std::string Upper(std::string text) {
             c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
+}
+
+// The Observer XT writes its event types in words; as BORIS's.
+std::string ObserverXtType(const std::string& type) {
+    if (type == "STATE START")
+        return "START";
+    if (type == "STATE STOP")
+        return "STOP";
+    if (type == "STATE POINT" || type == "POINT")
+        return "POINT";
+    return type;
+}
+
+// The Observer XT writes its relative times with the decimal separator of the machine's
+// settings: a time with one comma and no point has a decimal comma.
+std::optional<double> TimeOf(const TBorisColumns& columns, std::string text) {
+    if (columns.ObserverXt && std::count(text.begin(), text.end(), ',') == 1 &&
+        text.find('.') == std::string::npos)
+        text[text.find(',')] = '.';
+    return ParseSeconds(text);
 }
 
 struct TBorisObservation {
@@ -132,7 +158,7 @@ private:
             return;
         }
         const std::string& timeText = FieldOf(record, *columns.Time);
-        const std::optional<double> time = ParseSeconds(timeText);
+        const std::optional<double> time = TimeOf(columns, timeText);
         if (!time || *time < 0) {
             read_.Error(file, record.Line, {},
                         "the time " + InQuotes(timeText) +
@@ -146,7 +172,9 @@ private:
                 modifiers.push_back(FieldOf(record, column));
             event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), modifiers);
         }
-        const std::string type = Upper(FieldOf(record, *columns.Type));
+        std::string type = Upper(FieldOf(record, *columns.Type));
+        if (columns.ObserverXt)
+            type = ObserverXtType(type);
         std::optional<TRawEvent> stop;
         if (type == "START" || type == "STOP") {
             event.IsState = true;
@@ -170,9 +198,12 @@ private:
             stop->Event.Onset = *stopTime;
         } else if (type != "POINT") {
             read_.Error(file, record.Line, {},
-                        "the behavior type " + InQuotes(FieldOf(record, *columns.Type)) +
-                            (columns.Stop ? " is none of POINT and STATE"
-                                          : " is none of POINT, START and STOP"));
+                        (columns.ObserverXt ? "the event type " : "the behavior type ") +
+                            InQuotes(FieldOf(record, *columns.Type)) +
+                            (columns.ObserverXt ? " is none of State start, State stop, "
+                                                  "State point and Point"
+                             : columns.Stop     ? " is none of POINT and STATE"
+                                                : " is none of POINT, START and STOP"));
             return;
         }
         const auto [found, added] = index_.emplace(id, observations_.size());
