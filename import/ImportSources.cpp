@@ -3,8 +3,10 @@
 #include "core/base/Errors.h"
 #include "import/BorisProject.h"
 #include "import/BorisTable.h"
+#include "import/DatavyuFile.h"
 #include "import/ElanFile.h"
 #include "import/PraatTextGrid.h"
+#include "import/SourceContainers.h"
 #include "import/SourceRead.h"
 #include "import/TableText.h"
 #include "import/TidyTable.h"
@@ -101,11 +103,11 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         result.Problems.push_back({{}, 0, {}, TSeverity::Error, "no source to import"});
     if (result.HasErrors())
         return result;
-    std::vector<TNamedText> elan, borisTables, textGrids;
+    std::vector<TNamedText> elan, borisTables, textGrids, datavyu;
     for (const std::string& source : sources) {
         std::string text;
         try {
-            text = ReadSourceText(source);
+            text = UnpackedSourceText(source, ReadSourceText(source));
         } catch (const FileError& error) {
             result.Problems.push_back({source, 0, {}, TSeverity::Error, error.what()});
             continue;
@@ -114,6 +116,8 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
             elan.push_back({source, std::move(text)});
         } else if (LooksLikePraatTextGrid(text)) {
             textGrids.push_back({source, std::move(text)});
+        } else if (LooksLikeDatavyu(text)) {
+            datavyu.push_back({source, std::move(text)});
         } else if (LooksLikeBorisProject(source, text)) {
             Merge(ReadBorisProject(source, text, selectors), result);
         } else {
@@ -133,6 +137,8 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         Merge(ReadBorisTables(borisTables, selectors), result);
     if (!textGrids.empty())
         Merge(ReadPraatTextGrids(textGrids, selectors.Tiers), result);
+    if (!datavyu.empty())
+        Merge(ReadDatavyuFiles(datavyu, selectors.Tiers), result);
     if (result.HasErrors())
         result.Study = {};
     return result;

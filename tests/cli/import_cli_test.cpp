@@ -74,7 +74,7 @@ TCliResult ImportCase(const fs::path& folder, const fs::path& out) {
 
 TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
     const std::vector<fs::path> cases = CaseFolders(Cases);
-    ASSERT_EQ(7u, cases.size());
+    ASSERT_EQ(8u, cases.size());
     for (const fs::path& folder : cases) {
         SCOPED_TRACE(folder.filename().string());
         TTemporaryFolder out;
