@@ -95,6 +95,22 @@ TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
     }
 }
 
+// The timed analysis reads every source the import reads, with the same selectors.
+TEST(ImportCli, EachSourceRunsThroughTheTimedAnalysis) {
+    for (const fs::path& folder : CaseFolders(Cases)) {
+        SCOPED_TRACE(folder.filename().string());
+        std::vector<std::string> args = ArgsOf(folder);
+        args.front() = "timed";
+        const auto segmentBy = std::find(args.begin(), args.end(), "--segment-by");
+        if (segmentBy != args.end())
+            args.erase(segmentBy, segmentBy + 2);
+        TInCaseFolder inside(folder);
+        const TCliResult timed = RunCliCaptured(args);
+        EXPECT_EQ(0, timed.Status) << timed.Err;
+        EXPECT_NE(std::string::npos, timed.Out.find("Kappa = ")) << timed.Out;
+    }
+}
+
 TEST(ImportCli, WrittenPairsPassTheCheckWithoutAnError) {
     for (const fs::path& folder : CaseFolders(Cases)) {
         const fs::path expected = folder / "expected";
