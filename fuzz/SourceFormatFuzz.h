@@ -51,8 +51,8 @@ inline void CheckProblems(const sources::TSourceRead& read,
 inline void CheckSessions(const sources::TSourceRead& read,
                           const std::vector<sources::TNamedText>& files) {
     for (const TTimedSession& session : read.Sessions) {
+        // An observer may have coded a session as empty (a BORIS observation without events).
         for (const std::vector<TTimedEvent>& events : session.Events) {
-            FUZZ_REQUIRE(!events.empty());
             for (std::size_t e = 0; e < events.size(); ++e) {
                 const TTimedEvent& event = events[e];
                 FUZZ_REQUIRE(std::isfinite(event.Onset) && event.Onset >= 0);

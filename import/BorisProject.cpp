@@ -1,5 +1,6 @@
 #include "import/BorisProject.h"
 
+#include "import/BorisConventions.h"
 #include "import/StatePairing.h"
 #include "import/TimeText.h"
 
@@ -256,14 +257,14 @@ private:
         }
         if (!observation.Wanted)
             return;
-        if (!selectors_.Subject.empty() && row_[1].Text != selectors_.Subject)
+        if (!SubjectMatches(selectors_.Subject, row_[1].Text))
             return;
         TRawEvent event;
         event.Subject = std::move(row_[1].Text);
         event.Event.Code = code;
         event.CodeLength = code.size();
-        if (selectors_.WithModifiers && row_.size() > 3 && !row_[3].Text.empty())
-            event.Event.Code += "|" + row_[3].Text;
+        if (selectors_.WithModifiers && row_.size() > 3)
+            event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), {row_[3].Text});
         event.Event.Onset = *time;
         event.Event.Origin = {file_, 0, at};
         observation.Raw.push_back(std::move(event));
@@ -320,8 +321,8 @@ public:
 
 private:
     void CheckSubject() {
-        if (selectors_.Subject.empty() || project_->Subjects.empty() ||
-            project_->Subjects.count(selectors_.Subject) != 0)
+        if (selectors_.Subject.empty() || selectors_.Subject == NoFocalSubject ||
+            project_->Subjects.empty() || project_->Subjects.count(selectors_.Subject) != 0)
             return;
         read_.Error(file_, 0, "subjects_conf",
                     "the project has no subject " + InQuotes(selectors_.Subject));
@@ -410,13 +411,16 @@ private:
         session.Recording = media;
         session.Events[0] = Events(first);
         session.Events[1] = Events(second);
+        // An observation coded as empty is a session without events of that observer: the
+        // timed analysis counts every event of the other as unpaired.
         for (int o = 0; o < 2; ++o) {
             if (session.Events[o].empty() && !read_.HasErrors())
-                read_.Error(file_, 0, "observations" + Key(session.ObserverNames[o]) + ".events",
-                            "the observation has no events" +
-                                (selectors_.Subject.empty()
-                                     ? std::string()
-                                     : " of subject " + InQuotes(selectors_.Subject)));
+                read_.Warning(file_, 0, "observations" + Key(session.ObserverNames[o]) + ".events",
+                              "the observation has no events" +
+                                  (selectors_.Subject.empty()
+                                       ? std::string()
+                                       : " of subject " + InQuotes(selectors_.Subject)) +
+                                  ": read as a session without events");
         }
         read_.Sessions.push_back(std::move(session));
     }

@@ -1,5 +1,6 @@
 #include "import/BorisTable.h"
 
+#include "import/BorisConventions.h"
 #include "import/StatePairing.h"
 #include "import/TableHeader.h"
 #include "import/TableText.h"
@@ -15,24 +16,32 @@ namespace {
 constexpr int HeaderSearchRows = 40;
 
 struct TBorisColumns {
-    std::optional<std::size_t> Observation, Subject, Behavior, Time, Type, Media;
+    // Stop: the aggregated export's "Stop (s)", one row a state bout.
+    std::optional<std::size_t> Observation, Subject, Behavior, Time, Stop, Type, Media;
     std::vector<std::size_t> Modifiers;
+    // The Observer XT's export: Time_Relative_sf and Event_Type ("State start", "State stop",
+    // "State point", "Point").
+    bool ObserverXt = false;
     bool Complete() const { return Subject && Behavior && Time && Type; }
 };
 
 TBorisColumns ColumnsOf(const std::vector<std::string>& fields) {
     const TTableHeader header(fields);
     TBorisColumns columns;
-    columns.Observation = header.Find({"Observation id"});
+    columns.Observation = header.Find({"Observation id", "Observation"});
     columns.Subject = header.Find({"Subject"});
     columns.Behavior = header.Find({"Behavior", "Behaviour"});
-    columns.Time = header.Find({"Time", "Start (s)"});
-    columns.Type = header.Find({"Behavior type", "Status"});
+    columns.Time = header.Find({"Time", "Start (s)", "Time_Relative_sf"});
+    columns.Stop = header.Find({"Stop (s)"});
+    columns.Type = header.Find({"Behavior type", "Status", "Event_Type"});
+    columns.ObserverXt = header.Find({"Time_Relative_sf"}).has_value();
     columns.Media = header.Find({"Media file name", "Media file path", "Media file"});
     if (const auto modifiers = header.Find({"Modifiers"}))
         columns.Modifiers.push_back(*modifiers);
     for (int n = 1; n < 100; ++n) {
-        if (const auto modifier = header.Find({"Modifier #" + std::to_string(n)}))
+        const std::string boris = "Modifier #" + std::to_string(n);
+        const std::string observerXt = "Modifier_" + std::to_string(n);
+        if (const auto modifier = header.Find({boris, observerXt}))
             columns.Modifiers.push_back(*modifier);
         else
             break;
@@ -46,6 +55,26 @@ std::string Upper(std::string text) {
             c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
+}
+
+// The Observer XT writes its event types in words; as BORIS's.
+std::string ObserverXtType(const std::string& type) {
+    if (type == "STATE START")
+        return "START";
+    if (type == "STATE STOP")
+        return "STOP";
+    if (type == "STATE POINT" || type == "POINT")
+        return "POINT";
+    return type;
+}
+
+// The Observer XT writes its relative times with the decimal separator of the machine's
+// settings: a time with one comma and no point has a decimal comma.
+std::optional<double> TimeOf(const TBorisColumns& columns, std::string text) {
+    if (columns.ObserverXt && std::count(text.begin(), text.end(), ',') == 1 &&
+        text.find('.') == std::string::npos)
+        text[text.find(',')] = '.';
+    return ParseSeconds(text);
 }
 
 struct TBorisObservation {
@@ -75,6 +104,9 @@ private:
     void ReadFile(const TNamedText& file) {
         const char delimiter = DelimiterOf(file.File, file.Text);
         std::optional<TBorisColumns> columns;
+        // An older export names its observation in a line above the header; else the file
+        // stands for it.
+        std::string observationId = file.File;
         int rows = 0;
         std::size_t width = 0;
         try {
@@ -86,6 +118,10 @@ private:
                     if (found.Complete()) {
                         columns = found;
                         width = record.Fields.size();
+                    } else if (record.Fields.size() >= 2 &&
+                               TTableHeader({record.Fields.front()}).Find({"Observation id"}) &&
+                               !record.Fields[1].empty()) {
+                        observationId = record.Fields[1];
                     }
                     return;
                 }
@@ -95,7 +131,7 @@ private:
                                     " fields where the header has " + std::to_string(width));
                     return;
                 }
-                Row(file.File, *columns, record);
+                Row(file.File, observationId, *columns, record);
             });
         } catch (const CsvError& error) {
             read_.Error(file.File, error.Line(), {}, error.what());
@@ -106,10 +142,12 @@ private:
                             BorisTableColumns);
     }
 
-    void Row(const std::string& file, const TBorisColumns& columns, const TCsvRecord& record) {
-        const std::string id = columns.Observation ? FieldOf(record, *columns.Observation) : file;
+    void Row(const std::string& file, const std::string& observationId,
+             const TBorisColumns& columns, const TCsvRecord& record) {
+        const std::string id =
+            columns.Observation ? FieldOf(record, *columns.Observation) : observationId;
         const std::string subject = FieldOf(record, *columns.Subject);
-        if (!selectors_.Subject.empty() && subject != selectors_.Subject)
+        if (!SubjectMatches(selectors_.Subject, subject))
             return;
         TRawEvent event;
         event.Subject = subject;
@@ -120,7 +158,7 @@ private:
             return;
         }
         const std::string& timeText = FieldOf(record, *columns.Time);
-        const std::optional<double> time = ParseSeconds(timeText);
+        const std::optional<double> time = TimeOf(columns, timeText);
         if (!time || *time < 0) {
             read_.Error(file, record.Line, {},
                         "the time " + InQuotes(timeText) +
@@ -128,31 +166,54 @@ private:
             return;
         }
         event.Event.Onset = *time;
-        const std::string type = Upper(FieldOf(record, *columns.Type));
+        if (selectors_.WithModifiers) {
+            std::vector<std::string_view> modifiers;
+            for (const std::size_t column : columns.Modifiers)
+                modifiers.push_back(FieldOf(record, column));
+            event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), modifiers);
+        }
+        std::string type = Upper(FieldOf(record, *columns.Type));
+        if (columns.ObserverXt)
+            type = ObserverXtType(type);
+        std::optional<TRawEvent> stop;
         if (type == "START" || type == "STOP") {
             event.IsState = true;
             event.Role = type == "START" ? TRawEvent::TRole::Start : TRawEvent::TRole::Stop;
+        } else if (type == "STATE" && columns.Stop) {
+            // A bout of the aggregated export: its start and its stop, paired as the events
+            // export's START and STOP rows are.
+            const std::string& stopText = FieldOf(record, *columns.Stop);
+            const std::optional<double> stopTime = ParseSeconds(stopText);
+            if (!stopTime || *stopTime < *time) {
+                read_.Error(file, record.Line, {},
+                            "the stop " + InQuotes(stopText) +
+                                (stopTime ? " is before the start " + InQuotes(timeText)
+                                          : " is not a time in seconds"));
+                return;
+            }
+            event.IsState = true;
+            event.Role = TRawEvent::TRole::Start;
+            stop = event;
+            stop->Role = TRawEvent::TRole::Stop;
+            stop->Event.Onset = *stopTime;
         } else if (type != "POINT") {
             read_.Error(file, record.Line, {},
-                        "the behavior type " + InQuotes(FieldOf(record, *columns.Type)) +
-                            " is none of POINT, START and STOP");
+                        (columns.ObserverXt ? "the event type " : "the behavior type ") +
+                            InQuotes(FieldOf(record, *columns.Type)) +
+                            (columns.ObserverXt ? " is none of State start, State stop, "
+                                                  "State point and Point"
+                             : columns.Stop     ? " is none of POINT and STATE"
+                                                : " is none of POINT, START and STOP"));
             return;
-        }
-        if (selectors_.WithModifiers) {
-            std::string modifiers;
-            for (const std::size_t column : columns.Modifiers) {
-                const std::string& modifier = FieldOf(record, column);
-                if (!modifier.empty() && modifier != "None")
-                    modifiers += (modifiers.empty() ? "" : ",") + modifier;
-            }
-            if (!modifiers.empty())
-                event.Event.Code += "|" + modifiers;
         }
         const auto [found, added] = index_.emplace(id, observations_.size());
         if (added)
             observations_.push_back(
                 {id, columns.Media ? FieldOf(record, *columns.Media) : "", {}, {}});
-        observations_[found->second].Raw.push_back(std::move(event));
+        std::vector<TRawEvent>& raw = observations_[found->second].Raw;
+        raw.push_back(std::move(event));
+        if (stop)
+            raw.push_back(std::move(*stop));
     }
 
     std::string IdList() const {

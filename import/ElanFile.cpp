@@ -1,6 +1,7 @@
 #include "import/ElanFile.h"
 
-#include "import/TimeText.h"
+#include "import/ElanTimeSlots.h"
+#include "import/TierChoice.h"
 
 #include <pugixml.hpp>
 
@@ -17,12 +18,6 @@ std::string Trimmed(std::string text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string FileStem(const std::string& file) {
-    std::string name = file.substr(file.find_last_of("/\\") + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 // One parsed file: its document, where its lines begin, its slots' times in seconds.
@@ -45,7 +40,7 @@ public:
             read_.Error(source.File, 1, {}, "not an ELAN file: it has no ANNOTATION_DOCUMENT");
             return;
         }
-        ReadTimeOrder();
+        slots_ = PlaceElanTimeSlots(root_);
         ReadAnnotationTimes();
     }
 
@@ -58,24 +53,31 @@ public:
         return ids;
     }
 
-    std::string TierList() const {
-        std::string list;
-        for (const std::string& id : TierIds())
-            list += (list.empty() ? "" : ", ") + InQuotes(id);
-        return list;
+    // The tiers to compare when none is named: ELAN gives every new file a tier "default",
+    // which counts only when something was coded on it.
+    std::vector<std::string> CodedTierIds() const {
+        std::vector<std::string> ids;
+        for (const pugi::xml_node tier : root_.children("TIER")) {
+            const std::string id = tier.attribute("TIER_ID").as_string();
+            if (id != "default" || tier.child("ANNOTATION"))
+                ids.push_back(id);
+        }
+        return ids;
     }
 
     pugi::xml_node Tier(const std::string& id) const {
         return root_.find_child_by_attribute("TIER", "TIER_ID", id.c_str());
     }
 
-    // The tier's annotations as events; an empty tier or an annotation without a time or a
-    // value is an error.
+    // The tier's annotations as events; an empty tier or an annotation without a time is an
+    // error. An annotation without a value is an interval still to be coded: left out, with
+    // one warning that counts them.
     std::vector<TTimedEvent> Events(const std::string& tierId, std::vector<std::string>& codes) {
         const pugi::xml_node tier = Tier(tierId);
         std::vector<TTimedEvent> events;
         const std::string tierPath = "TIER[@TIER_ID='" + tierId + "']";
         int index = 0;
+        int empty = 0;
         for (const pugi::xml_node annotation : tier.children("ANNOTATION")) {
             ++index;
             const pugi::xml_node inner = annotation.first_child();
@@ -92,7 +94,7 @@ public:
                 continue;
             }
             if (event.Code.empty()) {
-                read_.Error(event.Origin.File, event.Origin.Line, path, "the annotation is empty");
+                ++empty;
                 continue;
             }
             event.Onset = times->first;
@@ -101,9 +103,14 @@ public:
             AddCode(codes, event.Code);
             events.push_back(std::move(event));
         }
+        const int tierLine = LineAt(static_cast<std::size_t>(tier.offset_debug()));
         if (index == 0)
-            read_.Error(source_.File, LineAt(static_cast<std::size_t>(tier.offset_debug())),
-                        tierPath, "the tier has no annotations");
+            read_.Error(source_.File, tierLine, tierPath, "the tier has no annotations");
+        if (empty > 0)
+            read_.Warning(source_.File, tierLine, tierPath,
+                          std::to_string(empty) +
+                              (empty == 1 ? " annotation has no value and is left out"
+                                          : " annotations have no value and are left out"));
         std::stable_sort(
             events.begin(), events.end(),
             [](const TTimedEvent& a, const TTimedEvent& b) { return a.Onset < b.Onset; });
@@ -142,50 +149,6 @@ public:
     }
 
 private:
-    // Slots with a time keep it; a slot without one lies between its aligned neighbours in
-    // the time order, at an even share of the way, as ELAN places it.
-    void ReadTimeOrder() {
-        std::vector<std::pair<std::string, std::optional<double>>> slots;
-        for (const pugi::xml_node slot : root_.child("TIME_ORDER").children("TIME_SLOT")) {
-            std::optional<double> seconds;
-            if (const pugi::xml_attribute value = slot.attribute("TIME_VALUE")) {
-                seconds = ParseSeconds(value.as_string());
-                if (!seconds || *seconds < 0) {
-                    read_.Error(source_.File, LineAt(static_cast<std::size_t>(slot.offset_debug())),
-                                "TIME_SLOT[@TIME_SLOT_ID='" +
-                                    std::string(slot.attribute("TIME_SLOT_ID").as_string()) + "']",
-                                "the time value " + InQuotes(value.as_string()) +
-                                    " is not a whole, positive number of milliseconds");
-                    seconds.reset();
-                } else {
-                    *seconds /= 1000;
-                }
-            }
-            slots.emplace_back(slot.attribute("TIME_SLOT_ID").as_string(), seconds);
-        }
-        std::optional<std::size_t> before;
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (slots[i].second) {
-                before = i;
-                slotTimes_[slots[i].first] = *slots[i].second;
-                continue;
-            }
-            std::optional<std::size_t> after;
-            for (std::size_t j = i + 1; j < slots.size() && !after; ++j) {
-                if (slots[j].second)
-                    after = j;
-            }
-            if (before && after) {
-                const double low = *slots[*before].second;
-                const double high = *slots[*after].second;
-                slotTimes_[slots[i].first] = low + (high - low) * static_cast<double>(i - *before) /
-                                                       static_cast<double>(*after - *before);
-            } else {
-                unaligned_[slots[i].first] = true;
-            }
-        }
-    }
-
     void ReadAnnotationTimes() {
         for (const pugi::xml_node tier : root_.children("TIER")) {
             for (const pugi::xml_node annotation : tier.children("ANNOTATION")) {
@@ -210,15 +173,14 @@ private:
         for (auto [attribute, time] : {std::pair{"TIME_SLOT_REF1", &times.first},
                                        std::pair{"TIME_SLOT_REF2", &times.second}}) {
             const std::string slot = inner.attribute(attribute).as_string();
-            const auto found = slotTimes_.find(slot);
-            if (found != slotTimes_.end()) {
+            const auto found = slots_.Seconds.find(slot);
+            if (found != slots_.Seconds.end()) {
                 *time = found->second;
                 continue;
             }
-            unresolved_ = unaligned_.count(slot) != 0
-                              ? "the time slot " + InQuotes(slot) +
-                                    " has no time and no slot with a time on both sides of it "
-                                    "to place it between"
+            const auto unplaced = slots_.Unplaced.find(slot);
+            unresolved_ = unplaced != slots_.Unplaced.end()
+                              ? unplaced->second
                               : "the time slot " + InQuotes(slot) + " is not in the time order";
             return std::nullopt;
         }
@@ -230,15 +192,9 @@ private:
     pugi::xml_document document_;
     pugi::xml_node root_;
     std::vector<std::size_t> lineStarts_;
-    std::map<std::string, double> slotTimes_;
-    std::map<std::string, bool> unaligned_;
+    TElanSlotTimes slots_;
     std::map<std::string, pugi::xml_node> annotations_;
     std::string unresolved_;
-};
-
-struct TTierChoice {
-    std::size_t File;
-    std::string Tier;
 };
 
 class TElanReader {
@@ -252,92 +208,28 @@ public:
             documents.push_back(std::make_unique<TElanDocument>(file, read_));
         if (read_.HasErrors())
             return std::move(read_);
-        const std::vector<TTierChoice> choice = Choose(documents);
+        std::vector<TFileTiers> tiers;
+        for (const std::unique_ptr<TElanDocument>& document : documents)
+            tiers.push_back({document->TierIds(), document->CodedTierIds()});
+        const std::vector<TTierChoice> choice =
+            ChooseTiers(files_, tiers, tiers_, "ELAN files", read_);
         if (choice.size() != 2 || read_.HasErrors()) {
             read_.Sessions.clear();
             return std::move(read_);
         }
         TTimedSession session;
+        NameSession(files_, choice, session);
         for (int o = 0; o < 2; ++o) {
             TElanDocument& document = *documents[choice[o].File];
             session.Events[o] = document.Events(choice[o].Tier, read_.Codes);
             document.DeclaredCodes(choice[o].Tier, read_.Codes);
-            session.ObserverNames[o] =
-                files_.size() == 1 ? choice[o].Tier : FileStem(files_[choice[o].File].File);
         }
-        session.Name = files_.size() == 1 ? FileStem(files_[0].File)
-                                          : FileStem(files_[0].File) + "+" +
-                                                FileStem(files_[1].File) + " " + choice[0].Tier;
         if (!read_.HasErrors())
             read_.Sessions.push_back(std::move(session));
         return std::move(read_);
     }
 
 private:
-    bool Has(const TElanDocument& document, std::size_t file, const std::string& tier) {
-        if (document.Tier(tier))
-            return true;
-        read_.Error(files_[file].File, 0, {},
-                    "the file has no tier " + InQuotes(tier) + " (it has " + document.TierList() +
-                        ")");
-        return false;
-    }
-
-    std::vector<TTierChoice> Choose(const std::vector<std::unique_ptr<TElanDocument>>& documents) {
-        if (files_.size() == 1) {
-            std::vector<std::string> tiers = tiers_;
-            if (tiers.empty()) {
-                tiers = documents[0]->TierIds();
-                if (tiers.size() != 2) {
-                    read_.Error(files_[0].File, 0, {},
-                                "the file has " + std::to_string(tiers.size()) + " tiers (" +
-                                    documents[0]->TierList() +
-                                    "); name the two to compare with --tier twice");
-                    return {};
-                }
-            }
-            if (tiers.size() != 2) {
-                read_.Error(files_[0].File, 0, {},
-                            "name two tiers of one file with --tier, or give two files");
-                return {};
-            }
-            bool found = Has(*documents[0], 0, tiers[0]);
-            found = Has(*documents[0], 0, tiers[1]) && found;
-            if (!found)
-                return {};
-            return {{0, tiers[0]}, {0, tiers[1]}};
-        }
-        if (files_.size() != 2) {
-            read_.Error(files_[2].File, 0, {},
-                        "import ELAN files one at a time (two tiers) or two at a time (one tier "
-                        "each), not " +
-                            std::to_string(files_.size()));
-            return {};
-        }
-        std::vector<TTierChoice> choice;
-        for (std::size_t f = 0; f < 2; ++f) {
-            std::string tier;
-            if (tiers_.size() == 1) {
-                tier = tiers_[0];
-            } else if (tiers_.size() == 2) {
-                tier = tiers_[f];
-            } else {
-                const std::vector<std::string> ids = documents[f]->TierIds();
-                if (ids.size() != 1) {
-                    read_.Error(files_[f].File, 0, {},
-                                "the file has " + std::to_string(ids.size()) + " tiers (" +
-                                    documents[f]->TierList() +
-                                    "); name the one to compare with --tier");
-                    continue;
-                }
-                tier = ids[0];
-            }
-            if (Has(*documents[f], f, tier))
-                choice.push_back({f, tier});
-        }
-        return choice;
-    }
-
     const std::vector<TNamedText>& files_;
     const std::vector<std::string>& tiers_;
     TSourceRead read_;

@@ -1,6 +1,7 @@
 #include "import/ImportSources.h"
 
 #include "core/base/Errors.h"
+#include "import/SourceContainers.h"
 #include "import/SourceFormat.h"
 #include "import/SourceRead.h"
 
@@ -70,7 +71,7 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
     for (const std::string& source : sources) {
         std::string text;
         try {
-            text = ReadSourceText(source);
+            text = UnpackedSourceText(source, ReadSourceText(source));
         } catch (const FileError& error) {
             result.Problems.push_back({source, 0, {}, TSeverity::Error, error.what()});
             continue;

@@ -57,6 +57,8 @@ const TSourceFormat& BorisProjectFormat();
 const TSourceFormat& BorisTableFormat();
 const TSourceFormat& ElanFormat();
 const TSourceFormat& TidyTableFormat();
+const TSourceFormat& PraatTextGridFormat();
+const TSourceFormat& DatavyuFormat();
 
 // The registry (SourceFormats.cpp): every format, in the order detection asks them.
 const std::vector<const TSourceFormat*>& SourceFormats();

@@ -1,7 +1,7 @@
 // The registry of source formats: a new format is its file (with its TSourceFormat) and one
 // line here. The order is the order of detection: an ELAN file by its name or document
-// element first, then a BORIS project's JSON, then the tables by their headers, a tidy
-// table's before a BORIS export's.
+// element first, then a BORIS project's JSON, the text headers of Praat's and Datavyu's files,
+// then the tables by their headers, a tidy table's before a BORIS or Observer XT export's.
 
 #include "import/SourceFormat.h"
 
@@ -11,10 +11,8 @@ namespace varnik::sources {
 
 const std::vector<const TSourceFormat*>& SourceFormats() {
     static const std::vector<const TSourceFormat*> formats{
-        &ElanFormat(),
-        &BorisProjectFormat(),
-        &TidyTableFormat(),
-        &BorisTableFormat(),
+        &ElanFormat(),    &BorisProjectFormat(), &PraatTextGridFormat(),
+        &DatavyuFormat(), &TidyTableFormat(),    &BorisTableFormat(),
     };
     return formats;
 }
@@ -39,7 +37,8 @@ std::string UnknownSourceMessage(std::string_view path, std::string_view text) {
     return "not a source that can be imported: a tidy table needs the columns session, "
            "observer, onset and code; a BORIS export needs " +
            std::string(BorisTableColumns) +
-           "; a BORIS project is JSON with \"observations\"; an ELAN file is .eaf";
+           "; a BORIS project is JSON with \"observations\"; an ELAN file is .eaf; a Praat "
+           "TextGrid begins File type = \"ooTextFile\"; a Datavyu spreadsheet begins #4";
 }
 
 } // namespace varnik::sources

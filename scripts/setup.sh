@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev unrtf xvfb xauth locales
           librsvg2-bin dpkg-dev desktop-file-utils appstream shared-mime-info man-db gzip
           nlohmann-json3-dev libxml2-utils chromium libcli11-dev libpugixml-dev nodejs libparasail-dev
-          clang libclang-rt-14-dev clang-format-14)
+          clang libclang-rt-14-dev clang-format-14 libzip-dev zlib1g-dev pkg-config)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

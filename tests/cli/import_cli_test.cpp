@@ -74,7 +74,7 @@ TCliResult ImportCase(const fs::path& folder, const fs::path& out) {
 
 TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
     const std::vector<fs::path> cases = CaseFolders(Cases);
-    ASSERT_EQ(5u, cases.size());
+    ASSERT_EQ(8u, cases.size());
     for (const fs::path& folder : cases) {
         SCOPED_TRACE(folder.filename().string());
         TTemporaryFolder out;
@@ -95,6 +95,22 @@ TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
     }
 }
 
+// The timed analysis reads every source the import reads, with the same selectors.
+TEST(ImportCli, EachSourceRunsThroughTheTimedAnalysis) {
+    for (const fs::path& folder : CaseFolders(Cases)) {
+        SCOPED_TRACE(folder.filename().string());
+        std::vector<std::string> args = ArgsOf(folder);
+        args.front() = "timed";
+        const auto segmentBy = std::find(args.begin(), args.end(), "--segment-by");
+        if (segmentBy != args.end())
+            args.erase(segmentBy, segmentBy + 2);
+        TInCaseFolder inside(folder);
+        const TCliResult timed = RunCliCaptured(args);
+        EXPECT_EQ(0, timed.Status) << timed.Err;
+        EXPECT_NE(std::string::npos, timed.Out.find("Kappa = ")) << timed.Out;
+    }
+}
+
 TEST(ImportCli, WrittenPairsPassTheCheckWithoutAnError) {
     for (const fs::path& folder : CaseFolders(Cases)) {
         const fs::path expected = folder / "expected";
@@ -112,7 +128,7 @@ TEST(ImportCli, WrittenPairsPassTheCheckWithoutAnError) {
 
 TEST(ImportCli, BadSourcesListEveryProblemAtOnceAndWriteNothing) {
     const std::vector<fs::path> cases = CaseFolders(Cases / "bad");
-    ASSERT_EQ(10u, cases.size());
+    ASSERT_EQ(11u, cases.size());
     for (const fs::path& folder : cases) {
         SCOPED_TRACE(folder.filename().string());
         TTemporaryFolder out;

@@ -397,7 +397,8 @@ TEST(ImportSources, AProjectIsFoundByItsContentAndItsSelectorsApply) {
 }
 
 // Two older exports of one observation each: lines of details above the header, the state
-// column called Status, no observation id; the files' names stand for the observers.
+// column called Status, no observation id column; the observation id of the details names the
+// first observer, the second file's name (it has none) the second.
 TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
     testing_support::TTemporaryFolder folder;
     const std::string first = (folder.Path / "ana.tsv").string();
@@ -414,7 +415,7 @@ TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
     ASSERT_FALSE(result.HasErrors()) << ImportProblemLine(result.Problems.front());
     ASSERT_EQ(1u, result.Study.Sessions.size());
     const TTimedSession& session = result.Study.Sessions[0];
-    EXPECT_EQ((std::array<std::string, 2>{first, second}), session.ObserverNames);
+    EXPECT_EQ((std::array<std::string, 2>{"visit5", second}), session.ObserverNames);
     ASSERT_EQ(2u, session.Events[0].size());
     EXPECT_EQ("Play", session.Events[0][0].Code);
     EXPECT_EQ(6, session.Events[0][0].Origin.Line);

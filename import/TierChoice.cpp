@@ -1,0 +1,107 @@
+#include "import/TierChoice.h"
+
+#include <algorithm>
+
+namespace varnik::sources {
+namespace {
+
+bool Has(const std::vector<std::string>& ids, const std::string& tier) {
+    return std::find(ids.begin(), ids.end(), tier) != ids.end();
+}
+
+bool Found(const std::vector<TNamedText>& files, const std::vector<std::string>& ids,
+           std::size_t file, const std::string& tier, TSourceRead& read) {
+    if (Has(ids, tier))
+        return true;
+    read.Error(files[file].File, 0, {},
+               "the file has no tier " + InQuotes(tier) + " (it has " + QuotedList(ids) + ")");
+    return false;
+}
+
+std::vector<TTierChoice> ChooseInOneFile(const std::vector<TNamedText>& files,
+                                         const TFileTiers& ids, std::vector<std::string> tiers,
+                                         TSourceRead& read) {
+    if (tiers.empty()) {
+        tiers = ids.Choosable;
+        if (tiers.size() != 2) {
+            read.Error(files[0].File, 0, {},
+                       "the file has " + std::to_string(tiers.size()) + " tiers (" +
+                           QuotedList(tiers) + "); name the two to compare with --tier twice");
+            return {};
+        }
+    }
+    if (tiers.size() != 2) {
+        read.Error(files[0].File, 0, {},
+                   "name two tiers of one file with --tier, or give two files");
+        return {};
+    }
+    bool found = Found(files, ids.All, 0, tiers[0], read);
+    found = Found(files, ids.All, 0, tiers[1], read) && found;
+    if (!found)
+        return {};
+    return {{0, tiers[0]}, {0, tiers[1]}};
+}
+
+} // namespace
+
+std::string FileStem(const std::string& file) {
+    std::string name = file.substr(file.find_last_of("/\\") + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string QuotedList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + InQuotes(name);
+    return list;
+}
+
+std::vector<TTierChoice> ChooseTiers(const std::vector<TNamedText>& files,
+                                     const std::vector<TFileTiers>& tiers,
+                                     const std::vector<std::string>& named, std::string_view kind,
+                                     TSourceRead& read) {
+    if (files.size() == 1)
+        return ChooseInOneFile(files, tiers[0], named, read);
+    if (files.size() != 2) {
+        read.Error(files[2].File, 0, {},
+                   "import " + std::string(kind) +
+                       " one at a time (two tiers) or two at a time (one tier each), not " +
+                       std::to_string(files.size()));
+        return {};
+    }
+    std::vector<TTierChoice> choice;
+    for (std::size_t f = 0; f < 2; ++f) {
+        std::string tier;
+        if (named.size() == 1) {
+            tier = named[0];
+        } else if (named.size() == 2) {
+            tier = named[f];
+        } else if (tiers[f].Choosable.size() == 1) {
+            tier = tiers[f].Choosable[0];
+        } else {
+            read.Error(files[f].File, 0, {},
+                       "the file has " + std::to_string(tiers[f].Choosable.size()) + " tiers (" +
+                           QuotedList(tiers[f].Choosable) +
+                           "); name the one to compare with --tier");
+            continue;
+        }
+        if (Found(files, tiers[f].All, f, tier, read))
+            choice.push_back({f, tier});
+    }
+    if (choice.size() != 2)
+        return {};
+    return choice;
+}
+
+void NameSession(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
+                 TTimedSession& session) {
+    for (int o = 0; o < 2; ++o)
+        session.ObserverNames[o] =
+            files.size() == 1 ? choice[o].Tier : FileStem(files[choice[o].File].File);
+    session.Name = files.size() == 1 ? FileStem(files[0].File)
+                                     : FileStem(files[0].File) + "+" + FileStem(files[1].File) +
+                                           " " + choice[0].Tier;
+}
+
+} // namespace varnik::sources
