@@ -180,6 +180,26 @@ TEST(ImportSegments, WindowsOfSecondsAreSharedAndAWindowOneObserverLeftEmptyJoin
               Codes(cuts, 1));
 }
 
+// Onsets on a window's boundary where (floor(t/S) + 1) S rounds back to t: each cut must
+// still end, and the onset opens the window whose boundary it is.
+TEST(ImportSegments, AnOnsetOnARoundedWindowBoundaryOpensItsWindow) {
+    const struct {
+        double Seconds;
+        double Onset;
+        double Before; // an onset in the window just before
+    } cases[] = {{0.1, 4.3, 4.25}, {0.01, 0.29, 0.285}, {0.1, 0.3, 0.25}, {0.7, 2.1, 1.5}};
+    for (const auto& c : cases) {
+        std::vector<TImportProblem> problems;
+        const TTimedSession session =
+            Session({At("A", c.Before), At("B", c.Onset)}, {At("A", c.Before), At("B", c.Onset)});
+        const auto cuts =
+            CutSession(session, {TSegmentBy::TKind::Seconds, {}, c.Seconds}, problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"A"}, {"B"}}), Codes(cuts, 0))
+            << c.Onset << " in windows of " << c.Seconds;
+    }
+}
+
 TEST(ImportSegments, ABoundaryCodeOpensASegmentAndBothObserversNeedAsMany) {
     std::vector<TImportProblem> problems;
     const TSegmentBy by{TSegmentBy::TKind::Code, "Start", 0};
