@@ -92,6 +92,16 @@ std::string Plain(const std::string& text) {
     return plain;
 }
 
+// A session's name as its label's text: the label's first word must not end as a segment
+// or a session does (";", "/"), or the reader takes it for that end and not for a label.
+std::string LabelText(const std::string& name) {
+    std::string text = Plain(name);
+    const std::size_t firstEnd = std::min(text.find(' '), text.size());
+    if (firstEnd > 0 && (text[firstEnd - 1] == ';' || text[firstEnd - 1] == '/'))
+        text[firstEnd - 1] = '_';
+    return text;
+}
+
 std::string TimeGroupText(const TTimedEvent& event) {
     std::string text = SecondsText(event.Onset);
     if (event.Offset)
@@ -187,7 +197,7 @@ std::string EventFileText(const TTimedSession& session, int observer,
     // one event right after the label would lose its end: then the name goes in a comment.
     const bool labelFits = cuts.size() == 1 || cuts.front().Events[o].size() > 1;
     if (labelFits)
-        text += "<" + Plain(session.Name) + ">\n";
+        text += "<" + LabelText(session.Name) + ">\n";
     else
         text += "% session " + Plain(session.Name) + "\n";
     for (std::size_t s = 0; s < cuts.size(); ++s) {
