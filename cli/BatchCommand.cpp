@@ -9,6 +9,7 @@
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
 #include "core/io/AtomicFile.h"
+#include "core/io/InputsSpared.h"
 #include "core/study/OrderedRunner.h"
 #include "core/study/PairScreen.h"
 #include "core/study/PooledAgreement.h"
@@ -68,11 +69,6 @@ std::vector<std::string> FilesRead(const TStudyPair& pair) {
     return {pair.File1, pair.File2};
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return !a.empty() && !b.empty() && fs::equivalent(a, b, error) && !error;
-}
-
 // The table's file, before any pair runs: its folder exists, it can be replaced by a regular
 // file, and it is not a file the study reads.
 bool TableTargetUsable(const std::string& out, const TBatchOptions& options, const TStudyPlan& plan,
@@ -103,20 +99,6 @@ bool TableTargetUsable(const std::string& out, const TBatchOptions& options, con
         return true;
     err << "Cannot create file \"" << out << "\". " << clash << '\n';
     return false;
-}
-
-// The name, in the report folder, of the entry path lies in or is ("" when outside it).
-std::string EntryInFolder(const fs::path& folder, const std::string& path) {
-    if (path.empty())
-        return {};
-    std::error_code error;
-    const fs::path full = fs::weakly_canonical(path, error);
-    if (error)
-        return {};
-    const fs::path relative = full.lexically_relative(folder);
-    if (relative.empty() || relative == "." || *relative.begin() == "..")
-        return {};
-    return relative.begin()->string();
 }
 
 // What the report tree will replace must not hold the study's own files: a pair folder is

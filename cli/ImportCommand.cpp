@@ -4,6 +4,7 @@
 #include "cli/OptionTable.h"
 
 #include "core/base/Errors.h"
+#include "core/io/InputsSpared.h"
 #include "import/EventFileWriter.h"
 #include "import/ImportSources.h"
 #include "import/SessionSegments.h"
@@ -73,6 +74,13 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return UsageError("import", usage, err);
         }
         by = *parsed;
+    }
+    // The folder is replaced whole: a source in it would go with it.
+    if (const std::string read = InputReplacedBy(options.Out, options.Sources); !read.empty()) {
+        err << "Cannot create folder \"" << options.Out << "\". It "
+            << (SameFile(options.Out, read) ? "is" : "holds") << " \"" << read
+            << "\", which the import reads.\n";
+        return ExitUsage;
     }
     const sources::TImportResult imported =
         sources::ImportSources(options.Sources, options.Selectors);

@@ -5,6 +5,7 @@
 
 #include "core/agreement/Agreement.h"
 #include "core/base/Errors.h"
+#include "core/io/InputsSpared.h"
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
@@ -183,6 +184,14 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         scan = *parsed;
     }
 
+    try {
+        if (!options.ReportDir.empty())
+            CheckFilesSpareInputs(options.ReportDir, report::TimedReportFiles, options.Sources,
+                                  "a source");
+    } catch (const FileError& error) {
+        err << WithFinalPeriod(error.what()) << '\n';
+        return ExitUsage;
+    }
     const sources::TImportResult imported =
         sources::ImportSources(options.Sources, options.Selectors);
     std::size_t errors = 0;

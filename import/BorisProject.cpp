@@ -61,8 +61,9 @@ struct TObservation {
 // Where the parser stands: one frame per open object or array.
 struct TFrame {
     bool Array = false;
-    std::string Key;       // an object's current key
-    std::size_t Index = 0; // an array's current element
+    std::string Key;            // an object's current key
+    std::size_t Index = 0;      // an array's current element
+    std::set<std::string> Keys; // an object's keys so far: a key given twice is refused
 };
 
 // The project read as a stream of JSON events: only the ethogram, the subjects, each
@@ -104,6 +105,13 @@ public:
         return true;
     }
     bool key(string_t& name) override {
+        // A JSON reader keeps one of two values of a key, silently: two observations of one
+        // id, or two lists of events, would lose or mix events.
+        if (!stack_.back().Keys.insert(name).second)
+            read_.Error(file_, 0, PathTo(name),
+                        "the key \"" + name +
+                            "\" is given twice in one object; each key may "
+                            "stand once");
         stack_.back().Key = std::move(name);
         return true;
     }
@@ -163,7 +171,7 @@ private:
             Observations[KeyAt(1)].HasEvents = true;
         if (inRow_ && stack_.size() > 4)
             row_.emplace_back(); // a nested value in an event is none of its fields
-        stack_.push_back({array, {}, 0});
+        stack_.push_back({array, {}, 0, {}});
     }
 
     void Close() {
@@ -218,6 +226,20 @@ private:
         TObservation& observation = Observations[KeyAt(1)];
         if (observation.Media.empty() && !media.empty())
             observation.Media = std::move(media);
+    }
+
+    // The path of name in the innermost open object, as the other messages write paths.
+    std::string PathTo(const std::string& name) const {
+        std::string path;
+        for (std::size_t depth = 0; depth < stack_.size(); ++depth) {
+            const TFrame& frame = stack_[depth];
+            const std::string& key = depth + 1 == stack_.size() ? name : frame.Key;
+            if (frame.Array)
+                path += "[" + std::to_string(frame.Index) + "]";
+            else
+                path += depth == 0 ? key : depth == 1 ? Key(key) : "." + key;
+        }
+        return path;
     }
 
     std::string RowPath() const {

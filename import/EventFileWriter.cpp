@@ -1,15 +1,13 @@
 #include "import/EventFileWriter.h"
 
 #include "core/base/Errors.h"
+#include "core/io/AtomicFolder.h"
 #include "import/CodeWords.h"
 #include "import/SourceRead.h"
 #include "import/TimeText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -94,6 +92,16 @@ std::string Plain(const std::string& text) {
     return plain;
 }
 
+// A session's name as its label's text: the label's first word must not end as a segment
+// or a session does (";", "/"), or the reader takes it for that end and not for a label.
+std::string LabelText(const std::string& name) {
+    std::string text = Plain(name);
+    const std::size_t firstEnd = std::min(text.find(' '), text.size());
+    if (firstEnd > 0 && (text[firstEnd - 1] == ';' || text[firstEnd - 1] == '/'))
+        text[firstEnd - 1] = '_';
+    return text;
+}
+
 std::string TimeGroupText(const TTimedEvent& event) {
     std::string text = SecondsText(event.Onset);
     if (event.Offset)
@@ -125,13 +133,37 @@ std::string SourcesOf(const TTimedSession& session) {
     return text;
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw FileError("Cannot create file \"" + path.string() + "\". " +
-                        std::strerror(errno ? errno : EIO));
+// The longest file name the systems we run on allow, in bytes.
+constexpr std::size_t MaxFileName = 255;
+
+// A file name too long is found in the plan, before anything is written.
+void CheckFileName(const TTimedSession& session, const std::string& name,
+                   std::vector<TImportProblem>& problems) {
+    if (name.size() <= MaxFileName)
+        return;
+    problems.push_back(Error({}, "session " + InQuotes(session.Name) + ": its file name is " +
+                                     std::to_string(name.size()) + " bytes long, more than the " +
+                                     std::to_string(MaxFileName) +
+                                     " a file name may have; shorten the session's name"));
+}
+
+// The folder as one name, so that the replacement beside it is made in its parent:
+// "out/" and "out/." name the folder out.
+fs::path FolderPath(const std::string& dir) {
+    fs::path folder = fs::absolute(dir).lexically_normal();
+    return folder.has_filename() ? folder : folder.parent_path();
+}
+
+// The folder is replaced whole, so what it holds must be an earlier import (or nothing):
+// other files would go with it.
+void CheckFolderReplaceable(const std::string& dir, const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error) || fs::exists(folder / "manifest.csv", error) ||
+        fs::is_empty(folder, error))
+        return;
+    throw FileError("Cannot create folder \"" + dir +
+                    "\". It holds files but no earlier import (no manifest.csv), which writing "
+                    "the import in its place would remove");
 }
 
 struct TPlannedSession {
@@ -165,7 +197,7 @@ std::string EventFileText(const TTimedSession& session, int observer,
     // one event right after the label would lose its end: then the name goes in a comment.
     const bool labelFits = cuts.size() == 1 || cuts.front().Events[o].size() > 1;
     if (labelFits)
-        text += "<" + Plain(session.Name) + ">\n";
+        text += "<" + LabelText(session.Name) + ">\n";
     else
         text += "% session " + Plain(session.Name) + "\n";
     for (std::size_t s = 0; s < cuts.size(); ++s) {
@@ -221,25 +253,30 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
         for (int n = 2; !stems.insert(stem).second; ++n)
             stem = FileStem(session.Name) + "-" + std::to_string(n);
         planned.Stem = stem;
+        CheckFileName(session, stem + ".1.qvf", result.Problems);
         plan.push_back(std::move(planned));
     }
     if (result.HasErrors())
         return result;
 
+    // Written as one unit: the pairs, codes.csv and the manifest appear together in place of
+    // an earlier import, or not at all.
+    const fs::path folder = FolderPath(dir);
+    CheckFolderReplaceable(dir, folder);
     std::error_code error;
-    fs::create_directories(dir, error);
-    if (error || !fs::is_directory(dir))
-        throw FileError("Cannot create folder \"" + dir + "\". " +
-                        (error ? error.message() : std::string("Not a directory")));
-    const fs::path folder(dir);
+    fs::create_directories(folder.parent_path(), error);
+    if (error)
+        throw FileError("Cannot create folder \"" + folder.parent_path().string() + "\". " +
+                        error.message());
+    TAtomicFolder written(folder.string());
     std::string manifest = "id,file1,file2,observer1,observer2,source\n";
     for (const TPlannedSession& planned : plan) {
         const TTimedSession& session = *planned.Session;
         TWrittenPair pair{planned.Stem, planned.Stem + ".1.qvf", planned.Stem + ".2.qvf"};
-        WriteFile(folder / pair.File1,
-                  EventFileText(session, 0, planned.Cuts, declared, words.WordOf));
-        WriteFile(folder / pair.File2,
-                  EventFileText(session, 1, planned.Cuts, declared, words.WordOf));
+        written.WriteFile(pair.File1,
+                          EventFileText(session, 0, planned.Cuts, declared, words.WordOf));
+        written.WriteFile(pair.File2,
+                          EventFileText(session, 1, planned.Cuts, declared, words.WordOf));
         manifest += CsvField(pair.Id) + "," + CsvField(pair.File1) + "," + CsvField(pair.File2) +
                     "," + CsvField(session.ObserverNames[0]) + "," +
                     CsvField(session.ObserverNames[1]) + "," + CsvField(SourcesOf(session)) + "\n";
@@ -248,8 +285,9 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
     std::string codeTable = "code,word\n";
     for (const std::string& code : codes)
         codeTable += CsvField(code) + "," + CsvField(words.WordOf.at(code)) + "\n";
-    WriteFile(folder / "codes.csv", codeTable);
-    WriteFile(folder / "manifest.csv", manifest);
+    written.WriteFile("codes.csv", codeTable);
+    written.WriteFile("manifest.csv", manifest);
+    written.Commit();
     return result;
 }
 

@@ -30,8 +30,11 @@ struct TWriteResult {
     bool HasErrors() const;
 };
 
-// Plans every file first; writes only when no problem is an error. Throws FileError when
-// the folder or a file cannot be written.
+// Plans every file first (a file name too long is a problem of the plan); writes only when
+// no problem is an error, as one unit: a new folder (TAtomicFolder) takes the place of dir
+// with every pair, codes.csv and the manifest, or nothing changes. An existing dir must be
+// empty or an earlier import (it holds manifest.csv). Throws FileError when the folder or a
+// file cannot be written.
 TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
                              const std::string& dir);
 

@@ -98,6 +98,18 @@ TCuts CutByColumn(const TTimedSession& session, std::vector<TImportProblem>& pro
     return cuts;
 }
 
+// The index k of the window [k S, (k+1) S) that holds onset. An onset that is a whole
+// number of windows but for the rounding of onset / S (4.3 / 0.1 gives 42.999...) opens its
+// window, as it reads in the table. The index only grows with the onset, so every event
+// falls in one window and a cut always takes the earliest event left.
+double WindowIndex(double onset, double seconds) {
+    const double windows = onset / seconds;
+    const double index = std::floor(windows);
+    const double rounding =
+        4 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::abs(windows));
+    return index + 1 - windows <= rounding ? index + 1 : index;
+}
+
 // Windows [k S, (k+1) S) on the session's clock; a window in which one observer has no
 // event joins the next, so both observers always share every boundary.
 TCuts CutBySeconds(const TTimedSession& session, double seconds) {
@@ -110,9 +122,10 @@ TCuts CutBySeconds(const TTimedSession& session, double seconds) {
             if (next[o] < session.Events[o].size())
                 earliest = std::min(earliest, session.Events[o][next[o]].Onset);
         }
-        const double end = (std::floor(earliest / seconds) + 1) * seconds;
+        const double window = WindowIndex(earliest, seconds);
         for (int o = 0; o < 2; ++o) {
-            while (next[o] < session.Events[o].size() && session.Events[o][next[o]].Onset < end)
+            while (next[o] < session.Events[o].size() &&
+                   WindowIndex(session.Events[o][next[o]].Onset, seconds) <= window)
                 open.Events[o].push_back(&session.Events[o][next[o]++]);
         }
         if (!open.Events[0].empty() && !open.Events[1].empty()) {

@@ -21,14 +21,21 @@ int LineEnds(std::string_view text) {
     return count;
 }
 
-// Where a piece of about PieceSize bytes from start ends: after a line end outside quotes.
+bool StartsWithByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
+// Where a piece of about PieceSize bytes from start ends: after a line end outside quotes,
+// and not before a line that begins with a byte-order mark, which the CSV reader would drop
+// at a piece's start and keep anywhere else.
 std::size_t PieceEnd(std::string_view text, std::size_t start) {
     bool quoted = false;
     for (std::size_t i = start; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"')
             quoted = !quoted;
-        else if (!quoted && c == '\n' && i - start >= PieceSize)
+        else if (!quoted && c == '\n' && i - start >= PieceSize &&
+                 !StartsWithByteOrderMark(text.substr(i + 1)))
             return i + 1;
     }
     return text.size();

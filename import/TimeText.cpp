@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace varnik::sources {
 namespace {
@@ -67,11 +70,14 @@ std::optional<double> ParseSeconds(std::string_view text) {
 }
 
 std::string SecondsText(double seconds) {
-    char buffer[64];
+    // The longest fixed form of a double: a sign, "0.", the 323 zeros before the smallest
+    // subnormal's digit and 17 significant digits (the largest double has only 309 digits).
+    constexpr std::size_t Longest = 1 + 2 + 324 + std::numeric_limits<double>::max_digits10;
+    char buffer[Longest];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
     if (error != std::errc())
-        return "0";
+        throw std::length_error("a time too long to be written: " + std::to_string(seconds));
     return std::string(buffer, end);
 }
 

@@ -102,7 +102,8 @@ std::string Row(std::initializer_list<std::string> fields) {
     return line + "\r\n";
 }
 
-void WriteIn(const std::filesystem::path& folder, const char* name, const std::string& text) {
+void WriteIn(const std::filesystem::path& folder, const std::string& name,
+             const std::string& text) {
     WriteFileAtomically((folder / name).string(), text);
 }
 
@@ -170,11 +171,12 @@ template <class TWrite> void WriteEachTimed(const TTimedReport& report, TWrite w
         }
         matrix += "\r\n";
     }
-    write("sessions.csv", TimedSessionsCsv(run));
-    write("matrix.csv", matrix);
-    write("scan.csv", ToleranceScanCsv(report.Scan));
-    write("report.json", TimedReportJson(report).dump(2) + "\n");
-    write("report.html", TimedReportHtml(report));
+    const std::vector<std::string>& names = TimedReportFiles;
+    write(names[0], TimedSessionsCsv(run));
+    write(names[1], matrix);
+    write(names[2], ToleranceScanCsv(report.Scan));
+    write(names[3], TimedReportJson(report).dump(2) + "\n");
+    write(names[4], TimedReportHtml(report));
 }
 
 } // namespace
@@ -182,14 +184,14 @@ template <class TWrite> void WriteEachTimed(const TTimedReport& report, TWrite w
 void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder) {
     MakeReportFolder(folder);
     const std::filesystem::path base(folder);
-    WriteEachTimed(report, [&base](const char* name, const std::string& content) {
+    WriteEachTimed(report, [&base](const std::string& name, const std::string& content) {
         WriteIn(base, name, content);
     });
 }
 
 void ReplaceTimedReportFolder(const TTimedReport& report, const std::string& folder) {
     TAtomicFolder replacement(folder);
-    WriteEachTimed(report, [&replacement](const char* name, const std::string& content) {
+    WriteEachTimed(report, [&replacement](const std::string& name, const std::string& content) {
         replacement.WriteFile(name, content);
     });
     replacement.Commit();

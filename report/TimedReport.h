@@ -32,6 +32,10 @@ std::string TimedSessionsCsv(const TTimedRunResult& run);
 // One row per tolerance of the scan.
 std::string ToleranceScanCsv(const std::vector<TToleranceScanPoint>& scan);
 
+// The files of a timed report folder, in the order they are written.
+inline const std::vector<std::string> TimedReportFiles{"sessions.csv", "matrix.csv", "scan.csv",
+                                                       "report.json", "report.html"};
+
 // Creates folder when missing and writes the files into it, each replaced in one step.
 // Throws FileError naming the file or folder that cannot be written.
 void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder);

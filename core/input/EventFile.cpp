@@ -2,7 +2,7 @@
 
 #include "core/base/Errors.h"
 #include "core/input/TokenReader.h"
-#include "core/io/SystemFiles.h"
+#include "core/io/WholeFile.h"
 
 #include <cstring>
 #include <istream>
@@ -83,12 +83,7 @@ std::string NotEventFileMessage(int f) {
 }
 
 TLineList LoadEventLines(const std::string& path) {
-    TFileBytes bytes;
-    const TFileRead read = ReadRegularFile(path, bytes);
-    if (!read.Regular)
-        ThrowReadError(path, "Not a regular file");
-    if (read.Error != 0)
-        ThrowReadError(path, std::strerror(read.Error));
+    TFileBytes bytes = ReadInputFile(path);
     return TLineList::FromBuffer(std::move(bytes.Data), bytes.Size);
 }
 

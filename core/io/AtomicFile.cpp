@@ -77,6 +77,7 @@ void CheckTargetReplaceable(const std::string& path, const fs::path& target) {
 std::FILE* CreateTemporaryFile(const std::string& path, const fs::path& target, fs::path& temporary,
                                std::unique_ptr<TRemoveOnInterrupt>& removal) {
     for (int attempt = 0; attempt < 16; ++attempt) {
+        const TInterruptStep step;
         temporary = TemporaryNameBeside(target);
         removal = std::make_unique<TRemoveOnInterrupt>(temporary.string());
         if (std::FILE* file = std::fopen(temporary.string().c_str(), "wbx"))
@@ -141,6 +142,7 @@ void TAtomicFile::Commit() {
     const fs::file_status old = fs::status(state.Target, ignored);
     if (fs::is_regular_file(old))
         fs::permissions(state.Temporary, old.permissions(), ignored);
+    const TInterruptStep step;
     std::error_code renamed;
     fs::rename(state.Temporary, state.Target, renamed);
     if (renamed)

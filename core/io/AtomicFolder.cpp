@@ -77,6 +77,7 @@ TAtomicFolder::TAtomicFolder(const std::string& path) : state_(std::make_unique<
     state.Path = path;
     ReplaceableEntries(path);
     for (int attempt = 0; attempt < 16; ++attempt) {
+        const TInterruptStep step;
         state.Temporary = TemporaryPathBeside(path);
         state.FolderRemoval = std::make_unique<TRemoveOnInterrupt>(
             state.Temporary, TRemoveOnInterrupt::TKind::Folder);
@@ -99,8 +100,12 @@ void TAtomicFolder::WriteFile(const std::string& name, std::string_view content)
     TState& state = *state_;
     const std::string file = (fs::path(state.Temporary) / name).string();
     const std::string shown = (fs::path(state.Path) / name).string();
-    state.Watch(name);
-    std::FILE* stream = std::fopen(file.c_str(), "wbx");
+    std::FILE* stream = nullptr;
+    {
+        const TInterruptStep step;
+        state.Watch(name);
+        stream = std::fopen(file.c_str(), "wbx");
+    }
     if (stream == nullptr)
         ThrowCannot("file", shown, Reason(errno));
     int error = 0;
@@ -120,6 +125,8 @@ void TAtomicFolder::Commit() {
     // The new folder's entries reach the disk before it takes the old one's place.
     if (const int error = SyncFolder(state.Temporary); error != 0)
         ThrowCannot("folder", state.Path, Reason(error));
+    // The swap of the two folders and the removal of the old one are one step.
+    const TInterruptStep step;
     const std::vector<std::string> old = ReplaceableEntries(state.Path);
     std::error_code error;
     if (old.empty() && fs::exists(fs::symlink_status(state.Path, error)))

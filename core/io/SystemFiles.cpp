@@ -5,13 +5,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+#include <utility>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -85,9 +92,8 @@ long long ReadFully(int fd, char* data, std::size_t size) {
 
 // The paths SIGINT and SIGTERM remove. An entry goes Free -> Filling (its owner writes
 // Path and Kind) -> Armed (published with release) -> Free again when its owner releases it,
-// or -> Removing when a handler claims it first; an entry a handler claimed is never reused,
-// so no thread writes what a handler reads. Lock-free atomics only: the handler may run on
-// any thread, while another holds or fills an entry.
+// or -> Removing when the removal claims it first; an entry the removal claimed is never
+// reused, so no thread writes what the removal reads.
 enum TEntryState : int { EntryFree, EntryFilling, EntryArmed, EntryRemoving };
 struct TRemovalEntry {
     std::atomic<int> State{EntryFree};
@@ -101,9 +107,26 @@ std::atomic<std::size_t> nextEntry{0};
 std::atomic<void (*)()> removalWatch{nullptr};
 constexpr int WatchedSignals[] = {SIGINT, SIGTERM};
 
-extern "C" void RemoveThenResignal(int signal) {
-    // The interrupted code may look at errno before the signal, raised again, ends it.
+// The handler only records the signal and wakes the removal thread: what it would remove,
+// other threads might still be making. The removal first stops every step (TInterruptStep):
+// it waits for the steps under way and later ones never begin; only then does it remove.
+std::atomic<int> caughtSignal{0};
+int signalPipe[2] = {-1, -1};
+std::shared_mutex stepMutex; // shared: a step under way; exclusive: the removal
+thread_local int stepDepth = 0;
+thread_local bool armedInStep = false;
+
+extern "C" void RecordSignal(int signal) {
     const int savedErrno = errno;
+    int none = 0;
+    if (caughtSignal.compare_exchange_strong(none, signal)) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+void RemoveArmedEntries() {
     // Files first, so that the second pass finds the temporary folders empty.
     for (TRemovalEntry& entry : removalEntries) {
         int armed = EntryArmed;
@@ -115,30 +138,82 @@ extern "C" void RemoveThenResignal(int signal) {
         if (entry.State.load(std::memory_order_acquire) == EntryRemoving && entry.Folder)
             ::rmdir(entry.Path);
     }
-    // The handler replaced only the default action; the default now ends the program.
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    errno = savedErrno;
 }
 
-// Once, before the first path is armed; the handler then stays for the program's life.
+void RemoveAfterSignal(int readEnd) {
+    char byte = 0;
+    while (::read(readEnd, &byte, 1) < 0 && errno == EINTR) {
+    }
+    const std::unique_lock<std::shared_mutex> stopped(stepMutex);
+    RemoveArmedEntries();
+    // The handler replaced only the default action; the default now ends the program.
+    const int signal = caughtSignal.load();
+    std::signal(signal, SIG_DFL);
+    ::kill(::getpid(), signal);
+    while (true)
+        ::pause();
+}
+
+// A program that reaches its end after a signal came still ends by the signal, once its
+// removal has run.
+void AwaitRemovalAtExit() {
+    while (caughtSignal.load() != 0)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// A child made by fork inherits the handler, the pipe and the entries of its parent: a
+// signal to the child would wake the parent's removal and remove the parent's temporaries.
+// The child forgets them and installs its own at its first armed path.
+void ForgetRemovalInChild() {
+    for (const int watched : WatchedSignals) {
+        struct sigaction current {};
+        if (::sigaction(watched, nullptr, &current) == 0 && current.sa_handler == RecordSignal)
+            std::signal(watched, SIG_DFL);
+    }
+    for (int& end : signalPipe) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
+    for (TRemovalEntry& entry : removalEntries)
+        entry.State.store(EntryFree);
+    caughtSignal.store(0);
+}
+
+// Once in each process, before the first path is armed: the handler then stays for the
+// program's life, and its removal thread waits beside the others. A child made by fork has
+// no thread of its parent's, so it starts one of its own.
 void InstallRemovalHandler() {
-    static const bool installed = [] {
-        for (const int watched : WatchedSignals) {
-            struct sigaction current {};
-            if (::sigaction(watched, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
-                (current.sa_flags & SA_SIGINFO) != 0)
-                continue;
-            struct sigaction action {};
-            action.sa_handler = RemoveThenResignal;
-            sigemptyset(&action.sa_mask);
-            for (const int other : WatchedSignals)
-                sigaddset(&action.sa_mask, other);
-            ::sigaction(watched, &action, nullptr);
-        }
-        return true;
-    }();
-    (void)installed;
+    static std::mutex installing;
+    static pid_t installedIn = 0;
+    const std::lock_guard<std::mutex> lock(installing);
+    if (installedIn == ::getpid())
+        return;
+    if (installedIn == 0) {
+        ::pthread_atfork(nullptr, nullptr, ForgetRemovalInChild);
+        std::atexit(AwaitRemovalAtExit);
+    }
+    installedIn = ::getpid();
+    if (signalPipe[0] >= 0) {
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+    }
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0)
+        return;
+    std::thread(RemoveAfterSignal, signalPipe[0]).detach();
+    for (const int watched : WatchedSignals) {
+        struct sigaction current {};
+        if (::sigaction(watched, nullptr, &current) != 0 ||
+            (current.sa_handler != SIG_DFL && current.sa_handler != RecordSignal) ||
+            (current.sa_flags & SA_SIGINFO) != 0)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = RecordSignal;
+        sigemptyset(&action.sa_mask);
+        for (const int other : WatchedSignals)
+            sigaddset(&action.sa_mask, other);
+        ::sigaction(watched, &action, nullptr);
+    }
 }
 
 #endif
@@ -218,8 +293,32 @@ TRemoveOnInterrupt::TRemoveOnInterrupt(const std::string& path, TKind kind) {
     entry.Path = copy;
     entry.Folder = kind == TKind::Folder;
     entry.State.store(EntryArmed, std::memory_order_release);
-    if (void (*watch)() = removalWatch.load(std::memory_order_acquire))
+    if (stepDepth > 0)
+        armedInStep = true;
+    else if (void (*watch)() = removalWatch.load(std::memory_order_acquire))
         watch();
+}
+
+TInterruptStep::TInterruptStep() {
+    if (stepDepth++ > 0)
+        return;
+    stepMutex.lock_shared();
+    if (caughtSignal.load() == 0)
+        return;
+    // The program is ending: the removal runs or has run, and no step begins after it.
+    stepMutex.unlock_shared();
+    while (true)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+TInterruptStep::~TInterruptStep() {
+    if (--stepDepth > 0)
+        return;
+    stepMutex.unlock_shared();
+    if (std::exchange(armedInStep, false)) {
+        if (void (*watch)() = removalWatch.load(std::memory_order_acquire))
+            watch();
+    }
 }
 
 void TRemoveOnInterrupt::Release() {
@@ -325,6 +424,8 @@ int SyncFolder(const std::string&) {
 }
 
 TRemoveOnInterrupt::TRemoveOnInterrupt(const std::string&, TKind) {}
+TInterruptStep::TInterruptStep() = default;
+TInterruptStep::~TInterruptStep() = default;
 void TRemoveOnInterrupt::Release() {}
 void SetRemoveOnInterruptWatch(void (*)()) {}
 

@@ -35,10 +35,10 @@ int SyncFolder(const std::string& folder);
 
 // While it lives, SIGINT and SIGTERM first remove the file or the empty folder at path, then
 // end the program as they would have (a signal the program ignores stays ignored). Any
-// number of them may live at once, in any threads: the signal removes every file first,
-// then every folder, so a folder emptied by the first pass goes too. The handler only
-// claims entries through lock-free atomics and calls unlink and rmdir, so it is safe
-// whatever the interrupted threads were doing. Throws FileError (Too many open files) when
+// number of them may live at once, in any threads. The signal's handler only records it; a
+// thread of the removal's own then stops every TInterruptStep (it waits for those under way,
+// and no later one begins), removes every file, then every folder, so a folder emptied by
+// the first pass goes too, and ends the program. Throws FileError (Too many open files) when
 // every one of the fixed number of entries is taken.
 class TRemoveOnInterrupt {
 public:
@@ -55,8 +55,22 @@ private:
     int slot_ = -1;
 };
 
-// Called, when set, each time a path has been put under TRemoveOnInterrupt's care, outside
-// any lock; lets a test interrupt the program exactly while temporaries exist.
+// While it lives, the thread is in a step that puts paths under TRemoveOnInterrupt's care and
+// makes them, or moves what is in its care: an interruption removes nothing until the step
+// has ended, so it never meets a path armed but not yet made, nor a folder half swapped.
+// After a signal, a step does not begin: the thread waits for the program's end. Steps may
+// nest; keep them short (no long work inside).
+class TInterruptStep {
+public:
+    TInterruptStep();
+    ~TInterruptStep();
+    TInterruptStep(const TInterruptStep&) = delete;
+    TInterruptStep& operator=(const TInterruptStep&) = delete;
+};
+
+// Called, when set, each time a path has been put under TRemoveOnInterrupt's care (after the
+// step that did it has ended), outside any lock; lets a test interrupt the program exactly
+// while temporaries exist.
 void SetRemoveOnInterruptWatch(void (*watch)());
 
 // Swaps two folders' names in one step, where the system can (0); else the system's

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -106,6 +111,54 @@ TEST_F(TCliFolderTest, ANotesFileThatIsAFifoIsRefusedAfterTheRun) {
     EXPECT_NE(std::string::npos, out.str().find("\nKappa = 0.55\n"));
     EXPECT_EQ("Cannot create file \"" + fifo.string() + "\". Not a regular file.\n", err.str());
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Every table the commands read is read only when it is a regular file: a FIFO is refused at
+// once, not waited on, a device is not read for ever, a folder is named as one. A read that
+// waits is released after a few seconds by a writer that writes nothing, and fails the case.
+TEST_F(TCliFolderTest, EverySourceAndManifestMustBeARegularFile) {
+    const fs::path fifo = Folder / "table.csv";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const struct {
+        std::vector<std::string> Args; // IN stands for the input
+        std::string Ending;            // after the message
+    } commands[] = {
+        {{"import", "IN", "--out", (Folder / "out").string()}, "\nNothing imported: 1 error.\n"},
+        {{"timed", "IN", "--tolerance", "1"}, "\nNothing aligned: 1 error.\n"},
+        {{"batch", "--manifest", "IN"}, ".\n"},
+    };
+    const struct {
+        std::string Path;
+        const char* Reason;
+    } inputs[] = {
+        {fifo.string(), "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+        {Folder.string(), "Is a directory"},
+    };
+    for (const auto& command : commands) {
+        for (const auto& input : inputs) {
+            std::vector<std::string> args = command.Args;
+            std::replace(args.begin(), args.end(), std::string("IN"), input.Path);
+            auto run = std::async(std::launch::async, [args] {
+                std::ostringstream out, err;
+                const int status = RunCli(args, out, err);
+                return std::pair{status, err.str()};
+            });
+            if (run.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                ADD_FAILURE() << args[0] << " waited for the FIFO's writer";
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            const auto [status, err] = run.get();
+            const std::string message = "Cannot open file \"" + input.Path + "\". " + input.Reason;
+            EXPECT_EQ(ExitUsage, status) << args[0] << " " << input.Path;
+            EXPECT_EQ((args[0] == "batch" ? "" : input.Path + ": error: ") + message +
+                          command.Ending,
+                      err)
+                << args[0];
+        }
+    }
 }
 
 } // namespace

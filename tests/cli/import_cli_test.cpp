@@ -12,6 +12,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,60 @@ TEST(ImportCli, ObserversAndSegmentsChosenOnTheCommandLine) {
     const TCliResult batch = RunCliCaptured(
         {"batch", "--jobs", "1", "--manifest", (out.Path / "manifest.csv").string()});
     EXPECT_EQ(0, batch.Status) << batch.Out << batch.Err;
+}
+
+// The folder's files, by name, with their texts.
+std::map<std::string, std::string> FolderTexts(const fs::path& folder) {
+    std::map<std::string, std::string> texts;
+    for (const std::string& name : FileNames(folder))
+        texts[name] = ReadText(folder / name);
+    return texts;
+}
+
+// An import is one unit: it replaces an earlier import whole (no pair of it stays), and an
+// import that fails leaves the earlier one as it was, also when the failure is found only at
+// its second pair; a folder that holds other files is not replaced.
+TEST(ImportCli, AnImportReplacesAnEarlierOneWholeOrNotAtAll) {
+    TTemporaryFolder work;
+    const fs::path out = work.Path / "study";
+    auto import = [&](const std::string& name, const std::string& table) {
+        std::ofstream(work.Path / name, std::ios::binary) << table;
+        return RunCliCaptured({"import", (work.Path / name).string(), "--out", out.string()});
+    };
+    const std::string header = "session,observer,onset,code\n";
+    auto session = [](const std::string& name, const std::string& code) {
+        return name + ",Ana,1," + code + "\n" + name + ",Ben,1.5," + code + "\n";
+    };
+    ASSERT_EQ(0, import("two.csv", header + session("one", "A") + session("two", "B")).Status);
+    const TCliResult fewer = import("one.csv", header + session("one", "C"));
+    ASSERT_EQ(0, fewer.Status) << fewer.Err;
+    EXPECT_EQ((std::vector<std::string>{"codes.csv", "manifest.csv", "one.1.qvf", "one.2.qvf"}),
+              FileNames(out));
+    const auto before = FolderTexts(out);
+
+    const std::string longName(300, 'n');
+    const TCliResult tooLong =
+        import("long.csv", header + session("one", "D") + session(longName, "D"));
+    EXPECT_EQ(2, tooLong.Status);
+    EXPECT_EQ(
+        "error: session '" + std::string(80, 'n') +
+            "\u2026': its file name is 306 bytes long, more than the 255 a file name may have; "
+            "shorten the session's name\nNothing imported: 1 error.\n",
+        tooLong.Err);
+    EXPECT_EQ(before, FolderTexts(out));
+    EXPECT_EQ((std::vector<std::string>{"long.csv", "one.csv", "study", "two.csv"}),
+              FileNames(work.Path))
+        << "no temporary left";
+
+    std::ofstream(out / "notes.txt") << "mine";
+    fs::remove(out / "manifest.csv");
+    const TCliResult other = import("one.csv", header + session("one", "C"));
+    EXPECT_EQ(2, other.Status);
+    EXPECT_EQ("Cannot create folder \"" + out.string() +
+                  "\". It holds files but no earlier import (no manifest.csv), which writing the "
+                  "import in its place would remove.\n",
+              other.Err);
+    EXPECT_EQ("mine", ReadText(out / "notes.txt"));
 }
 
 // Times are written with a point whatever the user's locale says.

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -61,6 +63,38 @@ TEST(ImportTimeText, SecondsWrittenShortestWithAPoint) {
         EXPECT_EQ(text, SecondsText(seconds));
         EXPECT_EQ(seconds, ParseSeconds(SecondsText(seconds)));
     }
+    // Times of any length are written whole, never as 0: the largest, 1e70, the smallest
+    // subnormal and the longest subnormal, each negative too.
+    EXPECT_EQ(71u, SecondsText(1e70).size());
+    EXPECT_EQ("0." + std::string(319, '0') + "1", SecondsText(1e-320));
+    for (const double extreme :
+         {std::numeric_limits<double>::max(), 1e70, std::numeric_limits<double>::denorm_min(),
+          1e-320, 2.2250738585072009e-308}) {
+        for (const double seconds : {extreme, -extreme}) {
+            const std::string text = SecondsText(seconds);
+            EXPECT_NE(std::string::npos, text.find_first_of("123456789")) << seconds;
+            double back = 0;
+            std::from_chars(text.data(), text.data() + text.size(), back);
+            EXPECT_EQ(seconds, back) << text;
+        }
+    }
+}
+
+// A row reads the same wherever it falls: one that begins with a byte-order mark keeps it
+// also when it would be the first row of a piece (every row here begins with one).
+TEST(ImportTableText, ARowBeginningWithAByteOrderMarkReadsTheSameInEveryPiece) {
+    std::string text = "session,note\n";
+    for (int row = 0; text.size() < (3u << 20); ++row)
+        text += "\xEF\xBB\xBFs," + std::to_string(row) + "\n";
+    const std::vector<TCsvRecord> whole = ParseCsv(text);
+    std::size_t index = 0;
+    ForEachRecord(text, ',', [&](TCsvRecord& record) {
+        ASSERT_LT(index, whole.size());
+        EXPECT_EQ(whole[index].Fields, record.Fields) << "line " << record.Line;
+        EXPECT_EQ(whole[index].Line, record.Line);
+        ++index;
+    });
+    EXPECT_EQ(whole.size(), index);
 }
 
 // A table of several pieces: records and their lines come out as the whole text's, also
@@ -178,6 +212,26 @@ TEST(ImportSegments, WindowsOfSecondsAreSharedAndAWindowOneObserverLeftEmptyJoin
               Codes(cuts, 0));
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"A"}, {"B"}, {"C", "D"}, {"F"}}),
               Codes(cuts, 1));
+}
+
+// Onsets on a window's boundary where (floor(t/S) + 1) S rounds back to t: each cut must
+// still end, and the onset opens the window whose boundary it is.
+TEST(ImportSegments, AnOnsetOnARoundedWindowBoundaryOpensItsWindow) {
+    const struct {
+        double Seconds;
+        double Onset;
+        double Before; // an onset in the window just before
+    } cases[] = {{0.1, 4.3, 4.25}, {0.01, 0.29, 0.285}, {0.1, 0.3, 0.25}, {0.7, 2.1, 1.5}};
+    for (const auto& c : cases) {
+        std::vector<TImportProblem> problems;
+        const TTimedSession session =
+            Session({At("A", c.Before), At("B", c.Onset)}, {At("A", c.Before), At("B", c.Onset)});
+        const auto cuts =
+            CutSession(session, {TSegmentBy::TKind::Seconds, {}, c.Seconds}, problems);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"A"}, {"B"}}), Codes(cuts, 0))
+            << c.Onset << " in windows of " << c.Seconds;
+    }
 }
 
 TEST(ImportSegments, ABoundaryCodeOpensASegmentAndBothObserversNeedAsMany) {
@@ -330,6 +384,33 @@ TEST(ImportEventFile, TheReaderReadsEveryEventAndSkipsEveryTime) {
                                      {"Rest"},  {"Play", true, false},
                                      {"Groom"}, {"Rest", false, true}};
     EXPECT_EQ(second, ReadBack(labelled));
+}
+
+// A session's name becomes a label the reader reads as one, whatever the name's first word
+// ends with: a name ending in ";" or "/" would end a segment or the session instead.
+TEST(ImportEventFile, EveryNameIsReadBackAsALabel) {
+    const struct {
+        const char* Name;
+        const char* Label;
+    } cases[] = {{"a;", "<a_>"},
+                 {"a/ b", "<a_ b>"},
+                 {"x;y; z/", "<x;y_ z/>"},
+                 {"/", "<_>"},
+                 {"ok;x", "<ok;x>"},
+                 {";", "<_>"},
+                 {"two  spaces", "<two  spaces>"},
+                 {" lead;", "< lead;>"}};
+    for (const auto& c : cases) {
+        TTimedSession session = Session({At("A", 1), At("B", 2)}, {At("A", 1), At("B", 2.5)});
+        session.Name = c.Name;
+        std::vector<TImportProblem> problems;
+        const auto cuts = CutSession(session, {}, problems);
+        const std::string text =
+            EventFileText(session, 0, cuts, {"A", "B"}, {{"A", "A"}, {"B", "B"}});
+        EXPECT_NE(std::string::npos, text.find(std::string("\n") + c.Label + "\n")) << text;
+        const std::vector<TToken> expected{{"Event"}, {"A"}, {"B"}, {"A"}, {"B", false, true}};
+        EXPECT_EQ(expected, ReadBack(text)) << c.Name;
+    }
 }
 
 TEST(ImportWriter, TooManyCodesAreNamedAndSharedFirstLettersWarned) {

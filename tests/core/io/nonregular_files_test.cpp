@@ -229,6 +229,8 @@ TEST_F(TNonRegularFilesTest, AnInterruptedSaveLeavesNothingBehind) {
             TAtomicFile file(target.string());
             file.Write("half of the new text");
             ::raise(signal);
+            // The handler only records the signal; the removal then ends the program.
+            std::this_thread::sleep_for(std::chrono::seconds(10));
             ::_exit(5);
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
@@ -268,6 +270,8 @@ TEST_F(TNonRegularFilesTest, AnInterruptedFolderWriteLeavesNothingBehind) {
             });
             holding.get_future().wait();
             ::raise(signal);
+            // The handler only records the signal; the removal then ends the program.
+            std::this_thread::sleep_for(std::chrono::seconds(10));
             ::_exit(5);
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
