@@ -8,9 +8,8 @@
 #include "import/ImportSources.h"
 #include "import/SessionSegments.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace varnik::cli {
@@ -22,22 +21,6 @@ struct TImportOptions {
     std::string SegmentBy;
     sources::TImportSelectors Selectors;
 };
-
-void DescribeApp(CLI::App& app, TImportOptions& options) {
-    app.name("varnik-cli import");
-    app.description(
-        "Writes the sessions of BORIS projects (.boris) and exports (CSV/TSV), ELAN files (.eaf)\n"
-        "or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs of event\n"
-        "files, with DIR/manifest.csv for varnik-cli batch and DIR/codes.csv.");
-    app.add_option("SOURCE", options.Sources, "the files to import")->required();
-    app.add_option("--out", options.Out, "the folder to write (made when missing)")->required();
-    app.add_option("--segment-by", options.SegmentBy,
-                   "segments of at most 100 events: code:NAME (a boundary code), column (the "
-                   "table's segment column) or seconds:S (windows of S seconds)");
-    sources::AddSelectorOptions(app, options.Selectors);
-    app.footer("Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
-               "errors (every error is listed; nothing is written).");
-}
 
 void ListProblems(const std::vector<sources::TImportProblem>& problems, std::ostream& err) {
     for (const sources::TImportProblem& problem : problems)
@@ -57,14 +40,7 @@ int NothingWritten(const std::vector<sources::TImportProblem>& problems, std::os
     return ExitUsage;
 }
 
-} // namespace
-
-int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app;
-    TImportOptions options;
-    DescribeApp(app, options);
-    if (const std::optional<int> answered = ParseOrAnswer(app, args, "import", out, err))
-        return *answered;
+int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) {
     sources::TSegmentBy by;
     if (!options.SegmentBy.empty()) {
         std::string usage;
@@ -93,6 +69,39 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExitUsage;
     }
     return ExitSuccess;
+}
+
+TCommandRun BindImport(CLI::App& table, const TCommand& command) {
+    auto options = std::make_shared<TImportOptions>();
+    table.add_option("SOURCE", options->Sources, "the files to import")->required();
+    AddValue(table, "--out", "DIR", "the folder to write (made when missing)",
+             TakeName(options->Out, "--out needs a folder name"))
+        ->required();
+    AddValue(table, "--segment-by", "HOW",
+             "segments of at most 100 events: code:NAME (a boundary code),\n" + HelpContinuation +
+                 "column (the table's segment column) or seconds:S (windows of\n" +
+                 HelpContinuation + "S seconds)",
+             [options](const std::string& value) { options->SegmentBy = value; });
+    AddGroups(table, command.Groups, {nullptr, nullptr, &options->Selectors});
+    return [options](const TCommandStreams& streams) {
+        return Import(*options, streams.Out, streams.Err);
+    };
+}
+
+} // namespace
+
+TCommand ImportCommand() {
+    return {
+        "import",
+        "varnik-cli import SOURCE... [selectors] --out DIR",
+        "Writes the sessions of BORIS projects (.boris) and exports (CSV/TSV), ELAN files\n"
+        "(.eaf) or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs of\n"
+        "event files, with DIR/manifest.csv for varnik-cli batch and DIR/codes.csv.\n",
+        "\n"
+        "Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
+        "errors (every error is listed; nothing is written).\n",
+        {TOptionGroup::Selectors},
+        BindImport};
 }
 
 } // namespace varnik::cli

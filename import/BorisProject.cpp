@@ -355,7 +355,7 @@ private:
                 pairs.emplace_back(selectors_.Observations[0], selectors_.Observations[1]);
             return pairs;
         }
-        if (selectors_.PairBy == "media")
+        if (selectors_.PairBy == TPairBy::Media)
             return PairsByMedia();
         if (observations.size() == 2) {
             pairs.emplace_back(observations.begin()->first, std::next(observations.begin())->first);
@@ -403,7 +403,7 @@ private:
     void Session(const std::string& first, const std::string& second) {
         TTimedSession session;
         const std::string& media = project_->Observations.at(first).Media;
-        session.Name = selectors_.PairBy == "media" && !media.empty()
+        session.Name = selectors_.PairBy == TPairBy::Media && !media.empty()
                            ? MediaStem(media) + " " + first + "+" + second
                            : first + "+" + second;
         session.ObserverNames = {first, second};
@@ -448,7 +448,7 @@ private:
                               "the code " + InQuotes(code) + " is not in the project's ethogram");
         }
         TStateOptions options;
-        options.StopsAsEvents = selectors_.StateEvents == "start-stop";
+        options.StopsAsEvents = selectors_.StateEvents == TStateEvents::StartStop;
         std::vector<TTimedEvent> events =
             PairStates(std::move(observation.Raw), options,
                        [this](const TTimedEvent& event, std::string message) {
