@@ -126,12 +126,13 @@ public:
         }
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&,
+    // The reason from the error's kind and the text read last, not from the library's wording.
+    bool parse_error(std::size_t position, const std::string& lastRead,
                      const nlohmann::detail::exception& error) override {
-        const std::string what = error.what();
-        const std::size_t column = what.find("column ");
-        const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-        Failure = {position, colon == std::string::npos ? what : what.substr(colon + 2)};
+        constexpr int NumberOutOfRange = 406; // nlohmann's out_of_range id for a number
+        const std::string kind =
+            error.id == NumberOutOfRange ? "a number out of range" : "a syntax error";
+        Failure = {position, kind + "; last read: '" + lastRead + "'"};
         return false;
     }
 
