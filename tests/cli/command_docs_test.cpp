@@ -46,10 +46,10 @@ std::set<std::string> Matches(const std::string& text, const std::regex& pattern
 std::string ReadmeOptionList(const std::vector<std::string>& readme, const TCommand& command) {
     const std::string name = "varnik-cli " + std::string(command.Name);
     std::size_t at = 0;
-    while (at < readme.size() && !(readme[at].rfind('#', 0) == 0 &&
-                                   (command.Name.empty() ? readme[at] == "## varnik-cli"
-                                                         : readme[at].find(name) !=
-                                                               std::string::npos)))
+    while (at < readme.size() &&
+           !(readme[at].rfind('#', 0) == 0 &&
+             (command.Name.empty() ? readme[at] == "## varnik-cli"
+                                   : readme[at].find(name) != std::string::npos)))
         ++at;
     EXPECT_LT(at, readme.size()) << "no README heading for " << name;
     while (at < readme.size() && readme[at].rfind("    ", 0) != 0)
