@@ -317,8 +317,8 @@ TCommand BatchCommand() {
             "Exit status: 0 every pair ran (ok or undefined), 1 a pair was rejected, unreadable,\n"
             "unpaired or its report folder could not be written (unwritable),\n"
             "2 bad usage, a manifest that cannot be read, or a file that cannot be written.\n",
-            {TOptionGroup::ReportDir, TOptionGroup::Analysis, TOptionGroup::SegmentMatrices,
-             TOptionGroup::Chance, TOptionGroup::BootstrapUnit},
+            {TOptionGroup::ReportDir, TOptionGroup::Tolerance, TOptionGroup::Analysis,
+             TOptionGroup::SegmentMatrices, TOptionGroup::Chance, TOptionGroup::BootstrapUnit},
             [](CLI::App& table, const TCommand& command) -> TCommandRun {
                 auto options = std::make_shared<TBatchOptions>();
                 auto files = std::make_shared<std::vector<std::string>>();

@@ -1,7 +1,6 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/OptionTable.h"
-#include "core/study/TimedManifest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,18 +59,13 @@ void BindBatchOptions(CLI::App& table, const std::vector<TOptionGroup>& groups,
              "the table (default or -: stdout); a name ending in .json gives\n" + HelpContinuation +
                  "JSON",
              TakeName(options.Out, "--out needs a name"));
-    AddValue(table, "--tolerance", "T",
-             "timed manifest: seconds two paired events' onsets may differ by at\n" +
-                 HelpContinuation + "most, where a row gives none (default 2)",
-             [&options](const std::string& value) {
-                 options.Tolerance = SecondsFromText(value);
-                 if (!options.Tolerance)
-                     throw CLI::ValidationError("'" + value + "' is not a tolerance in seconds");
-             });
-    AddGroups(table, groups, {&options.Pair, &options.ReportDir, nullptr});
+    AddGroups(table, groups, {&options.Pair, &options.ReportDir, nullptr, &options.Tolerance});
     table.get_option("--report-dir")
         ->description("each pair's report folder as DIR/<id>/ (replaced whole), the\n" +
                       HelpContinuation + "study page as DIR/index.html; one batch at a time");
+    table.get_option("--tolerance")
+        ->description("timed manifest: seconds two paired events' onsets may differ by at\n" +
+                      HelpContinuation + "most, where a row gives none (default 2)");
     table.add_option("files", files);
 }
 

@@ -1,6 +1,7 @@
 #include "cli/OptionGroups.h"
 
 #include "cli/OptionTable.h"
+#include "core/study/TimedManifest.h"
 
 #include <array>
 #include <charconv>
@@ -185,6 +186,17 @@ void AddSelectors(CLI::App& table, TSourceSelectors& selectors) {
                 selectors.Observers);
 }
 
+void AddTolerance(CLI::App& table, std::optional<double>& tolerance) {
+    AddValue(table, "--tolerance", "T",
+             "seconds two paired events' onsets may differ by at most\n" + HelpContinuation +
+                 "(default 2)",
+             [&tolerance](const std::string& value) {
+                 tolerance = SecondsFromText(value);
+                 if (!tolerance)
+                     throw CLI::ValidationError("'" + value + "' is not a tolerance in seconds");
+             });
+}
+
 } // namespace
 
 void AddGroups(CLI::App& table, const std::vector<TOptionGroup>& groups,
@@ -211,6 +223,9 @@ void AddGroups(CLI::App& table, const std::vector<TOptionGroup>& groups,
             break;
         case TOptionGroup::Selectors:
             AddSelectors(table, *targets.Selectors);
+            break;
+        case TOptionGroup::Tolerance:
+            AddTolerance(table, *targets.Tolerance);
             break;
         }
     }

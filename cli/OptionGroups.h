@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ enum class TOptionGroup {
     ReportDir,       // --report-dir
     Notes,           // --notes
     Selectors,       // --observation, --pair-by, --subject, --state-events, ...
+    Tolerance,       // --tolerance: seconds, for timed data
 };
 
 // Where a command keeps what its groups read. Run holds the analysis, chance and Notes
@@ -28,6 +30,7 @@ struct TGroupTargets {
     TCliOptions* Run = nullptr;
     std::string* ReportDir = nullptr;
     TSourceSelectors* Selectors = nullptr;
+    std::optional<double>* Tolerance = nullptr;
 };
 
 // Adds the options of every group in groups to table, in that order.

@@ -25,7 +25,7 @@ constexpr std::size_t MaxScanValues = 1000;
 struct TTimedCliOptions {
     std::vector<std::string> Sources;
     sources::TImportSelectors Selectors;
-    std::string Tolerance = "2";
+    std::optional<double> Tolerance; // nothing: the default
     std::string Scan;
     TCliOptions Pair; // the analysis, chance, Notes and report options, as a pair's
 };
@@ -115,9 +115,6 @@ namespace {
 
 int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
              const std::string& decimalSeparator) {
-    const auto tolerance = SecondsFromText(options.Tolerance);
-    if (!tolerance)
-        return Usage("'" + options.Tolerance + "' is not a tolerance in seconds", err);
     std::vector<double> scan;
     if (!options.Scan.empty()) {
         std::string reason;
@@ -140,7 +137,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
     }
 
     TTimedRunOptions run;
-    run.Tolerance = *tolerance;
+    run.Tolerance = options.Tolerance.value_or(DefaultToleranceSeconds);
     run.Preset = options.Pair.Preset;
     run.Analysis = options.Pair.Analysis;
     run.Analysis.DecimalSeparator = decimalSeparator;
@@ -187,16 +184,12 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
 TCommandRun BindTimed(CLI::App& table, const TCommand& command) {
     auto options = std::make_shared<TTimedCliOptions>();
     table.add_option("SOURCE", options->Sources, "the sources")->required();
-    AddValue(table, "--tolerance", "T",
-             "seconds two paired events' onsets may differ by at most\n" + HelpContinuation +
-                 "(default 2)",
-             [options](const std::string& value) { options->Tolerance = value; });
+    AddGroups(table, command.Groups,
+              {&options->Pair, &options->Pair.ReportDir, &options->Selectors, &options->Tolerance});
     AddValue(table, "--tolerance-scan", "LIST",
              "also the kappa at each of these tolerances: values and\n" + HelpContinuation +
                  "FROM:TO:STEP ranges separated by commas, e.g. 0:4:0.5",
              [options](const std::string& value) { options->Scan = value; });
-    AddGroups(table, command.Groups,
-              {&options->Pair, &options->Pair.ReportDir, &options->Selectors});
     table.get_option("--report-dir")
         ->description("also write the report (report.json, CSV files, report.html with\n" +
                       HelpContinuation + "a timeline per session) into DIR");
@@ -218,8 +211,8 @@ TCommand TimedCommand() {
             "\n"
             "Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
             "0/0, 2 bad usage or a source with errors (every error is listed).\n",
-            {TOptionGroup::Selectors, TOptionGroup::Analysis, TOptionGroup::Notes,
-             TOptionGroup::ReportDir, TOptionGroup::Chance},
+            {TOptionGroup::Tolerance, TOptionGroup::Selectors, TOptionGroup::Analysis,
+             TOptionGroup::Notes, TOptionGroup::ReportDir, TOptionGroup::Chance},
             BindTimed};
 }
 

@@ -55,6 +55,10 @@ const std::vector<TCase> Cases = {
     {{"--report-dir", ""}, "--report-dir needs a folder name"},
     {{"--report-dir"}, "--report-dir needs a name"},
     {{"--notes", ""}, "--notes needs a file name"},
+    // the tolerance of timed data
+    {{"--tolerance", "-1"}, "'-1' is not a tolerance in seconds"},
+    {{"--tolerance", "2,5"}, "'2,5' is not a tolerance in seconds"},
+    {{"--tolerance"}, "--tolerance needs a value"},
     // import selectors
     {{"--state-events", "middle"}, "--state-events takes start or start-stop, not 'middle'"},
     {{"--pair-by", "video"}, "--pair-by takes media, not 'video'"},
