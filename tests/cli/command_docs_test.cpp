@@ -3,11 +3,11 @@
 // exactly the options its table has: none missing, none left over from an older table.
 
 #include "cli/CommandTable.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,15 +17,9 @@
 namespace varnik::cli {
 namespace {
 
-std::string ReadText(const char* path) {
-    std::ifstream file(path);
-    EXPECT_TRUE(file) << path;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const char* path) {
+    const std::string text = testing_support::ReadText(path);
+    EXPECT_FALSE(text.empty()) << path;
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -86,22 +80,26 @@ std::set<std::string> TableOptions(const TCommand& command) {
     return {names.begin(), names.end()};
 }
 
-TEST(CommandDocs, ReadmeListsExactlyEachCommandsOptions) {
-    const std::vector<std::string> readme = Lines(ReadText(VARNIK_README));
-    const std::regex option(R"(--([a-z]+(?:-[a-z]+)*))");
+// For every command: the options that document's part of it names (pattern's first group,
+// roff's "\-" read as "-") are exactly the options of its table.
+void ExpectEveryCommandDocumented(const std::vector<std::string>& document,
+                                  const std::regex& pattern,
+                                  std::string (*part)(const std::vector<std::string>&,
+                                                      const TCommand&)) {
     for (const TCommand& command : Commands()) {
         SCOPED_TRACE("varnik-cli " + std::string(command.Name));
-        EXPECT_EQ(TableOptions(command), Matches(ReadmeOptionList(readme, command), option));
+        EXPECT_EQ(TableOptions(command), Matches(part(document, command), pattern));
     }
 }
 
+TEST(CommandDocs, ReadmeListsExactlyEachCommandsOptions) {
+    ExpectEveryCommandDocumented(Lines(VARNIK_README), std::regex(R"(--([a-z]+(?:-[a-z]+)*))"),
+                                 ReadmeOptionList);
+}
+
 TEST(CommandDocs, ManPageEntersExactlyEachCommandsOptions) {
-    const std::vector<std::string> page = Lines(ReadText(VARNIK_CLI_MAN_PAGE));
-    const std::regex option(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))");
-    for (const TCommand& command : Commands()) {
-        SCOPED_TRACE("varnik-cli " + std::string(command.Name));
-        EXPECT_EQ(TableOptions(command), Matches(ManPageEntries(page, command), option));
-    }
+    ExpectEveryCommandDocumented(Lines(VARNIK_CLI_MAN_PAGE),
+                                 std::regex(R"(\\-\\-([a-z]+(?:\\-[a-z]+)*))"), ManPageEntries);
 }
 
 } // namespace
