@@ -18,7 +18,7 @@ namespace {
 struct TImportOptions {
     std::vector<std::string> Sources;
     std::string Out;
-    std::string SegmentBy;
+    sources::TSegmentBy SegmentBy; // --segment-by; by default a session is one segment
     sources::TImportSelectors Selectors;
 };
 
@@ -41,15 +41,6 @@ int NothingWritten(const std::vector<sources::TImportProblem>& problems, std::os
 }
 
 int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) {
-    sources::TSegmentBy by;
-    if (!options.SegmentBy.empty()) {
-        std::string usage;
-        const auto parsed = sources::ParseSegmentBy(options.SegmentBy, usage);
-        if (!parsed) {
-            return UsageError("import", usage, err);
-        }
-        by = *parsed;
-    }
     const sources::TImportResult imported =
         sources::ImportSources(options.Sources, options.Selectors);
     ListProblems(imported.Problems, err);
@@ -57,7 +48,7 @@ int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) 
         return NothingWritten(imported.Problems, err);
     try {
         const sources::TWriteResult written =
-            sources::WriteEventFiles(imported.Study, by, options.Out);
+            sources::WriteEventFiles(imported.Study, options.SegmentBy, options.Out);
         ListProblems(written.Problems, err);
         if (written.HasErrors())
             return NothingWritten(written.Problems, err);
@@ -81,7 +72,14 @@ TCommandRun BindImport(CLI::App& table, const TCommand& command) {
              "segments of at most 100 events: code:NAME (a boundary code),\n" + HelpContinuation +
                  "column (the table's segment column) or seconds:S (windows of\n" +
                  HelpContinuation + "S seconds)",
-             [options](const std::string& value) { options->SegmentBy = value; });
+             [options](const std::string& value) {
+                 std::string usage;
+                 const std::optional<sources::TSegmentBy> by =
+                     sources::ParseSegmentBy(value, usage);
+                 if (!by)
+                     throw CLI::ValidationError(usage);
+                 options->SegmentBy = *by;
+             });
     AddGroups(table, command.Groups, {nullptr, nullptr, &options->Selectors});
     return [options](const TCommandStreams& streams) {
         return Import(*options, streams.Out, streams.Err);

@@ -26,8 +26,8 @@ struct TTimedCliOptions {
     std::vector<std::string> Sources;
     sources::TImportSelectors Selectors;
     std::optional<double> Tolerance; // nothing: the default
-    std::string Scan;
-    TCliOptions Pair; // the analysis, chance, Notes and report options, as a pair's
+    std::vector<double> Scan;        // --tolerance-scan
+    TCliOptions Pair;                // the analysis, chance, Notes and report options, as a pair's
 };
 
 // Fixed-point text with the user's decimal separator, the same under every locale.
@@ -60,10 +60,6 @@ void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
             << (p.Kappa ? FormatKappa(*p.Kappa, separator) : std::string("-")) << '\t' << p.Pairs
             << '\t' << Fixed(p.ProportionPaired, 3, separator) << '\n';
     }
-}
-
-int Usage(const std::string& reason, std::ostream& err) {
-    return UsageError("timed", reason, err);
 }
 
 } // namespace
@@ -115,15 +111,6 @@ namespace {
 
 int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
              const std::string& decimalSeparator) {
-    std::vector<double> scan;
-    if (!options.Scan.empty()) {
-        std::string reason;
-        const auto parsed = ParseToleranceList(options.Scan, reason);
-        if (!parsed)
-            return Usage(reason, err);
-        scan = *parsed;
-    }
-
     const sources::TImportResult imported =
         sources::ImportSources(options.Sources, options.Selectors);
     std::size_t errors = 0;
@@ -154,8 +141,8 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         report::TTimedReport report;
         report.Study = &imported.Study;
         report.Run = &result;
-        if (!scan.empty()) {
-            report.Scan = ScanTolerances(imported.Study, run, scan);
+        if (!options.Scan.empty()) {
+            report.Scan = ScanTolerances(imported.Study, run, options.Scan);
             WriteScan(report.Scan, out, decimalSeparator);
         }
         if (!options.Pair.ReportDir.empty()) {
@@ -189,7 +176,13 @@ TCommandRun BindTimed(CLI::App& table, const TCommand& command) {
     AddValue(table, "--tolerance-scan", "LIST",
              "also the kappa at each of these tolerances: values and\n" + HelpContinuation +
                  "FROM:TO:STEP ranges separated by commas, e.g. 0:4:0.5",
-             [options](const std::string& value) { options->Scan = value; });
+             [options](const std::string& value) {
+                 std::string reason;
+                 const std::optional<std::vector<double>> scan = ParseToleranceList(value, reason);
+                 if (!scan)
+                     throw CLI::ValidationError(reason);
+                 options->Scan = *scan;
+             });
     table.get_option("--report-dir")
         ->description("also write the report (report.json, CSV files, report.html with\n" +
                       HelpContinuation + "a timeline per session) into DIR");
