@@ -99,7 +99,7 @@ const std::string& ProjectPath() {
 
 varnik::sources::TImportSelectors ByMedia() {
     varnik::sources::TImportSelectors selectors;
-    selectors.PairBy = "media";
+    selectors.PairBy = varnik::TPairBy::Media;
     return selectors;
 }
 

@@ -17,8 +17,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     varnik::sources::TImportSelectors selectors;
-    if (argc == 4 && std::string(argv[2]) == "--pair-by")
-        selectors.PairBy = argv[3];
+    if (argc == 4 && std::string(argv[2]) == "--pair-by") {
+        const std::optional<varnik::TPairBy> pairBy = varnik::PairByFromWord(argv[3]);
+        if (!pairBy) {
+            std::cerr << "--pair-by takes media, not '" << argv[3] << "'\n";
+            return 2;
+        }
+        selectors.PairBy = *pairBy;
+    }
     std::uintmax_t fileBytes = 0;
     std::size_t events = 0;
     try {

@@ -2,6 +2,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/BatchProgress.h"
+#include "cli/CliApp.h"
 #include "cli/ExitStatus.h"
 #include "cli/OptionTable.h"
 #include "cli/StudyPairJob.h"
@@ -289,19 +290,36 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
 
 } // namespace
 
+TCommand BatchCommand() {
+    return {"batch",
+            "varnik-cli batch [options] (--manifest FILE | --pair-dirs DIR1 DIR2)",
+            "Runs every pair of a study and writes one table: a row per pair and a last row with\n"
+            "the pooled figures of all pairs that ran. The analysis options apply to every pair.\n",
+            "\n"
+            "Exit status: 0 every pair ran (ok or undefined), 1 a pair was rejected, unreadable,\n"
+            "unpaired or its report folder could not be written (unwritable),\n"
+            "2 bad usage, a manifest that cannot be read, or a file that cannot be written.\n",
+            {TOptionGroup::ReportDir, TOptionGroup::Tolerance, TOptionGroup::Analysis,
+             TOptionGroup::SegmentMatrices, TOptionGroup::Chance, TOptionGroup::BootstrapUnit},
+            [](CLI::App& table, const TCommand& command) -> TCommandRun {
+                auto options = std::make_shared<TBatchOptions>();
+                auto files = std::make_shared<std::vector<std::string>>();
+                BindBatchOptions(table, command.Groups, *options, *files);
+                return [options, files](const TCommandStreams& streams) {
+                    std::string error;
+                    if (!CheckBatchOptions(*files, *options, error))
+                        return UsageError("batch", error, streams.Err);
+                    const int status = RunStudy(*options, streams.Out, streams.Err);
+                    streams.Out.flush();
+                    return status;
+                };
+            }};
+}
+
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string usageError;
-    const std::optional<TBatchOptions> options = ParseBatchOptions(args, usageError);
-    if (!options) {
-        return UsageError("batch", usageError, err);
-    }
-    if (options->Help) {
-        out << BatchUsageText();
-        return ExitSuccess;
-    }
-    const int status = RunStudy(*options, out, err);
-    out.flush();
-    return status;
+    std::vector<std::string> line = {"batch"};
+    line.insert(line.end(), args.begin(), args.end());
+    return RunCli(line, out, err);
 }
 
 } // namespace varnik::cli

@@ -3,11 +3,16 @@
 // per pair in the manifest's order and a last row of pooled figures, and on request each
 // pair's report folder and a study page.
 
+#include "cli/CommandTable.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace varnik::cli {
+
+// The command's row of the command table.
+TCommand BatchCommand();
 
 // args: what follows "batch". Progress goes to err only when err is the standard error
 // stream and that is a terminal. Returns 0 when every pair ran, 1 when a pair was

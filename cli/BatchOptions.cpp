@@ -1,7 +1,6 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/OptionTable.h"
-#include "core/study/TimedManifest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,18 +11,6 @@ namespace varnik::cli {
 namespace {
 
 constexpr int MaxJobs = 1024;
-
-constexpr std::string_view UsageHead =
-    "Usage: varnik-cli batch [options] [--jobs N] [--out FILE] [--report-dir DIR]\n"
-    "                        (--manifest FILE | --pair-dirs DIR1 DIR2)\n"
-    "Runs every pair of a study and writes one table: a row per pair and a last row with\n"
-    "the pooled figures of all pairs that ran. The analysis options apply to every pair.\n";
-
-constexpr std::string_view UsageFoot =
-    "\n"
-    "Exit status: 0 every pair ran (ok or undefined), 1 a pair was rejected, unreadable,\n"
-    "unpaired or its report folder could not be written (unwritable),\n"
-    "2 bad usage, a manifest that cannot be read, or a file that cannot be written.\n";
 
 int DefaultJobs() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -42,14 +29,16 @@ int Jobs(const std::string& value) {
     return jobs;
 }
 
-void BuildTable(CLI::App& table, TBatchOptions& options, std::vector<std::string>& files) {
-    PrepareTable(table);
+} // namespace
+
+void BindBatchOptions(CLI::App& table, const std::vector<TOptionGroup>& groups,
+                      TBatchOptions& options, std::vector<std::string>& files) {
     AddValue(
         table, "--manifest", "FILE",
-        "a CSV table with the columns id, file1, file2 (more columns are\n"
-        "                        carried through); relative paths are taken from its folder;\n"
-        "                        with the columns id and source instead (and the selectors of\n"
-        "                        varnik-cli timed as columns): a study of timed pairs",
+        "a CSV table with the columns id, file1, file2 (more columns are\n" + HelpContinuation +
+            "carried through); relative paths are taken from its folder;\n" + HelpContinuation +
+            "with the columns id and source instead (and the selectors of\n" + HelpContinuation +
+            "varnik-cli timed as columns): a study of timed pairs",
         TakeName(options.Manifest, "--manifest needs a name"));
     table
         .add_option_function<std::vector<std::string>>(
@@ -67,57 +56,32 @@ void BuildTable(CLI::App& table, TBatchOptions& options, std::vector<std::string
     AddValue(table, "--jobs", "N", "pairs run at once (default: the number of cores)",
              [&options](const std::string& value) { options.Jobs = Jobs(value); });
     AddValue(table, "--out", "FILE",
-             "the table (default or -: stdout); a name ending in .json gives\n"
-             "                        JSON",
+             "the table (default or -: stdout); a name ending in .json gives\n" + HelpContinuation +
+                 "JSON",
              TakeName(options.Out, "--out needs a name"));
-    AddValue(table, "--report-dir", "DIR",
-             "each pair's report folder as DIR/<id>/ (replaced whole), the\n"
-             "                        study page as DIR/index.html; one batch at a time",
-             TakeName(options.ReportDir, "--report-dir needs a name"));
-    AddValue(table, "--tolerance", "T",
-             "timed manifest: seconds two paired events' onsets may differ by at\n"
-             "                        most, where a row gives none (default 2)",
-             [&options](const std::string& value) {
-                 options.Tolerance = SecondsFromText(value);
-                 if (!options.Tolerance)
-                     throw CLI::ValidationError("'" + value + "' is not a tolerance in seconds");
-             });
-    AddAnalysisOptions(table, options.Pair);
-    AddHelpFlag(table, options.Help);
+    AddGroups(table, groups, {&options.Pair, &options.ReportDir, nullptr, &options.Tolerance});
+    table.get_option("--report-dir")
+        ->description("each pair's report folder as DIR/<id>/ (replaced whole), the\n" +
+                      HelpContinuation + "study page as DIR/index.html; one batch at a time");
+    table.get_option("--tolerance")
+        ->description("timed manifest: seconds two paired events' onsets may differ by at\n" +
+                      HelpContinuation + "most, where a row gives none (default 2)");
     table.add_option("files", files);
 }
 
-} // namespace
-
-std::string BatchUsageText() {
-    CLI::App table;
-    TBatchOptions options;
-    std::vector<std::string> files;
-    BuildTable(table, options, files);
-    return HelpText(table, UsageHead, UsageFoot);
-}
-
-std::optional<TBatchOptions> ParseBatchOptions(const std::vector<std::string>& args,
-                                               std::string& error) {
-    TBatchOptions options;
-    std::vector<std::string> files;
-    CLI::App table;
-    BuildTable(table, options, files);
-    if (!ParseByTable(table, args, error))
-        return std::nullopt;
-    if (options.Help)
-        return options;
+bool CheckBatchOptions(const std::vector<std::string>& files, TBatchOptions& options,
+                       std::string& error) {
     if (!files.empty()) {
         error = "batch takes no event file names; list the pairs with --manifest or --pair-dirs";
-        return std::nullopt;
+        return false;
     }
     if (options.Manifest.empty() == options.PairDir1.empty()) {
         error = "batch needs either --manifest FILE or --pair-dirs DIR1 DIR2";
-        return std::nullopt;
+        return false;
     }
     if (options.Jobs == 0)
         options.Jobs = DefaultJobs();
-    return options;
+    return true;
 }
 
 bool WantsJson(const TBatchOptions& options) {

@@ -4,6 +4,7 @@
 // (those of a single-pair run, parsed by the same code).
 
 #include "cli/CliOptions.h"
+#include "cli/OptionGroups.h"
 
 #include <optional>
 #include <string>
@@ -19,16 +20,16 @@ struct TBatchOptions {
     std::string Manifest;
     std::string PairDir1, PairDir2;
     std::optional<double> Tolerance; // --tolerance: seconds, for a timed manifest only
-    bool Help = false;
 };
 
-// The --help text of varnik-cli batch, from its option table.
-std::string BatchUsageText();
+// Adds batch's own options and its groups to table; files: what is given beside them (refused).
+void BindBatchOptions(CLI::App& table, const std::vector<TOptionGroup>& groups,
+                      TBatchOptions& options, std::vector<std::string>& files);
 
-// Parses the arguments after "batch"; on bad usage returns nothing and sets error. --jobs
-// defaults to the number of cores.
-std::optional<TBatchOptions> ParseBatchOptions(const std::vector<std::string>& args,
-                                               std::string& error);
+// What the table cannot check: no file names, one way to find the pairs. --jobs defaults to
+// the number of cores. False, with the reason in error, for bad usage.
+bool CheckBatchOptions(const std::vector<std::string>& files, TBatchOptions& options,
+                       std::string& error);
 
 // The table goes to a JSON array when --out's name ends in ".json", else to CSV.
 bool WantsJson(const TBatchOptions& options);

@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/CliApp.h"
 #include "cli/ExitStatus.h"
 #include "cli/OptionTable.h"
 
@@ -10,55 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <memory>
 #include <ostream>
 
 namespace varnik::cli {
 
 namespace {
 
-constexpr std::string_view UsageHead =
-    "Usage: varnik-cli check [--format text|json] FILE1 [FILE2]\n"
-    "Lists every problem of an event file, or of a pair, with its file, line and column.\n";
-
-constexpr std::string_view UsageFoot =
-    "\n"
-    "Exit status: 0 no errors (warnings allowed), 1 errors found,\n"
-    "2 bad usage or a file that cannot be read.\n";
-
 struct TCheckOptions {
     bool Json = false;
-    bool Help = false;
     std::vector<std::string> Files;
 };
-
-void BuildTable(CLI::App& table, TCheckOptions& options) {
-    PrepareTable(table);
-    AddValue(table, "--format", "text|json",
-             "text: one problem per line, FILE:LINE:COL: error: ... (default);\n"
-             "                        json: the problems as a JSON array",
-             [&options](const std::string& value) {
-                 if (value != "text" && value != "json")
-                     throw CLI::ValidationError("--format takes text or json, not '" + value + "'");
-                 options.Json = value == "json";
-             });
-    AddHelpFlag(table, options.Help);
-    table.add_option("files", options.Files);
-}
-
-std::optional<TCheckOptions> ParseCheckOptions(const std::vector<std::string>& args,
-                                               std::string& error) {
-    TCheckOptions options;
-    CLI::App table;
-    BuildTable(table, options);
-    if (!ParseByTable(table, args, error))
-        return std::nullopt;
-    if (!options.Help && (options.Files.empty() || options.Files.size() > 2)) {
-        error = "check expects one or two event files, got " + std::to_string(options.Files.size());
-        return std::nullopt;
-    }
-    return options;
-}
 
 std::vector<TNamedLines> LoadAll(const std::vector<std::string>& paths) {
     std::vector<TNamedLines> files;
@@ -102,37 +65,59 @@ void WriteJson(const TProblemReport& report, std::ostream& out) {
     out << problems.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-} // namespace
-
-std::string CheckUsageText() {
-    CLI::App table;
-    TCheckOptions options;
-    BuildTable(table, options);
-    return HelpText(table, UsageHead, UsageFoot);
-}
-
-int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string usageError;
-    const std::optional<TCheckOptions> options = ParseCheckOptions(args, usageError);
-    if (!options) {
-        return UsageError("check", usageError, err);
-    }
-    if (options->Help) {
-        out << CheckUsageText();
-        return ExitSuccess;
-    }
+int Check(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
     TProblemReport report;
     try {
-        report = CheckEventFiles(LoadAll(options->Files));
+        report = CheckEventFiles(LoadAll(options.Files));
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;
     }
-    if (options->Json)
+    if (options.Json)
         WriteJson(report, out);
     else
         WriteText(report, out);
     return report.Errors > 0 ? ExitRefused : ExitSuccess;
+}
+
+TCommandRun BindCheck(CLI::App& table, const TCommand&) {
+    auto options = std::make_shared<TCheckOptions>();
+    AddValue(table, "--format", "text|json",
+             "text: one problem per line, FILE:LINE:COL: error: ... (default);\n" +
+                 HelpContinuation + "json: the problems as a JSON array",
+             [options](const std::string& value) {
+                 if (value != "text" && value != "json")
+                     throw CLI::ValidationError("--format takes text or json, not '" + value + "'");
+                 options->Json = value == "json";
+             });
+    table.add_option("files", options->Files);
+    return [options](const TCommandStreams& streams) {
+        const std::size_t files = options->Files.size();
+        if (files == 0 || files > 2)
+            return UsageError("check",
+                              "check expects one or two event files, got " + std::to_string(files),
+                              streams.Err);
+        return Check(*options, streams.Out, streams.Err);
+    };
+}
+
+} // namespace
+
+TCommand CheckCommand() {
+    return {"check",
+            "varnik-cli check [--format text|json] FILE1 [FILE2]",
+            "Lists every problem of an event file, or of a pair, with its file, line and column.\n",
+            "\n"
+            "Exit status: 0 no errors (warnings allowed), 1 errors found,\n"
+            "2 bad usage or a file that cannot be read.\n",
+            {},
+            BindCheck};
+}
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> line = {"check"};
+    line.insert(line.end(), args.begin(), args.end());
+    return RunCli(line, out, err);
 }
 
 std::string FirstProblemLine(const std::string& file1, const std::string& file2) {

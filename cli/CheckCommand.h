@@ -2,6 +2,7 @@
 // varnik-cli check: every problem of one event file or a pair, one per line in the form
 // editors and terminals make clickable ("obs2.qvf:17:23: error: ..."), or as JSON.
 
+#include "cli/CommandTable.h"
 #include "core/check/Problem.h"
 
 #include <iosfwd>
@@ -10,8 +11,8 @@
 
 namespace varnik::cli {
 
-// The --help text of varnik-cli check, from its option table.
-std::string CheckUsageText();
+// The command's row of the command table.
+TCommand CheckCommand();
 
 // args: what follows "check" on the command line. Exit status 0 without errors (warnings
 // allowed), 1 with errors, 2 for bad usage or a file that cannot be read.

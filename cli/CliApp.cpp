@@ -1,15 +1,12 @@
 #include "cli/CliApp.h"
 
-#include "cli/BatchCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CliOptions.h"
-#include "cli/ImportCommand.h"
+#include "cli/NotesOutput.h"
 #include "cli/OptionTable.h"
-#include "cli/TimedCommand.h"
 #include "core/base/Errors.h"
 #include "core/base/Version.h"
 #include "core/input/EventFile.h"
-#include "core/io/RtfWriter.h"
 #include "core/run/PairReport.h"
 #include "report/ReportFolder.h"
 
@@ -28,24 +25,6 @@ namespace {
 std::string VersionText() {
     return std::string("varnik-cli ") + ProgramVersion + "\n";
 }
-
-// Notes go to stdout as they are written, so a run that stops keeps what came before;
-// they also go straight into the Notes file when one is to be saved.
-class TStreamNotes : public TNotesSink {
-public:
-    TStreamNotes(std::ostream& out, TRtfNotesFile* file) : out_(out), file_(file) {}
-    void AppendLine(std::string_view line) override {
-        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        out_.put('\n');
-        if (file_ != nullptr)
-            file_->AppendLine(line);
-    }
-    void MarkNotesChanged() override {}
-
-private:
-    std::ostream& out_;
-    TRtfNotesFile* file_;
-};
 
 ExitStatus ExitStatusOf(TPairStatus status) {
     switch (status) {
@@ -67,34 +46,6 @@ bool SaveReport(const TPairReport& pair, const std::string& folder, std::ostream
         err << WithFinalPeriod(error.what()) << '\n';
         return false;
     }
-}
-
-// The same Rich Text Format file as the desktop program's Save Notes file, written as the
-// run goes; it is put in place only when the pair ran. A file that cannot be written is
-// reported after the run, as a save would be.
-std::unique_ptr<TRtfNotesFile> StartNotesFile(const std::string& path, std::string& failure) {
-    if (path.empty())
-        return nullptr;
-    try {
-        return std::make_unique<TRtfNotesFile>(path);
-    } catch (const FileError& error) {
-        failure = WithFinalPeriod(error.what());
-        return nullptr;
-    }
-}
-
-bool FinishNotesFile(TRtfNotesFile* file, std::string failure, std::ostream& err) {
-    if (file != nullptr) {
-        try {
-            file->Commit();
-        } catch (const FileError& error) {
-            failure = WithFinalPeriod(error.what());
-        }
-    }
-    if (failure.empty())
-        return true;
-    err << failure << '\n';
-    return false;
 }
 
 // "-" is standard input.
@@ -124,10 +75,7 @@ void PointAtFirstProblem(const TCliOptions& options, std::ostream& err) {
 }
 
 int Analyse(const TCliOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    std::string notesFailure;
-    const std::unique_ptr<TRtfNotesFile> notesFile =
-        StartNotesFile(options.NotesFile, notesFailure);
-    TStreamNotes notes(out, notesFile.get());
+    TCommandNotes notes(out, options.NotesFile);
     const TPairReport pair =
         RunPairReport(options.File1, options.File2, PairOptions(options, in), notes);
     if (!pair.Messages.empty())
@@ -140,30 +88,45 @@ int Analyse(const TCliOptions& options, std::istream& in, std::ostream& out, std
         return ExitStatusOf(pair.Status);
     int status = ExitStatusOf(pair.Status);
     // Also after a stop: the Notes then hold what the run wrote before it.
-    if (!FinishNotesFile(notesFile.get(), notesFailure, err))
+    if (!notes.Finish(err))
         status = ExitUsage;
     if (!options.ReportDir.empty() && pair.HasReport() && !SaveReport(pair, options.ReportDir, err))
         status = ExitUsage;
     return status;
 }
 
-int RunPair(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-            std::ostream& err, const std::string& decimalSeparator) {
-    std::string usageError;
-    std::optional<TCliOptions> options = ParseCliOptions(args, usageError);
-    if (!options) {
-        return UsageError("", usageError, err);
+// The two event files, one of which may be standard input; the reason in error otherwise.
+bool TakeFiles(const std::vector<std::string>& files, TCliOptions& options, std::string& error) {
+    if (files.size() != 2) {
+        error = "expected two event files, got " + std::to_string(files.size());
+        return false;
     }
-    if (options->Help) {
-        out << UsageText();
-        return ExitSuccess;
+    if (files[0] == "-" && files[1] == "-") {
+        error = "only one of the two files can be standard input ('-')";
+        return false;
     }
-    if (options->Version) {
-        out << VersionText();
-        return ExitSuccess;
-    }
-    options->Analysis.DecimalSeparator = decimalSeparator;
-    return Analyse(*options, in, out, err);
+    options.File1 = files[0];
+    options.File2 = files[1];
+    return true;
+}
+
+TCommandRun BindPair(CLI::App& table, const TCommand& command) {
+    auto options = std::make_shared<TCliOptions>();
+    auto files = std::make_shared<std::vector<std::string>>();
+    AddGroups(table, command.Groups, {options.get(), &options->ReportDir, nullptr});
+    AddFlag(table, "--version", options->Version, "show the version");
+    table.add_option("files", *files);
+    return [options, files](const TCommandStreams& streams) {
+        if (options->Version) {
+            streams.Out << VersionText();
+            return int(ExitSuccess);
+        }
+        std::string error;
+        if (!TakeFiles(*files, *options, error))
+            return UsageError("", error, streams.Err);
+        options->Analysis.DecimalSeparator = streams.DecimalSeparator;
+        return Analyse(*options, streams.In, streams.Out, streams.Err);
+    };
 }
 
 // Standard output that could not be written (a full disk, a closed pipe) fails the run.
@@ -182,20 +145,29 @@ int CheckOutput(int status, std::ostream& out, std::ostream& err) {
 
 } // namespace
 
+TCommand PairCommand() {
+    return {"",
+            "varnik-cli [options] FILE1 FILE2",
+            "Aligns the event sequences of two observers' files and reports the alignment kappa;\n"
+            "check lists every problem of the files with its line and column; batch runs every\n"
+            "pair of a study into one table (see varnik-cli batch --help); import writes BORIS,\n"
+            "ELAN and tidy-table sources as pairs of event files (see varnik-cli import --help);\n"
+            "timed aligns timed events whole, pairing only events within a tolerance in seconds\n"
+            "(see varnik-cli timed --help).\n"
+            "One of the two files may be '-', standard input.\n",
+            "\n"
+            "Exit status: 0 kappa written, 1 files rejected or the run stopped on an error,\n"
+            "2 bad usage or a file that cannot be read or written.\n",
+            {TOptionGroup::Analysis, TOptionGroup::SegmentMatrices, TOptionGroup::Chance,
+             TOptionGroup::BootstrapUnit, TOptionGroup::Notes, TOptionGroup::ReportDir},
+            BindPair};
+}
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, const std::string& decimalSeparator) {
     int status = ExitUsage;
     try {
-        if (!args.empty() && args.front() == "check")
-            status = RunCheck({args.begin() + 1, args.end()}, out, err);
-        else if (!args.empty() && args.front() == "batch")
-            status = RunBatch({args.begin() + 1, args.end()}, out, err);
-        else if (!args.empty() && args.front() == "import")
-            status = RunImport({args.begin() + 1, args.end()}, out, err);
-        else if (!args.empty() && args.front() == "timed")
-            status = RunTimed({args.begin() + 1, args.end()}, out, err, decimalSeparator);
-        else
-            status = RunPair(args, in, out, err, decimalSeparator);
+        status = RunCommandLine(args, {in, out, err, decimalSeparator});
     } catch (const std::bad_alloc&) {
         err << NotEnoughMemoryText << '\n';
         return ExitUsage;

@@ -2,6 +2,7 @@
 // varnik-cli: the whole analysis of two event files from the command line, with exactly the
 // Notes lines the desktop program writes. Streams are parameters so tests capture them.
 
+#include "cli/CommandTable.h"
 #include "cli/ExitStatus.h"
 
 #include <iosfwd>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace varnik::cli {
+
+// The program's own command: the analysis of two event files.
+TCommand PairCommand();
 
 // args excludes the program name; in is what "-" reads. Returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

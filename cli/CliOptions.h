@@ -5,9 +5,7 @@
 #include "core/run/PairReport.h"
 #include "core/state/AnalysisOptions.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace varnik::cli {
 
@@ -21,19 +19,11 @@ struct TCliOptions {
     TBootstrapOptions Bootstrap;
     TBootstrapUnit BootstrapUnit = TBootstrapUnit::Session;
     int NullReplicates = 200; // --null: replicates of the permutation null, 0 none
-    bool Help = false;
     bool Version = false;
 };
 
 // What a pair's run takes from the analysis options: preset, display options, tie rule, the
 // interval's options. What to keep and where the files come from is the caller's.
 TPairReportOptions PairReportOptionsOf(const TCliOptions& options);
-
-// The --help text; the presets and tie rules under the captions the desktop program shows.
-std::string UsageText();
-
-// Parses args; on bad usage returns nothing and sets error to the reason.
-std::optional<TCliOptions> ParseCliOptions(const std::vector<std::string>& args,
-                                           std::string& error);
 
 } // namespace varnik::cli

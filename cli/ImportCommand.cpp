@@ -9,9 +9,8 @@
 #include "import/ImportSources.h"
 #include "import/SessionSegments.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace varnik::cli {
@@ -20,25 +19,9 @@ namespace {
 struct TImportOptions {
     std::vector<std::string> Sources;
     std::string Out;
-    std::string SegmentBy;
+    sources::TSegmentBy SegmentBy; // --segment-by; by default a session is one segment
     sources::TImportSelectors Selectors;
 };
-
-void DescribeApp(CLI::App& app, TImportOptions& options) {
-    app.name("varnik-cli import");
-    app.description(
-        "Writes the sessions of BORIS projects (.boris) and exports (CSV/TSV), ELAN files (.eaf)\n"
-        "or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs of event\n"
-        "files, with DIR/manifest.csv for varnik-cli batch and DIR/codes.csv.");
-    app.add_option("SOURCE", options.Sources, "the files to import")->required();
-    app.add_option("--out", options.Out, "the folder to write (made when missing)")->required();
-    app.add_option("--segment-by", options.SegmentBy,
-                   "segments of at most 100 events: code:NAME (a boundary code), column (the "
-                   "table's segment column) or seconds:S (windows of S seconds)");
-    sources::AddSelectorOptions(app, options.Selectors);
-    app.footer("Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
-               "errors (every error is listed; nothing is written).");
-}
 
 void ListProblems(const std::vector<sources::TImportProblem>& problems, std::ostream& err) {
     for (const sources::TImportProblem& problem : problems)
@@ -58,23 +41,7 @@ int NothingWritten(const std::vector<sources::TImportProblem>& problems, std::os
     return ExitUsage;
 }
 
-} // namespace
-
-int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app;
-    TImportOptions options;
-    DescribeApp(app, options);
-    if (const std::optional<int> answered = ParseOrAnswer(app, args, "import", out, err))
-        return *answered;
-    sources::TSegmentBy by;
-    if (!options.SegmentBy.empty()) {
-        std::string usage;
-        const auto parsed = sources::ParseSegmentBy(options.SegmentBy, usage);
-        if (!parsed) {
-            return UsageError("import", usage, err);
-        }
-        by = *parsed;
-    }
+int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) {
     // The folder is replaced whole: a source in it would go with it.
     if (const std::string read = InputReplacedBy(options.Out, options.Sources); !read.empty()) {
         err << "Cannot create folder \"" << options.Out << "\". It "
@@ -89,7 +56,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return NothingWritten(imported.Problems, err);
     try {
         const sources::TWriteResult written =
-            sources::WriteEventFiles(imported.Study, by, options.Out);
+            sources::WriteEventFiles(imported.Study, options.SegmentBy, options.Out);
         ListProblems(written.Problems, err);
         if (written.HasErrors())
             return NothingWritten(written.Problems, err);
@@ -101,6 +68,46 @@ int RunImport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExitUsage;
     }
     return ExitSuccess;
+}
+
+TCommandRun BindImport(CLI::App& table, const TCommand& command) {
+    auto options = std::make_shared<TImportOptions>();
+    table.add_option("SOURCE", options->Sources, "the files to import")->required();
+    AddValue(table, "--out", "DIR", "the folder to write (made when missing)",
+             TakeName(options->Out, "--out needs a folder name"))
+        ->required();
+    AddValue(table, "--segment-by", "HOW",
+             "segments of at most 100 events: code:NAME (a boundary code),\n" + HelpContinuation +
+                 "column (the table's segment column) or seconds:S (windows of\n" +
+                 HelpContinuation + "S seconds)",
+             [options](const std::string& value) {
+                 std::string usage;
+                 const std::optional<sources::TSegmentBy> by =
+                     sources::ParseSegmentBy(value, usage);
+                 if (!by)
+                     throw CLI::ValidationError(usage);
+                 options->SegmentBy = *by;
+             });
+    AddGroups(table, command.Groups, {nullptr, nullptr, &options->Selectors});
+    return [options](const TCommandStreams& streams) {
+        return Import(*options, streams.Out, streams.Err);
+    };
+}
+
+} // namespace
+
+TCommand ImportCommand() {
+    return {
+        "import",
+        "varnik-cli import SOURCE... [selectors] --out DIR",
+        "Writes the sessions of BORIS projects (.boris) and exports (CSV/TSV), ELAN files\n"
+        "(.eaf) or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs of\n"
+        "event files, with DIR/manifest.csv for varnik-cli batch and DIR/codes.csv.\n",
+        "\n"
+        "Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
+        "errors (every error is listed; nothing is written).\n",
+        {TOptionGroup::Selectors},
+        BindImport};
 }
 
 } // namespace varnik::cli

@@ -2,80 +2,60 @@
 
 #include "cli/ExitStatus.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <climits>
-#include <cstdint>
 #include <ostream>
 
 namespace varnik::cli {
+
+const std::string HelpContinuation(24, ' ');
+
 namespace {
 
-// A million replicates already take minutes on a large pair; more is a typing slip.
-constexpr int MaxReplicates = 1000000;
-// Fewer replicates put the interval's bounds on a handful of order statistics: a "95 %"
-// interval from 1 replicate has width 0.
-constexpr int MinReplicates = 100;
-
-// Where an option's description begins, and where its further lines are indented to.
+// Where an option's description begins.
 constexpr std::size_t DescriptionColumn = 22;
-const std::string ContinuationIndent(24, ' ');
 
-// "0: <caption>   1: <caption>" lines of the presets or tie rules, perLine on a line, each
-// line indented under the option's description.
-template <std::size_t N>
-std::string CaptionLines(const std::array<std::string_view, N>& captions, std::size_t perLine) {
-    std::string lines;
-    for (std::size_t i = 0; i < N; ++i) {
-        lines += i % perLine == 0 ? "\n" + ContinuationIndent : "   ";
-        lines += std::to_string(i) + ": ";
-        lines += captions[i];
+// What an option's value is, by its placeholder: "a number" for N, B, C and S, "a name" for a
+// file, a folder or something named, else "a value".
+std::string ValueKind(const std::string& placeholder) {
+    if (placeholder == "N" || placeholder == "B" || placeholder == "C" || placeholder == "S")
+        return "a number";
+    if (placeholder == "FILE" || placeholder == "DIR" || placeholder == "D1 D2" ||
+        placeholder == "ID" || placeholder == "NAME")
+        return "a name";
+    return "a value";
+}
+
+// The table's option that the argument names ("--jobs" or "--jobs=..."), if any.
+const CLI::Option* NamedOption(const CLI::App& table, const std::string& argument) {
+    if (argument.rfind("--", 0) != 0)
+        return nullptr;
+    return table.get_option_no_throw(argument.substr(0, argument.find('=')));
+}
+
+// When the arguments ran out with a value option the last one named, that option went
+// without its value (a flag given a value stops the parse before the end).
+const CLI::Option* OptionWithoutValue(const CLI::App& table, const std::vector<std::string>& args,
+                                      const std::vector<std::string>& left) {
+    if (!left.empty())
+        return nullptr;
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
+        if (const CLI::Option* option = NamedOption(table, *arg))
+            return option->get_type_name().empty() ? nullptr : option;
     }
-    return lines;
+    return nullptr;
 }
 
-bool ParseWholeNumber(const std::string& text, int& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc() && stop == end;
-}
-
-int WholeNumberIn(const std::string& name, const std::string& value, int low, int high) {
-    int number = 0;
-    if (!ParseWholeNumber(value, number) || number < low || number > high)
-        throw CLI::ValidationError(name + " takes a whole number from " + std::to_string(low) +
-                                   " to " + std::to_string(high) + ", not '" + value + "'");
-    return number;
-}
-
-// A plain decimal fraction ("0.9", ".95"), read the same under every locale.
-double Level(const std::string& value) {
-    double level = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, level, std::chars_format::fixed);
-    if (value.empty() || error != std::errc() || stop != end || !(level > 0.0 && level < 1.0))
-        throw CLI::ValidationError("--confidence takes a number between 0 and 1, not '" + value +
-                                   "'");
-    return level;
-}
-
-std::uint64_t Seed(const std::string& value) {
-    std::uint64_t seed = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, seed);
-    if (value.empty() || error != std::errc() || stop != end)
-        throw CLI::ValidationError(
-            "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
-    return seed;
-}
-
-TBootstrapUnit Unit(const std::string& value) {
-    if (value == "segment")
-        return TBootstrapUnit::Segment;
-    if (value == "session")
-        return TBootstrapUnit::Session;
-    throw CLI::ValidationError("--bootstrap-unit takes segment or session, not '" + value + "'");
+// "  --name N" and the description, its further lines as they are; a name too long for the
+// description's column puts the description on a line of its own.
+std::string HelpEntry(const CLI::Option& option) {
+    std::string entry = "  --" + option.get_lnames().front();
+    // Flags have no value and so no placeholder.
+    if (!option.get_type_name().empty())
+        entry += " " + option.get_type_name();
+    if (entry.size() + 2 > DescriptionColumn)
+        entry += "\n" + std::string(DescriptionColumn, ' ');
+    else
+        entry.resize(DescriptionColumn, ' ');
+    return entry + option.get_description() + "\n";
 }
 
 } // namespace
@@ -93,73 +73,29 @@ CLI::Option* AddFlag(CLI::App& table, const std::string& name, bool& flag,
     return table.add_flag(name, flag, description)->disable_flag_override();
 }
 
-namespace {
-
-// What an option's value is, by its placeholder: "a number" for N, B, C and S, "a name" for a
-// file or folder, else "a value".
-std::string ValueKind(const std::string& placeholder) {
-    if (placeholder == "N" || placeholder == "B" || placeholder == "C" || placeholder == "S")
-        return "a number";
-    if (placeholder == "FILE" || placeholder == "DIR" || placeholder == "D1 D2")
-        return "a name";
-    return "a value";
-}
-
-// "--jobs needs a number" for an option given last without its value; CLI11's own words for
-// anything else it finds amiss ("NAME: ..." is how it names the option).
-std::string MissingValueText(const CLI::App& table, const std::string& reason) {
-    const std::string name = reason.substr(0, reason.find(':'));
-    const CLI::Option* option =
-        name.rfind("--", 0) == 0 ? table.get_option_no_throw(name) : nullptr;
-    if (option == nullptr || option->get_type_name().empty())
-        return reason;
-    return name + " needs " + ValueKind(option->get_type_name());
-}
-
-// "  --name N" and the description, its further lines as they are.
-std::string HelpEntry(const CLI::Option& option) {
-    std::string entry = "  --" + option.get_lnames().front();
-    // Flags have no value and so no placeholder.
-    if (!option.get_type_name().empty())
-        entry += " " + option.get_type_name();
-    entry.resize(std::max(entry.size() + 2, DescriptionColumn), ' ');
-    return entry + option.get_description() + "\n";
-}
-
-} // namespace
-
 void PrepareTable(CLI::App& table) {
-    table.set_help_flag();
+    table.set_help_flag("--help", "show this text");
     table.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::string& error) {
-    // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+TParsed ParseByTable(CLI::App& root, const CLI::App& table, std::vector<std::string> args,
+                     std::string& error) {
+    // CLI11 takes the arguments last first, and takes them off as it reads them.
+    std::vector<std::string> left(args.rbegin(), args.rend());
     try {
-        table.parse(reversed);
-        return true;
+        root.parse(left);
+        return TParsed::Run;
+    } catch (const CLI::CallForHelp&) {
+        return TParsed::Help;
     } catch (const CLI::ArgumentMismatch& failure) {
-        error = MissingValueText(table, failure.what());
-        return false;
+        const CLI::Option* option = OptionWithoutValue(table, args, left);
+        error = option != nullptr ? "--" + option->get_lnames().front() + " needs " +
+                                        ValueKind(option->get_type_name())
+                                  : failure.what();
     } catch (const CLI::ParseError& failure) {
         error = failure.what();
-        return false;
     }
-}
-
-std::optional<int> ParseOrAnswer(CLI::App& app, const std::vector<std::string>& args,
-                                 std::string_view command, std::ostream& out, std::ostream& err) {
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
-        return std::nullopt;
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return ExitSuccess;
-    } catch (const CLI::ParseError& failure) {
-        return UsageError(command, failure.what(), err);
-    }
+    return TParsed::BadUsage;
 }
 
 int UsageError(std::string_view command, const std::string& reason, std::ostream& err) {
@@ -179,70 +115,20 @@ std::string HelpText(const CLI::App& table, std::string_view head, std::string_v
     return text;
 }
 
+std::vector<std::string> OptionNames(const CLI::App& table) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : table.get_options())
+        if (option->nonpositional())
+            names.push_back("--" + option->get_lnames().front());
+    return names;
+}
+
 std::function<void(const std::string&)> TakeName(std::string& target, const std::string& message) {
     return [&target, message](const std::string& value) {
         if (value.empty())
             throw CLI::ValidationError(message);
         target = value;
     };
-}
-
-void AddHelpFlag(CLI::App& table, bool& help) {
-    AddFlag(table, "--help", help, "show this text");
-}
-
-void AddChanceOptions(CLI::App& table, TBootstrapOptions& bootstrap, int& nullReplicates) {
-    AddValue(table, "--bootstrap", "B",
-             "replicates of the kappa's interval, 0 (none) or 100 to\n" + ContinuationIndent +
-                 "1000000 (default 2000)",
-             [&bootstrap](const std::string& value) {
-                 const int replicates = WholeNumberIn("--bootstrap", value, 0, MaxReplicates);
-                 if (replicates > 0 && replicates < MinReplicates)
-                     throw CLI::ValidationError("--bootstrap takes 0 (no interval) or at least " +
-                                                std::to_string(MinReplicates) +
-                                                " replicates, not " + std::to_string(replicates));
-                 bootstrap.Replicates = replicates;
-             });
-    AddValue(table, "--confidence", "C", "level of the kappa interval, 0 < C < 1 (default 0.95)",
-             [&bootstrap](const std::string& value) { bootstrap.Level = Level(value); });
-    AddValue(table, "--seed", "S", "seed of the bootstrap and the null (default 1)",
-             [&bootstrap](const std::string& value) { bootstrap.Seed = Seed(value); });
-    AddValue(table, "--null", "N",
-             "replicates of the kappa's permutation null (default 200,\n" + ContinuationIndent +
-                 "0 none)",
-             [&nullReplicates](const std::string& value) {
-                 nullReplicates = WholeNumberIn("--null", value, 0, MaxReplicates);
-             });
-}
-
-void AddAnalysisOptions(CLI::App& table, TCliOptions& options) {
-    AddValue(table, "--preset", "N",
-             "weight preset 0..3 (default 0)" + CaptionLines(WeightPresetCaptions, 2),
-             [&options](const std::string& value) {
-                 options.Preset = *WeightPresetFromNumber(WholeNumberIn("--preset", value, 0, 3));
-             });
-    AddValue(
-        table, "--tie-rule", "N", "tie rule 0..3 (default 0)" + CaptionLines(TieRuleCaptions, 1),
-        [&options](const std::string& value) {
-            options.Analysis.TieRule = *TieRuleFromNumber(WholeNumberIn("--tie-rule", value, 0, 3));
-        });
-    // Any whole number: the alignment display takes the default for a width below 1.
-    AddValue(table, "--width", "N",
-             "alignment display width (default " + std::to_string(DefaultOutputWidth) + ")",
-             [&options](const std::string& value) {
-                 options.Analysis.OutputWidth = WholeNumberIn("--width", value, INT_MIN, INT_MAX);
-             });
-    AddFlag(table, "--show-align", options.Analysis.ShowAlign,
-            "write the alignment display of each segment pair");
-    AddFlag(table, "--show-dlp", options.Analysis.ShowDLPMatrices,
-            "write the D, L and P matrices of each segment pair");
-    AddFlag(table, "--show-kappa-table", options.Analysis.ShowKappaTable,
-            "write the agreement matrix before the kappa line");
-    AddChanceOptions(table, options.Bootstrap, options.NullReplicates);
-    AddValue(table, "--bootstrap-unit", "U",
-             "what the bootstrap draws: session (default) or segment; segment\n" +
-                 ContinuationIndent + "assumes the segments independent of each other",
-             [&options](const std::string& value) { options.BootstrapUnit = Unit(value); });
 }
 
 } // namespace varnik::cli

@@ -1,32 +1,29 @@
 #pragma once
-// What every varnik-cli command shares about its command line: the option table (CLI11)
-// that drives both the parsing and the --help text, the checks of option values with the
-// messages the commands give, and the analysis options a single pair and a batch both take.
-
-#include "cli/CliOptions.h"
+// What every varnik-cli command shares about its command line: the option table (CLI11) that
+// drives both the parsing and the --help text, and the way bad usage is told.
 
 #include <CLI/CLI.hpp>
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace varnik::cli {
 
-// A table with no options yet: no built-in help flag (each command lists its own --help), and
-// an option given twice takes its last value.
+// Where a description's further lines in the --help text begin.
+extern const std::string HelpContinuation;
+
+// A table with no options yet but --help, and an option given twice takes its last value.
 void PrepareTable(CLI::App& table);
 
-// Parses args (without the program or command name) by the table; on bad usage returns false
-// with the reason in error.
-bool ParseByTable(CLI::App& table, const std::vector<std::string>& args, std::string& error);
+enum class TParsed { Run, Help, BadUsage };
 
-// For a command that keeps CLI11's own help flag and layout (import, timed): parses args by
-// app; --help writes app's help on out and bad usage its reason on err. Returns the exit
-// status when the command is answered so, nothing when it is to run.
-std::optional<int> ParseOrAnswer(CLI::App& app, const std::vector<std::string>& args,
-                                 std::string_view command, std::ostream& out, std::ostream& err);
+// Parses args by root (whose chosen command is table); on bad usage sets error to the reason.
+// An option left without its value at the end is told as "--jobs needs a number", by the kind
+// of value its placeholder names.
+TParsed ParseByTable(CLI::App& root, const CLI::App& table, std::vector<std::string> args,
+                     std::string& error);
 
 // Bad usage of a command ("batch", "check", or "" for a single pair): the reason and where to
 // look, on err. Returns ExitUsage.
@@ -35,6 +32,9 @@ int UsageError(std::string_view command, const std::string& reason, std::ostream
 // The --help text of a table: head, "Options:" with one entry per option (name, value
 // placeholder and description; a description's further lines indented under it), then foot.
 std::string HelpText(const CLI::App& table, std::string_view head, std::string_view foot);
+
+// The long names of the table's options ("--preset"), in its order.
+std::vector<std::string> OptionNames(const CLI::App& table);
 
 // An option with one value, read by take (which throws CLI::ValidationError with the reason
 // for a value it refuses), shown in the help as "--name placeholder".
@@ -47,16 +47,5 @@ CLI::Option* AddFlag(CLI::App& table, const std::string& name, bool& flag,
 
 // A value that must not be empty ("--notes needs a file name").
 std::function<void(const std::string&)> TakeName(std::string& target, const std::string& message);
-
-// "--help" as a plain flag of the table, so the table lists it.
-void AddHelpFlag(CLI::App& table, bool& help);
-
-// --bootstrap, --confidence, --seed and --null, with the same limits and messages for every
-// command that computes an interval and a chance baseline.
-void AddChanceOptions(CLI::App& table, TBootstrapOptions& bootstrap, int& nullReplicates);
-
-// --preset, --tie-rule, --width, --show-align, --show-dlp, --show-kappa-table, the chance
-// options, --bootstrap-unit: what shapes the run of one pair.
-void AddAnalysisOptions(CLI::App& table, TCliOptions& options);
 
 } // namespace varnik::cli

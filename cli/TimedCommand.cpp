@@ -1,6 +1,7 @@
 #include "cli/TimedCommand.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/NotesOutput.h"
 #include "cli/OptionTable.h"
 
 #include "core/agreement/Agreement.h"
@@ -12,10 +13,9 @@
 #include "import/ImportSources.h"
 #include "report/TimedReport.h"
 
-#include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <ostream>
 
 namespace varnik::cli {
@@ -26,50 +26,10 @@ constexpr std::size_t MaxScanValues = 1000;
 struct TTimedCliOptions {
     std::vector<std::string> Sources;
     sources::TImportSelectors Selectors;
-    std::string Tolerance = "2";
-    std::string Scan;
-    int Preset = 0;
-    int TieRule = 0;
-    int Width = DefaultOutputWidth;
-    bool ShowAlign = false;
-    bool ShowKappaTable = false;
-    std::string ReportDir;
-    TBootstrapOptions Bootstrap; // --bootstrap, --confidence, --seed: as a pair's
-    int Permutations = 200;      // --null, as a pair's
+    std::optional<double> Tolerance; // nothing: the default
+    std::vector<double> Scan;        // --tolerance-scan
+    TCliOptions Pair;                // the analysis, chance, Notes and report options, as a pair's
 };
-
-void DescribeApp(CLI::App& app, TTimedCliOptions& options) {
-    app.name("varnik-cli timed");
-    app.description(
-        "Aligns each session of two observers' timed events whole: two events are paired only\n"
-        "when their onsets differ by at most the tolerance; the Notes lines (one block per\n"
-        "session, the agreement matrix on request, the kappa line) go to standard output,\n"
-        "followed by the share of events paired and the onset differences of the pairs.");
-    app.add_option("SOURCE", options.Sources,
-                   "BORIS projects (.boris) or exports (CSV/TSV), ELAN files (.eaf) or tidy "
-                   "tables (CSV: session,observer,onset,code)")
-        ->required();
-    sources::AddSelectorOptions(app, options.Selectors);
-    app.add_option("--tolerance", options.Tolerance,
-                   "seconds two paired events' onsets may differ by at most (default 2)");
-    app.add_option("--tolerance-scan", options.Scan,
-                   "also the kappa at each of these tolerances: values and FROM:TO:STEP ranges "
-                   "separated by commas, e.g. 0:4:0.5");
-    app.add_option("--preset", options.Preset, "weight preset 0..3 (default 0)")
-        ->check(CLI::Range(0, 3));
-    app.add_option("--tie-rule", options.TieRule, "tie rule 0..3 (default 0)")
-        ->check(CLI::Range(0, 3));
-    app.add_option("--width", options.Width, "alignment display width (default 80)");
-    app.add_flag("--show-align", options.ShowAlign, "write each session's alignment display");
-    app.add_flag("--show-kappa-table", options.ShowKappaTable,
-                 "write the agreement matrix before the kappa line");
-    app.add_option("--report-dir", options.ReportDir,
-                   "also write the report (report.json, CSV files, report.html with a timeline "
-                   "per session) into this folder");
-    AddChanceOptions(app, options.Bootstrap, options.Permutations);
-    app.footer("Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
-               "0/0, 2 bad usage or a source with errors (every error is listed).");
-}
 
 // Fixed-point text with the user's decimal separator, the same under every locale.
 std::string Fixed(double value, int digits, const std::string& separator) {
@@ -101,23 +61,6 @@ void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
             << (p.Kappa ? FormatKappa(*p.Kappa, separator) : std::string("-")) << '\t' << p.Pairs
             << '\t' << Fixed(p.ProportionPaired, 3, separator) << '\n';
     }
-}
-
-class TStreamNotes : public TNotesSink {
-public:
-    explicit TStreamNotes(std::ostream& out) : out_(out) {}
-    void AppendLine(std::string_view line) override {
-        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        out_.put('\n');
-    }
-    void MarkNotesChanged() override {}
-
-private:
-    std::ostream& out_;
-};
-
-int Usage(const std::string& reason, std::ostream& err) {
-    return UsageError("timed", reason, err);
 }
 
 } // namespace
@@ -165,29 +108,14 @@ std::optional<std::vector<double>> ParseToleranceList(const std::string& text, s
     return values;
 }
 
-int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const std::string& decimalSeparator) {
-    CLI::App app;
-    TTimedCliOptions options;
-    DescribeApp(app, options);
-    if (const std::optional<int> answered = ParseOrAnswer(app, args, "timed", out, err))
-        return *answered;
-    const auto tolerance = SecondsFromText(options.Tolerance);
-    if (!tolerance)
-        return Usage("'" + options.Tolerance + "' is not a tolerance in seconds", err);
-    std::vector<double> scan;
-    if (!options.Scan.empty()) {
-        std::string reason;
-        const auto parsed = ParseToleranceList(options.Scan, reason);
-        if (!parsed)
-            return Usage(reason, err);
-        scan = *parsed;
-    }
+namespace {
 
+int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
+             const std::string& decimalSeparator) {
     try {
-        if (!options.ReportDir.empty())
-            CheckFilesSpareInputs(options.ReportDir, report::TimedReportFiles, options.Sources,
-                                  "a source");
+        if (!options.Pair.ReportDir.empty())
+            CheckFilesSpareInputs(options.Pair.ReportDir, report::TimedReportFiles,
+                                  options.Sources, "a source");
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;
@@ -205,48 +133,89 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
 
     TTimedRunOptions run;
-    run.Tolerance = *tolerance;
-    run.Preset = *WeightPresetFromNumber(options.Preset); // 0..3, checked by the table
-    run.Analysis.TieRule = *TieRuleFromNumber(options.TieRule);
-    run.Analysis.OutputWidth = options.Width;
-    run.Analysis.ShowAlign = options.ShowAlign;
-    run.Analysis.ShowKappaTable = options.ShowKappaTable;
+    run.Tolerance = options.Tolerance.value_or(DefaultToleranceSeconds);
+    run.Preset = options.Pair.Preset;
+    run.Analysis = options.Pair.Analysis;
     run.Analysis.DecimalSeparator = decimalSeparator;
-    run.KeepAlignments = !options.ReportDir.empty();
-    TStreamNotes notes(out);
+    run.KeepAlignments = !options.Pair.ReportDir.empty();
+    TCommandNotes notes(out, options.Pair.NotesFile);
     try {
         const TTimedRunResult result = RunTimedStudy(imported.Study, run, notes);
         if (!result.Kappa.Defined()) {
             out.flush();
             err << WithFinalPeriod(FloatError::Invalid().what()) << '\n';
-            return ExitRefused;
+            return notes.Finish(err) ? ExitRefused : ExitUsage;
         }
         WriteFigures(result, out, decimalSeparator);
         report::TTimedReport report;
         report.Study = &imported.Study;
         report.Run = &result;
-        if (!scan.empty()) {
-            report.Scan = ScanTolerances(imported.Study, run, scan);
+        if (!options.Scan.empty()) {
+            report.Scan = ScanTolerances(imported.Study, run, options.Scan);
             WriteScan(report.Scan, out, decimalSeparator);
         }
-        if (!options.ReportDir.empty()) {
-            if (options.Bootstrap.Replicates > 0)
-                report.Interval = BootstrapSessions(result, options.Bootstrap);
-            if (options.Permutations > 0)
+        if (!options.Pair.ReportDir.empty()) {
+            const TBootstrapOptions& bootstrap = options.Pair.Bootstrap;
+            if (bootstrap.Replicates > 0)
+                report.Interval = BootstrapSessions(result, bootstrap);
+            if (options.Pair.NullReplicates > 0)
                 report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
-                                                   options.Permutations, options.Bootstrap.Seed);
-            report::WriteTimedReportFolder(report, options.ReportDir);
+                                                   options.Pair.NullReplicates, bootstrap.Seed);
+            report::WriteTimedReportFolder(report, options.Pair.ReportDir);
         }
     } catch (const FileError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
+        notes.Finish(err);
         return ExitUsage;
     } catch (const VarnikError& error) {
+        // As for a pair, the Notes file holds what the run wrote before it stopped.
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
-        return ExitRefused;
+        return notes.Finish(err) ? ExitRefused : ExitUsage;
     }
-    return ExitSuccess;
+    return notes.Finish(err) ? ExitSuccess : ExitUsage;
+}
+
+TCommandRun BindTimed(CLI::App& table, const TCommand& command) {
+    auto options = std::make_shared<TTimedCliOptions>();
+    table.add_option("SOURCE", options->Sources, "the sources")->required();
+    AddGroups(table, command.Groups,
+              {&options->Pair, &options->Pair.ReportDir, &options->Selectors, &options->Tolerance});
+    AddValue(table, "--tolerance-scan", "LIST",
+             "also the kappa at each of these tolerances: values and\n" + HelpContinuation +
+                 "FROM:TO:STEP ranges separated by commas, e.g. 0:4:0.5",
+             [options](const std::string& value) {
+                 std::string reason;
+                 const std::optional<std::vector<double>> scan = ParseToleranceList(value, reason);
+                 if (!scan)
+                     throw CLI::ValidationError(reason);
+                 options->Scan = *scan;
+             });
+    table.get_option("--report-dir")
+        ->description("also write the report (report.json, CSV files, report.html with\n" +
+                      HelpContinuation + "a timeline per session) into DIR");
+    return [options](const TCommandStreams& streams) {
+        return RunTimed(*options, streams.Out, streams.Err, streams.DecimalSeparator);
+    };
+}
+
+} // namespace
+
+TCommand TimedCommand() {
+    return {"timed",
+            "varnik-cli timed SOURCE... [selectors] [--tolerance T] [options]",
+            "Aligns each session of two observers' timed events (BORIS projects and exports, ELAN\n"
+            "files, tidy tables: the sources of varnik-cli import) whole: two events are paired\n"
+            "only when their onsets differ by at most the tolerance; the Notes lines (one block\n"
+            "per session, the agreement matrix on request, the kappa line) go to standard output,\n"
+            "followed by the share of events paired and the onset differences of the pairs.\n",
+            "\n"
+            "Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
+            "0/0, 2 bad usage or a source with errors (every error is listed).\n",
+            {TOptionGroup::Tolerance, TOptionGroup::Selectors, TOptionGroup::Analysis,
+             TOptionGroup::Notes, TOptionGroup::ReportDir, TOptionGroup::Chance},
+            BindTimed};
 }
 
 } // namespace varnik::cli

@@ -2,19 +2,18 @@
 // varnik-cli timed: the agreement of two observers' timed events (BORIS, ELAN, tidy tables),
 // each session aligned whole with events paired only within a tolerance of their onsets.
 
-#include <iosfwd>
+#include "cli/CommandTable.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace varnik::cli {
 
-// args: what follows "timed" on the command line. Exit status 0 when the kappa line was
-// written, 1 when the study could not be aligned or its kappa is 0/0, 2 for bad usage or a
-// source with errors (every error is listed). decimalSeparator: the user's, for the kappa line
-// and the figures.
-int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const std::string& decimalSeparator = ".");
+// The command's row of the command table. Exit status 0 when the kappa line was written, 1
+// when the study could not be aligned or its kappa is 0/0, 2 for bad usage or a source with
+// errors (every error is listed).
+TCommand TimedCommand();
 
 // A list of tolerances in seconds, read the same under every locale: values separated by
 // commas, each a number ("0.5") or a range FROM:TO:STEP ("0:4:0.5", both ends included).

@@ -13,19 +13,6 @@
 namespace varnik::cli {
 namespace {
 
-sources::TImportSelectors SelectorsOf(const TTimedPairSources& pair) {
-    sources::TImportSelectors selectors;
-    selectors.Observations = pair.Observations;
-    selectors.PairBy = pair.PairBy;
-    selectors.Subject = pair.Subject;
-    if (!pair.StateEvents.empty())
-        selectors.StateEvents = pair.StateEvents;
-    selectors.WithModifiers = pair.WithModifiers;
-    selectors.Tiers = pair.Tiers;
-    selectors.Observers = pair.Observers;
-    return selectors;
-} // namespace
-
 TTimedRunOptions RunOptionsOf(const TTimedPairSources& pair, const TBatchOptions& options,
                               bool writesReport) {
     TTimedRunOptions run;
@@ -70,7 +57,7 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     row.Values = pair.Values;
     const TTimedPairSources& sources = *pair.Timed;
     const sources::TImportResult imported =
-        sources::ImportSources(sources.Sources, SelectorsOf(sources));
+        sources::ImportSources(sources.Sources, sources.Selectors);
     if (imported.HasErrors()) {
         row.Status = TStudyStatus::Unreadable;
         for (const sources::TImportProblem& problem : imported.Problems) {

@@ -31,11 +31,11 @@ inline sources::TImportSelectors TakeSelectors(std::string_view& input) {
         if (name == "observation")
             selectors.Observations.push_back(value);
         else if (name == "pair-by")
-            selectors.PairBy = value;
+            selectors.PairBy = PairByFromWord(value).value_or(TPairBy::Named);
         else if (name == "subject")
             selectors.Subject = value;
         else if (name == "state-events")
-            selectors.StateEvents = value;
+            selectors.StateEvents = StateEventsFromWord(value).value_or(TStateEvents::Start);
         else if (name == "with-modifiers")
             selectors.WithModifiers = true;
         else if (name == "tier")

@@ -135,12 +135,13 @@ public:
         }
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&,
+    // The reason from the error's kind and the text read last, not from the library's wording.
+    bool parse_error(std::size_t position, const std::string& lastRead,
                      const nlohmann::detail::exception& error) override {
-        const std::string what = error.what();
-        const std::size_t column = what.find("column ");
-        const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-        Failure = {position, colon == std::string::npos ? what : what.substr(colon + 2)};
+        constexpr int NumberOutOfRange = 406; // nlohmann's out_of_range id for a number
+        const std::string kind =
+            error.id == NumberOutOfRange ? "a number out of range" : "a syntax error";
+        Failure = {position, kind + "; last read: '" + lastRead + "'"};
         return false;
     }
 
@@ -378,7 +379,7 @@ private:
                 pairs.emplace_back(selectors_.Observations[0], selectors_.Observations[1]);
             return pairs;
         }
-        if (selectors_.PairBy == "media")
+        if (selectors_.PairBy == TPairBy::Media)
             return PairsByMedia();
         if (observations.size() == 2) {
             pairs.emplace_back(observations.begin()->first, std::next(observations.begin())->first);
@@ -426,7 +427,7 @@ private:
     void Session(const std::string& first, const std::string& second) {
         TTimedSession session;
         const std::string& media = project_->Observations.at(first).Media;
-        session.Name = selectors_.PairBy == "media" && !media.empty()
+        session.Name = selectors_.PairBy == TPairBy::Media && !media.empty()
                            ? MediaStem(media) + " " + first + "+" + second
                            : first + "+" + second;
         session.ObserverNames = {first, second};
@@ -474,7 +475,7 @@ private:
                               "the code " + InQuotes(code) + " is not in the project's ethogram");
         }
         TStateOptions options;
-        options.StopsAsEvents = selectors_.StateEvents == "start-stop";
+        options.StopsAsEvents = selectors_.StateEvents == TStateEvents::StartStop;
         std::vector<TTimedEvent> events =
             PairStates(std::move(observation.Raw), options,
                        [this](const TTimedEvent& event, std::string message) {

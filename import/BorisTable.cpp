@@ -243,7 +243,7 @@ private:
                             "choose exactly two observations with --observation");
             return pairs;
         }
-        if (selectors_.PairBy == "media") {
+        if (selectors_.PairBy == TPairBy::Media) {
             for (std::size_t i = 0; i < observations_.size(); ++i) {
                 for (std::size_t j = i + 1; j < observations_.size(); ++j) {
                     if (!observations_[i].Media.empty() &&
@@ -269,7 +269,7 @@ private:
     // Every observation's states, also those not compared, so that all problems are told.
     void PairAllStates() {
         TStateOptions options;
-        options.StopsAsEvents = selectors_.StateEvents == "start-stop";
+        options.StopsAsEvents = selectors_.StateEvents == TStateEvents::StartStop;
         for (TBorisObservation& observation : observations_) {
             observation.Events = PairStates(std::move(observation.Raw), options,
                                             [this](const TTimedEvent& event, std::string message) {

@@ -5,8 +5,6 @@
 #include "import/SourceFormat.h"
 #include "import/SourceRead.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 
 namespace varnik::sources {
@@ -25,11 +23,7 @@ void CheckSelectors(const TImportSelectors& selectors, TImportResult& result) {
     auto refuse = [&result](std::string message) {
         result.Problems.push_back({{}, 0, {}, TSeverity::Error, std::move(message)});
     };
-    if (selectors.StateEvents != "start" && selectors.StateEvents != "start-stop")
-        refuse("--state-events takes start or start-stop, not " + Quoted(selectors.StateEvents));
-    if (!selectors.PairBy.empty() && selectors.PairBy != "media")
-        refuse("--pair-by takes media, not " + Quoted(selectors.PairBy));
-    if (!selectors.PairBy.empty() && !selectors.Observations.empty())
+    if (selectors.PairBy == TPairBy::Media && !selectors.Observations.empty())
         refuse("--pair-by and --observation do not go together");
     if (!selectors.Observers.empty() && selectors.Observers.size() != 2)
         refuse("name two observers with --observer, not " +
@@ -42,8 +36,11 @@ void CheckSelectors(const TImportSelectors& selectors, TImportResult& result) {
 
 std::string ImportProblemLine(const TImportProblem& problem) {
     std::string line = problem.File;
-    if (!line.empty() && problem.Line > 0)
-        line += ":" + std::to_string(problem.Line);
+    if (!line.empty() && problem.Line > 0) {
+        // Appended apart: g++ 12 warns (-Wrestrict) about ":" + std::to_string here.
+        line += ':';
+        line += std::to_string(problem.Line);
+    }
     if (!line.empty())
         line += ": ";
     if (!problem.Path.empty())
@@ -94,29 +91,6 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
     if (result.HasErrors())
         result.Study = {};
     return result;
-}
-
-void AddSelectorOptions(CLI::App& app, TImportSelectors& selectors) {
-    app.add_option("--observation", selectors.Observations,
-                   "BORIS: an observation to compare, by id (give two)")
-        ->allow_extra_args(false)
-        ->take_all();
-    app.add_option("--pair-by", selectors.PairBy,
-                   "BORIS: 'media' compares every two observations of one media file");
-    app.add_option("--subject", selectors.Subject, "BORIS: only this subject's events");
-    app.add_option("--state-events", selectors.StateEvents,
-                   "BORIS: state events by their 'start', or 'start-stop' for the stops too")
-        ->check(CLI::IsMember({"start", "start-stop"}));
-    app.add_flag("--with-modifiers", selectors.WithModifiers,
-                 "BORIS: append the modifiers to the code (Groom|hand)");
-    app.add_option("--tier", selectors.Tiers,
-                   "ELAN: a tier to compare (two of one file, or one of two files)")
-        ->allow_extra_args(false)
-        ->take_all();
-    app.add_option("--observer", selectors.Observers,
-                   "tidy table: an observer to compare (give two)")
-        ->allow_extra_args(false)
-        ->take_all();
 }
 
 } // namespace varnik::sources

@@ -6,34 +6,15 @@
 
 #include "core/check/Problem.h"
 #include "core/state/TimedEvents.h"
+#include "core/study/SourceSelectors.h"
 
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
-
 namespace varnik::sources {
 
 // What to take from the sources. Which fields apply depends on the source's kind.
-struct TImportSelectors {
-    // BORIS: the two observations by id (--observation twice).
-    std::vector<std::string> Observations;
-    // BORIS: "media" pairs every two observations of the same media file; empty: none.
-    std::string PairBy;
-    // BORIS: only this subject's events; empty: every subject.
-    std::string Subject;
-    // BORIS: "start" takes a state event by its start; "start-stop" also takes its stop as an
-    // event of its own, coded "CODE-stop".
-    std::string StateEvents = "start";
-    // BORIS: append the modifiers to the code ("Groom|hand").
-    bool WithModifiers = false;
-    // ELAN: two tiers of one file, or one tier of two files (--tier).
-    std::vector<std::string> Tiers;
-    // Tidy table: the two observers to take (--observer twice); empty: the two in the file.
-    std::vector<std::string> Observers;
-};
+using TImportSelectors = TSourceSelectors;
 
 // A problem with one source, where it is: File:Line, or File and a JSON path or XML element in
 // Path. Severity Error stops the import; a warning is told and the import goes on.
@@ -59,9 +40,5 @@ struct TImportResult {
 // into one study. With an error in any source the study is empty and Problems say why.
 TImportResult ImportSources(const std::vector<std::string>& sources,
                             const TImportSelectors& selectors);
-
-// The selector flags, shared by varnik-cli import and timed: --observation, --pair-by,
-// --subject, --state-events, --with-modifiers, --tier, --observer.
-void AddSelectorOptions(CLI::App& app, TImportSelectors& selectors);
 
 } // namespace varnik::sources

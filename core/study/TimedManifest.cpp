@@ -38,6 +38,18 @@ std::string Takes(const std::string& column, const std::string& value, const cha
     return column + " is \"" + value + "\"; it takes " + allowed;
 }
 
+// A selector's cell read by fromWord into target; an empty cell leaves the default.
+template <class T>
+void ReadWord(const std::string& cell, std::optional<T> (*fromWord)(std::string_view),
+              const char* column, const char* allowed, T& target, std::string& problem) {
+    if (cell.empty())
+        return;
+    if (const std::optional<T> read = fromWord(cell))
+        target = *read;
+    else
+        problem = Takes(column, cell, allowed);
+}
+
 } // namespace
 
 bool IsTimedHeader(const std::vector<std::string>& header) {
@@ -70,20 +82,18 @@ std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& hea
     pair.Sources.push_back(InManifestFolder(folder, source));
     if (const std::string second = Cell(header, fields, "source2"); !second.empty())
         pair.Sources.push_back(InManifestFolder(folder, second));
-    pair.Observations = Pair(header, fields, "observation");
-    pair.Tiers = Pair(header, fields, "tier");
-    pair.Observers = Pair(header, fields, "observer");
-    pair.Subject = Cell(header, fields, "subject");
-    pair.PairBy = Cell(header, fields, "pair_by");
-    if (!pair.PairBy.empty() && pair.PairBy != "media")
-        problem = Takes("pair_by", pair.PairBy, "media or nothing");
-    pair.StateEvents = Cell(header, fields, "state_events");
-    if (!pair.StateEvents.empty() && pair.StateEvents != "start" &&
-        pair.StateEvents != "start-stop")
-        problem = Takes("state_events", pair.StateEvents, "start, start-stop or nothing");
+    TSourceSelectors& selectors = pair.Selectors;
+    selectors.Observations = Pair(header, fields, "observation");
+    selectors.Tiers = Pair(header, fields, "tier");
+    selectors.Observers = Pair(header, fields, "observer");
+    selectors.Subject = Cell(header, fields, "subject");
+    ReadWord(Cell(header, fields, "pair_by"), PairByFromWord, "pair_by", "media or nothing",
+             selectors.PairBy, problem);
+    ReadWord(Cell(header, fields, "state_events"), StateEventsFromWord, "state_events",
+             "start, start-stop or nothing", selectors.StateEvents, problem);
     const std::string modifiers = Cell(header, fields, "with_modifiers");
     if (modifiers == "yes")
-        pair.WithModifiers = true;
+        selectors.WithModifiers = true;
     else if (!modifiers.empty() && modifiers != "no")
         problem = Takes("with_modifiers", modifiers, "yes, no or nothing");
     if (const std::string tolerance = Cell(header, fields, "tolerance"); !tolerance.empty()) {

@@ -5,6 +5,8 @@
 // state_events, with_modifiers, tier1, tier2, observer1, observer2 and tolerance. A header with
 // the column "source" and neither "file1" nor "file2" makes a manifest timed.
 
+#include "core/study/SourceSelectors.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,14 +17,10 @@ namespace varnik {
 
 // The sources and selectors of one timed pair, as its row gives them.
 struct TTimedPairSources {
-    std::vector<std::string> Sources;      // source, then source2 when given; paths resolved
-    std::vector<std::string> Observations; // observation1, observation2 when not empty
-    std::vector<std::string> Tiers;        // tier1, tier2 when not empty
-    std::vector<std::string> Observers;    // observer1, observer2 when not empty
-    std::string PairBy;                    // "" or "media"
-    std::string Subject;
-    std::string StateEvents; // "" (the import's default), "start" or "start-stop"
-    bool WithModifiers = false;
+    std::vector<std::string> Sources; // source, then source2 when given; paths resolved
+    // observation1 and observation2, tier1 and tier2, observer1 and observer2 (empty cells
+    // left out); an empty cell of the others leaves the import's default.
+    TSourceSelectors Selectors;
     std::optional<double> Tolerance; // seconds; nothing: the batch's --tolerance
 };
 

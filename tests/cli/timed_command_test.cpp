@@ -4,6 +4,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/TimedCommand.h"
+#include "core/io/RtfWriter.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,34 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
     EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
     EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+}
+
+// --notes as for a pair: the Notes lines on standard output (up to the kappa line; the onset
+// figures that follow are not Notes) saved as the desktop program's Rich Text Format file.
+TEST(TimedCommand, SavesTheNotesAsRichText) {
+    testing_support::TTemporaryFolder folder;
+    const std::string notes = (folder.Path / "notes.rtf").string();
+    const TCliOutcome run =
+        RunVarnik({"timed", Example, "--show-align", "--show-kappa-table", "--notes", notes});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::string> lines;
+    std::istringstream out(run.Out);
+    for (std::string line; std::getline(out, line);) {
+        lines.push_back(line);
+        if (line.rfind("Kappa = ", 0) == 0)
+            break;
+    }
+    ASSERT_EQ(lines.back(), "Kappa = 0.55");
+    std::ifstream file(notes, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(written, NotesToRtf(lines));
+
+    // A Notes file that cannot be written fails the run after it, as for a pair.
+    const std::string nowhere = (folder.Path / "missing" / "notes.rtf").string();
+    const TCliOutcome refused = RunVarnik({"timed", Example, "--notes", nowhere});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Out.find("\nKappa = 0.55\n"), std::string::npos) << refused.Out;
+    EXPECT_EQ(refused.Err.rfind("Cannot create file \"" + nowhere + "\".", 0), 0u) << refused.Err;
 }
 
 TEST(TimedCommand, ToleranceLists) {

@@ -70,7 +70,7 @@ TEST(BorisFiles, TheAggregatedExportGivesTheEventsOfTheEventsExport) {
               Seen(session.Events[1]));
 
     TImportSelectors stops;
-    stops.StateEvents = "start-stop";
+    stops.StateEvents = TStateEvents::StartStop;
     const TImportResult withStops = ImportSources({path}, stops);
     ASSERT_FALSE(withStops.HasErrors()) << FirstProblem(withStops);
     EXPECT_EQ(

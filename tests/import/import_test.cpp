@@ -510,7 +510,7 @@ TEST(ImportSources, TwoExportsOfOneObservationEachMakeOneSession) {
 // session knows its video, so that no chance baseline pairs two codings of one video.
 TEST(ImportSources, SessionsPairedByMediaKnowTheirRecording) {
     TImportSelectors selectors;
-    selectors.PairBy = "media";
+    selectors.PairBy = TPairBy::Media;
     const TImportResult result = ImportSources(
         {(std::filesystem::path(VARNIK_IMPORT_FIXTURE_DIR) / "boris-two-videos" / "study.boris")
              .string()},
@@ -545,7 +545,7 @@ TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
         ASSERT_FALSE(original.empty()) << name;
         TImportSelectors selectors;
         if (name == "boris-two-videos")
-            selectors.PairBy = "media";
+            selectors.PairBy = TPairBy::Media;
         if (name == "elan-two-annotators")
             selectors.Tiers = {"Ana", "Ben"};
         for (int round = 0; round < 80; ++round) {
