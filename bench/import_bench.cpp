@@ -76,9 +76,14 @@ const std::string& ProjectPath() {
         std::mt19937 random(20261216);
         std::string text = R"({"project_name": "bench", "project_format_version": "7.0",)"
                            R"( "subjects_conf": {}, "behaviors_conf": {)";
-        for (int c = 0; c < 5; ++c)
-            text += "\"" + std::to_string(c) + R"(": {"type": "Point event", "code": ")" +
-                    PointCodes[c] + "\"},";
+        for (int c = 0; c < 5; ++c) {
+            // Appended piece by piece: g++ 12 warns falsely on "..." + std::string temporaries.
+            text += '"';
+            text += std::to_string(c);
+            text += R"(": {"type": "Point event", "code": ")";
+            text += PointCodes[c];
+            text += "\"},";
+        }
         text += R"("5": {"type": "State event", "code": "Rest"}}, "observations": {)";
         for (int v = 0; v < Videos; ++v) {
             for (int o = 0; o < ObserversPerVideo; ++o) {
