@@ -167,7 +167,8 @@ def pair(file1, file2, *, preset=0, tie_rule=0, width=80, show_align=False, show
 
 
 def pair_texts(text1, text2, *, names=("text1.qvf", "text2.qvf"), **options):
-    """:func:`pair` on two event files' texts; names: how messages name them."""
+    """:func:`pair` on two event files' texts (str, or bytes as read from the files); names:
+    how messages and the report name them."""
     defaults = pair.__kwdefaults__
     unknown = set(options) - set(defaults)
     if unknown:
