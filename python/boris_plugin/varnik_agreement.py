@@ -162,8 +162,8 @@ def run(df):
     except ImportError:
         return ("The Varnik plugin needs the Python module varnik in the Python that runs "
                 "BORIS (install the varnik package, or pip install . from Varnik's source).")
-    if df is None or len(df) == 0:
-        return "No events: select the observations to compare."
+    if df is None or len(df) == 0 or df[OBSERVATION].nunique() < 2:
+        return "Select two or more observations to compare: they are paired by media file."
     project = project_of(df)
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "selected observations.boris")
