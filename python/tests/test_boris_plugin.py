@@ -61,8 +61,8 @@ def make_study(videos, observers, seed=3):
             if rng.random() < 0.3:
                 truth.append((time, subject, rng.choice(STATES), "", rng.uniform(1, 3)))
             else:
-                truth.append((time, subject, rng.choice(POINTS), rng.choice(["left", "right"]),
-                              None))
+                truth.append((time, subject, rng.choice(POINTS),
+                              rng.choice(["left", "right", "left|fast"]), None))
         for observer in observers:
             study["%s-%s" % (video, observer)] = ("media/%s.mp4" % video,
                                                   observed(truth, rng, 0.1))
@@ -90,7 +90,8 @@ def project_json(study):
 
 def boris_dataframe(study, point_stop, modifiers_column):
     """The study as BORIS hands it to a plugin: a point's stop as point_stop gives it (its
-    start, or NaN); the modifiers in one column "Modifiers" or in "Modifier #1"."""
+    start, or NaN); the modifiers in one column "Modifiers" as the project holds them
+    ("left|fast"), or one set's in each of "Modifier #1", "Modifier #2"."""
     rows = []
     for obs_id, (media, events) in study.items():
         for time, subject, code, modifier, duration in sorted(events):
@@ -103,8 +104,13 @@ def boris_dataframe(study, point_stop, modifiers_column):
                 "Behavior": code, "Behavior type": "State event" if is_state else "Point event",
                 "Start (s)": time, "Stop (s)": stop,
                 "Duration (s)": stop - time if is_state else math.nan,
-                "Media file name": media, modifiers_column: modifier or math.nan,
+                "Media file name": media,
             })
+            if modifiers_column == "Modifiers":
+                row["Modifiers"] = modifier or math.nan
+            else:
+                for number, value in enumerate(modifier.split("|") if modifier else [], 1):
+                    row["Modifier #%d" % number] = value
             rows.append(row)
     return pd.DataFrame(rows)
 
@@ -115,12 +121,13 @@ CASES = [
     (["park"], ["Ana", "Ben"], True, lambda t: math.nan, "Modifiers"),
     (["park", "zoo"], ["Ana", "Ben"], False, lambda t: math.nan, "Modifier #1"),
     (["park", "zoo", "yard"], ["Ana", "Ben", "Cem"], True, lambda t: t, "Modifier #1"),
+    (["park"], ["Ana", "Ben"], True, lambda t: t, "Modifier #1"),
 ]
 
 
 @pytest.mark.parametrize("videos, observers, with_modifiers, point_stop, modifiers_column",
                          CASES, ids=["two-observations", "modifiers", "pair-by-media",
-                                     "three-observers"])
+                                     "three-observers", "modifier-sets"])
 def test_plugin_table_equals_varnik_cli_timed(plugin, tmp_path, monkeypatch, videos, observers,
                                               with_modifiers, point_stop, modifiers_column):
     study = make_study(videos, observers)
@@ -138,13 +145,23 @@ def test_plugin_table_equals_varnik_cli_timed(plugin, tmp_path, monkeypatch, vid
     assert cli.status == 0, cli.err
     assert isinstance(table, pd.DataFrame), table
     expected = plugin.agreement_table(cli.report, plugin.TOLERANCE_SECONDS)
-    pd.testing.assert_frame_equal(table, expected)
+    assert table["Figure"].tolist() == expected["Figure"].tolist()
+    # The project declares every behaviour of its ethogram, BORIS's DataFrame only those the
+    # observations use: a code used by neither observer is an empty row and column of the
+    # matrix, which the kappa's iterative fit passes through in another order of rounding.
+    # Counts, proportions and texts are equal; the fitted figures within the fit's own
+    # tolerance.
+    for figure, value, wanted in zip(table["Figure"], table["Value"], expected["Value"]):
+        if isinstance(wanted, float) and ("kappa" in figure.lower() or "Chance" in figure):
+            assert value == pytest.approx(wanted, abs=1e-5), figure
+        else:
+            assert value == wanted, figure
     figures = dict(zip(table["Figure"], table["Value"]))
-    assert figures["Alignment kappa"] == cli.report["kappa"]
+    assert figures["Alignment kappa"] == pytest.approx(cli.report["kappa"], abs=1e-5)
     assert figures["Events paired"] == cli.report["onsets"]["paired_events"]
     assert figures["Pairs"].count("+") == len(cli.report["sessions"])
     if with_modifiers:
-        assert any(f.startswith("Agreement on Groom|") for f in figures)
+        assert any(f.startswith("Agreement on Groom|left|fast") for f in figures)
 
 
 def test_plugin_names_its_contract(plugin):
