@@ -39,5 +39,6 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
+# build-pip/: apart from CMake's own build/ folder of the same tree.
 setup(version=project_version(), ext_modules=[Extension("varnik._core", sources=[])],
-      cmdclass={"build_ext": CMakeBuild})
+      cmdclass={"build_ext": CMakeBuild}, options={"build": {"build_base": "build-pip"}})

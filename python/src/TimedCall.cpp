@@ -29,7 +29,9 @@ struct TTimedCallOptions {
     int Permutations = 200;
 };
 
-// varnik-cli timed's options, under its names and with its checks.
+// varnik-cli timed's options, under its names and with its checks (the chance options and
+// the selectors from its own shared tables). The one place the module reads them: the
+// command table's option groups take its place when they land.
 void DescribeOptions(CLI::App& app, TTimedCallOptions& options) {
     sources::AddSelectorOptions(app, options.Selectors);
     app.add_option("--tolerance", options.Tolerance);
@@ -118,8 +120,8 @@ sources::TImportResult Import(const TTimedInput& input, const sources::TImportSe
 
 // The timed study's report as varnik-cli timed --report-dir makes it: the run, the interval
 // over sessions, the permutation null and the tolerance scan. The one place the module runs
-// a timed study.
-void RunTimedReport(const TTimedStudy& study, const TTimedRunOptions& run,
+// a timed study: the core's own entry point for a timed report takes its place when it lands.
+void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
                     const TTimedCallOptions& options, const std::vector<double>& scan,
                     TCallResult& result) {
     TNotesLines notes(result.Notes);
@@ -161,7 +163,7 @@ TCallResult RunTimedCall(const TTimedInput& input, const std::vector<std::string
     if (imported.HasErrors())
         return result;
     try {
-        RunTimedReport(imported.Study, run, read, scan, result);
+        ReportTimedStudy(imported.Study, run, read, scan, result);
     } catch (const FileError& error) {
         result.Status = 2;
         result.Messages.push_back(WithFinalPeriod(error.what()));
