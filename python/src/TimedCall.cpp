@@ -122,8 +122,8 @@ sources::TImportResult Import(const TTimedInput& input, const sources::TImportSe
 // over sessions, the permutation null and the tolerance scan. The one place the module runs
 // a timed study: the core's own entry point for a timed report takes its place when it lands.
 void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
-                    const TTimedCallOptions& options, const std::vector<double>& scan,
-                    TCallResult& result) {
+                      const TTimedCallOptions& options, const std::vector<double>& scan,
+                      TCallResult& result) {
     TNotesLines notes(result.Notes);
     const TTimedRunResult ran = RunTimedStudy(study, run, notes);
     if (!ran.Kappa.Defined()) {
