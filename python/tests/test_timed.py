@@ -89,6 +89,21 @@ def test_dataframe_as_the_tidy_csv(options):
     assert "\n".join(result.notes) == cli.out.split("\n\nPaired within")[0]
 
 
+# pandas 1.5 warns as it casts NaN offsets to durations (NaT), which is what is wanted here.
+@pytest.mark.filterwarnings("ignore:invalid value encountered in cast:RuntimeWarning")
+@pytest.mark.parametrize("convert", [
+    lambda f: f.astype({"session": "string", "observer": "category", "code": "string",
+                        "offset": "string"}),
+    lambda f: f.assign(onset=pd.to_timedelta([o if ":" in o else o + "s" for o in f["onset"]]),
+                       offset=pd.to_timedelta(f["offset"], unit="s")),
+    lambda f: f.assign(offset=f["offset"].astype("Float64")),
+], ids=["string-and-category", "timedelta", "nullable-float"])
+def test_dataframe_dtypes_read_as_the_csv(convert):
+    frame = pd.read_csv(tidy_csv())
+    expected = varnik.timed(frame, bootstrap=0, null=0).report
+    assert varnik.timed(convert(frame), bootstrap=0, null=0).report == expected
+
+
 def test_dataframe_with_times_as_text_and_numbers_as_codes():
     frame = pd.DataFrame({
         "session": [1, 1, 1, 1, 2, 2, 2, 2],

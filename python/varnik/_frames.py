@@ -3,19 +3,21 @@ tables as DataFrames. pandas is imported only when a DataFrame is asked for."""
 
 
 def _text_column(series):
-    # Missing values are empty fields, as in a CSV file.
-    return ["" if value is None or value != value else str(value) for value in series.tolist()]
+    # Missing values (None, NaN, pandas.NA) are empty fields, as in a CSV file.
+    return series.astype(object).where(series.notna(), "").astype(str).tolist()
 
 
 def table_columns(frame):
-    """The frame's column names and its columns: numbers as floats (NaN for none), anything
-    else as texts."""
+    """The frame's column names and its columns: numbers as floats (NaN for none), durations
+    as seconds, anything else as texts."""
     import pandas as pd
 
     names, columns = [], []
     for name in frame.columns:
         series = frame[name]
         names.append(str(name))
+        if pd.api.types.is_timedelta64_dtype(series):
+            series = series.dt.total_seconds()
         if pd.api.types.is_numeric_dtype(series) and not pd.api.types.is_bool_dtype(series):
             columns.append(series.to_numpy(dtype="float64", na_value=float("nan")).tolist())
         else:
