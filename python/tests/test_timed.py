@@ -3,6 +3,7 @@ DataFrame give the same report.json value; sources and DataFrames with errors ra
 located messages."""
 
 import locale
+import sys
 import threading
 
 import pandas as pd
@@ -200,12 +201,19 @@ def test_the_run_releases_the_interpreter_lock():
         varnik.timed(frame, bootstrap=200000, null=5000)
         done.set()
 
-    worker = threading.Thread(target=run)
-    worker.start()
-    while not done.is_set():
-        counted.append(1)
-        if len(counted) > 100000:
-            break
-    worker.join()
+    # The worker takes the lock within 0.1 ms, so that a run holding it would leave this loop
+    # a few thousand turns at most.
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1e-4)
+    try:
+        worker = threading.Thread(target=run)
+        worker.start()
+        while not done.is_set():
+            counted.append(1)
+            if len(counted) > 100000:
+                break
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
     # With the lock held through the run this loop would stand still until the run ends.
     assert len(counted) > 100000
