@@ -3,8 +3,8 @@ DataFrame give the same report.json value; sources and DataFrames with errors ra
 located messages."""
 
 import locale
-import sys
 import threading
+import time
 
 import pandas as pd
 import pytest
@@ -193,27 +193,22 @@ def test_figures_do_not_follow_the_decimal_comma_locale():
 
 
 def test_the_run_releases_the_interpreter_lock():
-    frame = pd.read_csv(tidy_csv())
-    done = threading.Event()
-    counted = []
+    source = str(tidy_csv())
+    window = []
 
     def run():
-        varnik.timed(frame, bootstrap=200000, null=5000)
-        done.set()
+        begun = time.perf_counter()
+        varnik.timed(source, bootstrap=200000, null=5000)  # about half a second
+        window.extend([begun, time.perf_counter()])
 
-    # The worker takes the lock within 0.1 ms, so that a run holding it would leave this loop
-    # a few thousand turns at most.
-    interval = sys.getswitchinterval()
-    sys.setswitchinterval(1e-4)
-    try:
-        worker = threading.Thread(target=run)
-        worker.start()
-        while not done.is_set():
-            counted.append(1)
-            if len(counted) > 100000:
-                break
-        worker.join()
-    finally:
-        sys.setswitchinterval(interval)
-    # With the lock held through the run this loop would stand still until the run ends.
-    assert len(counted) > 100000
+    worker = threading.Thread(target=run)
+    worker.start()
+    turns = []
+    while worker.is_alive():
+        turns.append(time.perf_counter())
+    worker.join()
+    begun, ended = window
+    # Well inside the run, where a run holding the lock would leave this thread no turn.
+    inside = [t for t in turns if begun + 0.1 < t < ended - 0.1]
+    assert ended - begun > 0.3, "the run is too short to tell"
+    assert len(inside) > 1000
