@@ -165,7 +165,11 @@ def test_plugin_table_equals_varnik_cli_timed(plugin, tmp_path, monkeypatch, vid
 
 
 def test_plugin_names_its_contract(plugin):
-    assert plugin.__plugin_name__ and plugin.__version__ and plugin.__description__
+    import varnik
+
+    assert plugin.__plugin_name__ and plugin.__description__
+    # The file travels alone into BORIS's folder, so it states the version itself.
+    assert plugin.__version__ == varnik.__version__
     for column in ("Observation id", "Behavior", "Start (s)", "Stop (s)", "Media file name"):
         assert column in plugin.__doc__
 
