@@ -212,3 +212,15 @@ def test_the_run_releases_the_interpreter_lock():
     inside = [t for t in turns if begun + 0.1 < t < ended - 0.1]
     assert ended - begun > 0.3, "the run is too short to tell"
     assert len(inside) > 1000
+
+
+def test_runs_on_several_threads_give_each_its_own_report():
+    from concurrent.futures import ThreadPoolExecutor
+
+    frame = pd.read_csv(tidy_csv())
+    settings = [{"tolerance": t, "seed": s} for t in (0.25, 1, 2, 4) for s in (1, 2)]
+    alone = [varnik.timed(frame, **options).report for options in settings]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda options: varnik.timed(frame, **options).report,
+                                 settings))
+    assert together == alone
