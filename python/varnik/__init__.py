@@ -108,8 +108,9 @@ def _option_text(value):
 
 
 def _cli_options(options):
-    """Keyword arguments as varnik-cli options: tie_rule=1 is --tie-rule 1, a True flag is the
-    flag alone, a list gives the option once per item."""
+    """Keyword arguments as varnik-cli options: tie_rule=1 is --tie-rule=1 (joined, so that a
+    value beginning with "-" is not read as an option), a True flag is the flag alone, a list
+    gives the option once per item."""
     args = []
     for name, value in options.items():
         if value is None or value is False:
@@ -117,11 +118,9 @@ def _cli_options(options):
         flag = "--" + name.replace("_", "-")
         if value is True:
             args.append(flag)
-        elif isinstance(value, (list, tuple)):
-            for item in value:
-                args += [flag, _option_text(item)]
         else:
-            args += [flag, _option_text(value)]
+            items = value if isinstance(value, (list, tuple)) else [value]
+            args += [flag + "=" + _option_text(item) for item in items]
     return args
 
 
