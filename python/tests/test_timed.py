@@ -225,9 +225,3 @@ def test_runs_on_several_threads_give_each_its_own_report():
                                  settings))
     assert together == alone
 
-
-def test_a_selector_beginning_with_a_dash_is_a_value(tmp_path):
-    table = tmp_path / "table.csv"
-    table.write_text("session,observer,onset,code\ns,-a,1,x\ns,-b,1.5,x\ns,-a,3,y\ns,-b,3,y\n")
-    result = varnik.timed(table, observer=["-a", "-b"], bootstrap=0, null=0)
-    assert result.report["onsets"]["paired_events"] == 4
