@@ -108,9 +108,8 @@ def _option_text(value):
 
 
 def _cli_options(options):
-    """Keyword arguments as varnik-cli options: tie_rule=1 is --tie-rule=1 (joined, so that a
-    value beginning with "-" is not read as an option), a True flag is the flag alone, a list
-    gives the option once per item."""
+    """Keyword arguments as varnik-cli options: tie_rule=1 is --tie-rule=1, a True flag is the
+    flag alone, a list gives the option once per item."""
     args = []
     for name, value in options.items():
         if value is None or value is False:
