@@ -31,6 +31,7 @@ def test_golden_case_as_varnik_cli(folder):
             varnik.pair(file1, file2, **options)
         assert raised.value.status == status
         assert raised.value.messages == cli.err.splitlines()
+        assert raised.value.report == cli.report  # a 0/0 kappa's report, else none
         errors = [p for p in raised.value.problems if p["severity"] == "error"]
         # A rejected pair carries its located problems; the first error's line is the one
         # varnik-cli adds after its message.

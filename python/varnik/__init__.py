@@ -40,14 +40,17 @@ class Error(Exception):
     ``messages``: the lines varnik-cli writes to standard error; ``problems``: every located
     problem, each a dict with ``file``, ``line``, ``column``, ``path``, ``severity``,
     ``message``, ``text`` (its line as varnik-cli writes it) and ``row`` (the DataFrame's index
-    label of the row at fault, for a DataFrame; else None); ``status``: varnik-cli's exit status.
+    label of the row at fault, for a DataFrame; else None); ``status``: varnik-cli's exit status;
+    ``report``: report.json's value where the run still made a report (a pair whose kappa is
+    0/0), else None.
     """
 
-    def __init__(self, messages, problems, status):
+    def __init__(self, messages, problems, status, report=None):
         super().__init__("\n".join(messages))
         self.messages = list(messages)
         self.problems = list(problems)
         self.status = status
+        self.report = report
 
 
 class InputError(Error, ValueError):
@@ -72,7 +75,7 @@ class Result:
 
     @property
     def kappa(self):
-        """The alignment kappa (None when it is 0/0)."""
+        """The alignment kappa."""
         return self.report["kappa"]
 
     @property
@@ -135,11 +138,12 @@ def _finish(called, rows=None):
         messages = [p["text"] for p in problems] + called["messages"][len(problems):]
     else:
         messages = called["messages"]
+    report = json.loads(called["report_json"]) if called["report_json"] else None
     if called["status"] != 0:
         kind = RefusedError if called["status"] == 1 else InputError
-        raise kind(messages, problems, called["status"])
+        raise kind(messages, problems, called["status"], report)
     warnings = [p["text"] for p in problems if p["severity"] == "warning"]
-    return Result(json.loads(called["report_json"]), called["notes"], warnings)
+    return Result(report, called["notes"], warnings)
 
 
 def pair(file1, file2, *, preset=0, tie_rule=0, width=80, show_align=False, show_dlp=False,
