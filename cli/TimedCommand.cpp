@@ -23,14 +23,6 @@ namespace {
 
 constexpr std::size_t MaxScanValues = 1000;
 
-struct TTimedCliOptions {
-    std::vector<std::string> Sources;
-    sources::TImportSelectors Selectors;
-    std::optional<double> Tolerance; // nothing: the default
-    std::vector<double> Scan;        // --tolerance-scan
-    TCliOptions Pair;                // the analysis, chance, Notes and report options, as a pair's
-};
-
 // Fixed-point text with the user's decimal separator, the same under every locale.
 std::string Fixed(double value, int digits, const std::string& separator) {
     char buffer[64];
@@ -114,8 +106,8 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
              const std::string& decimalSeparator) {
     try {
         if (!options.Pair.ReportDir.empty())
-            CheckFilesSpareInputs(options.Pair.ReportDir, report::TimedReportFiles,
-                                  options.Sources, "a source");
+            CheckFilesSpareInputs(options.Pair.ReportDir, report::TimedReportFiles, options.Sources,
+                                  "a source");
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;
@@ -180,27 +172,31 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
 TCommandRun BindTimed(CLI::App& table, const TCommand& command) {
     auto options = std::make_shared<TTimedCliOptions>();
     table.add_option("SOURCE", options->Sources, "the sources")->required();
-    AddGroups(table, command.Groups,
-              {&options->Pair, &options->Pair.ReportDir, &options->Selectors, &options->Tolerance});
-    AddValue(table, "--tolerance-scan", "LIST",
-             "also the kappa at each of these tolerances: values and\n" + HelpContinuation +
-                 "FROM:TO:STEP ranges separated by commas, e.g. 0:4:0.5",
-             [options](const std::string& value) {
-                 std::string reason;
-                 const std::optional<std::vector<double>> scan = ParseToleranceList(value, reason);
-                 if (!scan)
-                     throw CLI::ValidationError(reason);
-                 options->Scan = *scan;
-             });
-    table.get_option("--report-dir")
-        ->description("also write the report (report.json, CSV files, report.html with\n" +
-                      HelpContinuation + "a timeline per session) into DIR");
+    AddTimedOptions(table, command, *options);
     return [options](const TCommandStreams& streams) {
         return RunTimed(*options, streams.Out, streams.Err, streams.DecimalSeparator);
     };
 }
 
 } // namespace
+
+void AddTimedOptions(CLI::App& table, const TCommand& command, TTimedCliOptions& options) {
+    AddGroups(table, command.Groups,
+              {&options.Pair, &options.Pair.ReportDir, &options.Selectors, &options.Tolerance});
+    AddValue(table, "--tolerance-scan", "LIST",
+             "also the kappa at each of these tolerances: values and\n" + HelpContinuation +
+                 "FROM:TO:STEP ranges separated by commas, e.g. 0:4:0.5",
+             [&options](const std::string& value) {
+                 std::string reason;
+                 const std::optional<std::vector<double>> scan = ParseToleranceList(value, reason);
+                 if (!scan)
+                     throw CLI::ValidationError(reason);
+                 options.Scan = *scan;
+             });
+    table.get_option("--report-dir")
+        ->description("also write the report (report.json, CSV files, report.html with\n" +
+                      HelpContinuation + "a timeline per session) into DIR");
+}
 
 TCommand TimedCommand() {
     return {"timed",

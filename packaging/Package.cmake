@@ -12,8 +12,9 @@ sessions as sequences of events. It aligns every pair of corresponding
 segments of the two observers' files with a weighted edit distance, tallies
 the aligned pairs in an agreement matrix and reports an alignment kappa.
 .
-The package holds the desktop program varnik and the command-line
-companion varnik-cli.")
+The package holds the desktop program varnik, the command-line
+companion varnik-cli, the Python 3 module varnik and a BORIS analysis
+plugin.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -21,4 +22,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://varnik.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python module (python/): the python3 it was built for; pandas for its DataFrames.
+if(VARNIK_PYTHON_DEPENDS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VARNIK_PYTHON_DEPENDS}")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3-pandas)
+endif()
 include(CPack)

@@ -2,7 +2,7 @@
 # Builds the Debian package from the release tree (scripts/setup.sh made it), unpacks it into a
 # temporary root and checks it there as a user would meet it: the files it installs, its
 # dependencies, both programs' versions against the project's, varnik-cli on the sample pair
-# and every fixture case, the desktop entry, the AppStream metainfo, the MIME type and the
+# and every fixture case, the Python module's version and a run of it against varnik-cli's, the desktop entry, the AppStream metainfo, the MIME type and the
 # man pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,9 @@ expected_files=(
     share/icons/hicolor/scalable/apps/varnik.svg
     share/man/man1/varnik.1.gz share/man/man1/varnik-cli.1.gz
     share/doc/varnik/examples/observer1.qvf share/doc/varnik/examples/observer2.qvf
+    lib/python3/dist-packages/varnik/__init__.py
+    "$(cd "$usr" && ls lib/python3/dist-packages/varnik/_core.*.so 2>/dev/null | head -n 1)"
+    share/varnik/boris-plugin/varnik_agreement.py
 )
 for size in 16 32 48 64 128 256; do
     expected_files+=("share/icons/hicolor/${size}x${size}/apps/varnik.png")
@@ -54,6 +57,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6; do
     check "depends on $library" grep -q "$library" <<<"$depends"
 done
+check "depends on python3" grep -q "python3 (>= " <<<"$depends"
 check "its dependencies can be installed" apt-get install --simulate --no-install-recommends "./$deb" >/dev/null
 
 # Both programs, from the unpacked root, report the project's version.
@@ -65,6 +69,25 @@ check "varnik --help" grep -q "FILE1" <<<"$(QT_QPA_PLATFORM=offscreen "$usr/bin/
 for cases in examples golden cli; do
     check "varnik-cli on the $cases cases" bash tests/cli/run_golden.sh "$usr/bin/varnik-cli" "tests/fixtures/$cases"
 done
+
+# The Python module, from the unpacked tree, for the system's python3: its version, and the
+# sample pair's report as varnik-cli writes it.
+site=$usr/lib/python3/dist-packages
+check "python3 -c 'import varnik; print(varnik.__version__)'" \
+    test "$(PYTHONPATH=$site /usr/bin/python3 -c 'import varnik; print(varnik.__version__)')" = "$version"
+python_report() {
+    local folder
+    folder=$(mktemp -d)
+    "$usr/bin/varnik-cli" examples/observer1.qvf examples/observer2.qvf --report-dir "$folder" >/dev/null
+    PYTHONPATH=$site /usr/bin/python3 -c '
+import json, sys, varnik
+result = varnik.pair("examples/observer1.qvf", "examples/observer2.qvf")
+sys.exit(result.report != json.load(open(sys.argv[1] + "/report.json")))' "$folder"
+    local status=$?
+    rm -rf "$folder"
+    return $status
+}
+check "varnik.pair gives varnik-cli's report" python_report
 
 # The desktop entry, the metainfo and the MIME type.
 check "desktop-file-validate" desktop-file-validate "$usr/share/applications/varnik.desktop"
