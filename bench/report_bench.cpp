@@ -117,8 +117,9 @@ void Files(benchmark::State& state) {
     const TPairReport& report = RunReport();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = report::CodesCsv(report).size() + report::SegmentsCsv(report).size() +
-                report::MatrixCsv(report).size() + report::ReportJsonText(report).size();
+        const report::TReport value = report::ReportOf(report); // the files' one value
+        bytes = report::CodesCsv(value).size() + report::SegmentsCsv(value).size() +
+                report::MatrixCsv(value).size() + report::ReportJsonText(value).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -128,7 +129,7 @@ void Page(benchmark::State& state) {
     const TPairReport& report = RunReport();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = report::ReportHtml(report).size();
+        bytes = report::ReportHtml(report::ReportOf(report)).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

@@ -9,7 +9,7 @@
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
-#include "report/TimedReport.h"
+#include "report/ReportFolder.h"
 
 #include <CLI/CLI.hpp>
 
@@ -216,6 +216,8 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         report::TTimedReport report;
         report.Study = &imported.Study;
         report.Run = &result;
+        report.Options = run;
+        report.Sources = options.Sources;
         if (!scan.empty()) {
             report.Scan = ScanTolerances(imported.Study, run, scan);
             WriteScan(report.Scan, out, decimalSeparator);
@@ -226,7 +228,7 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
             if (options.Permutations > 0)
                 report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
                                                    options.Permutations, options.Bootstrap.Seed);
-            report::WriteTimedReportFolder(report, options.ReportDir);
+            report::WriteReportFolder(report, options.ReportDir);
         }
     } catch (const FileError& error) {
         out.flush();

@@ -4,6 +4,7 @@
 #include "report/PageStyle.h"
 #include "report/ReportJson.h"
 #include "report/ReportText.h"
+#include "report/TimedTimeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,10 +77,10 @@ void Card(std::string& html, const std::string& label, const std::string& value,
     html += "</div>\n";
 }
 
-std::string IntervalNote(const TPairReport& pair) {
-    if (!pair.Interval)
+std::string IntervalNote(const TReport& report) {
+    if (!report.Interval)
         return "no interval (bootstrap off)";
-    const TKappaInterval& ci = *pair.Interval;
+    const TKappaInterval& ci = *report.Interval;
     std::string level = NumberText(ci.Level * 100.0);
     std::string note = level + "&#8239;% interval ";
     if (ci.Defined)
@@ -101,10 +102,10 @@ std::string PoolNote(const TKappaNull& null) {
     return note;
 }
 
-void NullCard(std::string& html, const TPairReport& pair) {
-    if (!pair.Null)
+void NullCard(std::string& html, const TReport& report) {
+    if (!report.Null)
         return;
-    const TKappaNull& null = *pair.Null;
+    const TKappaNull& null = *report.Null;
     if (!null.Defined) {
         Card(html, "Chance baseline (permutation null)", "undefined", HtmlEscape(null.Reason));
         return;
@@ -123,8 +124,9 @@ void NullCard(std::string& html, const TPairReport& pair) {
          FixedOr(null.Rescaled, 3, "undefined"), note);
 }
 
-// Where every figure comes from, so that it can be recomputed and cited.
-void Footnotes(std::string& html) {
+// The definitions every report shares: the fit, p_o and p_e, the converged fit, what the
+// kappas are not, Cohen's kappa over paired events.
+void CommonFootnotes(std::string& html) {
     html += "<h2 id=\"definitions\">How the figures are computed</h2>\n<ol class=\"small\">\n"
             "<li>The expected frequencies Ê are fitted to the agreement matrix O (nil code 0 "
             "included) by iterative proportional fitting of the quasi-independence model with "
@@ -150,8 +152,12 @@ void Footnotes(std::string& html) {
             "observers coded an event: it leaves out omissions and commissions, depends on the "
             "weights and the tie rule that chose the pairs, and is 1 by construction under a "
             "preset that never substitutes. It is not comparable to a kappa over time units or "
-            "intervals.</li>\n"
-            "<li>The interval is a percentile bootstrap: a replicate draws the units (whole "
+            "intervals.</li>\n";
+}
+
+// How a pair's interval and null draw their units.
+void PairFootnotes(std::string& html) {
+    html += "<li>The interval is a percentile bootstrap: a replicate draws the units (whole "
             "sessions by default) with replacement, as many as there are, sums their tallies and "
             "fits kappa as in (1). Generator std::mt19937_64 seeded with the seed; each 64-bit "
             "output gives two 32-bit words, high half first; an index below n is the high half "
@@ -164,8 +170,39 @@ void Footnotes(std::string& html) {
             "session), aligns and fits as above; p = (1 + replicates at or above kappa) / (1 + "
             "replicates). Large pairs draw each replicate from a pool of pairings (resampled and "
             "scaled to the pair&#8217;s segments when the pool is the smaller); the pool&#8217;s "
-            "standard error in &#954;<sub>0</sub> is given beside it.</li>\n"
-            "</ol>\n<p class=\"small muted\">References: Goodman, L. A. (1968), The analysis of "
+            "standard error in &#954;<sub>0</sub> is given beside it.</li>\n";
+}
+
+// How a timed study's interval and null draw their sessions, and what pairs in time.
+void TimedFootnotes(std::string& html) {
+    html += "<li>The interval is a percentile bootstrap: a replicate draws whole sessions with "
+            "replacement, as many as there are, sums their tallies and fits kappa as in (1). "
+            "Generator std::mt19937_64 seeded with the seed; each 64-bit output gives two "
+            "32-bit words, high half first; an index below n is the high half of w&#183;n, "
+            "rejecting words whose low half is below 2<sup>32</sup> mod n; indexes are drawn "
+            "replicate by replicate. Bounds: type 7 quantiles of the defined replicates "
+            "(R&#8217;s default). Fewer than 20 sessions give a coarse interval that tends to be "
+            "too narrow.</li>\n"
+            "<li>The permutation null pairs each session of observer 1 with observer 2&#8217;s "
+            "events of another session (a permutation without fixed points, drawn uniformly; "
+            "where sessions share a recording, a session of another recording, drawn for each "
+            "session), aligns with the same tolerance, weights and tie rule and fits as above; "
+            "p = (1 + replicates at or above kappa) / (1 + replicates).</li>\n"
+            "<li>Two events may be paired only when their onsets differ by at most the "
+            "tolerance T (onsets and T rounded to whole microseconds). The proportion paired is "
+            "2 &#215; pairs / (events of observer 1 + events of observer 2); the onset "
+            "differences are the pairs&#8217; |t<sub>1</sub> &#8722; t<sub>2</sub>|, their median "
+            "and 95th percentile by linear interpolation between order statistics.</li>\n";
+}
+
+// Where every figure comes from, so that it can be recomputed and cited.
+void Footnotes(std::string& html, const TReport& report) {
+    CommonFootnotes(html);
+    if (report.IsTimed())
+        TimedFootnotes(html);
+    else
+        PairFootnotes(html);
+    html += "</ol>\n<p class=\"small muted\">References: Goodman, L. A. (1968), The analysis of "
             "cross-classified data: independence, quasi-independence, and interactions in "
             "contingency tables with or without missing entries, JASA 63, 1091&#8211;1131. "
             "Bishop, Fienberg and Holland (1975), Discrete Multivariate Analysis, MIT Press, "
@@ -179,15 +216,30 @@ void Footnotes(std::string& html) {
             "Mol. Biol. 9(1), 39.</p>\n";
 }
 
-void Summary(std::string& html, const TPairReport& pair) {
-    const TAgreementSummary& s = pair.Summary;
+// What only a timed study has: how many events paired within the tolerance, and how far
+// apart in time the pairs lie.
+void TimedCards(std::string& html, const TTimedParts& timed) {
+    const TOnsetFigures& f = timed.Onsets;
+    Card(html, "Events paired within " + NumberText(timed.Tolerance) + " s",
+         Fixed(f.ProportionPaired, 3),
+         Thousands(f.PairedEvents) + " of " + Thousands(f.Events) + " events<sup>8</sup>");
+    Card(html, "Onset difference of pairs, median",
+         f.MedianDifference ? Fixed(*f.MedianDifference, 3) + " s" : std::string("none"),
+         "95th percentile " +
+             (f.Percentile95Difference ? Fixed(*f.Percentile95Difference, 3) + " s"
+                                       : std::string("none")) +
+             "<sup>8</sup>");
+}
+
+void Summary(std::string& html, const TReport& report) {
+    const TAgreementSummary& s = report.Summary;
     html += "<div class=\"cards\">\n";
     const std::string fitNote = "fit: " + IntegerText(s.Iterations) +
                                 (s.Iterations == 1 ? " iteration, " : " iterations, ") +
                                 (s.Converged ? "converged" : "stopped at the limit");
     const std::string kappaNote = s.Kappa
                                       ? "unrounded " + Fixed(*s.Kappa, 6) + "<sup>1,2</sup><br/>" +
-                                            IntervalNote(pair) + "<br/>" + fitNote
+                                            IntervalNote(report) + "<br/>" + fitNote
                                       : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
     Card(html, "Alignment kappa", s.Kappa ? HtmlEscape(s.KappaText) : "undefined", kappaNote, true);
     Card(html, "Observed agreement p<sub>o</sub>", Fixed(s.Po, 3),
@@ -200,24 +252,44 @@ void Summary(std::string& html, const TPairReport& pair) {
     Card(html, "Kappa of the converged fit", FixedOr(s.ConvergedKappa, 6, "undefined"),
          "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
              " iterations), beside the kappa line&#8217;s<sup>3</sup>");
-    NullCard(html, pair);
+    NullCard(html, report);
+    if (report.IsTimed())
+        TimedCards(html, *report.Timed);
     html += "</div>\n";
-    if (pair.Interval) {
-        const TKappaInterval& ci = *pair.Interval;
+    if (report.Interval) {
+        const TKappaInterval& ci = *report.Interval;
         html += "<p class=\"small muted\">Interval<sup>6</sup>: percentile bootstrap over " +
-                std::string(BootstrapUnitName(pair.Unit)) + "s drawn with replacement, " +
+                std::string(BootstrapUnitName(report.Unit)) + "s drawn with replacement, " +
                 Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
         if (ci.Undefined > 0)
             html += ", " + Thousands(ci.Undefined) + " replicates with an undefined kappa left out";
         if (!ci.Defined)
             html += "; the interval is undefined: " + HtmlEscape(ci.Reason);
         html += ".</p>\n";
-        for (const std::string& caveat : IntervalCaveats(ci, pair.Unit))
+        for (const std::string& caveat : IntervalCaveats(ci, report.Unit))
             html += "<p class=\"small caveat\">Note: " + HtmlEscape(caveat) + ".</p>\n";
     }
 }
 
-void Files(std::string& html, const TPairReport& pair) {
+// A timed study's sources: a source may hold both observers, so the events are counted in
+// the per-code table and the sessions in their own section.
+void SourceFiles(std::string& html, const TReport& report) {
+    html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Source</th><th "
+            "class=\"left\">File</th><th>Bytes</th></tr>\n";
+    for (std::size_t f = 0; f < report.Files.size(); ++f) {
+        const TFileFacts& file = report.Files[f];
+        html += "<tr><td class=\"left\">" + std::to_string(f + 1) + "</td><td class=\"left\">" +
+                HtmlEscape(file.Name) + "</td><td>" +
+                Thousands(static_cast<std::int64_t>(file.Bytes)) + "</td></tr>\n";
+    }
+    html += "</table>\n";
+}
+
+void Files(std::string& html, const TReport& pair) {
+    if (pair.IsTimed()) {
+        SourceFiles(html, pair);
+        return;
+    }
     html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Observer</th><th "
             "class=\"left\">File</th><th>Bytes</th><th>Events</th><th>Sessions</th><th>Segments</"
             "th></tr>\n";
@@ -232,7 +304,7 @@ void Files(std::string& html, const TPairReport& pair) {
     html += "</table>\n";
 }
 
-void Parameters(std::string& html, const TPairReport& pair) {
+void Parameters(std::string& html, const TReport& pair) {
     html += "<h2 id=\"parameters\">Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
     html += "<tr><th class=\"left\">Weight preset</th><td class=\"left\">" +
             std::to_string(NumberOf(pair.Preset)) + ": " + HtmlEscape(CaptionOf(pair.Preset)) +
@@ -241,7 +313,11 @@ void Parameters(std::string& html, const TPairReport& pair) {
             std::to_string(NumberOf(pair.TieRule)) + ": " + HtmlEscape(CaptionOf(pair.TieRule)) +
             "</td></tr>\n";
     html += "<tr><th class=\"left\">Display width</th><td class=\"left\">" +
-            std::to_string(pair.Width) + " columns</td></tr>\n</table>\n</div><div>\n";
+            std::to_string(pair.Width) + " columns</td></tr>\n";
+    if (pair.IsTimed())
+        html += "<tr><th class=\"left\">Tolerance</th><td class=\"left\">" +
+                NumberText(pair.Timed->Tolerance) + " s</td></tr>\n";
+    html += "</table>\n</div><div>\n";
     html += "<table>\n<tr><th class=\"axis\">weights</th>";
     for (const std::string& abbreviation : pair.Abbreviations)
         html += "<th>" + HtmlEscape(abbreviation) + "</th>";
@@ -257,6 +333,10 @@ void Parameters(std::string& html, const TPairReport& pair) {
             "observer 2 coded, column &#8220;-&#8221; of one only observer 1 coded.</p>\n";
 }
 
+std::size_t Index(int code) {
+    return static_cast<std::size_t>(code);
+}
+
 // A blue of the given strength 0..1, from near white to deep blue.
 std::string Shade(double strength) {
     const double from[3] = {247, 251, 255};
@@ -270,13 +350,13 @@ std::string Shade(double strength) {
     return colour;
 }
 
-void Matrix(std::string& html, const TPairReport& pair) {
-    const TCountMatrix counts = RunAgreementCounts(pair.Run);
-    const int k = pair.Run.CodeCount;
+void Matrix(std::string& html, const TReport& pair) {
+    const std::vector<std::vector<std::int32_t>>& counts = pair.Counts;
+    const int k = static_cast<int>(counts.size()) - 1;
     std::int32_t largest = 0;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b)
-            largest = std::max(largest, counts[a][b]);
+            largest = std::max(largest, counts[Index(a)][Index(b)]);
     }
     html += "<h2 id=\"matrix\">Agreement matrix</h2>\n<table class=\"heat\">\n";
     html += "<tr><th class=\"axis\"></th><th class=\"axis\" colspan=\"" + std::to_string(k + 1) +
@@ -295,7 +375,7 @@ void Matrix(std::string& html, const TPairReport& pair) {
                 HtmlEscape(pair.Abbreviations[code]) + "&#160;&#160;<span class=\"muted\">" +
                 (a == 0 ? std::string("nil") : HtmlEscape(pair.Codes[code])) + "</span></th>";
         for (int b = 0; b <= k; ++b) {
-            const std::int32_t count = counts[a][b];
+            const std::int32_t count = counts[Index(a)][Index(b)];
             const double strength =
                 largest > 0 && count > 0 ? 0.12 + 0.88 * std::sqrt(double(count) / largest) : 0.0;
             std::string classes = a == b && a != 0 ? "diagonal" : "";
@@ -327,7 +407,7 @@ void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
             "%\"></span></span></td></tr>\n";
 }
 
-void Codes(std::string& html, const TPairReport& pair) {
+void Codes(std::string& html, const TReport& pair) {
     html += "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th "
             "class=\"left\">Code</th><th "
             "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
@@ -367,8 +447,7 @@ const char* ClassOf(TColumnKind kind) {
 }
 
 // One of the three lines of an alignment chunk: runs of columns of one kind in one span.
-std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairReport& pair,
-                          int line) {
+std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport& pair, int line) {
     std::string html;
     std::size_t start = 0;
     while (start < columns.size()) {
@@ -396,13 +475,13 @@ std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairRe
     return html;
 }
 
-void Alignments(std::string& html, const TPairReport& pair) {
-    const TRunResult& run = pair.Run;
+void Alignments(std::string& html, const TReport& pair) {
     html += "<h2 id=\"alignments\">Alignments</h2>\n";
-    if (!run.KeepColumns) {
+    if (pair.Alignments == nullptr || !pair.Alignments->KeepColumns) {
         html += "<p class=\"muted\">The run kept no alignment columns.</p>\n";
         return;
     }
+    const TRunResult& run = *pair.Alignments;
     html += "<p class=\"legend small\">"
             "<span class=\"key m\">A<br/>|<br/>A</span>match"
             "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
@@ -440,30 +519,69 @@ void Alignments(std::string& html, const TPairReport& pair) {
     }
 }
 
-} // namespace
+// "a and b", the names of the files or sources.
+std::string NamesOf(const std::vector<TFileFacts>& files) {
+    std::string names;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (f > 0)
+            names += f + 1 == files.size() ? " and " : ", ";
+        names += HtmlEscape(files[f].Name);
+    }
+    return names;
+}
 
-std::string ReportHtml(const TPairReport& pair) {
-    const std::string name1 = HtmlEscape(pair.Files[0].Name);
-    const std::string name2 = HtmlEscape(pair.Files[1].Name);
+std::string Head(const TReport& report) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Observer agreement: " +
-                       name1 + " and " + name2 + "</title>\n" + PageStyle(PageRules) +
-                       "</head>\n<body>\n";
-    html += "<h1>Observer agreement</h1>\n<p class=\"muted\">Observer 1: <b>" + name1 +
-            "</b> &#160;&#183;&#160; observer 2: <b>" + name2 + "</b></p>\n";
-    Summary(html, pair);
-    Files(html, pair);
-    Parameters(html, pair);
-    Matrix(html, pair);
-    Codes(html, pair);
-    Footnotes(html);
-    Alignments(html, pair);
-    html += "<div class=\"footer\">Written by varnik-cli &#183; report format " +
-            std::to_string(ReportFormatVersion) +
-            " &#183; the same figures are in report.json, codes.csv, segments.csv and "
-            "matrix.csv beside this page.</div>\n</body>\n</html>\n";
-    return html;
+                       NamesOf(report.Files) + "</title>\n";
+    if (!report.IsTimed())
+        return html + PageStyle(PageRules) + "</head>\n<body>\n";
+    return html + PageStyle(std::string(PageRules) + std::string(TimelineRules)) +
+           std::string(TimelineScript) + "</head>\n<body>\n";
+}
+
+void Title(std::string& html, const TReport& report) {
+    if (!report.IsTimed()) {
+        html += "<h1>Observer agreement</h1>\n<p class=\"muted\">Observer 1: <b>" +
+                HtmlEscape(report.Files[0].Name) + "</b> &#160;&#183;&#160; observer 2: <b>" +
+                HtmlEscape(report.Files[1].Name) + "</b></p>\n";
+        return;
+    }
+    html += "<h1>Timed observer agreement</h1>\n<p class=\"muted\">" +
+            std::string(report.Files.size() == 1 ? "Source" : "Sources") + ": <b>" +
+            NamesOf(report.Files) + "</b> &#160;&#183;&#160; " +
+            IntegerText(static_cast<std::int64_t>(report.Timed->Sessions.size())) +
+            (report.Timed->Sessions.size() == 1 ? " session" : " sessions") +
+            " &#160;&#183;&#160; tolerance " + NumberText(report.Timed->Tolerance) + " s</p>\n";
+}
+
+std::string Footer(const TReport& report) {
+    return "<div class=\"footer\">Written by varnik-cli &#183; report format " +
+           std::to_string(ReportFormatVersion) + " &#183; the same figures are in report.json, " +
+           (report.IsTimed() ? "codes.csv, sessions.csv, matrix.csv and scan.csv"
+                             : "codes.csv, segments.csv and matrix.csv") +
+           " beside this page.</div>\n</body>\n</html>\n";
+}
+
+} // namespace
+
+std::string ReportHtml(const TReport& report) {
+    std::string html = Head(report);
+    Title(html, report);
+    Summary(html, report);
+    Files(html, report);
+    Parameters(html, report);
+    Matrix(html, report);
+    Codes(html, report);
+    if (report.IsTimed())
+        html += ToleranceScanHtml(*report.Timed);
+    Footnotes(html, report);
+    if (report.IsTimed())
+        html += SessionsHtml(report);
+    else
+        Alignments(html, report);
+    return html + Footer(report);
 }
 
 } // namespace varnik::report
