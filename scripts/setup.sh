@@ -6,10 +6,12 @@ cd "$(dirname "$0")/.."
 
 # The second line builds and checks the Debian package: the icon's PNGs, dpkg-shlibdeps,
 # the desktop entry, AppStream and MIME checks, the man pages. The third: the agreement
-# report's JSON library, and the HTML checker and browser its page test uses.
+# report's JSON library, and the HTML checker and browser its page test uses. The fourth: the
+# validator the tests check every written report.json with against docs/report.schema.json.
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev unrtf xvfb xauth locales
           librsvg2-bin dpkg-dev desktop-file-utils appstream shared-mime-info man-db gzip
-          nlohmann-json3-dev libxml2-utils chromium libcli11-dev libpugixml-dev nodejs libparasail-dev)
+          nlohmann-json3-dev libxml2-utils chromium libcli11-dev libpugixml-dev nodejs libparasail-dev
+          python3 python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

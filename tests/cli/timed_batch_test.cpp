@@ -6,6 +6,7 @@
 #include "core/agreement/AgreementSummary.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,7 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     EXPECT_NE(page.find("<th>tolerance_seconds</th><th>proportion_paired</th>"), std::string::npos);
     EXPECT_NE(page.find("href=\"videos/report.html\""), std::string::npos);
     EXPECT_NE(page.find("a pair's interval draws its sessions"), std::string::npos);
+    testing_support::ExpectReportsMatchSchema(folder.Path);
 }
 
 // A manifest written into the test's folder, beside a copy of the worked example (own.csv):

@@ -4,6 +4,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/TimedCommand.h"
+#include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,7 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
     EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
     EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+    testing_support::ExpectReportsMatchSchema(dir);
 }
 
 TEST(TimedCommand, ToleranceLists) {
