@@ -18,8 +18,10 @@ def reports_in(path):
         yield path
         return
     for folder, _, names in os.walk(path):
-        if "report.json" in names:
-            yield os.path.join(folder, "report.json")
+        report = os.path.join(folder, "report.json")
+        # A test may leave a FIFO or a folder of that name, which no reader would open.
+        if "report.json" in names and os.path.isfile(report):
+            yield report
 
 
 def main(arguments):
