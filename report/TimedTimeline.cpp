@@ -215,7 +215,7 @@ std::string TimelinesHtml(const TReport& report) {
         "</span>substitution<span style=\"background:#c0392b\"></span>unpaired</p>\n"
         "<p id=\"zoombox\" class=\"small\">Zoom <input id=\"zoom\" type=\"range\" min=\"2\" "
         "max=\"400\" value=\"20\" "
-        "oninput=\"zoom(this.value)\"> <span id=\"pps\">20</span> pixels per second; "
+        "oninput=\"zoom(this.value)\"/> <span id=\"pps\">20</span> pixels per second; "
         "hover over an event for its code and onset.</p>\n";
     for (std::size_t s = 0; s < timed.Sessions.size(); ++s) {
         const TSessionFigures& r = timed.Sessions[s];
