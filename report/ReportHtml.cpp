@@ -285,16 +285,16 @@ void SourceFiles(std::string& html, const TReport& report) {
     html += "</table>\n";
 }
 
-void Files(std::string& html, const TReport& pair) {
-    if (pair.IsTimed()) {
-        SourceFiles(html, pair);
+void Files(std::string& html, const TReport& report) {
+    if (report.IsTimed()) {
+        SourceFiles(html, report);
         return;
     }
     html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Observer</th><th "
             "class=\"left\">File</th><th>Bytes</th><th>Events</th><th>Sessions</th><th>Segments</"
             "th></tr>\n";
-    for (std::size_t f = 0; f < pair.Files.size(); ++f) {
-        const TFileFacts& file = pair.Files[f];
+    for (std::size_t f = 0; f < report.Files.size(); ++f) {
+        const TFileFacts& file = report.Files[f];
         html += "<tr><td class=\"left\">" + std::to_string(f + 1) + "</td><td class=\"left\">" +
                 HtmlEscape(file.Name) + "</td><td>" +
                 Thousands(static_cast<std::int64_t>(file.Bytes)) + "</td><td>" +
@@ -304,27 +304,27 @@ void Files(std::string& html, const TReport& pair) {
     html += "</table>\n";
 }
 
-void Parameters(std::string& html, const TReport& pair) {
+void Parameters(std::string& html, const TReport& report) {
     html += "<h2 id=\"parameters\">Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
     html += "<tr><th class=\"left\">Weight preset</th><td class=\"left\">" +
-            std::to_string(NumberOf(pair.Preset)) + ": " + HtmlEscape(CaptionOf(pair.Preset)) +
+            std::to_string(NumberOf(report.Preset)) + ": " + HtmlEscape(CaptionOf(report.Preset)) +
             "</td></tr>\n";
     html += "<tr><th class=\"left\">Tie rule</th><td class=\"left\">" +
-            std::to_string(NumberOf(pair.TieRule)) + ": " + HtmlEscape(CaptionOf(pair.TieRule)) +
-            "</td></tr>\n";
+            std::to_string(NumberOf(report.TieRule)) + ": " +
+            HtmlEscape(CaptionOf(report.TieRule)) + "</td></tr>\n";
     html += "<tr><th class=\"left\">Display width</th><td class=\"left\">" +
-            std::to_string(pair.Width) + " columns</td></tr>\n";
-    if (pair.IsTimed())
+            std::to_string(report.Width) + " columns</td></tr>\n";
+    if (report.IsTimed())
         html += "<tr><th class=\"left\">Tolerance</th><td class=\"left\">" +
-                NumberText(pair.Timed->Tolerance) + " s</td></tr>\n";
+                NumberText(report.Timed->Tolerance) + " s</td></tr>\n";
     html += "</table>\n</div><div>\n";
     html += "<table>\n<tr><th class=\"axis\">weights</th>";
-    for (const std::string& abbreviation : pair.Abbreviations)
+    for (const std::string& abbreviation : report.Abbreviations)
         html += "<th>" + HtmlEscape(abbreviation) + "</th>";
     html += "</tr>\n";
-    for (std::size_t a = 0; a < pair.Weights.size(); ++a) {
-        html += "<tr><th>" + HtmlEscape(pair.Abbreviations[a]) + "</th>";
-        for (const std::int32_t weight : pair.Weights[a])
+    for (std::size_t a = 0; a < report.Weights.size(); ++a) {
+        html += "<tr><th>" + HtmlEscape(report.Abbreviations[a]) + "</th>";
+        for (const std::int32_t weight : report.Weights[a])
             html += "<td>" + IntegerText(weight) + "</td>";
         html += "</tr>\n";
     }
@@ -350,8 +350,8 @@ std::string Shade(double strength) {
     return colour;
 }
 
-void Matrix(std::string& html, const TReport& pair) {
-    const std::vector<std::vector<std::int32_t>>& counts = pair.Counts;
+void Matrix(std::string& html, const TReport& report) {
+    const std::vector<std::vector<std::int32_t>>& counts = report.Counts;
     const int k = static_cast<int>(counts.size()) - 1;
     std::int32_t largest = 0;
     for (int a = 0; a <= k; ++a) {
@@ -365,15 +365,15 @@ void Matrix(std::string& html, const TReport& pair) {
     for (int b = 0; b <= k; ++b) {
         const std::size_t code = static_cast<std::size_t>(b);
         html += std::string(b == 0 ? "<th class=\"nil\"" : "<th") + " title=\"" +
-                HtmlEscape(pair.Codes[code]) + "\">" + HtmlEscape(pair.Abbreviations[code]) +
+                HtmlEscape(report.Codes[code]) + "\">" + HtmlEscape(report.Abbreviations[code]) +
                 "</th>";
     }
     html += "</tr>\n";
     for (int a = 0; a <= k; ++a) {
         const std::size_t code = static_cast<std::size_t>(a);
         html += std::string(a == 0 ? "<tr><th class=\"left nil\">" : "<tr><th class=\"left\">") +
-                HtmlEscape(pair.Abbreviations[code]) + "&#160;&#160;<span class=\"muted\">" +
-                (a == 0 ? std::string("nil") : HtmlEscape(pair.Codes[code])) + "</span></th>";
+                HtmlEscape(report.Abbreviations[code]) + "&#160;&#160;<span class=\"muted\">" +
+                (a == 0 ? std::string("nil") : HtmlEscape(report.Codes[code])) + "</span></th>";
         for (int b = 0; b <= k; ++b) {
             const std::int32_t count = counts[Index(a)][Index(b)];
             const double strength =
@@ -407,15 +407,15 @@ void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
             "%\"></span></span></td></tr>\n";
 }
 
-void Codes(std::string& html, const TReport& pair) {
+void Codes(std::string& html, const TReport& report) {
     html += "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th "
             "class=\"left\">Code</th><th "
             "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
             "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
             "received</th><th>Specific agreement</th></tr>\n";
-    for (const TCodeAgreement& code : pair.Summary.Codes)
+    for (const TCodeAgreement& code : report.Summary.Codes)
         CodeRow(html, code, false);
-    CodeRow(html, AllCodes(pair.Summary), true);
+    CodeRow(html, AllCodes(report.Summary), true);
     html += "</table>\n<p class=\"small muted\">Omissions: observer 1 coded the code where "
             "observer 2 has no event; commissions: the other way round. Confusions: paired with "
             "another code. Specific agreement: 2 &#215; agreements / (observer 1 + observer "
@@ -447,7 +447,8 @@ const char* ClassOf(TColumnKind kind) {
 }
 
 // One of the three lines of an alignment chunk: runs of columns of one kind in one span.
-std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport& pair, int line) {
+std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport& report,
+                          int line) {
     std::string html;
     std::size_t start = 0;
     while (start < columns.size()) {
@@ -464,7 +465,8 @@ std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport
                 const int code = line == 0 ? column.First : column.Second;
                 const bool gap = (line == 0 && kind == TColumnKind::OnlySecond) ||
                                  (line == 2 && kind == TColumnKind::OnlyFirst);
-                text += gap ? std::string("-") : pair.Abbreviations[static_cast<std::size_t>(code)];
+                text +=
+                    gap ? std::string("-") : report.Abbreviations[static_cast<std::size_t>(code)];
             }
             ++stop;
         }
@@ -475,20 +477,20 @@ std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport
     return html;
 }
 
-void Alignments(std::string& html, const TReport& pair) {
+void Alignments(std::string& html, const TReport& report) {
     html += "<h2 id=\"alignments\">Alignments</h2>\n";
-    if (pair.Alignments == nullptr || !pair.Alignments->KeepColumns) {
+    if (report.Alignments == nullptr || !report.Alignments->KeepColumns) {
         html += "<p class=\"muted\">The run kept no alignment columns.</p>\n";
         return;
     }
-    const TRunResult& run = *pair.Alignments;
+    const TRunResult& run = *report.Alignments;
     html += "<p class=\"legend small\">"
             "<span class=\"key m\">A<br/>|<br/>A</span>match"
             "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
             "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
             "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
             "</p>\n";
-    const std::size_t width = static_cast<std::size_t>(pair.Width);
+    const std::size_t width = static_cast<std::size_t>(report.Width);
     std::size_t offset = 0;
     for (const TSegmentResult& segment : run.Segments) {
         const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
@@ -511,9 +513,9 @@ void Alignments(std::string& html, const TReport& pair) {
             const auto chunk = columns.subspan(start, std::min(width, count - start));
             if (start > 0)
                 html += "\n";
-            html += "<span class=\"row\">1 </span>" + AlignmentLine(chunk, pair, 0) + "\n";
-            html += "<span class=\"row\">  </span>" + AlignmentLine(chunk, pair, 1) + "\n";
-            html += "<span class=\"row\">2 </span>" + AlignmentLine(chunk, pair, 2) + "\n";
+            html += "<span class=\"row\">1 </span>" + AlignmentLine(chunk, report, 0) + "\n";
+            html += "<span class=\"row\">  </span>" + AlignmentLine(chunk, report, 1) + "\n";
+            html += "<span class=\"row\">2 </span>" + AlignmentLine(chunk, report, 2) + "\n";
         }
         html += "</pre></div>\n";
     }
