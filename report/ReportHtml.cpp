@@ -583,7 +583,8 @@ std::string ReportHtml(const TReport& report) {
         html += SessionsHtml(report);
     else
         Alignments(html, report);
-    return html + Footer(report);
+    html += Footer(report);
+    return html;
 }
 
 } // namespace varnik::report
