@@ -36,8 +36,9 @@ TTimedParts TimedPartsOf(const TTimedReport& report) {
     return parts;
 }
 
-} // namespace
-
+// A timed study's null as the report gives every null: its figures by the rule of a segment
+// pair's null (SummariseNull), partners "session" or, where sessions share a recording,
+// "recording", and the session pairs aligned for it.
 TKappaNull ReportNullOf(const TPermutationNull& null, const std::optional<double>& observed,
                         const TTimedStudy& study) {
     TKappaNull figures;
@@ -53,6 +54,8 @@ TKappaNull ReportNullOf(const TPermutationNull& null, const std::optional<double
         (null.Kappas.size() + static_cast<std::size_t>(null.Undefined)) * study.Sessions.size();
     return figures;
 }
+
+} // namespace
 
 TReport ReportOf(const TTimedReport& timed) {
     const TTimedRunResult& run = *timed.Run;

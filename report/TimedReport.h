@@ -27,10 +27,4 @@ struct TTimedReport {
 // read from the file system (0 when it cannot be).
 TReport ReportOf(const TTimedReport& report);
 
-// A timed study's null as the report gives every null: its figures by the rule of a segment
-// pair's null (SummariseNull), partners "session" or, where sessions share a recording,
-// "recording", and the session pairs aligned for it.
-TKappaNull ReportNullOf(const TPermutationNull& null, const std::optional<double>& observed,
-                        const TTimedStudy& study);
-
 } // namespace varnik::report

@@ -99,6 +99,16 @@ TEST(ReportSchema, EveryKindOfWrittenReportValidates) {
             const auto report = ordered_json::parse(ReadText(entry.path()));
             EXPECT_EQ(report.contains("onsets"), c.Timed) << entry.path();
             EXPECT_EQ(report.contains("segments"), !c.Timed) << entry.path();
+            // What the schema cannot say: the p-value is the count at or above over the
+            // defined replicates, each counted with the observed pairing.
+            const auto& null = report["null"];
+            if (null.is_object() && !null["p_value"].is_null()) {
+                const double defined =
+                    null["replicates"].get<double>() - null["undefined"].get<double>();
+                EXPECT_DOUBLE_EQ(null["p_value"].get<double>(),
+                                 (1.0 + null["at_or_above"].get<double>()) / (1.0 + defined))
+                    << entry.path();
+            }
         }
         EXPECT_TRUE(any) << "no report written";
         testing_support::ExpectReportsMatchSchema(dir);
