@@ -117,18 +117,28 @@ void Files(benchmark::State& state) {
     const TPairReport& report = RunReport();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = report::CodesCsv(report).size() + report::SegmentsCsv(report).size() +
-                report::MatrixCsv(report).size() + report::ReportJsonText(report).size();
+        const report::TReport value = report::ReportOf(report); // the files' one value
+        bytes = report::CodesCsv(value).size() + report::SegmentsCsv(value).size() +
+                report::MatrixCsv(value).size() + report::ReportJsonText(value).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// The one value every file of the folder is written from, made from the pair's run.
+void Value(benchmark::State& state) {
+    const TPairReport& report = RunReport();
+    for (auto _ : state) {
+        const report::TReport value = report::ReportOf(report);
+        benchmark::DoNotOptimize(value.Segments.size());
+    }
 }
 
 void Page(benchmark::State& state) {
     const TPairReport& report = RunReport();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = report::ReportHtml(report).size();
+        bytes = report::ReportHtml(report::ReportOf(report)).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -160,6 +170,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("null/200", Null)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("summary", Summary)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("files/json_csv", Files)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("files/value", Value)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("files/html", Page)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("job/plain", Job, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("job/results_kept", Job, true)->Unit(benchmark::kMillisecond);

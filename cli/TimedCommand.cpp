@@ -11,7 +11,7 @@
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
-#include "report/TimedReport.h"
+#include "report/ReportFolder.h"
 
 #include <charconv>
 #include <cmath>
@@ -142,6 +142,8 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         report::TTimedReport report;
         report.Study = &imported.Study;
         report.Run = &result;
+        report.Options = run;
+        report.Sources = options.Sources;
         if (!options.Scan.empty()) {
             report.Scan = ScanTolerances(imported.Study, run, options.Scan);
             WriteScan(report.Scan, out, decimalSeparator);
@@ -153,7 +155,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
             if (options.Pair.NullReplicates > 0)
                 report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
                                                    options.Pair.NullReplicates, bootstrap.Seed);
-            report::WriteTimedReportFolder(report, options.Pair.ReportDir);
+            report::WriteReportFolder(report, options.Pair.ReportDir);
         }
     } catch (const FileError& error) {
         out.flush();

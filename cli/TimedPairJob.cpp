@@ -6,7 +6,7 @@
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
 #include "import/ImportSources.h"
-#include "report/TimedReport.h"
+#include "report/ReportFolder.h"
 
 #include <numeric>
 
@@ -85,6 +85,8 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     report::TTimedReport report;
     report.Study = &imported.Study;
     report.Run = &result;
+    report.Options = run;
+    report.Sources = sources.Sources;
     const TBootstrapOptions& bootstrap = options.Pair.Bootstrap;
     if (bootstrap.Replicates > 0) {
         TBootstrapOptions kept = bootstrap;
@@ -102,7 +104,7 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     }
     if (!reportFolder.empty())
         WritePairFolder(
-            pair, [&] { report::ReplaceTimedReportFolder(report, reportFolder); }, row);
+            pair, [&] { report::ReplaceReportFolder(report, reportFolder); }, row);
     return row;
 }
 

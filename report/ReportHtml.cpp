@@ -4,6 +4,7 @@
 #include "report/PageStyle.h"
 #include "report/ReportJson.h"
 #include "report/ReportText.h"
+#include "report/TimedTimeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,10 +77,10 @@ void Card(std::string& html, const std::string& label, const std::string& value,
     html += "</div>\n";
 }
 
-std::string IntervalNote(const TPairReport& pair) {
-    if (!pair.Interval)
+std::string IntervalNote(const TReport& report) {
+    if (!report.Interval)
         return "no interval (bootstrap off)";
-    const TKappaInterval& ci = *pair.Interval;
+    const TKappaInterval& ci = *report.Interval;
     std::string level = NumberText(ci.Level * 100.0);
     std::string note = level + "&#8239;% interval ";
     if (ci.Defined)
@@ -101,10 +102,10 @@ std::string PoolNote(const TKappaNull& null) {
     return note;
 }
 
-void NullCard(std::string& html, const TPairReport& pair) {
-    if (!pair.Null)
+void NullCard(std::string& html, const TReport& report) {
+    if (!report.Null)
         return;
-    const TKappaNull& null = *pair.Null;
+    const TKappaNull& null = *report.Null;
     if (!null.Defined) {
         Card(html, "Chance baseline (permutation null)", "undefined", HtmlEscape(null.Reason));
         return;
@@ -123,8 +124,9 @@ void NullCard(std::string& html, const TPairReport& pair) {
          FixedOr(null.Rescaled, 3, "undefined"), note);
 }
 
-// Where every figure comes from, so that it can be recomputed and cited.
-void Footnotes(std::string& html) {
+// The definitions every report shares: the fit, p_o and p_e, the converged fit, what the
+// kappas are not, Cohen's kappa over paired events.
+void CommonFootnotes(std::string& html) {
     html += "<h2 id=\"definitions\">How the figures are computed</h2>\n<ol class=\"small\">\n"
             "<li>The expected frequencies Ê are fitted to the agreement matrix O (nil code 0 "
             "included) by iterative proportional fitting of the quasi-independence model with "
@@ -150,8 +152,12 @@ void Footnotes(std::string& html) {
             "observers coded an event: it leaves out omissions and commissions, depends on the "
             "weights and the tie rule that chose the pairs, and is 1 by construction under a "
             "preset that never substitutes. It is not comparable to a kappa over time units or "
-            "intervals.</li>\n"
-            "<li>The interval is a percentile bootstrap: a replicate draws the units (whole "
+            "intervals.</li>\n";
+}
+
+// How a pair's interval and null draw their units.
+void PairFootnotes(std::string& html) {
+    html += "<li>The interval is a percentile bootstrap: a replicate draws the units (whole "
             "sessions by default) with replacement, as many as there are, sums their tallies and "
             "fits kappa as in (1). Generator std::mt19937_64 seeded with the seed; each 64-bit "
             "output gives two 32-bit words, high half first; an index below n is the high half "
@@ -164,8 +170,39 @@ void Footnotes(std::string& html) {
             "session), aligns and fits as above; p = (1 + replicates at or above kappa) / (1 + "
             "replicates). Large pairs draw each replicate from a pool of pairings (resampled and "
             "scaled to the pair&#8217;s segments when the pool is the smaller); the pool&#8217;s "
-            "standard error in &#954;<sub>0</sub> is given beside it.</li>\n"
-            "</ol>\n<p class=\"small muted\">References: Goodman, L. A. (1968), The analysis of "
+            "standard error in &#954;<sub>0</sub> is given beside it.</li>\n";
+}
+
+// How a timed study's interval and null draw their sessions, and what pairs in time.
+void TimedFootnotes(std::string& html) {
+    html += "<li>The interval is a percentile bootstrap: a replicate draws whole sessions with "
+            "replacement, as many as there are, sums their tallies and fits kappa as in (1). "
+            "Generator std::mt19937_64 seeded with the seed; each 64-bit output gives two "
+            "32-bit words, high half first; an index below n is the high half of w&#183;n, "
+            "rejecting words whose low half is below 2<sup>32</sup> mod n; indexes are drawn "
+            "replicate by replicate. Bounds: type 7 quantiles of the defined replicates "
+            "(R&#8217;s default). Fewer than 20 sessions give a coarse interval that tends to be "
+            "too narrow.</li>\n"
+            "<li>The permutation null pairs each session of observer 1 with observer 2&#8217;s "
+            "events of another session (a permutation without fixed points, drawn uniformly; "
+            "where sessions share a recording, a session of another recording, drawn for each "
+            "session), aligns with the same tolerance, weights and tie rule and fits as above; "
+            "p = (1 + replicates at or above kappa) / (1 + replicates).</li>\n"
+            "<li>Two events may be paired only when their onsets differ by at most the "
+            "tolerance T (onsets and T rounded to whole microseconds). The proportion paired is "
+            "2 &#215; pairs / (events of observer 1 + events of observer 2); the onset "
+            "differences are the pairs&#8217; |t<sub>1</sub> &#8722; t<sub>2</sub>|, their median "
+            "and 95th percentile by linear interpolation between order statistics.</li>\n";
+}
+
+// Where every figure comes from, so that it can be recomputed and cited.
+void Footnotes(std::string& html, const TReport& report) {
+    CommonFootnotes(html);
+    if (report.IsTimed())
+        TimedFootnotes(html);
+    else
+        PairFootnotes(html);
+    html += "</ol>\n<p class=\"small muted\">References: Goodman, L. A. (1968), The analysis of "
             "cross-classified data: independence, quasi-independence, and interactions in "
             "contingency tables with or without missing entries, JASA 63, 1091&#8211;1131. "
             "Bishop, Fienberg and Holland (1975), Discrete Multivariate Analysis, MIT Press, "
@@ -179,15 +216,30 @@ void Footnotes(std::string& html) {
             "Mol. Biol. 9(1), 39.</p>\n";
 }
 
-void Summary(std::string& html, const TPairReport& pair) {
-    const TAgreementSummary& s = pair.Summary;
+// What only a timed study has: how many events paired within the tolerance, and how far
+// apart in time the pairs lie.
+void TimedCards(std::string& html, const TTimedParts& timed) {
+    const TOnsetFigures& f = timed.Onsets;
+    Card(html, "Events paired within " + NumberText(timed.Tolerance) + " s",
+         Fixed(f.ProportionPaired, 3),
+         Thousands(f.PairedEvents) + " of " + Thousands(f.Events) + " events<sup>8</sup>");
+    Card(html, "Onset difference of pairs, median",
+         f.MedianDifference ? Fixed(*f.MedianDifference, 3) + " s" : std::string("none"),
+         "95th percentile " +
+             (f.Percentile95Difference ? Fixed(*f.Percentile95Difference, 3) + " s"
+                                       : std::string("none")) +
+             "<sup>8</sup>");
+}
+
+void Summary(std::string& html, const TReport& report) {
+    const TAgreementSummary& s = report.Summary;
     html += "<div class=\"cards\">\n";
     const std::string fitNote = "fit: " + IntegerText(s.Iterations) +
                                 (s.Iterations == 1 ? " iteration, " : " iterations, ") +
                                 (s.Converged ? "converged" : "stopped at the limit");
     const std::string kappaNote = s.Kappa
                                       ? "unrounded " + Fixed(*s.Kappa, 6) + "<sup>1,2</sup><br/>" +
-                                            IntervalNote(pair) + "<br/>" + fitNote
+                                            IntervalNote(report) + "<br/>" + fitNote
                                       : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
     Card(html, "Alignment kappa", s.Kappa ? HtmlEscape(s.KappaText) : "undefined", kappaNote, true);
     Card(html, "Observed agreement p<sub>o</sub>", Fixed(s.Po, 3),
@@ -200,29 +252,49 @@ void Summary(std::string& html, const TPairReport& pair) {
     Card(html, "Kappa of the converged fit", FixedOr(s.ConvergedKappa, 6, "undefined"),
          "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
              " iterations), beside the kappa line&#8217;s<sup>3</sup>");
-    NullCard(html, pair);
+    NullCard(html, report);
+    if (report.IsTimed())
+        TimedCards(html, *report.Timed);
     html += "</div>\n";
-    if (pair.Interval) {
-        const TKappaInterval& ci = *pair.Interval;
+    if (report.Interval) {
+        const TKappaInterval& ci = *report.Interval;
         html += "<p class=\"small muted\">Interval<sup>6</sup>: percentile bootstrap over " +
-                std::string(BootstrapUnitName(pair.Unit)) + "s drawn with replacement, " +
+                std::string(BootstrapUnitName(report.Unit)) + "s drawn with replacement, " +
                 Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
         if (ci.Undefined > 0)
             html += ", " + Thousands(ci.Undefined) + " replicates with an undefined kappa left out";
         if (!ci.Defined)
             html += "; the interval is undefined: " + HtmlEscape(ci.Reason);
         html += ".</p>\n";
-        for (const std::string& caveat : IntervalCaveats(ci, pair.Unit))
+        for (const std::string& caveat : IntervalCaveats(ci, report.Unit))
             html += "<p class=\"small caveat\">Note: " + HtmlEscape(caveat) + ".</p>\n";
     }
 }
 
-void Files(std::string& html, const TPairReport& pair) {
+// A timed study's sources: a source may hold both observers, so the events are counted in
+// the per-code table and the sessions in their own section.
+void SourceFiles(std::string& html, const TReport& report) {
+    html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Source</th><th "
+            "class=\"left\">File</th><th>Bytes</th></tr>\n";
+    for (std::size_t f = 0; f < report.Files.size(); ++f) {
+        const TFileFacts& file = report.Files[f];
+        html += "<tr><td class=\"left\">" + std::to_string(f + 1) + "</td><td class=\"left\">" +
+                HtmlEscape(file.Name) + "</td><td>" +
+                Thousands(static_cast<std::int64_t>(file.Bytes)) + "</td></tr>\n";
+    }
+    html += "</table>\n";
+}
+
+void Files(std::string& html, const TReport& report) {
+    if (report.IsTimed()) {
+        SourceFiles(html, report);
+        return;
+    }
     html += "<h2 id=\"files\">Files</h2>\n<table>\n<tr><th class=\"left\">Observer</th><th "
             "class=\"left\">File</th><th>Bytes</th><th>Events</th><th>Sessions</th><th>Segments</"
             "th></tr>\n";
-    for (std::size_t f = 0; f < pair.Files.size(); ++f) {
-        const TFileFacts& file = pair.Files[f];
+    for (std::size_t f = 0; f < report.Files.size(); ++f) {
+        const TFileFacts& file = report.Files[f];
         html += "<tr><td class=\"left\">" + std::to_string(f + 1) + "</td><td class=\"left\">" +
                 HtmlEscape(file.Name) + "</td><td>" +
                 Thousands(static_cast<std::int64_t>(file.Bytes)) + "</td><td>" +
@@ -232,29 +304,37 @@ void Files(std::string& html, const TPairReport& pair) {
     html += "</table>\n";
 }
 
-void Parameters(std::string& html, const TPairReport& pair) {
+void Parameters(std::string& html, const TReport& report) {
     html += "<h2 id=\"parameters\">Parameters</h2>\n<div class=\"columns\"><div>\n<table>\n";
     html += "<tr><th class=\"left\">Weight preset</th><td class=\"left\">" +
-            std::to_string(NumberOf(pair.Preset)) + ": " + HtmlEscape(CaptionOf(pair.Preset)) +
+            std::to_string(NumberOf(report.Preset)) + ": " + HtmlEscape(CaptionOf(report.Preset)) +
             "</td></tr>\n";
     html += "<tr><th class=\"left\">Tie rule</th><td class=\"left\">" +
-            std::to_string(NumberOf(pair.TieRule)) + ": " + HtmlEscape(CaptionOf(pair.TieRule)) +
-            "</td></tr>\n";
+            std::to_string(NumberOf(report.TieRule)) + ": " +
+            HtmlEscape(CaptionOf(report.TieRule)) + "</td></tr>\n";
     html += "<tr><th class=\"left\">Display width</th><td class=\"left\">" +
-            std::to_string(pair.Width) + " columns</td></tr>\n</table>\n</div><div>\n";
+            std::to_string(report.Width) + " columns</td></tr>\n";
+    if (report.IsTimed())
+        html += "<tr><th class=\"left\">Tolerance</th><td class=\"left\">" +
+                NumberText(report.Timed->Tolerance) + " s</td></tr>\n";
+    html += "</table>\n</div><div>\n";
     html += "<table>\n<tr><th class=\"axis\">weights</th>";
-    for (const std::string& abbreviation : pair.Abbreviations)
+    for (const std::string& abbreviation : report.Abbreviations)
         html += "<th>" + HtmlEscape(abbreviation) + "</th>";
     html += "</tr>\n";
-    for (std::size_t a = 0; a < pair.Weights.size(); ++a) {
-        html += "<tr><th>" + HtmlEscape(pair.Abbreviations[a]) + "</th>";
-        for (const std::int32_t weight : pair.Weights[a])
+    for (std::size_t a = 0; a < report.Weights.size(); ++a) {
+        html += "<tr><th>" + HtmlEscape(report.Abbreviations[a]) + "</th>";
+        for (const std::int32_t weight : report.Weights[a])
             html += "<td>" + IntegerText(weight) + "</td>";
         html += "</tr>\n";
     }
     html += "</table>\n</div></div>\n<p class=\"small muted\">Weights: rows observer 1&#8217;s "
             "code, columns observer 2&#8217;s; row &#8220;-&#8221; is the cost of an event only "
             "observer 2 coded, column &#8220;-&#8221; of one only observer 1 coded.</p>\n";
+}
+
+std::size_t Index(int code) {
+    return static_cast<std::size_t>(code);
 }
 
 // A blue of the given strength 0..1, from near white to deep blue.
@@ -270,13 +350,13 @@ std::string Shade(double strength) {
     return colour;
 }
 
-void Matrix(std::string& html, const TPairReport& pair) {
-    const TCountMatrix counts = RunAgreementCounts(pair.Run);
-    const int k = pair.Run.CodeCount;
+void Matrix(std::string& html, const TReport& report) {
+    const std::vector<std::vector<std::int32_t>>& counts = report.Counts;
+    const int k = static_cast<int>(counts.size()) - 1;
     std::int32_t largest = 0;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b)
-            largest = std::max(largest, counts[a][b]);
+            largest = std::max(largest, counts[Index(a)][Index(b)]);
     }
     html += "<h2 id=\"matrix\">Agreement matrix</h2>\n<table class=\"heat\">\n";
     html += "<tr><th class=\"axis\"></th><th class=\"axis\" colspan=\"" + std::to_string(k + 1) +
@@ -285,17 +365,17 @@ void Matrix(std::string& html, const TPairReport& pair) {
     for (int b = 0; b <= k; ++b) {
         const std::size_t code = static_cast<std::size_t>(b);
         html += std::string(b == 0 ? "<th class=\"nil\"" : "<th") + " title=\"" +
-                HtmlEscape(pair.Codes[code]) + "\">" + HtmlEscape(pair.Abbreviations[code]) +
+                HtmlEscape(report.Codes[code]) + "\">" + HtmlEscape(report.Abbreviations[code]) +
                 "</th>";
     }
     html += "</tr>\n";
     for (int a = 0; a <= k; ++a) {
         const std::size_t code = static_cast<std::size_t>(a);
         html += std::string(a == 0 ? "<tr><th class=\"left nil\">" : "<tr><th class=\"left\">") +
-                HtmlEscape(pair.Abbreviations[code]) + "&#160;&#160;<span class=\"muted\">" +
-                (a == 0 ? std::string("nil") : HtmlEscape(pair.Codes[code])) + "</span></th>";
+                HtmlEscape(report.Abbreviations[code]) + "&#160;&#160;<span class=\"muted\">" +
+                (a == 0 ? std::string("nil") : HtmlEscape(report.Codes[code])) + "</span></th>";
         for (int b = 0; b <= k; ++b) {
-            const std::int32_t count = counts[a][b];
+            const std::int32_t count = counts[Index(a)][Index(b)];
             const double strength =
                 largest > 0 && count > 0 ? 0.12 + 0.88 * std::sqrt(double(count) / largest) : 0.0;
             std::string classes = a == b && a != 0 ? "diagonal" : "";
@@ -327,15 +407,15 @@ void CodeRow(std::string& html, const TCodeAgreement& code, bool total) {
             "%\"></span></span></td></tr>\n";
 }
 
-void Codes(std::string& html, const TPairReport& pair) {
+void Codes(std::string& html, const TReport& report) {
     html += "<h2 id=\"codes\">Agreement per code</h2>\n<table class=\"codes\">\n<tr><th "
             "class=\"left\">Code</th><th "
             "class=\"left\">Abbr.</th><th>Observer 1</th><th>Observer 2</th><th>Agreements</"
             "th><th>Omissions</th><th>Commissions</th><th>Confusions given</th><th>Confusions "
             "received</th><th>Specific agreement</th></tr>\n";
-    for (const TCodeAgreement& code : pair.Summary.Codes)
+    for (const TCodeAgreement& code : report.Summary.Codes)
         CodeRow(html, code, false);
-    CodeRow(html, AllCodes(pair.Summary), true);
+    CodeRow(html, AllCodes(report.Summary), true);
     html += "</table>\n<p class=\"small muted\">Omissions: observer 1 coded the code where "
             "observer 2 has no event; commissions: the other way round. Confusions: paired with "
             "another code. Specific agreement: 2 &#215; agreements / (observer 1 + observer "
@@ -367,7 +447,7 @@ const char* ClassOf(TColumnKind kind) {
 }
 
 // One of the three lines of an alignment chunk: runs of columns of one kind in one span.
-std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairReport& pair,
+std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport& report,
                           int line) {
     std::string html;
     std::size_t start = 0;
@@ -385,7 +465,8 @@ std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairRe
                 const int code = line == 0 ? column.First : column.Second;
                 const bool gap = (line == 0 && kind == TColumnKind::OnlySecond) ||
                                  (line == 2 && kind == TColumnKind::OnlyFirst);
-                text += gap ? std::string("-") : pair.Abbreviations[static_cast<std::size_t>(code)];
+                text +=
+                    gap ? std::string("-") : report.Abbreviations[static_cast<std::size_t>(code)];
             }
             ++stop;
         }
@@ -396,20 +477,20 @@ std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TPairRe
     return html;
 }
 
-void Alignments(std::string& html, const TPairReport& pair) {
-    const TRunResult& run = pair.Run;
+void Alignments(std::string& html, const TReport& report) {
     html += "<h2 id=\"alignments\">Alignments</h2>\n";
-    if (!run.KeepColumns) {
+    if (report.Alignments == nullptr || !report.Alignments->KeepColumns) {
         html += "<p class=\"muted\">The run kept no alignment columns.</p>\n";
         return;
     }
+    const TRunResult& run = *report.Alignments;
     html += "<p class=\"legend small\">"
             "<span class=\"key m\">A<br/>|<br/>A</span>match"
             "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
             "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
             "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
             "</p>\n";
-    const std::size_t width = static_cast<std::size_t>(pair.Width);
+    const std::size_t width = static_cast<std::size_t>(report.Width);
     std::size_t offset = 0;
     for (const TSegmentResult& segment : run.Segments) {
         const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
@@ -432,37 +513,77 @@ void Alignments(std::string& html, const TPairReport& pair) {
             const auto chunk = columns.subspan(start, std::min(width, count - start));
             if (start > 0)
                 html += "\n";
-            html += "<span class=\"row\">1 </span>" + AlignmentLine(chunk, pair, 0) + "\n";
-            html += "<span class=\"row\">  </span>" + AlignmentLine(chunk, pair, 1) + "\n";
-            html += "<span class=\"row\">2 </span>" + AlignmentLine(chunk, pair, 2) + "\n";
+            html += "<span class=\"row\">1 </span>" + AlignmentLine(chunk, report, 0) + "\n";
+            html += "<span class=\"row\">  </span>" + AlignmentLine(chunk, report, 1) + "\n";
+            html += "<span class=\"row\">2 </span>" + AlignmentLine(chunk, report, 2) + "\n";
         }
         html += "</pre></div>\n";
     }
 }
 
-} // namespace
+// "a and b", the names of the files or sources.
+std::string NamesOf(const std::vector<TFileFacts>& files) {
+    std::string names;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (f > 0)
+            names += f + 1 == files.size() ? " and " : ", ";
+        names += HtmlEscape(files[f].Name);
+    }
+    return names;
+}
 
-std::string ReportHtml(const TPairReport& pair) {
-    const std::string name1 = HtmlEscape(pair.Files[0].Name);
-    const std::string name2 = HtmlEscape(pair.Files[1].Name);
+std::string Head(const TReport& report) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Observer agreement: " +
-                       name1 + " and " + name2 + "</title>\n" + PageStyle(PageRules) +
-                       "</head>\n<body>\n";
-    html += "<h1>Observer agreement</h1>\n<p class=\"muted\">Observer 1: <b>" + name1 +
-            "</b> &#160;&#183;&#160; observer 2: <b>" + name2 + "</b></p>\n";
-    Summary(html, pair);
-    Files(html, pair);
-    Parameters(html, pair);
-    Matrix(html, pair);
-    Codes(html, pair);
-    Footnotes(html);
-    Alignments(html, pair);
-    html += "<div class=\"footer\">Written by varnik-cli &#183; report format " +
-            std::to_string(ReportFormatVersion) +
-            " &#183; the same figures are in report.json, codes.csv, segments.csv and "
-            "matrix.csv beside this page.</div>\n</body>\n</html>\n";
+                       NamesOf(report.Files) + "</title>\n";
+    if (!report.IsTimed())
+        return html + PageStyle(PageRules) + "</head>\n<body>\n";
+    return html + PageStyle(std::string(PageRules) + std::string(TimelineRules)) +
+           std::string(TimelineScript) + "</head>\n<body>\n";
+}
+
+void Title(std::string& html, const TReport& report) {
+    if (!report.IsTimed()) {
+        html += "<h1>Observer agreement</h1>\n<p class=\"muted\">Observer 1: <b>" +
+                HtmlEscape(report.Files[0].Name) + "</b> &#160;&#183;&#160; observer 2: <b>" +
+                HtmlEscape(report.Files[1].Name) + "</b></p>\n";
+        return;
+    }
+    html += "<h1>Timed observer agreement</h1>\n<p class=\"muted\">" +
+            std::string(report.Files.size() == 1 ? "Source" : "Sources") + ": <b>" +
+            NamesOf(report.Files) + "</b> &#160;&#183;&#160; " +
+            IntegerText(static_cast<std::int64_t>(report.Timed->Sessions.size())) +
+            (report.Timed->Sessions.size() == 1 ? " session" : " sessions") +
+            " &#160;&#183;&#160; tolerance " + NumberText(report.Timed->Tolerance) + " s</p>\n";
+}
+
+std::string Footer(const TReport& report) {
+    return "<div class=\"footer\">Written by varnik-cli &#183; report format " +
+           std::to_string(ReportFormatVersion) + " &#183; the same figures are in report.json, " +
+           (report.IsTimed() ? "codes.csv, sessions.csv, matrix.csv and scan.csv"
+                             : "codes.csv, segments.csv and matrix.csv") +
+           " beside this page.</div>\n</body>\n</html>\n";
+}
+
+} // namespace
+
+std::string ReportHtml(const TReport& report) {
+    std::string html = Head(report);
+    Title(html, report);
+    Summary(html, report);
+    Files(html, report);
+    Parameters(html, report);
+    Matrix(html, report);
+    Codes(html, report);
+    if (report.IsTimed())
+        html += ToleranceScanHtml(*report.Timed);
+    Footnotes(html, report);
+    if (report.IsTimed())
+        html += SessionsHtml(report);
+    else
+        Alignments(html, report);
+    html += Footer(report);
     return html;
 }
 

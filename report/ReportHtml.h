@@ -1,15 +1,19 @@
 #pragma once
-// report.html: the agreement report as one self-contained page (no script, no external file)
-// that reads well on screen and on paper: the files, the parameters, the summary figures,
-// the agreement matrix as a heat map, the per-code table and every segment pair's alignment.
+// report.html: the agreement report as one self-contained page (nothing loaded from outside)
+// that reads well on screen and on paper, the same sections for a pair and a timed study: the
+// summary cards, the files, the parameters, the agreement matrix as a heat map, the per-code
+// table and how the figures are computed; then a pair's segment alignments, or a timed
+// study's tolerance scan and its sessions' timelines. A pair's page holds no script; a timed
+// one has the timelines' zoom slider.
 
-#include "core/run/PairReport.h"
+#include "report/Report.h"
 
 #include <string>
 
 namespace varnik::report {
 
-// The alignments are shown when the run kept its columns (TRunResult::KeepColumns).
-std::string ReportHtml(const TPairReport& pair);
+// A pair's alignments are shown when its run kept its columns (TRunResult::KeepColumns); a
+// timed study's timelines when its value has the study and the kept alignments.
+std::string ReportHtml(const TReport& report);
 
 } // namespace varnik::report

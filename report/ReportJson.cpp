@@ -9,24 +9,41 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-TJson FileJson(const TFileFacts& file) {
-    return {{"name", ValidUtf8(file.Name)}, {"path", ValidUtf8(file.Path)},
-            {"bytes", file.Bytes},          {"events", file.Events},
-            {"sessions", file.Sessions},    {"segments", file.Segments}};
+// A timed study's sources have no events, sessions or segments of their own: a source may
+// hold both observers, or one observer of a few sessions.
+TJson FileJson(const TFileFacts& file, bool eventFile) {
+    TJson json = {
+        {"name", ValidUtf8(file.Name)}, {"path", ValidUtf8(file.Path)}, {"bytes", file.Bytes}};
+    if (eventFile) {
+        json["events"] = file.Events;
+        json["sessions"] = file.Sessions;
+        json["segments"] = file.Segments;
+    }
+    return json;
 }
 
-TJson ParametersJson(const TPairReport& pair) {
-    return {{"weights", pair.Weights},
-            {"preset", NumberOf(pair.Preset)},
-            {"tie_rule", NumberOf(pair.TieRule)},
-            {"tie_rule_text", std::string(CaptionOf(pair.TieRule))},
-            {"width", pair.Width}};
+TJson FilesJson(const TReport& report) {
+    TJson files = TJson::array();
+    for (const TFileFacts& file : report.Files)
+        files.push_back(FileJson(file, !report.IsTimed()));
+    return files;
 }
 
-TJson NullJson(const TPairReport& pair) {
-    if (!pair.Null)
+TJson ParametersJson(const TReport& report) {
+    TJson json = {{"weights", report.Weights},
+                  {"preset", NumberOf(report.Preset)},
+                  {"tie_rule", NumberOf(report.TieRule)},
+                  {"tie_rule_text", std::string(CaptionOf(report.TieRule))},
+                  {"width", report.Width}};
+    if (report.IsTimed())
+        json["tolerance_seconds"] = report.Timed->Tolerance;
+    return json;
+}
+
+TJson NullJson(const std::optional<TKappaNull>& kappaNull) {
+    if (!kappaNull)
         return nullptr;
-    const TKappaNull& null = *pair.Null;
+    const TKappaNull& null = *kappaNull;
     const auto defined = [&null](double value) {
         return null.Defined ? TJson(value) : TJson(nullptr);
     };
@@ -46,65 +63,110 @@ TJson NullJson(const TPairReport& pair) {
             {"reason", TextOrNull(null.Reason)}};
 }
 
-TJson SegmentsJson(const TRunResult& run) {
-    TJson segments = TJson::array();
-    for (const TSegmentResult& segment : run.Segments) {
-        segments.push_back({{"session", segment.Session},
-                            {"label", ValidUtf8(run.Labels[segment.Label1])},
-                            {"label2", ValidUtf8(run.Labels[segment.Label2])},
-                            {"segment", segment.Segment},
-                            {"events1", segment.Length1},
-                            {"events2", segment.Length2},
-                            {"lcs", segment.Lcs},
-                            {"gld", segment.Gld},
-                            {"agreements", SegmentAgreements(run, segment)}});
-    }
-    return segments;
+TJson CodesJson(const TAgreementSummary& summary) {
+    TJson codes = TJson::array();
+    for (const TCodeAgreement& code : summary.Codes)
+        codes.push_back(CodeJson(code));
+    return codes;
 }
 
-TJson MatrixJson(const TPairReport& pair) {
-    const TCountMatrix counts = RunAgreementCounts(pair.Run);
-    const int k = pair.Run.CodeCount;
-    TJson rows = TJson::array();
-    for (int a = 0; a <= k; ++a) {
-        TJson row = TJson::array();
-        for (int b = 0; b <= k; ++b)
-            row.push_back(counts[a][b]);
-        rows.push_back(std::move(row));
+TJson SegmentsJson(const std::vector<TSegmentFigures>& segments) {
+    TJson json = TJson::array();
+    for (const TSegmentFigures& segment : segments) {
+        json.push_back({{"session", segment.Session},
+                        {"label", ValidUtf8(segment.Label)},
+                        {"label2", ValidUtf8(segment.Label2)},
+                        {"segment", segment.Segment},
+                        {"events1", segment.Events1},
+                        {"events2", segment.Events2},
+                        {"lcs", segment.Lcs},
+                        {"gld", segment.Gld},
+                        {"agreements", segment.Agreements}});
     }
-    return {{"codes", Texts(pair.Codes)},
-            {"abbreviations", Texts(pair.Abbreviations)},
-            {"counts", rows}};
+    return json;
+}
+
+TJson MatrixJson(const TReport& report) {
+    return {{"codes", Texts(report.Codes)},
+            {"abbreviations", Texts(report.Abbreviations)},
+            {"counts", report.Counts}};
+}
+
+TJson OnsetJson(const TOnsetFigures& f) {
+    return {{"events", f.Events},
+            {"paired_events", f.PairedEvents},
+            {"proportion_paired", f.ProportionPaired},
+            {"median_difference_seconds", OrNull(f.MedianDifference)},
+            {"p95_difference_seconds", OrNull(f.Percentile95Difference)}};
+}
+
+// A session's own agreement: the kappa's figures, Cohen's kappa and the per-code rows.
+TJson SessionAgreementJson(const TAgreementSummary& summary) {
+    TJson json = TJson::object();
+    AddKappaFigures(json, summary);
+    json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
+    json["codes"] = CodesJson(summary);
+    json["all"] = CodeJson(AllCodes(summary));
+    return json;
+}
+
+TJson SessionsJson(const std::vector<TSessionFigures>& sessions) {
+    TJson json = TJson::array();
+    for (const TSessionFigures& s : sessions) {
+        json.push_back({{"name", ValidUtf8(s.Name)},
+                        {"events1", s.Events1},
+                        {"events2", s.Events2},
+                        {"lcs", s.Lcs},
+                        {"gld", s.Gld},
+                        {"onsets", OnsetJson(s.Onsets)},
+                        {"agreement", SessionAgreementJson(s.Agreement)}});
+    }
+    return json;
+}
+
+TJson ScanJson(const std::vector<TToleranceScanPoint>& scan) {
+    TJson points = TJson::array();
+    for (const TToleranceScanPoint& p : scan) {
+        points.push_back({{"tolerance_seconds", p.Tolerance},
+                          {"kappa", OrNull(p.Kappa)},
+                          {"kappa_text", TextOrNull(p.KappaText)},
+                          {"pairs", p.Pairs},
+                          {"proportion_paired", p.ProportionPaired}});
+    }
+    return points;
 }
 
 } // namespace
 
-nlohmann::ordered_json ReportJson(const TPairReport& pair) {
-    const TAgreementSummary& summary = pair.Summary;
-    TJson codes = TJson::array();
-    for (const TCodeAgreement& code : summary.Codes)
-        codes.push_back(CodeJson(code));
+nlohmann::ordered_json ReportJson(const TReport& report) {
+    const TAgreementSummary& summary = report.Summary;
     TJson json = {
         {"format_version", ReportFormatVersion},
-        {"files", {FileJson(pair.Files[0]), FileJson(pair.Files[1])}},
-        {"parameters", ParametersJson(pair)},
+        {"files", FilesJson(report)},
+        {"parameters", ParametersJson(report)},
     };
     AddKappaFigures(json, summary);
     json["kappa_converged"] = OrNull(summary.ConvergedKappa);
     json["se_converged"] = summary.ConvergedSe;
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
-    json["ci"] = IntervalJson(pair.Interval, pair.Unit);
-    json["null"] = NullJson(pair);
-    json["codes"] = codes;
+    json["ci"] = IntervalJson(report.Interval, report.Unit);
+    json["null"] = NullJson(report.Null);
+    json["codes"] = CodesJson(summary);
     json["all"] = CodeJson(AllCodes(summary));
-    json["segments"] = SegmentsJson(pair.Run);
-    json["matrix"] = MatrixJson(pair);
+    if (!report.IsTimed())
+        json["segments"] = SegmentsJson(report.Segments);
+    json["matrix"] = MatrixJson(report);
+    if (report.IsTimed()) {
+        json["onsets"] = OnsetJson(report.Timed->Onsets);
+        json["sessions"] = SessionsJson(report.Timed->Sessions);
+        json["tolerance_scan"] = ScanJson(report.Timed->Scan);
+    }
     return json;
 }
 
-std::string ReportJsonText(const TPairReport& pair) {
-    return ReportJson(pair).dump(2) + "\n";
+std::string ReportJsonText(const TReport& report) {
+    return ReportJson(report).dump(2) + "\n";
 }
 
 } // namespace varnik::report

@@ -1,8 +1,9 @@
 #pragma once
-// report.json: every figure of the agreement report, machine-readable. Each key is described
-// in docs/report-format.md.
+// report.json: every figure of the agreement report, machine-readable, in one layout for a
+// pair and a timed study. Each key is described in docs/report-format.md and checked by
+// docs/report.schema.json.
 
-#include "core/run/PairReport.h"
+#include "report/Report.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,12 +12,12 @@
 namespace varnik::report {
 
 // The version of the layout below; raised when a key changes meaning or goes away (new keys
-// do not raise it).
-constexpr int ReportFormatVersion = 1;
+// do not raise it). 2: a timed study's report has the keys of a pair's.
+constexpr int ReportFormatVersion = 2;
 
-nlohmann::ordered_json ReportJson(const TPairReport& pair);
+nlohmann::ordered_json ReportJson(const TReport& report);
 
 // ReportJson, indented by 2, with a final line end.
-std::string ReportJsonText(const TPairReport& pair);
+std::string ReportJsonText(const TReport& report);
 
 } // namespace varnik::report

@@ -1,12 +1,10 @@
 #pragma once
-// The report folder of a timed study: report.json (every figure, per code and per session, the
-// onset figures, the bootstrap interval over sessions, the permutation null and the tolerance
-// scan), sessions.csv, matrix.csv, scan.csv and report.html with a timeline per session.
+// What a timed study's report is made of, as the timed run leaves it, and its mapping into the
+// one report value (Report.h) that report.json, the CSV files and report.html are written from.
 
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
-
-#include <nlohmann/json.hpp>
+#include "report/Report.h"
 
 #include <optional>
 #include <string>
@@ -14,34 +12,19 @@
 
 namespace varnik::report {
 
-// What the report of a timed study is made of; the interval and the null are optional.
+// The interval and the null are optional.
 struct TTimedReport {
     const TTimedStudy* Study = nullptr;   // the events the run aligned (for the timelines)
     const TTimedRunResult* Run = nullptr; // run with KeepAlignments for the timelines
+    TTimedRunOptions Options;             // as the run was made: preset, tie rule, width
+    std::vector<std::string> Sources;     // as given
     std::vector<TToleranceScanPoint> Scan;
     std::optional<TKappaInterval> Interval;
     std::optional<TPermutationNull> Null;
 };
 
-nlohmann::ordered_json TimedReportJson(const TTimedReport& report);
-
-// One row per session: name, events of each observer, LCS, GLD, paired events, proportion
-// paired, median and 95th percentile of the onset differences, the session's own kappa.
-std::string TimedSessionsCsv(const TTimedRunResult& run);
-
-// One row per tolerance of the scan.
-std::string ToleranceScanCsv(const std::vector<TToleranceScanPoint>& scan);
-
-// The files of a timed report folder, in the order they are written.
-inline const std::vector<std::string> TimedReportFiles{"sessions.csv", "matrix.csv", "scan.csv",
-                                                       "report.json", "report.html"};
-
-// Creates folder when missing and writes the files into it, each replaced in one step.
-// Throws FileError naming the file or folder that cannot be written.
-void WriteTimedReportFolder(const TTimedReport& report, const std::string& folder);
-
-// The same files as a new folder that replaces folder whole (TAtomicFolder), for a study's
-// pair folders. folder's parent must exist.
-void ReplaceTimedReportFolder(const TTimedReport& report, const std::string& folder);
+// The value points into report's study and run: they must outlive it. A source's size is
+// read from the file system (0 when it cannot be).
+TReport ReportOf(const TTimedReport& report);
 
 } // namespace varnik::report

@@ -3,7 +3,6 @@
 #include "core/agreement/Agreement.h"
 #include "core/align/AlignFill.h"
 #include "report/ReportText.h"
-#include "report/TimedReport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,53 +27,38 @@ std::string KappaOf(const std::optional<double>& kappa) {
     return kappa ? FormatKappa(*kappa, ".") : std::string("undefined");
 }
 
-const char* const Style = R"(<style>
-body{font-family:sans-serif;margin:1.5em;max-width:80em}
-table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:.2em .6em;text-align:right}
-th{background:#eee}svg.tl-svg line{vector-effect:non-scaling-stroke}.tl{overflow-x:auto;border:1px solid #ccc;margin:.3em 0 1.2em}
-.strip{position:relative;height:106px}.strip span{position:absolute;top:90px;font-size:10px;color:#555;transform:translateX(-50%)}
-.g{stroke:#e4e4e4}
-.m{stroke:#2a7a3a}.s{stroke:#e08a00}.u{stroke:#c0392b}
-.key span{display:inline-block;width:1.5em;height:.6em;margin:0 .3em 0 1em}
-</style>)";
+} // namespace
+
+// Timeline strokes are scoped to .tl: the page's alignment classes m and s colour backgrounds.
+const std::string_view TimelineRules = R"(
+svg.tl-svg line { vector-effect: non-scaling-stroke; }
+.tl { overflow-x: auto; border: 1px solid var(--line); margin: 4px 0 18px; }
+.strip { position: relative; height: 106px; }
+.strip span { position: absolute; top: 90px; font-size: 10px; color: var(--muted); transform: translateX(-50%); }
+.tl line.g { stroke: #e4e4e4; }
+.tl line.m { stroke: #2a7a3a; }
+.tl line.s { stroke: #e08a00; }
+.tl line.u { stroke: #c0392b; }
+.tlkey span { display: inline-block; width: 1.5em; height: .6em; margin: 0 .3em 0 1em; }
+@media print { .tl { overflow: visible; } #zoombox { display: none; } }
+)";
 
 // Zoom: every timeline's width is its duration times the pixels per second of the slider.
-const char* const Script = R"(<script>
+const std::string_view TimelineScript = R"(<script>
 function zoom(v){document.querySelectorAll('div.strip').forEach(function(s){
 s.style.width=Math.max(300,parseFloat(s.dataset.seconds)*v)+'px';});
 document.getElementById('pps').textContent=v;}
 window.addEventListener('load',function(){zoom(document.getElementById('zoom').value);});
-</script>)";
+</script>
+)";
 
-std::string SummaryHtml(const TTimedReport& report) {
-    const TTimedRunResult& run = *report.Run;
-    std::string html = "<h1>Timed agreement</h1>\n<table>\n";
-    const auto row = [&html](const std::string& name, const std::string& value) {
-        html += "<tr><th style=\"text-align:left\">" + name + "</th><td>" + value + "</td></tr>\n";
-    };
-    row("Tolerance (s)", Coord(run.Tolerance));
-    row("Sessions", IntegerText(static_cast<std::int64_t>(run.Sessions.size())));
-    row("Alignment kappa", KappaOf(run.Summary.Kappa));
-    if (report.Interval && report.Interval->Defined)
-        row("Bootstrap interval over sessions (" + Coord(report.Interval->Level) + ")",
-            Coord(report.Interval->Low) + " to " + Coord(report.Interval->High));
-    if (report.Null && report.Null->Mean)
-        row("Kappa of sessions paired across observers (mean, 95th percentile, p)",
-            Coord(*report.Null->Mean) + ", " + Figure(report.Null->Percentile95) + ", " +
-                Figure(report.Null->PValue));
-    row("Events paired within the tolerance", IntegerText(run.Onsets.PairedEvents) + " of " +
-                                                  IntegerText(run.Onsets.Events) + " (" +
-                                                  Coord(run.Onsets.ProportionPaired) + ")");
-    row("Onset difference of pairs (s): median, 95th percentile",
-        Figure(run.Onsets.MedianDifference) + ", " + Figure(run.Onsets.Percentile95Difference));
-    return html + "</table>\n";
-}
-
-std::string ScanHtml(const std::vector<TToleranceScanPoint>& scan) {
+std::string ToleranceScanHtml(const TTimedParts& timed) {
+    const std::vector<TToleranceScanPoint>& scan = timed.Scan;
     if (scan.empty())
         return {};
-    std::string html = "<h2>Tolerance scan</h2>\n<table><tr><th>T (s)</th><th>kappa</th>"
-                       "<th>pairs</th><th>paired</th></tr>\n";
+    std::string html =
+        "<h2 id=\"scan\">Tolerance scan</h2>\n<table><tr><th>T (s)</th><th>kappa</th>"
+        "<th>pairs</th><th>paired</th></tr>\n";
     for (const TToleranceScanPoint& p : scan)
         html += "<tr><td>" + Coord(p.Tolerance) + "</td><td>" + KappaOf(p.Kappa) + "</td><td>" +
                 IntegerText(p.Pairs) + "</td><td>" + Coord(p.ProportionPaired) + "</td></tr>\n";
@@ -103,6 +87,8 @@ std::string ScanHtml(const std::vector<TToleranceScanPoint>& scan) {
             "</svg>\n";
     return html;
 }
+
+namespace {
 
 // Seconds between the marks of a time axis: the first of these that gives at most 400 marks.
 double AxisStep(double seconds) {
@@ -141,7 +127,7 @@ std::string Tick(double t, double y1, double y2, const char* kind, const std::st
            "</title></line>";
 }
 
-std::string SessionTimeline(const TTimedRunResult& run, const TTimedSession& session,
+std::string SessionTimeline(const std::vector<std::string>& codes, const TTimedSession& session,
                             const TTimedAlignment& alignment) {
     const auto& e1 = session.Events[0];
     const auto& e2 = session.Events[1];
@@ -172,8 +158,8 @@ std::string SessionTimeline(const TTimedRunResult& run, const TTimedSession& ses
         labels += "<span style=\"left:" + Coord(100 * (t - start) / seconds) + "%\">" +
                   ClockText(t) + "</span>";
     }
-    const auto code = [&run](std::uint8_t c) {
-        return HtmlEscape(run.Codes[static_cast<std::size_t>(c)]);
+    const auto code = [&codes](std::uint8_t c) {
+        return HtmlEscape(codes[static_cast<std::size_t>(c)]);
     };
     for (const TTimedColumn& c : alignment.Columns) {
         if (c.Move == MoveDiagonal) {
@@ -198,35 +184,54 @@ std::string SessionTimeline(const TTimedRunResult& run, const TTimedSession& ses
     return svg + "</svg>" + labels + "</div></div>\n";
 }
 
-std::string TimelinesHtml(const TTimedReport& report) {
-    const TTimedRunResult& run = *report.Run;
-    if (report.Study == nullptr || run.Alignments.size() != run.Sessions.size() ||
-        report.Study->Sessions.size() != run.Sessions.size())
-        return {};
+// Per session: name, events of each observer, pairs, GLD, the share paired, the onset
+// differences and the session's own kappa (sessions.csv's columns).
+std::string SessionTable(const TTimedParts& timed) {
     std::string html =
-        "<h2>Sessions</h2>\n<p class=\"key\">Observer 1 above, observer 2 below."
+        "<table>\n<tr><th class=\"left\">Session</th><th>Events 1</th><th>Events 2</th>"
+        "<th>LCS</th><th>GLD</th><th>Paired events</th><th>Paired</th><th>Median onset "
+        "difference (s)</th><th>95th percentile (s)</th><th>Kappa</th></tr>\n";
+    for (const TSessionFigures& s : timed.Sessions) {
+        html += "<tr><td class=\"left\">" + HtmlEscape(s.Name) + "</td><td>" +
+                IntegerText(s.Events1) + "</td><td>" + IntegerText(s.Events2) + "</td><td>" +
+                IntegerText(s.Lcs) + "</td><td>" + IntegerText(s.Gld) + "</td><td>" +
+                IntegerText(s.Onsets.PairedEvents) + "</td><td>" +
+                Coord(s.Onsets.ProportionPaired) + "</td><td>" + Figure(s.Onsets.MedianDifference) +
+                "</td><td>" + Figure(s.Onsets.Percentile95Difference) + "</td><td>" +
+                KappaOf(s.Agreement.Kappa) + "</td></tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+std::string TimelinesHtml(const TReport& report) {
+    const TTimedParts& timed = *report.Timed;
+    if (timed.Study == nullptr || timed.Alignments == nullptr ||
+        timed.Alignments->size() != timed.Sessions.size() ||
+        timed.Study->Sessions.size() != timed.Sessions.size())
+        return "<p class=\"muted\">The run kept no alignments.</p>\n";
+    std::string html =
+        "<p class=\"tlkey small\">Observer 1 above, observer 2 below."
         "<span style=\"background:#2a7a3a\"></span>match<span style=\"background:#e08a00\">"
         "</span>substitution<span style=\"background:#c0392b\"></span>unpaired</p>\n"
-        "<p>Zoom <input id=\"zoom\" type=\"range\" min=\"2\" max=\"400\" value=\"20\" "
-        "oninput=\"zoom(this.value)\"> <span id=\"pps\">20</span> pixels per second; "
+        "<p id=\"zoombox\" class=\"small\">Zoom <input id=\"zoom\" type=\"range\" min=\"2\" "
+        "max=\"400\" value=\"20\" "
+        "oninput=\"zoom(this.value)\"/> <span id=\"pps\">20</span> pixels per second; "
         "hover over an event for its code and onset.</p>\n";
-    for (std::size_t s = 0; s < run.Sessions.size(); ++s) {
-        const TTimedSessionResult& r = run.Sessions[s];
+    for (std::size_t s = 0; s < timed.Sessions.size(); ++s) {
+        const TSessionFigures& r = timed.Sessions[s];
         html += "<h3>" + HtmlEscape(r.Name) + "</h3>\n<p>" + IntegerText(r.Events1) + " and " +
                 IntegerText(r.Events2) + " events, " + IntegerText(r.Lcs) + " pairs, GLD " +
                 IntegerText(r.Gld) + "</p>\n" +
-                SessionTimeline(run, report.Study->Sessions[s], run.Alignments[s]);
+                SessionTimeline(report.Codes, timed.Study->Sessions[s], (*timed.Alignments)[s]);
     }
     return html;
 }
 
 } // namespace
 
-std::string TimedReportHtml(const TTimedReport& report) {
-    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-           "<title>Timed agreement</title>\n" +
-           std::string(Style) + Script + "</head><body>\n" + SummaryHtml(report) +
-           ScanHtml(report.Scan) + TimelinesHtml(report) + "</body></html>\n";
+std::string SessionsHtml(const TReport& report) {
+    return "<h2 id=\"sessions\">Sessions</h2>\n" + SessionTable(*report.Timed) +
+           TimelinesHtml(report);
 }
 
 } // namespace varnik::report

@@ -1,18 +1,26 @@
 #pragma once
-// report.html of a timed study: the figures, the tolerance scan as a table and a plot, and a
-// timeline per session: both observers' events on one time axis, paired events joined, in
-// one colour for matches, another for substitutions and a third for events left unpaired.
-// A zoom slider widens the axis and the timeline scrolls, so sessions of thousands of events
-// stay readable.
+// The parts of report.html only a timed study has: the tolerance scan as a table and a plot,
+// and its sessions: a table of their figures and a timeline per session, both observers'
+// events on one time axis, paired events joined, in one colour for matches, another for
+// substitutions and a third for events left unpaired. A zoom slider widens the axis and the
+// timeline scrolls, so sessions of thousands of events stay readable.
+
+#include "report/Report.h"
 
 #include <string>
+#include <string_view>
 
 namespace varnik::report {
 
-struct TTimedReport;
+// The style rules of these parts, after the page's own (PageStyle.h), and the slider's script.
+extern const std::string_view TimelineRules;
+extern const std::string_view TimelineScript;
 
-// One self-contained page (no outside files, no network). Timelines need the study and the
-// run's kept alignments; without them the page has the figures only.
-std::string TimedReportHtml(const TTimedReport& report);
+// Nothing when there is no scan.
+std::string ToleranceScanHtml(const TTimedParts& timed);
+
+// The sessions' table, then their timelines when the value has the study and every session's
+// kept alignment.
+std::string SessionsHtml(const TReport& report);
 
 } // namespace varnik::report

@@ -10,13 +10,15 @@ cd "$(dirname "$0")/.."
 # with libFuzzer's runtime for the fuzz targets, and clang-format 14 for the format check; the
 # archive and compression libraries of the import. The fifth: the Python module (pybind11 over
 # the system's python3), its DataFrames and its tests, and what `pip install
-# --no-build-isolation .` builds with.
+# --no-build-isolation .` builds with. The sixth: the validator the tests check every written
+# report.json with against docs/report.schema.json.
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev unrtf xvfb xauth locales
           librsvg2-bin dpkg-dev desktop-file-utils appstream shared-mime-info man-db gzip
           nlohmann-json3-dev libxml2-utils chromium libcli11-dev libpugixml-dev nodejs libparasail-dev
           clang libclang-rt-14-dev clang-format-14 libzip-dev zlib1g-dev pkg-config
           python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-pytest
-          python3-setuptools python3-venv)
+          python3-setuptools python3-venv
+          python3 python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -127,7 +127,7 @@ def agreement_table(report, tolerance):
     """The figures BORIS shows, one per row: Figure and Value."""
     import pandas as pd
 
-    onsets, ci, null = report["onsets"], report["ci"], report["permutation_null"]
+    onsets, ci, null = report["onsets"], report["ci"], report["null"]
     rows = [
         ("Pairs", "; ".join(s["name"] for s in report["sessions"])),
         ("Tolerance (s)", tolerance),

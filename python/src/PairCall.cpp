@@ -80,7 +80,7 @@ TCallResult RunPairCall(const TPairInput& input, const std::vector<std::string>&
     if (report.Status == TPairStatus::Rejected)
         AddPairProblems(input, result);
     if (report.HasReport())
-        result.ReportJson = report::ReportJson(report).dump();
+        result.ReportJson = report::ReportJson(report::ReportOf(report)).dump();
     return result;
 }
 

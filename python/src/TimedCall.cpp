@@ -10,6 +10,7 @@
 #include "import/ImportSources.h"
 #include "import/TidyTable.h"
 #include "python/src/ProblemValues.h"
+#include "report/ReportJson.h"
 #include "report/TimedReport.h"
 
 #include <CLI/CLI.hpp>
@@ -77,7 +78,8 @@ sources::TImportResult Import(const TTimedInput& input, const sources::TImportSe
 // over sessions, the permutation null and the tolerance scan. The one place the module runs
 // a timed study: the core's own entry point for a timed report takes its place when it lands.
 void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
-                      const cli::TTimedCliOptions& options, TCallResult& result) {
+                      const cli::TTimedCliOptions& options, const std::vector<std::string>& sources,
+                      TCallResult& result) {
     const std::vector<double>& scan = options.Scan;
     TNotesLines notes(result.Notes);
     const TTimedRunResult ran = RunTimedStudy(study, run, notes);
@@ -89,6 +91,8 @@ void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
     report::TTimedReport report;
     report.Study = &study;
     report.Run = &ran;
+    report.Options = run;
+    report.Sources = sources;
     if (!scan.empty())
         report.Scan = ScanTolerances(study, run, scan);
     if (options.Pair.Bootstrap.Replicates > 0)
@@ -97,7 +101,7 @@ void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
         report.Null =
             PermutationNullKappa(study, run, ran.Summary.Kappa, options.Pair.NullReplicates,
                                  options.Pair.Bootstrap.Seed);
-    result.ReportJson = report::TimedReportJson(report).dump();
+    result.ReportJson = report::ReportJson(report::ReportOf(report)).dump();
     result.Status = 0;
 }
 
@@ -118,7 +122,9 @@ TCallResult RunTimedCall(const TTimedInput& input, const std::vector<std::string
     if (imported.HasErrors())
         return result;
     try {
-        ReportTimedStudy(imported.Study, run, read, result);
+        ReportTimedStudy(imported.Study, run, read,
+                         input.Table ? std::vector<std::string>{input.TableName} : input.Sources,
+                         result);
     } catch (const FileError& error) {
         result.Status = 2;
         result.Messages.push_back(WithFinalPeriod(error.what()));

@@ -86,7 +86,9 @@ def test_dataframe_as_the_tidy_csv(options):
             args += [flag, str(value)]
     cli = run_cli(["timed", str(tidy_csv()), *args])
     result = varnik.timed(frame, **options)
-    assert result.report == cli.report
+    # The figures are the file's; the source the report names is the DataFrame.
+    assert result.report["files"] == [{"bytes": 0, "name": "DataFrame", "path": "DataFrame"}]
+    assert {**result.report, "files": None} == {**cli.report, "files": None}
     assert "\n".join(result.notes) == cli.out.split("\n\nPaired within")[0]
 
 

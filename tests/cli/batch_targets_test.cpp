@@ -10,6 +10,7 @@
 #include "core/io/SystemFiles.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,10 @@ protected:
         fs::create_directories(Dir);
         Reports = Dir / "reports";
     }
-    void TearDown() override { fs::remove_all(Dir); }
+    void TearDown() override {
+        testing_support::ExpectReportsMatchSchema(Dir);
+        fs::remove_all(Dir);
+    }
 
     // A manifest of the study's own fixtures; rows as "id,file1,file2" with absolute paths.
     std::string Manifest(const std::vector<std::string>& rows) const {

@@ -6,6 +6,7 @@
 #include "core/io/CsvReader.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,7 @@ TEST(Batch, StudyPageSortsThePlotByKappaAndLinksEachReport) {
     EXPECT_NE(std::string::npos, page.find("href=\"worked/report.html\""));
     EXPECT_EQ(std::string::npos, page.find("href=\"codes/report.html\""));
     EXPECT_EQ(std::string::npos, page.find("<sample"));
+    testing_support::ExpectReportsMatchSchema(dir / "reports");
     fs::remove_all(dir);
 }
 
@@ -347,6 +349,7 @@ TEST(Batch, AZeroOverZeroPairIsUndefinedWithItsFiguresAndPooled) {
             << column;
     EXPECT_LT(std::stod(pairs.Row("pooled").at("kappa")),
               std::stod(table.Row("pooled").at("kappa")));
+    testing_support::ExpectReportsMatchSchema(dir / "reports");
     fs::remove_all(dir);
 }
 

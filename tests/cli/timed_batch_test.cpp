@@ -6,6 +6,7 @@
 #include "core/agreement/AgreementSummary.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,6 @@ using testing_support::TTemporaryFolder;
 using TJson = nlohmann::json;
 
 const fs::path Timed = VARNIK_TIMED_FIXTURE_DIR;
-const fs::path Import = VARNIK_IMPORT_FIXTURE_DIR;
 const std::string Manifest = (Timed / "batch" / "manifest.csv").string();
 const std::string Example = (Timed / "worked-example.csv").string();
 const std::string Same = (Timed / "batch" / "same.csv").string();
@@ -45,17 +45,24 @@ struct TPairCase {
     std::vector<std::string> Timed;
 };
 
+// The sources by the paths batch takes from the manifest's folder, which report.json's files
+// give as they were taken.
+const fs::path FromManifest = Timed / "batch";
+
 const std::vector<TPairCase>& PairCases() {
     static const std::vector<TPairCase> cases = {
-        {"example", "ok", {Example, "--tolerance", "1"}},
+        {"example",
+         "ok",
+         {(FromManifest / ".." / "worked-example.csv").string(), "--tolerance", "1"}},
         {"day",
          "ok",
-         {(Import / "tidy-table" / "sessions.csv").string(), "--observer", "Ana", "--observer",
-          "Ben", "--tolerance", "1.5"}},
+         {(FromManifest / ".." / ".." / "import" / "tidy-table" / "sessions.csv").string(),
+          "--observer", "Ana", "--observer", "Ben", "--tolerance", "1.5"}},
         {"videos",
          "ok",
-         {(Import / "boris-two-videos" / "study.boris").string(), "--pair-by", "media",
-          "--state-events", "start-stop", "--with-modifiers", "--tolerance", "1.5"}},
+         {(FromManifest / ".." / ".." / "import" / "boris-two-videos" / "study.boris").string(),
+          "--pair-by", "media", "--state-events", "start-stop", "--with-modifiers", "--tolerance",
+          "1.5"}},
         // The manifest's path, as the message names it.
         {"nobody",
          "unreadable",
@@ -150,8 +157,8 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
         EXPECT_EQ(row.at("kappa_text"), report.at("kappa_text"));
         EXPECT_EQ(row.at("ci_low"), report.at("ci").at("low"));
         EXPECT_EQ(row.at("ci_high"), report.at("ci").at("high"));
-        EXPECT_EQ(row.at("null_mean"), report.at("permutation_null").at("mean"));
-        EXPECT_EQ(row.at("null_p"), report.at("permutation_null").at("p_value"));
+        EXPECT_EQ(row.at("null_mean"), report.at("null").at("mean"));
+        EXPECT_EQ(row.at("null_p"), report.at("null").at("p_value"));
         EXPECT_EQ(row.at("tolerance_seconds"), report.at("parameters").at("tolerance_seconds"));
         EXPECT_EQ(row.at("proportion_paired"), report.at("onsets").at("proportion_paired"));
         EXPECT_EQ(row.at("sessions"), report.at("sessions").size());
@@ -183,6 +190,7 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     EXPECT_NE(page.find("<th>tolerance_seconds</th><th>proportion_paired</th>"), std::string::npos);
     EXPECT_NE(page.find("href=\"videos/report.html\""), std::string::npos);
     EXPECT_NE(page.find("a pair's interval draws its sessions"), std::string::npos);
+    testing_support::ExpectReportsMatchSchema(folder.Path);
 }
 
 // A manifest written into the test's folder, beside a copy of the worked example (own.csv):

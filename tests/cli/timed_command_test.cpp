@@ -5,6 +5,7 @@
 #include "cli/CliApp.h"
 #include "cli/TimedCommand.h"
 #include "core/io/RtfWriter.h"
+#include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,9 @@ TEST(TimedCommand, WritesTheReportFolder) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     std::ifstream in(dir + "/report.json");
     const nlohmann::json json = nlohmann::json::parse(in);
-    EXPECT_EQ(json["kind"], "timed");
+    // A timed report has the timed sections instead of a pair's segments.
+    EXPECT_FALSE(json.contains("segments"));
+    EXPECT_EQ(json["parameters"]["tolerance_seconds"], 2.0);
     EXPECT_EQ(json["kappa_text"], "0.55");
     EXPECT_EQ(json["so"], 6.0);
     EXPECT_EQ(json["onsets"]["paired_events"], 42);
@@ -101,7 +104,8 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_EQ(json["ci"]["caveats"].size(), 1u);
     EXPECT_EQ(json["ci"]["replicates"], 200);
     // Two sessions have one derangement: each observer 1 against the other's observer 2.
-    EXPECT_EQ(json["permutation_null"]["permutations"], 20);
+    EXPECT_EQ(json["null"]["replicates"], 20);
+    EXPECT_EQ(json["null"]["partners"], "session");
 
     std::ifstream page(dir + "/report.html");
     const std::string html((std::istreambuf_iterator<char>(page)), {});
@@ -113,6 +117,7 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
     EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
     EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+    testing_support::ExpectReportsMatchSchema(dir);
 }
 
 // --notes as for a pair: the Notes lines on standard output (up to the kappa line; the onset

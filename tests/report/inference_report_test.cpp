@@ -6,6 +6,7 @@
 
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,7 +43,10 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        testing_support::ExpectReportsMatchSchema(root_);
+        fs::remove_all(root_);
+    }
 
     // varnik-cli with args on file1 and file2, the report into root/name; report.json.
     json Report(std::vector<std::string> args, const fs::path& file1, const fs::path& file2,

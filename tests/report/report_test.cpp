@@ -8,6 +8,7 @@
 #include "report/ReportText.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -60,7 +61,10 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        testing_support::ExpectReportsMatchSchema(root_);
+        fs::remove_all(root_);
+    }
 
     fs::path Folder(const std::string& name) const { return root_ / name; }
 
@@ -336,34 +340,51 @@ void CollectKeys(const json& value, const std::string& path, std::set<std::strin
     }
 }
 
-// The keys of the table in docs/report-format.md: rows beginning "| `key` |".
-std::set<std::string> DocumentedKeys() {
+// The keys of the table in docs/report-format.md that a report of kind ("pair" or "timed")
+// has: rows beginning "| `key` | in |" with in "both" or kind.
+std::set<std::string> DocumentedKeys(const std::string& kind) {
     std::istringstream lines(ReadText(FormatDocument));
     std::set<std::string> keys;
     bool inJson = false;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("## ", 0) == 0)
             inJson = line == "## report.json";
-        static const std::regex row(R"(^\| `([a-z0-9_.\[\]]+)` \|)");
+        static const std::regex row(R"(^\| `([a-z0-9_.\[\]]+)` \| (both|pair|timed) \|)");
         std::smatch match;
-        if (inJson && std::regex_search(line, match, row))
+        if (inJson && std::regex_search(line, match, row) &&
+            (match[2] == "both" || match[2] == kind))
             keys.insert(match[1]);
     }
     return keys;
+}
+
+// Every key report writes is in the document for its kind, and every documented one is written.
+void ExpectKeysDocumented(const json& report, const std::string& kind) {
+    std::set<std::string> keys;
+    CollectKeys(report, "", keys);
+    const std::set<std::string> documented = DocumentedKeys(kind);
+    ASSERT_GT(documented.size(), 40u);
+    for (const std::string& key : keys)
+        EXPECT_TRUE(documented.count(key)) << key << " is written but not documented";
+    for (const std::string& key : documented)
+        EXPECT_TRUE(keys.count(key))
+            << key << " is documented for a " << kind << " but not written";
+}
+
+TEST_F(ReportFolder, TimedJsonKeysAreTheDocumentedOnes) {
+    const std::string folder = Folder("timed").string();
+    const TCliResult result = RunCliCaptured(
+        {"timed", (fs::path(VARNIK_TIMED_FIXTURE_DIR) / "worked-example.csv").string(),
+         "--tolerance-scan", "1,2", "--bootstrap", "100", "--report-dir", folder});
+    ASSERT_EQ(0, result.Status) << result.Err;
+    ExpectKeysDocumented(json::parse(ReadText(Folder("timed") / "report.json")), "timed");
 }
 
 TEST_F(ReportFolder, JsonKeysAreTheDocumentedOnes) {
     const TCliResult result = RunExamples({"--bootstrap", "100"}, Folder("examples"));
     ASSERT_EQ(0, result.Status) << result.Err;
     const json report = json::parse(ReadText(Folder("examples") / "report.json"));
-    std::set<std::string> keys;
-    CollectKeys(report, "", keys);
-    const std::set<std::string> documented = DocumentedKeys();
-    ASSERT_GT(documented.size(), 40u);
-    for (const std::string& key : keys)
-        EXPECT_TRUE(documented.count(key)) << key << " is written but not documented";
-    for (const std::string& key : documented)
-        EXPECT_TRUE(keys.count(key)) << key << " is documented but not written";
+    ExpectKeysDocumented(report, "pair");
 
     // The types the document promises for the figures scripts read first.
     EXPECT_TRUE(report["kappa"].is_number_float());

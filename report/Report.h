@@ -1,0 +1,106 @@
+#pragma once
+// The one value a report folder is written from, for a pair of event files and for a timed
+// study alike: report.json, the CSV files and report.html read nothing else, so no figure can
+// differ between them. ReportOf maps a pair's run into it (TimedReport.h maps a timed study's).
+
+#include "core/agreement/AgreementSummary.h"
+#include "core/agreement/Bootstrap.h"
+#include "core/agreement/KappaNull.h"
+#include "core/agreement/RunResult.h"
+#include "core/align/TimedAlignment.h"
+#include "core/run/PairReport.h"
+#include "core/run/TimedFigures.h"
+#include "core/run/TimedRun.h"
+#include "core/state/AnalysisOptions.h"
+#include "core/state/TimedEvents.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnik::report {
+
+// One segment pair of a pair of event files.
+struct TSegmentFigures {
+    int Session = 0;
+    std::string Label;  // file 1's session label
+    std::string Label2; // file 2's
+    int Segment = 0;
+    int Events1 = 0;
+    int Events2 = 0;
+    int Lcs = 0;
+    std::int32_t Gld = 0;
+    std::int64_t Agreements = 0;
+};
+
+// One session of a timed study, aligned whole, with its own agreement.
+struct TSessionFigures {
+    std::string Name;
+    std::int64_t Events1 = 0;
+    std::int64_t Events2 = 0;
+    std::int64_t Lcs = 0;
+    std::int64_t Gld = 0;
+    TOnsetFigures Onsets;
+    TAgreementSummary Agreement;
+};
+
+// What only a timed study has.
+struct TTimedParts {
+    double Tolerance = 0.0; // seconds
+    TOnsetFigures Onsets;   // over every session
+    std::vector<TSessionFigures> Sessions;
+    std::vector<TToleranceScanPoint> Scan; // empty: no scan
+    // For the timelines only (no figure is read from them): the events aligned and every
+    // session's kept columns; without them the page has no timelines.
+    const TTimedStudy* Study = nullptr;
+    const std::vector<TTimedAlignment>* Alignments = nullptr;
+};
+
+struct TReport {
+    // A pair: file 1, then file 2, with their events, sessions and segments. A timed study:
+    // its sources as given, name, path and size only (a source may hold both observers).
+    std::vector<TFileFacts> Files;
+    // The code table in code index order, nil first ("-" and "-"), and the weights as used
+    // [observer 1's code][observer 2's code], nil row and column first.
+    std::vector<std::string> Codes;
+    std::vector<std::string> Abbreviations;
+    std::vector<std::vector<std::int32_t>> Weights;
+    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
+    TTieRule TieRule = TTieRule::SubstituteDeleteInsert;
+    int Width = DefaultOutputWidth;
+
+    TAgreementSummary Summary;
+    std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
+    TBootstrapUnit Unit = TBootstrapUnit::Session;
+    std::optional<TKappaNull> Null; // nothing when the null is off
+    // The agreement matrix [observer 1's code][observer 2's code], nil row and column first.
+    std::vector<std::vector<std::int32_t>> Counts;
+
+    std::vector<TSegmentFigures> Segments; // a pair's units
+    // A pair's kept alignment columns, for the page only; null or not kept: none shown.
+    const TRunResult* Alignments = nullptr;
+
+    std::optional<TTimedParts> Timed; // a timed study's own parts
+
+    bool IsTimed() const { return Timed.has_value(); }
+};
+
+// The report of a pair whose run reached its kappa (HasReport). The value points into pair
+// (its kept columns): pair must outlive it.
+TReport ReportOf(const TPairReport& pair);
+
+// The rows and columns 0..k of a code-indexed matrix (counts or weights).
+template <typename TMatrix>
+std::vector<std::vector<std::int32_t>> MatrixRows(const TMatrix& matrix, int k) {
+    std::vector<std::vector<std::int32_t>> rows;
+    for (int a = 0; a <= k; ++a) {
+        std::vector<std::int32_t> row;
+        for (int b = 0; b <= k; ++b)
+            row.push_back(matrix[a][b]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace varnik::report
