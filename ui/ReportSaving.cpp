@@ -28,7 +28,11 @@ TReportSaving::TReportSaving(std::shared_ptr<const varnik::TPairReport> report,
                              varnik::TPairReportOptions options, std::string folder,
                              QObject* parent)
     : QObject(parent), report_(std::move(report)), nullState_(std::move(nullState)),
-      options_(std::move(options)), folder_(std::move(folder)) {}
+      options_(std::move(options)), folder_(std::move(folder)) {
+    // The replicates' loops look at the flag, so a cancel ends the work at once.
+    options_.Bootstrap.Cancel = &cancelled_;
+    options_.Null.Cancel = &cancelled_;
+}
 
 TReportSaving::~TReportSaving() {
     cancelled_ = true;

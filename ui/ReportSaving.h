@@ -45,7 +45,8 @@ public:
     TReportSaving& operator=(const TReportSaving&) = delete;
 
     void Start();
-    // The folder is not written when the worker has not begun it yet.
+    // The worker stops within a replicate; the folder is not written when it has not begun it
+    // yet.
     void Cancel() { cancelled_ = true; }
     const std::string& Folder() const { return folder_; }
 

@@ -1,13 +1,14 @@
 #include "ui/RunOpts.h"
 
+#include "ui/LevelField.h"
 #include "ui/OptionsDialogFrame.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 namespace varnik::ui {
@@ -27,9 +29,19 @@ constexpr int OkLeft = 80;
 constexpr int OkTop = 124;
 constexpr int ReportGroupLeft = 12;
 constexpr int ReportGroupGap = 14;
+constexpr int ExplanationWidth = 230;
 
-const varnik::TBootstrapUnit Units[] = {varnik::TBootstrapUnit::Segment,
-                                        varnik::TBootstrapUnit::Session};
+// The default first.
+const varnik::TBootstrapUnit Units[] = {varnik::TBootstrapUnit::Session,
+                                        varnik::TBootstrapUnit::Segment};
+
+QLabel* Explanation(const char* name, const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->setFixedWidth(ExplanationWidth);
+    return label;
+}
 
 QSpinBox* ReplicatesField(const char* name, int value) {
     auto* field = new QSpinBox;
@@ -65,21 +77,34 @@ TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current, const TReport
     const QSize groupSize = RadioGroupArea.size().expandedTo(RadioGroup1->sizeHint());
     RadioGroup1->setGeometry(QRect(RadioGroupArea.topLeft(), groupSize));
 
-    // Below the group as designed, or lower where the group had to grow.
-    const int okTop = OkTop + std::max(0, groupSize.height() - RadioGroupArea.height());
-    ButtonOK = AddOkButton(*this, *Panel1, OkLeft, okTop);
+    // The report's group below the tie rules, where OK was designed (lower where the group had
+    // to grow), and OK below both.
+    const int groupBottom = OkTop + std::max(0, groupSize.height() - RadioGroupArea.height());
+    CreateReportGroup(groupBottom, report);
+    const QRect reportArea = reportGroup_->geometry();
+    ButtonOK = AddOkButton(*this, *Panel1, OkLeft, reportArea.bottom() + 1 + ReportGroupGap);
+    ButtonOK->move(reportArea.left() + (reportArea.width() - ButtonOK->width()) / 2, ButtonOK->y());
     connect(ButtonOK, &QPushButton::clicked, this, &TRunOpts::ButtonOKClick);
 
-    // OK comes first in the keyboard order, so it has the focus when the dialog opens.
+    // OK comes first in the keyboard order, so it has the focus when the dialog opens; then the
+    // tie rules, then the report's fields in the order shown.
     QWidget* previous = ButtonOK;
-    for (QAbstractButton* item : RadioGroup1Items->buttons()) {
-        setTabOrder(previous, item);
-        previous = item;
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{RadioGroup1Items->buttons().constFirst(), intervalLevel_,
+                                         intervalUnit_, intervalReplicates_, baselineReplicates_}) {
+        if (next == RadioGroup1Items->buttons().constFirst()) {
+            for (QAbstractButton* item : RadioGroup1Items->buttons()) {
+                setTabOrder(previous, item);
+                previous = item;
+            }
+            continue;
+        }
+        setTabOrder(previous, next);
+        previous = next;
     }
     ButtonOK->setFocus();
     connect(RadioGroup1Items, &QButtonGroup::buttonToggled, this, &TRunOpts::KeepOneTabStop);
 
-    CreateReportGroup(okTop + ButtonOK->height() + ReportGroupGap, report);
     FitAndCentreDialog(*this, *Panel1, ClientSize);
     FormCreate(current.TieRule);
     KeepOneTabStop();
@@ -95,18 +120,9 @@ void TRunOpts::KeepOneTabStop() {
         item->setFocusPolicy(item == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-// Below the designed controls and outside the keyboard order of OK and the tie rules, which
-// stays as it was: each field is reached by its label's access key or the mouse.
-void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
-    reportGroup_ = new QGroupBox(QStringLiteral("Agreement report"), Panel1);
-    reportGroup_->setObjectName(QStringLiteral("ReportGroup"));
-    auto* form = new QFormLayout(reportGroup_);
-
-    intervalLevel_ = new QDoubleSpinBox;
+void TRunOpts::CreateReportFields(const TReportSettings& report) {
+    intervalLevel_ = new TLevelField;
     intervalLevel_->setObjectName(QStringLiteral("IntervalLevel"));
-    intervalLevel_->setDecimals(1);
-    intervalLevel_->setRange(1.0, 99.9);
-    intervalLevel_->setSuffix(QStringLiteral(" %"));
     intervalLevel_->setValue(report.IntervalLevel * 100.0);
 
     intervalUnit_ = new QComboBox;
@@ -119,22 +135,85 @@ void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
 
     intervalReplicates_ = ReplicatesField("IntervalReplicates", report.IntervalReplicates);
     baselineReplicates_ = ReplicatesField("BaselineReplicates", report.BaselineReplicates);
+}
 
-    form->addRow(QStringLiteral("Interval &level"), intervalLevel_);
-    form->addRow(QStringLiteral("Interval &unit"), intervalUnit_);
-    form->addRow(QStringLiteral("Interval re&plicates"), intervalReplicates_);
-    form->addRow(QStringLiteral("&Baseline replicates"), baselineReplicates_);
-    for (QWidget* field :
-         {static_cast<QWidget*>(intervalLevel_), static_cast<QWidget*>(intervalUnit_),
-          static_cast<QWidget*>(intervalReplicates_), static_cast<QWidget*>(baselineReplicates_)})
-        field->setFocusPolicy(Qt::ClickFocus);
+void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
+    reportGroup_ = new QGroupBox(QStringLiteral("Agreement report"), Panel1);
+    reportGroup_->setObjectName(QStringLiteral("ReportGroup"));
+    CreateReportFields(report);
+    auto* grid = new QGridLayout(reportGroup_);
+    const struct {
+        const char* Caption;
+        QWidget* Field;
+        const char* Name;
+        const char* Explanation;
+    } rows[] = {
+        {"Interval &level", intervalLevel_, "IntervalLevelNote",
+         "per cent; a fraction such as 0.95 reads as 95 %"},
+        {"Interval &unit", intervalUnit_, "IntervalUnitNote",
+         "what one bootstrap draw takes: a whole session, or one segment as if the segments "
+         "were independent"},
+        {"Interval re&plicates", intervalReplicates_, "IntervalReplicatesNote",
+         "0 (no interval) or 100 to 1000000"},
+        {"&Baseline replicates", baselineReplicates_, "BaselineReplicatesNote",
+         "kappas of segments paired at random, the kappa's chance baseline; 0: none"},
+    };
+    int row = 0;
+    for (const auto& line : rows) {
+        auto* label = new QLabel(QLatin1String(line.Caption));
+        label->setBuddy(line.Field);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(line.Field, row, 1, Qt::AlignTop);
+        grid->addWidget(Explanation(line.Name, QString::fromUtf8(line.Explanation)), row, 2);
+        line.Field->installEventFilter(this);
+        ++row;
+    }
+    reportProblem_ = new QLabel;
+    reportProblem_->setObjectName(QStringLiteral("ReportProblem"));
+    reportProblem_->setWordWrap(true);
+    reportProblem_->setTextFormat(Qt::PlainText);
+    grid->addWidget(reportProblem_, row, 0, 1, 3);
+    connect(intervalLevel_, &QDoubleSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
+    connect(intervalReplicates_, &QSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
+    ShowReportProblem();
     reportGroup_->adjustSize();
     reportGroup_->move(ReportGroupLeft, top);
 }
 
+QString TRunOpts::reportProblem() const {
+    if (!intervalLevel_->Fraction())
+        return QStringLiteral("The interval level takes a number between 0 and 100 %, not %1.")
+            .arg(intervalLevel_->text());
+    const int replicates = intervalReplicates_->value();
+    if (!IntervalReplicatesTaken(replicates))
+        return QStringLiteral("Interval replicates take 0 (no interval) or at least %1, not %2.")
+            .arg(MinIntervalReplicates)
+            .arg(replicates);
+    return {};
+}
+
+void TRunOpts::ShowReportProblem() {
+    const QString problem = reportProblem();
+    reportProblem_->setText(problem);
+    reportProblem_->setVisible(!problem.isEmpty());
+}
+
+bool TRunOpts::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched))
+                spin->interpretText();
+            ButtonOK->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 TReportSettings TRunOpts::reportSettings() const {
     TReportSettings report;
-    report.IntervalLevel = intervalLevel_->value() / 100.0;
+    report.IntervalLevel = intervalLevel_->Fraction().value_or(intervalLevel_->value() / 100.0);
     report.IntervalUnit = Units[std::max(0, intervalUnit_->currentIndex())];
     report.IntervalReplicates = intervalReplicates_->value();
     report.BaselineReplicates = baselineReplicates_->value();
@@ -152,6 +231,14 @@ int TRunOpts::tieRule() const {
 }
 
 void TRunOpts::ButtonOKClick() {
+    ShowReportProblem();
+    if (!reportProblem().isEmpty()) {
+        // The odd field keeps what was typed, for the user to mend.
+        QWidget* odd = intervalLevel_->Fraction() ? static_cast<QWidget*>(intervalReplicates_)
+                                                  : intervalLevel_;
+        odd->setFocus();
+        return;
+    }
     options_.TieRule = tieRule();
     accept();
 }

@@ -208,6 +208,10 @@ bool TVarnikF::OpenEventFile(int f) {
     statusPanels_[f - 1]->setText(chosen.fileName());
     chosenFiles_[f - 1] = chosen.absoluteFilePath();
     fileChosen_ = true;
+    // From here the window holds another pair: the last run's report is not its report.
+    ForgetLastRun();
+    pairFiles_[0].clear();
+    pairFiles_[1].clear();
     if (f == 1)
         chosenFiles_[1].clear(); // a new pair begins
     varnik::TLineList lines = varnik::LoadEventLines(LocalPath(openDialog_.FileName));
@@ -262,7 +266,9 @@ void TVarnikF::AlignEventsClick() {
         varnik::RunAlignment(state_, state_.DistanceWeights, OptionsForRun(), *notes_, &progress,
                              &results);
         progress.Finish();
-        KeepLastRun(std::move(results));
+        // A refused pair has no files to report on, as varnik-cli --report-dir refuses it.
+        if (PairAccepted())
+            KeepLastRun(std::move(results));
     });
 }
 
@@ -365,8 +371,8 @@ bool TVarnikF::FormCloseQuery() {
 
 // A store that can't be written must not keep the program from closing.
 void TVarnikF::FormClose() {
-    if (reportSaving_)
-        reportSaving_->Cancel(); // the window waits for it as it is destroyed
+    // A save under way is cancelled and its worker ended before the window goes.
+    reportSaving_.reset();
     WriteVarnikSettings({dataDirectory_, options_});
     WriteReportSettings(reportSettings_);
 }
@@ -434,16 +440,28 @@ void TVarnikF::SaveAgreementReportClick() {
 }
 
 void TVarnikF::CancelReportClick() {
-    if (reportSaving_)
-        reportSaving_->Cancel();
+    if (!reportSaving_)
+        return;
+    reportSaving_->Cancel();
+    cancelReport_->setEnabled(false);
+    SetStatusHint(QStringLiteral("Cancelling the agreement report\u2026"));
+}
+
+bool TVarnikF::PairAccepted() const {
+    return !pairFiles_[0].isEmpty() && !pairFiles_[1].isEmpty();
+}
+
+void TVarnikF::SetStatusHint(const QString& text) {
+    statusHint_->setText(text);
+    statusHint_->setVisible(!text.isEmpty());
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
     saveReport_->setEnabled(!shown && lastRun_ != nullptr);
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
-    statusHint_->setText(shown ? QStringLiteral("Saving the agreement report\u2026") : QString());
-    statusHint_->setVisible(shown);
+    cancelReport_->setEnabled(shown);
+    SetStatusHint(shown ? QStringLiteral("Saving the agreement report\u2026") : QString());
 }
 
 // The report opens in the browser once written; a failure goes to the default error handler.
@@ -452,15 +470,20 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
     // Destroyed once this signal has returned: the worker has ended.
     reportSaving_.release()->deleteLater();
     ShowReportProgress(false);
+    const QString page = QDir(folder).absoluteFilePath(QStringLiteral("report.html"));
     switch (outcome) {
     case TReportSaving::TOutcome::Written:
-        dialogs_.openInBrowser(
-            QUrl::fromLocalFile(QDir(folder).absoluteFilePath(QStringLiteral("report.html"))));
+        // Said before the browser is asked, and kept when no browser can show it.
+        SetStatusHint(QStringLiteral("Agreement report written to %1").arg(page));
+        if (!dialogs_.openInBrowser(QUrl::fromLocalFile(page)))
+            SetStatusHint(
+                QStringLiteral("Agreement report written to %1 (no browser to show it)").arg(page));
         break;
     case TReportSaving::TOutcome::Failed:
         ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
         break;
     case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Agreement report cancelled: nothing was written."));
         break;
     }
     emit agreementReportDone();
@@ -499,7 +522,7 @@ void TVarnikF::CheckFilesClick() {
             named.push_back({LocalPath(file), varnik::LoadEventLines(LocalPath(file))});
         TCheckFilesDialog dialog(
             this, varnik::CheckEventFiles(std::move(named)),
-            [this](const QString& path, int line) { dialogs_.openInEditor(path, line); });
+            [this](const QString& path, int line) { return dialogs_.openInEditor(path, line); });
         dialogs_.execDialog(dialog);
     });
 }

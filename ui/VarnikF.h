@@ -162,6 +162,10 @@ private:
 
     // The last run, kept for its agreement report once it has written its kappa line.
     void ForgetLastRun();
+    // The files open in the window are an accepted pair.
+    bool PairAccepted() const;
+    // The status bar's hint after the panels; "" hides it.
+    void SetStatusHint(const QString& text);
     void KeepLastRun(varnik::TRunResult results);
     void ReportSavingFinished(TReportSaving::TOutcome outcome, const QString& error);
     void ShowReportProgress(bool shown);

@@ -170,12 +170,13 @@ TEST_F(TMenusTest, DesignedMenusAndStatesHoldAtEveryStep) {
     ExpectDesignedMenus("after a run");
     ExpectStates("after a run", {});
 
-    // A refused pair disables nothing that was enabled.
+    // A refused pair disables nothing that was enabled, but the last run's report, which is
+    // not the report of the files now open.
     dialogs.FileAnswers = {WriteFile(QStringLiteral("refused.qvf"), "Nonsense X ;\n X /\n")};
     Command("OpenQVFone").trigger();
     ASSERT_FALSE(dialogs.Errors.empty());
     ExpectDesignedMenus("refused first file");
-    ExpectStates("refused first file", {});
+    ExpectStates("refused first file", {"SaveAgreementReport"});
 
     // A run that stops on an error leaves no report to save.
     OpenPair(PairXY1, PairXY2);

@@ -45,7 +45,7 @@ std::string Local(const QString& path) {
 // The report's settings as the Run options dialog takes them.
 struct TShownReport {
     double LevelPercent;
-    int Unit; // item of IntervalUnit: 0 segment, 1 session
+    const char* Unit; // item of IntervalUnit: "session" or "segment"
     int Replicates;
     int Baseline;
 };
@@ -69,7 +69,7 @@ protected:
             dialog.findChild<QDoubleSpinBox*>(QStringLiteral("IntervalLevel"))
                 ->setValue(shown.LevelPercent);
             dialog.findChild<QComboBox*>(QStringLiteral("IntervalUnit"))
-                ->setCurrentIndex(shown.Unit);
+                ->setCurrentText(QLatin1String(shown.Unit));
             dialog.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))
                 ->setValue(shown.Replicates);
             dialog.findChild<QSpinBox*>(QStringLiteral("BaselineReplicates"))
@@ -113,15 +113,15 @@ TEST_F(TReportTest, FolderEqualsVarnikCliReportDirForTheSameFilesAndOptions) {
         {"I1",
          0,
          0,
-         {95.0, 0, 2000, 200},
+         {95.0, "segment", 2000, 200},
          {"--bootstrap", "2000", "--bootstrap-unit", "segment", "--null", "200"}},
         {"Distance112",
          2,
          3,
-         {90.0, 1, 300, 0},
+         {90.0, "session", 300, 0},
          {"--confidence", "0.9", "--bootstrap", "300", "--bootstrap-unit", "session", "--null",
           "0"}},
-        {"Distance113", 3, 1, {99.0, 0, 0, 50}, {"--bootstrap", "0", "--null", "50"}},
+        {"Distance113", 3, 1, {99.0, "segment", 0, 50}, {"--bootstrap", "0", "--null", "50"}},
     };
     OpenGoldenPair();
     int n = 0;
@@ -252,15 +252,10 @@ TEST(RunOptsReport, ShowsTheReportsDefaultsAndOkStoresWhatItShows) {
     const TReportSettings given{0.9, varnik::TBootstrapUnit::Session, 500, 0};
     TRunOpts edited(nullptr, {}, given);
     EXPECT_EQ(edited.reportSettings(), given);
-    edited.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))->setValue(77);
+    edited.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))->setValue(777);
     ClickOk(edited);
     EXPECT_EQ(edited.result(), QDialog::Accepted);
-    EXPECT_EQ(edited.reportSettings().IntervalReplicates, 77);
-    // Outside the keyboard order of OK and the tie rules.
-    for (const char* name :
-         {"IntervalLevel", "IntervalUnit", "IntervalReplicates", "BaselineReplicates"})
-        EXPECT_FALSE(edited.findChild<QWidget*>(QLatin1String(name))->focusPolicy() & Qt::TabFocus)
-            << name;
+    EXPECT_EQ(edited.reportSettings().IntervalReplicates, 777);
 }
 
 using ReportSettingsStore = StoreTest;
@@ -303,7 +298,7 @@ TEST_F(ReportSettingsStore, ValuesComeBackAsWrittenAndBadOnesGiveTheDefaults) {
 TEST_F(TReportTest, WindowReadsTheReportSettingsAtStartAndWritesThemAtTheClose) {
     PutStored(QStringLiteral("IntervalReplicates"), QStringLiteral("400"));
     EXPECT_EQ(Window().ReportSettings().IntervalReplicates, 400);
-    SetReportSettings({80.0, 1, 123, 45});
+    SetReportSettings({80.0, "session", 123, 45});
     EXPECT_EQ(Window().ReportOptions().Bootstrap.Replicates, 123);
     EXPECT_EQ(Window().ReportOptions().Null.Replicates, 45);
     EXPECT_EQ(Window().ReportOptions().Unit, varnik::TBootstrapUnit::Session);
