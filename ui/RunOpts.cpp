@@ -43,10 +43,14 @@ QLabel* Explanation(const char* name, const QString& text) {
     return label;
 }
 
+// Up to nine digits may be typed, so that too many replicates are refused with a word rather
+// than cut to six digits.
+constexpr int MostTyped = 999999999;
+
 QSpinBox* ReplicatesField(const char* name, int value) {
     auto* field = new QSpinBox;
     field->setObjectName(QLatin1String(name));
-    field->setRange(0, MaxReportReplicates);
+    field->setRange(0, MostTyped);
     field->setValue(value);
     return field;
 }
@@ -175,6 +179,7 @@ void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
     grid->addWidget(reportProblem_, row, 0, 1, 3);
     connect(intervalLevel_, &QDoubleSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
     connect(intervalReplicates_, &QSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
+    connect(baselineReplicates_, &QSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
     ShowReportProblem();
     reportGroup_->adjustSize();
     reportGroup_->move(ReportGroupLeft, top);
@@ -186,9 +191,15 @@ QString TRunOpts::reportProblem() const {
             .arg(intervalLevel_->text());
     const int replicates = intervalReplicates_->value();
     if (!IntervalReplicatesTaken(replicates))
-        return QStringLiteral("Interval replicates take 0 (no interval) or at least %1, not %2.")
+        return QStringLiteral("Interval replicates take 0 (no interval) or %1 to %2, not %3.")
             .arg(MinIntervalReplicates)
+            .arg(MaxReportReplicates)
             .arg(replicates);
+    const int baseline = baselineReplicates_->value();
+    if (baseline > MaxReportReplicates)
+        return QStringLiteral("Baseline replicates take 0 (none) to %1, not %2.")
+            .arg(MaxReportReplicates)
+            .arg(baseline);
     return {};
 }
 
@@ -234,8 +245,10 @@ void TRunOpts::ButtonOKClick() {
     ShowReportProblem();
     if (!reportProblem().isEmpty()) {
         // The odd field keeps what was typed, for the user to mend.
-        QWidget* odd = intervalLevel_->Fraction() ? static_cast<QWidget*>(intervalReplicates_)
-                                                  : intervalLevel_;
+        QWidget* odd = !intervalLevel_->Fraction() ? static_cast<QWidget*>(intervalLevel_)
+                       : !IntervalReplicatesTaken(intervalReplicates_->value())
+                           ? static_cast<QWidget*>(intervalReplicates_)
+                           : static_cast<QWidget*>(baselineReplicates_);
         odd->setFocus();
         return;
     }

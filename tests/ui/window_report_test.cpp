@@ -9,13 +9,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QUrl>
 
 #include <map>
@@ -238,6 +245,110 @@ TEST(WriteAgreementReport, CancelledBeforeItBeginsWritesNoFolder) {
     }
 }
 
+// The report saved is that of the pair that was run, or none: opening another pair (accepted
+// or refused) takes the item away until that pair has run.
+TEST_F(TReportTest, ReportItemFollowsThePairThatWasRun) {
+    const struct {
+        const char* Step;
+        const char* Second; // the second file opened after the first pair's run
+    } cases[] = {
+        {"another pair opened", PairXY2},
+        // One segment where the first file has two: refused without a message, Run still on.
+        {"refused pair", "Event X Y ;\n X Y /\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Step);
+        OpenPair(PairXY1, PairXY2);
+        AlignEvents();
+        ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
+        OpenPair(PairXY2, c.Second);
+        EXPECT_FALSE(Command("SaveAgreementReport").isEnabled()) << "before any run";
+        AlignEvents();
+        const bool accepted = std::string(c.Second) == PairXY2;
+        EXPECT_EQ(Command("SaveAgreementReport").isEnabled(), accepted) << "after its run";
+        dialogs.Errors.clear();
+    }
+    // Triggered while off (a shortcut, a script), it saves nothing and asks for no folder.
+    const std::size_t shown = dialogs.FileDialogs.size();
+    Command("SaveAgreementReport").trigger();
+    EXPECT_FALSE(Window().SavingReport());
+    EXPECT_EQ(dialogs.FileDialogs.size(), shown);
+}
+
+TEST_F(TReportTest, ReportOfTheSecondPairNamesItsFiles) {
+    OpenPair(PairXY1, PairXY2);
+    AlignEvents();
+    const QString second = WriteFile(QStringLiteral("second-1.qvf"), PairXY2);
+    dialogs.FileAnswers = {second, WriteFile(QStringLiteral("second-2.qvf"), PairXY1)};
+    Command("OpenQVFone").trigger();
+    ASSERT_TRUE(PairAvailable());
+    AlignEvents();
+    SaveReport(FilePath("second"));
+    QFile json(QDir(FilePath("second")).filePath(QStringLiteral("report.json")));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const nlohmann::json report = nlohmann::json::parse(json.readAll().toStdString());
+    EXPECT_EQ(report["files"][0]["name"], "second-1.qvf") << report["files"].dump();
+    EXPECT_EQ(report["files"][1]["name"], "second-2.qvf");
+}
+
+TEST_F(TReportTest, StatusBarSaysWhereTheReportWasWritten) {
+    OpenPair(PairXY1, PairXY2);
+    AlignEvents();
+    const QString page = QDir(FilePath("shown")).absoluteFilePath(QStringLiteral("report.html"));
+    SaveReport(FilePath("shown"));
+    EXPECT_EQ(Window().StatusHint(), QStringLiteral("Agreement report written to ") + page);
+    // Said all the more when no browser can show it.
+    dialogs.DesktopOpens = false;
+    SaveReport(FilePath("unshown"));
+    EXPECT_TRUE(Window().StatusHint().startsWith(
+        QStringLiteral("Agreement report written to ") +
+        QDir(FilePath("unshown")).absoluteFilePath(QStringLiteral("report.html"))))
+        << Window().StatusHint().toStdString();
+    EXPECT_TRUE(Window().StatusHint().contains(QStringLiteral("no browser")));
+}
+
+// A save whose replicates would take minutes: a million of each on the golden pair.
+class TLongReportTest : public TReportTest {
+protected:
+    void StartLongSave(const QString& folder) {
+        OpenGoldenPair();
+        SetReportSettings({95.0, "segment", 1000000, 1000000});
+        AlignEvents();
+        ASSERT_TRUE(dialogs.Errors.empty());
+        dialogs.FileAnswers = {folder};
+        Command("SaveAgreementReport").trigger();
+        ASSERT_TRUE(Window().SavingReport());
+        // Under way in the replicates.
+        QTest::qWait(200);
+        ASSERT_TRUE(Window().SavingReport());
+    }
+};
+
+TEST_F(TLongReportTest, CancelStopsTheWorkAtOnceWritesNothingAndSaysSo) {
+    StartLongSave(FilePath("cancelled"));
+    QSignalSpy done(&Window(), &TVarnikF::agreementReportDone);
+    auto* cancel = Window().findChild<QToolButton*>(QStringLiteral("CancelReport"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    // Far longer than a replicate takes, far shorter than the save.
+    ASSERT_TRUE(done.count() == 1 || done.wait(5000));
+    EXPECT_FALSE(Window().SavingReport());
+    EXPECT_FALSE(QDir(FilePath("cancelled")).exists());
+    EXPECT_TRUE(Window().StatusHint().contains(QStringLiteral("cancelled")))
+        << Window().StatusHint().toStdString();
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_TRUE(dialogs.Browsed.empty());
+    EXPECT_TRUE(Command("SaveAgreementReport").isEnabled()) << "the user may save it again";
+}
+
+TEST_F(TLongReportTest, ExitDuringASaveEndsItsWorkerBeforeTheWindowCloses) {
+    StartLongSave(FilePath("exited"));
+    Command("Exit").trigger();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_FALSE(Window().SavingReport()) << "the worker has ended with the close";
+    EXPECT_FALSE(QDir(FilePath("exited")).exists());
+}
+
 // The report's settings: the report's defaults, the dialog, the store.
 
 TEST(RunOptsReport, ShowsTheReportsDefaultsAndOkStoresWhatItShows) {
@@ -256,6 +367,131 @@ TEST(RunOptsReport, ShowsTheReportsDefaultsAndOkStoresWhatItShows) {
     ClickOk(edited);
     EXPECT_EQ(edited.result(), QDialog::Accepted);
     EXPECT_EQ(edited.reportSettings().IntervalReplicates, 777);
+}
+
+// What varnik-cli says of one option's value: taken (the pair runs) or refused.
+bool CliTakes(const std::string& option, const std::string& value) {
+    // The null off, but where it is what is asked about.
+    std::vector<std::string> args = {option, value};
+    if (option != "--null")
+        args.insert(args.end(), {"--null", "0"});
+    args.push_back(Local(GoldenPair + QStringLiteral("file1.qvf")));
+    args.push_back(Local(GoldenPair + QStringLiteral("file2.qvf")));
+    std::ostringstream out;
+    std::ostringstream err;
+    return varnik::cli::RunCli(args, out, err, ".") == 0;
+}
+
+// Types text into a spin field of the dialog as the user does, and leaves it with Tab.
+void TypeInto(QDialog& dialog, const char* field, const QString& text) {
+    auto* spin = dialog.findChild<QAbstractSpinBox*>(QLatin1String(field));
+    ASSERT_NE(spin, nullptr) << field;
+    spin->setFocus();
+    auto* edit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+void ShowActive(QDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+// The dialog refuses (with a word, the field as typed) what varnik-cli refuses, and takes what
+// it takes: the level as per cent or as the command line's fraction.
+TEST(RunOptsReport, RefusesWhatVarnikCliRefuses) {
+    const struct {
+        const char* Field;
+        const char* Typed;
+        const char* Option;
+        const char* CliValue;
+        double Level; // what OK stores when taken
+    } cases[] = {
+        {"IntervalLevel", "90", "--confidence", "0.9", 0.9},
+        {"IntervalLevel", "0.9", "--confidence", "0.9", 0.9},
+        {"IntervalLevel", "97.5 %", "--confidence", "0.975", 0.975},
+        {"IntervalLevel", "0", "--confidence", "0", 0},
+        {"IntervalLevel", "100", "--confidence", "1", 0},
+        {"IntervalLevel", "150", "--confidence", "1.5", 0},
+        {"IntervalLevel", "-5", "--confidence", "-0.05", 0},
+        {"IntervalReplicates", "0", "--bootstrap", "0", 0.95},
+        {"IntervalReplicates", "1", "--bootstrap", "1", 0},
+        {"IntervalReplicates", "50", "--bootstrap", "50", 0},
+        {"IntervalReplicates", "99", "--bootstrap", "99", 0},
+        {"IntervalReplicates", "100", "--bootstrap", "100", 0.95},
+        {"IntervalReplicates", "1000000", "--bootstrap", "1000000", 0.95},
+        {"IntervalReplicates", "1000001", "--bootstrap", "1000001", 0},
+        {"BaselineReplicates", "50", "--null", "50", 0.95},
+        {"BaselineReplicates", "1000001", "--null", "1000001", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+        const bool taken = CliTakes(c.Option, c.CliValue);
+        TRunOpts dialog(nullptr, {});
+        ShowActive(dialog);
+        TypeInto(dialog, c.Field, QLatin1String(c.Typed));
+        auto* problem = dialog.findChild<QLabel*>(QStringLiteral("ReportProblem"));
+        ASSERT_NE(problem, nullptr);
+        ClickOk(dialog);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, taken);
+        EXPECT_EQ(dialog.isVisible(), !taken);
+        EXPECT_EQ(problem->isVisible(), !taken) << problem->text().toStdString();
+        if (taken) {
+            EXPECT_EQ(dialog.reportSettings().IntervalLevel, c.Level);
+            continue;
+        }
+        EXPECT_FALSE(problem->text().isEmpty());
+        const auto* spin = dialog.findChild<QAbstractSpinBox*>(QLatin1String(c.Field));
+        // Not put back to another value: the user sees what was refused.
+        EXPECT_TRUE(spin->text().startsWith(QLatin1String(c.Typed))) << spin->text().toStdString();
+    }
+}
+
+TEST(RunOptsReport, TabReachesEveryFieldInOrderAndReturnInOnePressesOk) {
+    TRunOpts dialog(nullptr, {});
+    ShowActive(dialog);
+    const char* order[] = {
+        "ButtonOK",           "",        "IntervalLevel", "IntervalUnit", "IntervalReplicates",
+        "BaselineReplicates", "ButtonOK"};
+    for (const char* name : order) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        if (*name != '\0')
+            EXPECT_EQ(focus->objectName().toStdString(), name);
+        else
+            EXPECT_NE(qobject_cast<QRadioButton*>(focus), nullptr) << "the tie rules";
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // The default unit first; a word beside the unit and the baseline.
+    auto* unit = dialog.findChild<QComboBox*>(QStringLiteral("IntervalUnit"));
+    EXPECT_EQ(unit->itemText(0), QStringLiteral("session"));
+    for (const char* note : {"IntervalUnitNote", "BaselineReplicatesNote"}) {
+        auto* label = dialog.findChild<QLabel*>(QLatin1String(note));
+        ASSERT_NE(label, nullptr) << note;
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_FALSE(label->text().isEmpty());
+    }
+    // OK below every field.
+    const QWidget* ok = dialog.findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    for (const char* field : {"RadioGroup1", "ReportGroup"})
+        EXPECT_GT(ok->geometry().top(),
+                  dialog.findChild<QWidget*>(QLatin1String(field))->geometry().bottom())
+            << field;
+
+    auto* replicates = dialog.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"));
+    replicates->setFocus();
+    auto* edit = replicates->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("500"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.reportSettings().IntervalReplicates, 500);
 }
 
 using ReportSettingsStore = StoreTest;
