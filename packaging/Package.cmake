@@ -21,4 +21,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://varnik.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# xdg-mime names the desktop's text editor for File, Check files.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 include(CPack)

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 
 namespace varnik::ui {
@@ -26,22 +25,16 @@ namespace {
 constexpr QSize ClientSize(214, 165);
 constexpr QRect RadioGroupArea(24, 16, 166, 90);
 constexpr int OkLeft = 80;
-constexpr int OkTop = 124;
 constexpr int ReportGroupLeft = 12;
-constexpr int ReportGroupGap = 14;
-constexpr int ExplanationWidth = 230;
+constexpr int ReportGroupGap = 6;
+// The arrows and the frame of a spin field beside its text.
+constexpr int SpinButtonsWidth = 32;
+// Room for the longest note, and the dialog within a small screen at twice the scale.
+constexpr int NoteWidth = 145;
 
 // The default first.
 const varnik::TBootstrapUnit Units[] = {varnik::TBootstrapUnit::Session,
                                         varnik::TBootstrapUnit::Segment};
-
-QLabel* Explanation(const char* name, const QString& text) {
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    label->setFixedWidth(ExplanationWidth);
-    return label;
-}
 
 // Up to nine digits may be typed, so that too many replicates are refused with a word rather
 // than cut to six digits.
@@ -81,10 +74,8 @@ TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current, const TReport
     const QSize groupSize = RadioGroupArea.size().expandedTo(RadioGroup1->sizeHint());
     RadioGroup1->setGeometry(QRect(RadioGroupArea.topLeft(), groupSize));
 
-    // The report's group below the tie rules, where OK was designed (lower where the group had
-    // to grow), and OK below both.
-    const int groupBottom = OkTop + std::max(0, groupSize.height() - RadioGroupArea.height());
-    CreateReportGroup(groupBottom, report);
+    // The report's group below the tie rules, and OK below both.
+    CreateReportGroup(RadioGroupArea.top() + groupSize.height() + ReportGroupGap, report);
     const QRect reportArea = reportGroup_->geometry();
     ButtonOK = AddOkButton(*this, *Panel1, OkLeft, reportArea.bottom() + 1 + ReportGroupGap);
     ButtonOK->move(reportArea.left() + (reportArea.width() - ButtonOK->width()) / 2, ButtonOK->y());
@@ -93,19 +84,16 @@ TRunOpts::TRunOpts(QWidget* owner, const TOptionSettings& current, const TReport
     // OK comes first in the keyboard order, so it has the focus when the dialog opens; then the
     // tie rules, then the report's fields in the order shown.
     QWidget* previous = ButtonOK;
-    for (QWidget* next :
-         std::initializer_list<QWidget*>{RadioGroup1Items->buttons().constFirst(), intervalLevel_,
-                                         intervalUnit_, intervalReplicates_, baselineReplicates_}) {
-        if (next == RadioGroup1Items->buttons().constFirst()) {
-            for (QAbstractButton* item : RadioGroup1Items->buttons()) {
-                setTabOrder(previous, item);
-                previous = item;
-            }
-            continue;
-        }
+    const auto follow = [this, &previous](QWidget* next) {
         setTabOrder(previous, next);
         previous = next;
-    }
+    };
+    for (QAbstractButton* item : RadioGroup1Items->buttons())
+        follow(item);
+    for (QWidget* field :
+         {static_cast<QWidget*>(intervalLevel_), static_cast<QWidget*>(intervalUnit_),
+          static_cast<QWidget*>(intervalReplicates_), static_cast<QWidget*>(baselineReplicates_)})
+        follow(field);
     ButtonOK->setFocus();
     connect(RadioGroup1Items, &QButtonGroup::buttonToggled, this, &TRunOpts::KeepOneTabStop);
 
@@ -141,42 +129,61 @@ void TRunOpts::CreateReportFields(const TReportSettings& report) {
     baselineReplicates_ = ReplicatesField("BaselineReplicates", report.BaselineReplicates);
 }
 
+// One row of the report's group: its field and, beside it, a short note (a longer one on
+// hover), which turns into the word why OK refuses the field's value.
+struct TReportRow {
+    const char* Caption;
+    const char* NoteName;
+    const char* Note;
+    const char* Hover;
+};
+
+const TReportRow ReportRows[] = {
+    {"Interval &level", "IntervalLevelNote", "0.95 reads as 95 %",
+     "The interval's coverage, in per cent; the fraction varnik-cli takes (0.95) is read as "
+     "per cent too."},
+    {"Interval &unit", "IntervalUnitNote", "what one draw takes",
+     "session: whole sessions are drawn, their segments together (the default); segment: "
+     "single segments, as if independent of each other, which gives too narrow an interval "
+     "where observers do better in some sessions than in others."},
+    {"Interval re&plicates", "IntervalReplicatesNote", "0, or 100 to 1000000",
+     "Bootstrap replicates of the kappa's interval; 0 writes no interval."},
+    {"&Baseline replicates", "BaselineReplicatesNote", "random pairings; 0: off",
+     "Replicates of the chance baseline: the kappas of observer 2's segments paired at random "
+     "with observer 1's; 0 writes no baseline."},
+};
+
 void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
     reportGroup_ = new QGroupBox(QStringLiteral("Agreement report"), Panel1);
     reportGroup_->setObjectName(QStringLiteral("ReportGroup"));
     CreateReportFields(report);
     auto* grid = new QGridLayout(reportGroup_);
-    const struct {
-        const char* Caption;
-        QWidget* Field;
-        const char* Name;
-        const char* Explanation;
-    } rows[] = {
-        {"Interval &level", intervalLevel_, "IntervalLevelNote",
-         "per cent; a fraction such as 0.95 reads as 95 %"},
-        {"Interval &unit", intervalUnit_, "IntervalUnitNote",
-         "what one bootstrap draw takes: a whole session, or one segment as if the segments "
-         "were independent"},
-        {"Interval re&plicates", intervalReplicates_, "IntervalReplicatesNote",
-         "0 (no interval) or 100 to 1000000"},
-        {"&Baseline replicates", baselineReplicates_, "BaselineReplicatesNote",
-         "kappas of segments paired at random, the kappa's chance baseline; 0: none"},
-    };
-    int row = 0;
-    for (const auto& line : rows) {
+    // Tight: the dialog must fit a small screen at twice the scale.
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setVerticalSpacing(2);
+    QWidget* const fields[] = {intervalLevel_, intervalUnit_, intervalReplicates_,
+                               baselineReplicates_};
+    // As wide as seven digits need, not as the widest value a field could be typed to.
+    const int fieldWidth =
+        intervalReplicates_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+        SpinButtonsWidth;
+    for (QWidget* field :
+         {static_cast<QWidget*>(intervalLevel_), static_cast<QWidget*>(intervalReplicates_),
+          static_cast<QWidget*>(baselineReplicates_)})
+        field->setFixedWidth(fieldWidth);
+    for (int row = 0; row < ReportFieldCount; ++row) {
+        const TReportRow& line = ReportRows[row];
         auto* label = new QLabel(QLatin1String(line.Caption));
-        label->setBuddy(line.Field);
+        label->setBuddy(fields[row]);
+        notes_[row] = new QLabel;
+        notes_[row]->setObjectName(QLatin1String(line.NoteName));
+        notes_[row]->setTextFormat(Qt::PlainText);
+        notes_[row]->setFixedWidth(NoteWidth);
         grid->addWidget(label, row, 0);
-        grid->addWidget(line.Field, row, 1, Qt::AlignTop);
-        grid->addWidget(Explanation(line.Name, QString::fromUtf8(line.Explanation)), row, 2);
-        line.Field->installEventFilter(this);
-        ++row;
+        grid->addWidget(fields[row], row, 1);
+        grid->addWidget(notes_[row], row, 2);
+        fields[row]->installEventFilter(this);
     }
-    reportProblem_ = new QLabel;
-    reportProblem_->setObjectName(QStringLiteral("ReportProblem"));
-    reportProblem_->setWordWrap(true);
-    reportProblem_->setTextFormat(Qt::PlainText);
-    grid->addWidget(reportProblem_, row, 0, 1, 3);
     connect(intervalLevel_, &QDoubleSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
     connect(intervalReplicates_, &QSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
     connect(baselineReplicates_, &QSpinBox::valueChanged, this, &TRunOpts::ShowReportProblem);
@@ -185,28 +192,47 @@ void TRunOpts::CreateReportGroup(int top, const TReportSettings& report) {
     reportGroup_->move(ReportGroupLeft, top);
 }
 
-QString TRunOpts::reportProblem() const {
+std::optional<TRunOpts::TRefusal> TRunOpts::Refusal() const {
     if (!intervalLevel_->Fraction())
-        return QStringLiteral("The interval level takes a number between 0 and 100 %, not %1.")
-            .arg(intervalLevel_->text());
+        return TRefusal{0, QStringLiteral("refused: 0 < % < 100"),
+                        QStringLiteral("The interval level takes a number between 0 and 100 %, "
+                                       "not %1.")
+                            .arg(intervalLevel_->text())};
     const int replicates = intervalReplicates_->value();
     if (!IntervalReplicatesTaken(replicates))
-        return QStringLiteral("Interval replicates take 0 (no interval) or %1 to %2, not %3.")
-            .arg(MinIntervalReplicates)
-            .arg(MaxReportReplicates)
-            .arg(replicates);
+        return TRefusal{2, QStringLiteral("refused: 0 or 100 to 10\u2076"),
+                        QStringLiteral("Interval replicates take 0 (no interval) or %1 to %2, "
+                                       "not %3.")
+                            .arg(MinIntervalReplicates)
+                            .arg(MaxReportReplicates)
+                            .arg(replicates)};
     const int baseline = baselineReplicates_->value();
     if (baseline > MaxReportReplicates)
-        return QStringLiteral("Baseline replicates take 0 (none) to %1, not %2.")
-            .arg(MaxReportReplicates)
-            .arg(baseline);
-    return {};
+        return TRefusal{3, QStringLiteral("refused: 0 to 1000000"),
+                        QStringLiteral("Baseline replicates take 0 (none) to %1, not %2.")
+                            .arg(MaxReportReplicates)
+                            .arg(baseline)};
+    return std::nullopt;
+}
+
+QString TRunOpts::reportProblem() const {
+    const std::optional<TRefusal> refusal = Refusal();
+    return refusal ? refusal->Sentence : QString();
+}
+
+QLabel* TRunOpts::noteOf(int row) const {
+    return notes_[row];
 }
 
 void TRunOpts::ShowReportProblem() {
-    const QString problem = reportProblem();
-    reportProblem_->setText(problem);
-    reportProblem_->setVisible(!problem.isEmpty());
+    const std::optional<TRefusal> refusal = Refusal();
+    for (int row = 0; row < ReportFieldCount; ++row) {
+        const bool refused = refusal && refusal->Row == row;
+        notes_[row]->setText(refused ? refusal->Word : QLatin1String(ReportRows[row].Note));
+        notes_[row]->setToolTip(refused ? refusal->Sentence
+                                        : QString::fromUtf8(ReportRows[row].Hover));
+        notes_[row]->setForegroundRole(refused ? QPalette::Highlight : QPalette::WindowText);
+    }
 }
 
 bool TRunOpts::eventFilter(QObject* watched, QEvent* event) {
@@ -243,13 +269,11 @@ int TRunOpts::tieRule() const {
 
 void TRunOpts::ButtonOKClick() {
     ShowReportProblem();
-    if (!reportProblem().isEmpty()) {
+    if (Refusal()) {
         // The odd field keeps what was typed, for the user to mend.
-        QWidget* odd = !intervalLevel_->Fraction() ? static_cast<QWidget*>(intervalLevel_)
-                       : !IntervalReplicatesTaken(intervalReplicates_->value())
-                           ? static_cast<QWidget*>(intervalReplicates_)
-                           : static_cast<QWidget*>(baselineReplicates_);
-        odd->setFocus();
+        QWidget* const fields[] = {intervalLevel_, intervalUnit_, intervalReplicates_,
+                                   baselineReplicates_};
+        fields[Refusal()->Row]->setFocus();
         return;
     }
     options_.TieRule = tieRule();

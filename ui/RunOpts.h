@@ -9,6 +9,9 @@
 #include "ui/SettingsStore.h"
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -38,6 +41,9 @@ public:
     TReportSettings reportSettings() const;
     // Why OK refuses the report's settings as shown; "" when it takes them.
     QString reportProblem() const;
+    // The note beside report field row (0 level, 1 unit, 2 interval replicates, 3 baseline):
+    // a short explanation, or the word why OK refuses the field.
+    QLabel* noteOf(int row) const;
 
 protected:
     // Return in a report field presses OK.
@@ -53,6 +59,14 @@ private:
     void CreateReportGroup(int top, const TReportSettings& report);
     void CreateReportFields(const TReportSettings& report);
 
+    // The first report field OK refuses: its row, the word beside it and the whole sentence.
+    struct TRefusal {
+        int Row;
+        QString Word;
+        QString Sentence;
+    };
+    std::optional<TRefusal> Refusal() const;
+
     QFrame* Panel1 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* RadioGroup1Items = nullptr;
@@ -62,7 +76,8 @@ private:
     QComboBox* intervalUnit_ = nullptr;
     QSpinBox* intervalReplicates_ = nullptr;
     QSpinBox* baselineReplicates_ = nullptr;
-    QLabel* reportProblem_ = nullptr;
+    static constexpr int ReportFieldCount = 4;
+    QLabel* notes_[ReportFieldCount] = {};
 
     TOptionSettings options_;
 };

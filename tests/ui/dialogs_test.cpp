@@ -44,7 +44,8 @@ TEST(QtFolderDialog, MakesTheFolderTypedWhenItDoesNotExistYet) {
                 auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 ASSERT_NE(name, nullptr);
                 name->setText(QFileInfo(missing).fileName());
-                QMetaObject::invokeMethod(dialog, "accept");
+                // Queued: a message box it may bring up needs this timer to close it.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             } else {
                 dialog->reject();
             }

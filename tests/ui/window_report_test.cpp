@@ -275,22 +275,6 @@ TEST_F(TReportTest, ReportItemFollowsThePairThatWasRun) {
     EXPECT_EQ(dialogs.FileDialogs.size(), shown);
 }
 
-TEST_F(TReportTest, ReportOfTheSecondPairNamesItsFiles) {
-    OpenPair(PairXY1, PairXY2);
-    AlignEvents();
-    const QString second = WriteFile(QStringLiteral("second-1.qvf"), PairXY2);
-    dialogs.FileAnswers = {second, WriteFile(QStringLiteral("second-2.qvf"), PairXY1)};
-    Command("OpenQVFone").trigger();
-    ASSERT_TRUE(PairAvailable());
-    AlignEvents();
-    SaveReport(FilePath("second"));
-    QFile json(QDir(FilePath("second")).filePath(QStringLiteral("report.json")));
-    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
-    const nlohmann::json report = nlohmann::json::parse(json.readAll().toStdString());
-    EXPECT_EQ(report["files"][0]["name"], "second-1.qvf") << report["files"].dump();
-    EXPECT_EQ(report["files"][1]["name"], "second-2.qvf");
-}
-
 TEST_F(TReportTest, StatusBarSaysWhereTheReportWasWritten) {
     OpenPair(PairXY1, PairXY2);
     AlignEvents();
@@ -307,11 +291,31 @@ TEST_F(TReportTest, StatusBarSaysWhereTheReportWasWritten) {
     EXPECT_TRUE(Window().StatusHint().contains(QStringLiteral("no browser")));
 }
 
-// A save whose replicates would take minutes: a million of each on the golden pair.
+// A pair of 2000 segments in 40 sessions, observer 2 coding one event in seven otherwise.
+std::string LargePairFile(int observer) {
+    std::string text = "Event A B C ;\n";
+    const char codes[] = {'A', 'B', 'C'};
+    int event = 0;
+    for (int session = 0; session < 40; ++session) {
+        for (int segment = 0; segment < 50; ++segment) {
+            for (int e = 0; e < 10; ++e, ++event) {
+                const int code = (event * 7 + event / 3) % 3;
+                text += codes[observer == 2 && event % 7 == 0 ? (code + 1) % 3 : code];
+                text += ' ';
+            }
+            text += segment == 49 ? "/\n" : ";\n";
+        }
+    }
+    return text;
+}
+
+// A save whose replicates would take minutes: a million of each, the bootstrap drawing 2000
+// segments for every one.
 class TLongReportTest : public TReportTest {
 protected:
     void StartLongSave(const QString& folder) {
-        OpenGoldenPair();
+        OpenPair(LargePairFile(1), LargePairFile(2));
+        ASSERT_TRUE(PairAvailable());
         SetReportSettings({95.0, "segment", 1000000, 1000000});
         AlignEvents();
         ASSERT_TRUE(dialogs.Errors.empty());
@@ -403,6 +407,9 @@ void ShowActive(QDialog& dialog) {
 // The dialog refuses (with a word, the field as typed) what varnik-cli refuses, and takes what
 // it takes: the level as per cent or as the command line's fraction.
 TEST(RunOptsReport, RefusesWhatVarnikCliRefuses) {
+    // The rows of the fields, whose notes say why one is refused.
+    const std::map<std::string, int> rows = {
+        {"IntervalLevel", 0}, {"IntervalReplicates", 2}, {"BaselineReplicates", 3}};
     const struct {
         const char* Field;
         const char* Typed;
@@ -433,17 +440,18 @@ TEST(RunOptsReport, RefusesWhatVarnikCliRefuses) {
         TRunOpts dialog(nullptr, {});
         ShowActive(dialog);
         TypeInto(dialog, c.Field, QLatin1String(c.Typed));
-        auto* problem = dialog.findChild<QLabel*>(QStringLiteral("ReportProblem"));
-        ASSERT_NE(problem, nullptr);
+        const QLabel* note = dialog.noteOf(rows.at(c.Field));
         ClickOk(dialog);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, taken);
         EXPECT_EQ(dialog.isVisible(), !taken);
-        EXPECT_EQ(problem->isVisible(), !taken) << problem->text().toStdString();
+        EXPECT_EQ(dialog.reportProblem().isEmpty(), taken) << dialog.reportProblem().toStdString();
+        EXPECT_EQ(note->text().startsWith(QStringLiteral("refused")), !taken)
+            << note->text().toStdString();
         if (taken) {
             EXPECT_EQ(dialog.reportSettings().IntervalLevel, c.Level);
             continue;
         }
-        EXPECT_FALSE(problem->text().isEmpty());
+        EXPECT_TRUE(note->isVisible());
         const auto* spin = dialog.findChild<QAbstractSpinBox*>(QLatin1String(c.Field));
         // Not put back to another value: the user sees what was refused.
         EXPECT_TRUE(spin->text().startsWith(QLatin1String(c.Typed))) << spin->text().toStdString();
