@@ -522,6 +522,7 @@ TEST_F(ReportSettingsStore, ValuesComeBackAsWrittenAndBadOnesGiveTheDefaults) {
                {"IntervalUnit", "Session"},
                {"IntervalReplicates", "-1"},
                {"IntervalReplicates", "1000001"},
+               {"IntervalReplicates", "50"}, // varnik-cli --bootstrap takes 0 or 100 and more
                {"BaselineReplicates", "2x"}};
     for (const auto& value : bad) {
         PutStored(QLatin1String(value.Name), QLatin1String(value.Text));
