@@ -160,9 +160,7 @@ void TVarnikF::OpenQVFtwoClick() {
 // The message box has told why; the status bar adds where to see every problem,
 // once a file was chosen (a cancelled dialog leaves nothing to check).
 void TVarnikF::HintAtRefusal(bool pairRefused) {
-    const bool hint = pairRefused && fileChosen_;
-    statusHint_->setText(hint ? CheckFilesHint : QString());
-    statusHint_->setVisible(hint);
+    SetStatusHint(pairRefused && fileChosen_ ? CheckFilesHint : QString());
 }
 
 QString TVarnikF::StatusHint() const {
@@ -472,13 +470,14 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
     ShowReportProgress(false);
     const QString page = QDir(folder).absoluteFilePath(QStringLiteral("report.html"));
     switch (outcome) {
-    case TReportSaving::TOutcome::Written:
+    case TReportSaving::TOutcome::Written: {
         // Said before the browser is asked, and kept when no browser can show it.
-        SetStatusHint(QStringLiteral("Agreement report written to %1").arg(page));
+        const QString written = QStringLiteral("Agreement report written to %1").arg(page);
+        SetStatusHint(written);
         if (!dialogs_.openInBrowser(QUrl::fromLocalFile(page)))
-            SetStatusHint(
-                QStringLiteral("Agreement report written to %1 (no browser to show it)").arg(page));
+            SetStatusHint(written + QStringLiteral(" (no browser to show it)"));
         break;
+    }
     case TReportSaving::TOutcome::Failed:
         ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
         break;
