@@ -380,6 +380,7 @@ void TVarnikF::FormClose() {
 void TVarnikF::ForgetLastRun() {
     lastRun_.reset();
     lastRunState_.reset();
+    lastStudy_.reset();
     saveReport_->setEnabled(false);
 }
 
@@ -422,14 +423,16 @@ varnik::TPairReportOptions TVarnikF::ReportOptions() const {
 
 void TVarnikF::SaveAgreementReportClick() {
     RunCommand([this] {
-        if (!lastRun_ || reportSaving_)
+        if ((!lastRun_ && !lastStudy_) || reportSaving_)
             return;
         if (!dialogs_.execFileDialog(this, reportFolderDialog_))
             return;
         // The next folder dialog starts where this one ended.
         reportFolderDialog_.Directory = reportFolderDialog_.FileName;
-        reportSaving_ = std::make_unique<TReportSaving>(lastRun_, lastRunState_, ReportOptions(),
-                                                        LocalPath(reportFolderDialog_.FileName));
+        const std::string folder = LocalPath(reportFolderDialog_.FileName);
+        reportSaving_ = lastStudy_ ? StudyReportSaving(folder)
+                                   : std::make_unique<TReportSaving>(lastRun_, lastRunState_,
+                                                                     ReportOptions(), folder);
         connect(reportSaving_.get(), &TReportSaving::Finished, this,
                 &TVarnikF::ReportSavingFinished);
         ShowReportProgress(true);
@@ -455,7 +458,7 @@ void TVarnikF::SetStatusHint(const QString& text) {
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
-    saveReport_->setEnabled(!shown && lastRun_ != nullptr);
+    saveReport_->setEnabled(!shown && (lastRun_ != nullptr || lastStudy_ != nullptr));
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
     cancelReport_->setEnabled(shown);
@@ -524,6 +527,46 @@ void TVarnikF::CheckFilesClick() {
             [this](const QString& path, int line) { return dialogs_.openInEditor(path, line); });
         dialogs_.execDialog(dialog);
     });
+}
+
+// A timed study.
+
+// Its Notes lines go to the Notes page, as a run's do; a source with errors is refused with its
+// problems in one box, as varnik-cli timed lists them.
+void TVarnikF::OpenStudyClick() {
+    RunCommand([this] {
+        studyDialog_.FileName.clear();
+        if (!dialogs_.execFileDialog(this, studyDialog_))
+            return;
+        studyDialog_.Directory = QFileInfo(studyDialog_.FileName).absolutePath();
+        sources::TImportResult imported =
+            sources::ImportSources({LocalPath(studyDialog_.FileName)}, {});
+        if (imported.HasErrors()) {
+            QStringList lines;
+            for (const std::string& line : StudyProblemLines(imported))
+                lines.append(QString::fromStdString(line));
+            dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
+            return;
+        }
+        ForgetLastRun();
+        // The pages stay as the pair's road left them; only the Notes page is shown.
+        pages_->setCurrentIndex(PageNotes);
+        lastStudy_ = std::make_shared<const TWindowStudy>(
+            RunWindowStudy(std::move(imported), OptionsForRun(), *notes_));
+        saveReport_->setEnabled(!reportSaving_);
+    });
+}
+
+std::unique_ptr<TReportSaving> TVarnikF::StudyReportSaving(const std::string& folder) const {
+    varnik::TBootstrapOptions bootstrap;
+    bootstrap.Level = reportSettings_.IntervalLevel;
+    bootstrap.Replicates = reportSettings_.IntervalReplicates;
+    const int permutations = reportSettings_.BaselineReplicates;
+    return std::make_unique<TReportSaving>(
+        [study = lastStudy_, bootstrap, permutations, folder](const std::atomic<bool>& cancelled) {
+            return WriteStudyReport(*study, bootstrap, permutations, folder, cancelled);
+        },
+        folder);
 }
 
 } // namespace varnik::ui

@@ -60,7 +60,8 @@ const std::vector<TItem> DesignedPopup = {{"Cut1", "Cut"},
 
 // After the File menu's designed items: a separator, then the window's own commands.
 const std::vector<TItem> WindowCommands = {{"SaveAgreementReport", "Save agreement &report\u2026"},
-                                           {"CheckFiles", "&Check files\u2026"}};
+                                           {"CheckFiles", "&Check files\u2026"},
+                                           {"OpenStudy", "Open s&tudy\u2026"}};
 
 std::string Text(const QString& text) {
     return text.toStdString();
