@@ -34,17 +34,6 @@ namespace {
 
 const QString GoldenPair = QStringLiteral(VARNIK_GOLDEN_DIR "/06-rand-021-k3/");
 
-// The files of a folder by name, with their bytes.
-std::map<QString, QByteArray> FolderFiles(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile file(QDir(folder).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        files[name] = file.readAll();
-    }
-    return files;
-}
-
 std::string Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -59,16 +48,6 @@ struct TShownReport {
 
 class TReportTest : public TWindowTest {
 protected:
-    // File, Save agreement report… into folder, waiting for the worker to end.
-    void SaveReport(const QString& folder) {
-        dialogs.FileAnswers = {folder};
-        QSignalSpy done(&Window(), &TVarnikF::agreementReportDone);
-        Command("SaveAgreementReport").trigger();
-        ASSERT_TRUE(Window().SavingReport() || done.count() == 1);
-        ASSERT_TRUE(done.count() == 1 || done.wait(120000));
-        EXPECT_FALSE(Window().SavingReport());
-    }
-
     // Run, Run Options with the report's fields set and OK pressed.
     void SetReportSettings(const TShownReport& shown) {
         const auto played = dialogs.PlayDialog;

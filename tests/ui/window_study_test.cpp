@@ -4,10 +4,7 @@
 #include "cli/CliApp.h"
 #include "tests/ui/support/WindowFixture.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSignalSpy>
-#include <QTextEdit>
 
 #include <map>
 #include <sstream>
@@ -16,30 +13,11 @@
 
 namespace {
 
-std::map<QString, QByteArray> FolderFiles(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile file(QDir(folder).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        files[name] = file.readAll();
-    }
-    return files;
-}
-
 std::string Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-class TStudyTest : public TWindowTest {
-protected:
-    void SaveReport(const QString& folder) {
-        dialogs.FileAnswers = {folder};
-        QSignalSpy done(&Window(), &TVarnikF::agreementReportDone);
-        Command("SaveAgreementReport").trigger();
-        ASSERT_TRUE(Window().SavingReport() || done.count() == 1);
-        ASSERT_TRUE(done.count() == 1 || done.wait(120000));
-    }
-};
+using TStudyTest = TWindowTest;
 
 TEST_F(TStudyTest, ReportEqualsVarnikCliTimedReportDirForEachKindOfSource) {
     const QString sources[] = {
