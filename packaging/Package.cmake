@@ -22,9 +22,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://varnik.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Python module (python/): the python3 it was built for; pandas for its DataFrames.
+# xdg-mime names the desktop's text editor for File, Check files. The Python module (python/):
+# the python3 it was built for; pandas for its DataFrames.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 if(VARNIK_PYTHON_DEPENDS)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VARNIK_PYTHON_DEPENDS}")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS python3-pandas)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, python3-pandas")
 endif()
 include(CPack)

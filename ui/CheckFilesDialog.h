@@ -1,8 +1,8 @@
 #pragma once
 // File, Check files…: every problem of one event file or of a pair in a sortable table, with
 // its file, line, column, severity and message. Copy puts the list on the clipboard as the
-// text varnik-cli check writes; a double click on a problem asks the desktop to open its file
-// at its line.
+// text varnik-cli check writes; a double click or Return on a problem opens its file in the
+// user's text editor at its line. The File column shows the file's name, its path on hover.
 
 #include "core/check/Problem.h"
 
@@ -21,7 +21,6 @@ class TCheckFilesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The columns of the table.
     // The columns of the table; the first numbers the problems in the order they were found.
     enum TColumn {
         OrderColumn,
@@ -32,7 +31,8 @@ public:
         MessageColumn,
         ColumnCount
     };
-    using TOpenAtLine = std::function<void(const QString& path, int line)>;
+    // False when no editor could be started.
+    using TOpenAtLine = std::function<bool(const QString& path, int line)>;
 
     TCheckFilesDialog(QWidget* owner, varnik::TProblemReport report, TOpenAtLine openAtLine);
 
@@ -41,7 +41,11 @@ public:
 
 private slots:
     void CopyClick();
-    void ProblemDoubleClicked(int row);
+    void OpenProblem(int row);
+
+protected:
+    // Return on a problem opens it rather than closing the list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillTable();
@@ -50,6 +54,7 @@ private:
     TOpenAtLine openAtLine_;
     QLabel* summary_ = nullptr;
     QTableWidget* table_ = nullptr;
+    QLabel* opening_ = nullptr; // why a problem could not be opened
     QPushButton* copy_ = nullptr;
 };
 

@@ -1,10 +1,17 @@
 #include "ui/Dialogs.h"
 
+#include "ui/TextEditor.h"
+
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
+
+#include <optional>
 
 namespace varnik::ui {
 
@@ -42,8 +49,27 @@ void SetUpFileDialog(QFileDialog& dialog, const TFileDialogSetup& setup) {
         dialog.selectFile(setup.FileName);
 }
 
+namespace {
+
+// A folder dialog that makes the folder typed into it when it does not exist yet, as
+// varnik-cli --report-dir does; Qt's own would refuse it ("Directory not found").
+class TFolderMakingDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (fileMode() == QFileDialog::Directory && !chosen.isEmpty() &&
+            !QFileInfo::exists(chosen.constFirst()))
+            QDir().mkpath(chosen.constFirst());
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 bool TQtDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) {
-    QFileDialog dialog(owner);
+    TFolderMakingDialog dialog(owner);
     SetUpFileDialog(dialog, setup);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
@@ -79,10 +105,10 @@ bool TQtDialogs::openInBrowser(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-// The desktop's application for the file; no desktop standard passes it a line, so the file
-// opens at its start.
-bool TQtDialogs::openInEditor(const QString& path, int /*line*/) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+// Not the desktop's application for the file: that is Varnik itself for an event file.
+bool TQtDialogs::openInEditor(const QString& path, int line) {
+    const std::optional<TEditorCommand> editor = DefaultEditorCommand(path, line);
+    return editor && QProcess::startDetached(editor->Program, editor->Arguments);
 }
 
 } // namespace varnik::ui

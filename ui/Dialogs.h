@@ -56,8 +56,9 @@ public:
     virtual int execDialog(QDialog& dialog) = 0;
     // Hands a page to the user's browser; false when the desktop has nothing to show it with.
     virtual bool openInBrowser(const QUrl& url) = 0;
-    // Opens a text file in the user's editor at line (1-based) where the desktop offers one;
-    // false when it does not.
+    // Opens a text file in the user's text editor (the desktop's editor for plain text, never
+    // Varnik), at line (1-based) where the editor takes one; false when the desktop names no
+    // editor or it could not be started.
     virtual bool openInEditor(const QString& path, int line) = 0;
 };
 

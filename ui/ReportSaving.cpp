@@ -27,8 +27,20 @@ TReportSaving::TReportSaving(std::shared_ptr<const varnik::TPairReport> report,
                              std::shared_ptr<varnik::TAnalysisState> nullState,
                              varnik::TPairReportOptions options, std::string folder,
                              QObject* parent)
-    : QObject(parent), report_(std::move(report)), nullState_(std::move(nullState)),
-      options_(std::move(options)), folder_(std::move(folder)) {}
+    : TReportSaving(
+          [report = std::move(report), nullState = std::move(nullState),
+           options = std::move(options), folder](const std::atomic<bool>& cancelled) mutable {
+              // The replicates' loops look at the flag, so a cancel ends the work at once.
+              options.Bootstrap.Cancel = &cancelled;
+              options.Null.Cancel = &cancelled;
+              // The window's copy stays as the run left it, for the next save.
+              varnik::TPairReport copy = *report;
+              return WriteAgreementReport(copy, options, folder, cancelled, nullState.get());
+          },
+          folder, parent) {}
+
+TReportSaving::TReportSaving(TWork work, std::string folder, QObject* parent)
+    : QObject(parent), work_(std::move(work)), folder_(std::move(folder)) {}
 
 TReportSaving::~TReportSaving() {
     cancelled_ = true;
@@ -47,11 +59,7 @@ void TReportSaving::Start() {
 
 void TReportSaving::Work() {
     try {
-        // The window's copy stays as the run left it, for the next save.
-        varnik::TPairReport report = *report_;
-        outcome_ = WriteAgreementReport(report, options_, folder_, cancelled_, nullState_.get())
-                       ? TOutcome::Written
-                       : TOutcome::Cancelled;
+        outcome_ = work_(cancelled_) ? TOutcome::Written : TOutcome::Cancelled;
     } catch (const std::bad_alloc&) {
         outcome_ = TOutcome::Failed;
         error_ = "Not enough memory";

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ class TReportSaving : public QObject {
 
 public:
     enum class TOutcome { Written, Cancelled, Failed };
+    // The worker's part: writes the folder unless cancelled is set first; false when it was
+    // cancelled. Throws what writing throws.
+    using TWork = std::function<bool(const std::atomic<bool>& cancelled)>;
 
     // report: the last run, kept when it ended (HasReport); options: the interval's and the
     // baseline's.
@@ -39,13 +43,16 @@ public:
                   std::shared_ptr<varnik::TAnalysisState> nullState,
                   varnik::TPairReportOptions options, std::string folder,
                   QObject* parent = nullptr);
+    // Any other report: work writes it into folder.
+    TReportSaving(TWork work, std::string folder, QObject* parent = nullptr);
     // Cancels the work and waits for the worker to end.
     ~TReportSaving() override;
     TReportSaving(const TReportSaving&) = delete;
     TReportSaving& operator=(const TReportSaving&) = delete;
 
     void Start();
-    // The folder is not written when the worker has not begun it yet.
+    // The worker stops within a replicate; the folder is not written when it has not begun it
+    // yet.
     void Cancel() { cancelled_ = true; }
     const std::string& Folder() const { return folder_; }
 
@@ -57,9 +64,7 @@ private:
     void Work();
     void Done();
 
-    std::shared_ptr<const varnik::TPairReport> report_;
-    std::shared_ptr<varnik::TAnalysisState> nullState_;
-    varnik::TPairReportOptions options_;
+    TWork work_;
     std::string folder_;
     std::atomic<bool> cancelled_ = false;
     QThread* thread_ = nullptr;

@@ -134,8 +134,10 @@ TReportSettings ReadReportSettings() {
         const std::unique_ptr<QSettings> store = OpenStore();
         values.IntervalLevel = ReadLevel(*store, IntervalLevelName, values.IntervalLevel);
         values.IntervalUnit = ReadUnit(*store, IntervalUnitName, values.IntervalUnit);
-        values.IntervalReplicates =
+        const int intervalReplicates =
             ReadReplicates(*store, IntervalReplicatesName, values.IntervalReplicates);
+        if (IntervalReplicatesTaken(intervalReplicates))
+            values.IntervalReplicates = intervalReplicates;
         values.BaselineReplicates =
             ReadReplicates(*store, BaselineReplicatesName, values.BaselineReplicates);
     } catch (...) {

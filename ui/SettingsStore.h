@@ -35,6 +35,14 @@ struct TReportSettings {
 
 // The most replicates the dialog and the store take, as varnik-cli takes them.
 constexpr int MaxReportReplicates = 1000000;
+// The fewest interval replicates they take besides 0 (no interval), as varnik-cli --bootstrap:
+// fewer put the interval's bounds on a handful of order statistics.
+constexpr int MinIntervalReplicates = 100;
+
+// Whether n interval replicates are taken: 0, or MinIntervalReplicates..MaxReportReplicates.
+constexpr bool IntervalReplicatesTaken(int n) {
+    return n == 0 || (n >= MinIntervalReplicates && n <= MaxReportReplicates);
+}
 
 // Reads "Data Directory", "ShowAlign", "ShowDLPMatrices", "ShowKappaTable", "OutputWidth"
 // and "TieRule", in that order. A value that is missing, not text, or (for a number or a
@@ -47,8 +55,8 @@ TVarnikSettings ReadVarnikSettings();
 bool WriteVarnikSettings(const TVarnikSettings& values);
 
 // Reads the report's four values. One that is missing, not text, or out of its range (a level
-// not strictly between 0 and 1, another unit, replicates outside 0..MaxReportReplicates) keeps
-// its default. Never throws.
+// not strictly between 0 and 1, another unit, replicates outside 0..MaxReportReplicates, interval
+// replicates that IntervalReplicatesTaken refuses) keeps its default. Never throws.
 TReportSettings ReadReportSettings();
 
 // Writes the four values; false when the store could not be written. Never throws.

@@ -160,9 +160,7 @@ void TVarnikF::OpenQVFtwoClick() {
 // The message box has told why; the status bar adds where to see every problem,
 // once a file was chosen (a cancelled dialog leaves nothing to check).
 void TVarnikF::HintAtRefusal(bool pairRefused) {
-    const bool hint = pairRefused && fileChosen_;
-    statusHint_->setText(hint ? CheckFilesHint : QString());
-    statusHint_->setVisible(hint);
+    SetStatusHint(pairRefused && fileChosen_ ? CheckFilesHint : QString());
 }
 
 QString TVarnikF::StatusHint() const {
@@ -208,6 +206,10 @@ bool TVarnikF::OpenEventFile(int f) {
     statusPanels_[f - 1]->setText(chosen.fileName());
     chosenFiles_[f - 1] = chosen.absoluteFilePath();
     fileChosen_ = true;
+    // From here the window holds another pair: the last run's report is not its report.
+    ForgetLastRun();
+    pairFiles_[0].clear();
+    pairFiles_[1].clear();
     if (f == 1)
         chosenFiles_[1].clear(); // a new pair begins
     varnik::TLineList lines = varnik::LoadEventLines(LocalPath(openDialog_.FileName));
@@ -262,7 +264,9 @@ void TVarnikF::AlignEventsClick() {
         varnik::RunAlignment(state_, state_.DistanceWeights, OptionsForRun(), *notes_, &progress,
                              &results);
         progress.Finish();
-        KeepLastRun(std::move(results));
+        // A refused pair has no files to report on, as varnik-cli --report-dir refuses it.
+        if (PairAccepted())
+            KeepLastRun(std::move(results));
     });
 }
 
@@ -365,8 +369,8 @@ bool TVarnikF::FormCloseQuery() {
 
 // A store that can't be written must not keep the program from closing.
 void TVarnikF::FormClose() {
-    if (reportSaving_)
-        reportSaving_->Cancel(); // the window waits for it as it is destroyed
+    // A save under way is cancelled and its worker ended before the window goes.
+    reportSaving_.reset();
     WriteVarnikSettings({dataDirectory_, options_});
     WriteReportSettings(reportSettings_);
 }
@@ -376,6 +380,7 @@ void TVarnikF::FormClose() {
 void TVarnikF::ForgetLastRun() {
     lastRun_.reset();
     lastRunState_.reset();
+    lastStudy_.reset();
     saveReport_->setEnabled(false);
 }
 
@@ -418,14 +423,16 @@ varnik::TPairReportOptions TVarnikF::ReportOptions() const {
 
 void TVarnikF::SaveAgreementReportClick() {
     RunCommand([this] {
-        if (!lastRun_ || reportSaving_)
+        if ((!lastRun_ && !lastStudy_) || reportSaving_)
             return;
         if (!dialogs_.execFileDialog(this, reportFolderDialog_))
             return;
         // The next folder dialog starts where this one ended.
         reportFolderDialog_.Directory = reportFolderDialog_.FileName;
-        reportSaving_ = std::make_unique<TReportSaving>(lastRun_, lastRunState_, ReportOptions(),
-                                                        LocalPath(reportFolderDialog_.FileName));
+        const std::string folder = LocalPath(reportFolderDialog_.FileName);
+        reportSaving_ = lastStudy_ ? StudyReportSaving(folder)
+                                   : std::make_unique<TReportSaving>(lastRun_, lastRunState_,
+                                                                     ReportOptions(), folder);
         connect(reportSaving_.get(), &TReportSaving::Finished, this,
                 &TVarnikF::ReportSavingFinished);
         ShowReportProgress(true);
@@ -434,16 +441,28 @@ void TVarnikF::SaveAgreementReportClick() {
 }
 
 void TVarnikF::CancelReportClick() {
-    if (reportSaving_)
-        reportSaving_->Cancel();
+    if (!reportSaving_)
+        return;
+    reportSaving_->Cancel();
+    cancelReport_->setEnabled(false);
+    SetStatusHint(QStringLiteral("Cancelling the agreement report\u2026"));
+}
+
+bool TVarnikF::PairAccepted() const {
+    return !pairFiles_[0].isEmpty() && !pairFiles_[1].isEmpty();
+}
+
+void TVarnikF::SetStatusHint(const QString& text) {
+    statusHint_->setText(text);
+    statusHint_->setVisible(!text.isEmpty());
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
-    saveReport_->setEnabled(!shown && lastRun_ != nullptr);
+    saveReport_->setEnabled(!shown && (lastRun_ != nullptr || lastStudy_ != nullptr));
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
-    statusHint_->setText(shown ? QStringLiteral("Saving the agreement report\u2026") : QString());
-    statusHint_->setVisible(shown);
+    cancelReport_->setEnabled(shown);
+    SetStatusHint(shown ? QStringLiteral("Saving the agreement report\u2026") : QString());
 }
 
 // The report opens in the browser once written; a failure goes to the default error handler.
@@ -452,15 +471,21 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
     // Destroyed once this signal has returned: the worker has ended.
     reportSaving_.release()->deleteLater();
     ShowReportProgress(false);
+    const QString page = QDir(folder).absoluteFilePath(QStringLiteral("report.html"));
     switch (outcome) {
-    case TReportSaving::TOutcome::Written:
-        dialogs_.openInBrowser(
-            QUrl::fromLocalFile(QDir(folder).absoluteFilePath(QStringLiteral("report.html"))));
+    case TReportSaving::TOutcome::Written: {
+        // Said before the browser is asked, and kept when no browser can show it.
+        const QString written = QStringLiteral("Agreement report written to %1").arg(page);
+        SetStatusHint(written);
+        if (!dialogs_.openInBrowser(QUrl::fromLocalFile(page)))
+            SetStatusHint(written + QStringLiteral(" (no browser to show it)"));
         break;
+    }
     case TReportSaving::TOutcome::Failed:
         ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
         break;
     case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Agreement report cancelled: nothing was written."));
         break;
     }
     emit agreementReportDone();
@@ -499,9 +524,49 @@ void TVarnikF::CheckFilesClick() {
             named.push_back({LocalPath(file), varnik::LoadEventLines(LocalPath(file))});
         TCheckFilesDialog dialog(
             this, varnik::CheckEventFiles(std::move(named)),
-            [this](const QString& path, int line) { dialogs_.openInEditor(path, line); });
+            [this](const QString& path, int line) { return dialogs_.openInEditor(path, line); });
         dialogs_.execDialog(dialog);
     });
+}
+
+// A timed study.
+
+// Its Notes lines go to the Notes page, as a run's do; a source with errors is refused with its
+// problems in one box, as varnik-cli timed lists them.
+void TVarnikF::OpenStudyClick() {
+    RunCommand([this] {
+        studyDialog_.FileName.clear();
+        if (!dialogs_.execFileDialog(this, studyDialog_))
+            return;
+        studyDialog_.Directory = QFileInfo(studyDialog_.FileName).absolutePath();
+        const std::vector<std::string> studySources{LocalPath(studyDialog_.FileName)};
+        sources::TImportResult imported = sources::ImportSources(studySources, {});
+        if (imported.HasErrors()) {
+            QStringList lines;
+            for (const std::string& line : StudyProblemLines(imported))
+                lines.append(QString::fromStdString(line));
+            dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
+            return;
+        }
+        ForgetLastRun();
+        // The pages stay as the pair's road left them; only the Notes page is shown.
+        pages_->setCurrentIndex(PageNotes);
+        lastStudy_ = std::make_shared<const TWindowStudy>(
+            RunWindowStudy(studySources, std::move(imported), OptionsForRun(), *notes_));
+        saveReport_->setEnabled(!reportSaving_);
+    });
+}
+
+std::unique_ptr<TReportSaving> TVarnikF::StudyReportSaving(const std::string& folder) const {
+    varnik::TBootstrapOptions bootstrap;
+    bootstrap.Level = reportSettings_.IntervalLevel;
+    bootstrap.Replicates = reportSettings_.IntervalReplicates;
+    const int permutations = reportSettings_.BaselineReplicates;
+    return std::make_unique<TReportSaving>(
+        [study = lastStudy_, bootstrap, permutations, folder](const std::atomic<bool>& cancelled) {
+            return WriteStudyReport(*study, bootstrap, permutations, folder, cancelled);
+        },
+        folder);
 }
 
 } // namespace varnik::ui

@@ -24,7 +24,8 @@
 //   OpenDialogQvf, SaveDialogNotes  openDialog_, notesSaveDialog_
 //
 // The window's own additions come after the designed menu items: File, "Save agreement
-// report…" (SaveAgreementReport) and File, "Check files…" (CheckFiles).
+// report…" (SaveAgreementReport), File, "Check files…" (CheckFiles) and File, "Open study…"
+// (OpenStudy).
 
 #include "core/base/StepOutcome.h"
 #include "core/state/AnalysisState.h"
@@ -33,6 +34,7 @@
 #include "ui/OptionSettings.h"
 #include "ui/ReportSaving.h"
 #include "ui/SettingsStore.h"
+#include "ui/TimedStudy.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -109,6 +111,7 @@ public slots:
     void ExitClick();
     void SaveAgreementReportClick();
     void CheckFilesClick();
+    void OpenStudyClick();
     void CancelReportClick();
     void CutNotesClick();
     void CopyNotesClick();
@@ -162,9 +165,16 @@ private:
 
     // The last run, kept for its agreement report once it has written its kappa line.
     void ForgetLastRun();
+    // The files open in the window are an accepted pair.
+    bool PairAccepted() const;
+    // The status bar's hint after the panels; "" hides it.
+    void SetStatusHint(const QString& text);
     void KeepLastRun(varnik::TRunResult results);
     void ReportSavingFinished(TReportSaving::TOutcome outcome, const QString& error);
     void ShowReportProgress(bool shown);
+    // The save of the last study's report into folder, with the report settings' interval and
+    // baseline.
+    std::unique_ptr<TReportSaving> StudyReportSaving(const std::string& folder) const;
     // The files to check: those last chosen in the open dialogs, else the user's choice.
     QStringList FilesToCheck();
 
@@ -184,6 +194,8 @@ private:
     std::shared_ptr<const varnik::TPairReport> lastRun_;
     // The last run's kept segments and weights, for the report's permutation null.
     std::shared_ptr<varnik::TAnalysisState> lastRunState_;
+    // The timed study last opened, for its report; a run of a pair replaces it, and it them.
+    std::shared_ptr<const TWindowStudy> lastStudy_;
     std::unique_ptr<TReportSaving> reportSaving_;
 
     // Components.
@@ -207,6 +219,7 @@ private:
     TFileDialogSetup notesSaveDialog_;
     TFileDialogSetup reportFolderDialog_;
     TFileDialogSetup checkDialog_;
+    TFileDialogSetup studyDialog_;
 
     TDialogs& dialogs_;
     std::unique_ptr<TNotesView> notes_;       // the Notes sink of every command, over Output

@@ -166,8 +166,8 @@ void TVarnikF::CreateMainMenu() {
 }
 
 // The window's own commands, after the designed items of the File menu: the agreement report
-// of the last run (once a run has written its kappa line) and the check of the files (always,
-// since a refused pair leaves the other menus disabled).
+// of the last run (once a run has written its kappa line), the check of the files (always,
+// since a refused pair leaves the other menus disabled) and the timed study of one source.
 void TVarnikF::CreateWindowCommands() {
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("WindowCommandsSeparator"));
     saveReport_ = AddCommand(*fileMenu_, "SaveAgreementReport",
@@ -176,6 +176,8 @@ void TVarnikF::CreateWindowCommands() {
     saveReport_->setEnabled(false);
     AddCommand(*fileMenu_, "CheckFiles", QStringLiteral("&Check files\u2026"),
                &TVarnikF::CheckFilesClick);
+    AddCommand(*fileMenu_, "OpenStudy", QStringLiteral("Open s&tudy\u2026"),
+               &TVarnikF::OpenStudyClick);
 }
 
 void TVarnikF::CreatePopupMenu() {
@@ -243,6 +245,9 @@ void TVarnikF::CreateFileDialogs() {
     reportFolderDialog_.Title = QStringLiteral("Save agreement report");
     checkDialog_.Filter = openDialog_.Filter;
     checkDialog_.DefaultExtension = openDialog_.DefaultExtension;
+    studyDialog_.Title = QStringLiteral("Open study");
+    studyDialog_.Filter = QStringLiteral(
+        "Timed events (BORIS, ELAN, tables)|*.boris *.csv *.tsv *.eaf|*.* (all)|*.*");
 }
 
 void TVarnikF::CreateStatusBar() {

@@ -169,7 +169,7 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
     std::vector<std::uint32_t> weights(n);
     std::vector<double> kappas;
     kappas.reserve(static_cast<std::size_t>(interval.Replicates));
-    for (int r = 0; r < interval.Replicates; ++r) {
+    for (int r = 0; r < interval.Replicates && !Cancelled(options.Cancel); ++r) {
         std::fill(weights.begin(), weights.end(), 0u);
         for (std::uint32_t i = 0; i < n; ++i)
             ++weights[draw.Below(n)];

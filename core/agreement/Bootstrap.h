@@ -9,6 +9,7 @@
 #include "core/agreement/RunResult.h"
 #include "core/base/Limits.h"
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -37,7 +38,14 @@ struct TBootstrapOptions {
     double Level = 0.95;   // the interval's coverage, between 0 and 1
     std::uint64_t Seed = 1;
     bool KeepReplicates = false; // keep the defined replicates' kappas, sorted
+    // Checked before every replicate: once set, the replicates stop and the interval returned
+    // is incomplete, for the caller that set it to throw away.
+    const std::atomic<bool>* Cancel = nullptr;
 };
+
+inline bool Cancelled(const std::atomic<bool>* cancel) {
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
 
 struct TKappaInterval {
     bool Defined = false;

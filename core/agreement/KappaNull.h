@@ -6,6 +6,7 @@
 
 #include "core/agreement/Agreement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct TNullOptions {
     int Replicates = 200; // 0 turns the null off
     std::uint64_t Seed = 1;
     bool KeepReplicates = false; // keep every replicate's margins (to pool pairs' nulls)
+    // Checked before every replicate and pooled pairing: once set, the null stops early and
+    // what it returns is incomplete, for the caller that set it to throw away.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 struct TKappaNull {

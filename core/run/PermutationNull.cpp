@@ -287,7 +287,7 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
     kappas.reserve(replicates);
     if (!plan.Pooled) {
         // Every replicate pairs every segment of observer 1 anew, in file order.
-        for (std::size_t r = 0; r < replicates; ++r) {
+        for (std::size_t r = 0; r < replicates && !Cancelled(options.Cancel); ++r) {
             TObservedMargins margins;
             for (std::size_t i = 0; i < n; ++i)
                 aligner.AddPairing(i, aligner.Partner(i, draw), margins);
@@ -300,14 +300,14 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
         null.FromPool = true;
         TPairingPool pool(plan.Entries, k);
         const bool everySegment = plan.Entries >= n;
-        for (std::size_t e = 0; e < plan.Entries; ++e) {
+        for (std::size_t e = 0; e < plan.Entries && !Cancelled(options.Cancel); ++e) {
             const std::size_t i = everySegment ? e % n : draw.Below(static_cast<std::uint32_t>(n));
             TObservedMargins pairing;
             aligner.AddPairing(i, aligner.Partner(i, draw), pairing);
             pool.Set(e, pairing);
         }
         const std::vector<double> mean = everySegment ? std::vector<double>{} : pool.Mean();
-        for (std::size_t r = 0; r < replicates; ++r)
+        for (std::size_t r = 0; r < replicates && !Cancelled(options.Cancel); ++r)
             Keep(everySegment ? ReplicateFromEverySegment(pool, n, draw)
                               : ReplicateScaledFromPool(pool, mean, n, draw),
                  k, options, kappas, null);

@@ -5,16 +5,61 @@
 #include "ui/Dialogs.h"
 #include "ui/GivenFileDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace varnik::ui;
 
 namespace {
+
+// The report's folder dialog as the user answers it: a new folder's name typed and OK
+// pressed. Any message box that comes up instead is closed, and then the dialog.
+TEST(QtFolderDialog, MakesTheFolderTypedWhenItDoesNotExistYet) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("new report"));
+    TFileDialogSetup setup;
+    setup.Mode = TFileDialogSetup::TMode::Folder;
+    setup.Title = QStringLiteral("Save agreement report");
+    setup.Directory = folder.path();
+    bool answered = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->done(QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!answered) {
+                answered = true;
+                // Typed into the name field, as the user does.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QFileInfo(missing).fileName());
+                // Queued: a message box it may bring up needs this timer to close it.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else {
+                dialog->reject();
+            }
+        }
+    });
+    user.start(50);
+    TQtDialogs dialogs;
+    const bool confirmed = dialogs.execFileDialog(nullptr, setup);
+    user.stop();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+    EXPECT_EQ(QFileInfo(setup.FileName).absoluteFilePath(), QFileInfo(missing).absoluteFilePath());
+}
 
 TEST(QtNameFilters, TurnsDescriptionPatternPairsIntoQtFilters) {
     EXPECT_EQ(QtNameFilters(QStringLiteral("*.qvf (QVIF files)|*.qvf|*.* (all)|*.*")),

@@ -258,9 +258,9 @@ TEST(RunOpts, OkComesFirstThenTheRadioGroup) {
     EXPECT_EQ(2, dialog.tieRule());
     PressKey(dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible()) << "Enter presses OK only while OK has the focus";
-    // The group is one stop: the next Tab is back at OK.
+    // The group is one stop: the next Tab leaves it, for the report's first field.
     PressKey(dialog, Qt::Key_Tab);
-    EXPECT_EQ(QStringLiteral("ButtonOK"), FocusIn(dialog)->objectName());
+    EXPECT_EQ(QStringLiteral("IntervalLevel"), FocusIn(dialog)->objectName());
 }
 
 TEST(RunOpts, EscDoesNothingAndTheCloseButtonStoresNothing) {

@@ -9,8 +9,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 
@@ -131,6 +133,70 @@ TEST_F(TCheckTest, SortsByAColumnAndADoubleClickOpensTheFileAtItsLine) {
         ASSERT_EQ(dialogs.Edited.size(), 1u);
         EXPECT_EQ(dialogs.Edited[0].first, file);
         EXPECT_EQ(dialogs.Edited[0].second, line);
+    });
+}
+
+// What the user reads in a cell: the text its column's delegate shows.
+QString ShownText(QTableWidget& table, int row, int column) {
+    const QModelIndex index = table.model()->index(row, column);
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(table.itemDelegateForIndex(index));
+    if (delegate == nullptr)
+        return table.item(row, column)->text();
+    return delegate->displayText(index.data(Qt::DisplayRole), QLocale());
+}
+
+TEST_F(TCheckTest, ShowsFileNamesWithThePathOnHoverAndWholeMessages) {
+    OpenRefusedPair();
+    CheckFiles([&](TCheckFilesDialog& dialog) {
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("ProblemTable"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_GT(table->rowCount(), 0);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem* file = table->item(row, TCheckFilesDialog::FileColumn);
+            EXPECT_EQ(ShownText(*table, row, TCheckFilesDialog::FileColumn),
+                      QFileInfo(file->text()).fileName());
+            EXPECT_EQ(file->toolTip(), file->text()) << "the path on hover";
+            // The message's row is high enough for the message wrapped at its column's width.
+            const QTableWidgetItem* message = table->item(row, TCheckFilesDialog::MessageColumn);
+            const int width = table->columnWidth(TCheckFilesDialog::MessageColumn);
+            const QRect needed = table->fontMetrics().boundingRect(
+                QRect(0, 0, width - 8, 0), Qt::TextWordWrap, message->text());
+            EXPECT_GE(table->rowHeight(row), needed.height()) << message->text().toStdString();
+        }
+        EXPECT_GE(table->columnWidth(TCheckFilesDialog::MessageColumn),
+                  table->columnWidth(TCheckFilesDialog::FileColumn))
+            << "the message gets the room, not the path";
+    });
+}
+
+TEST_F(TCheckTest, ReturnOnAProblemOpensItAndANoneFoundEditorIsSaid) {
+    OpenRefusedPair();
+    CheckFiles([&](TCheckFilesDialog& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("ProblemTable"));
+        ASSERT_NE(table, nullptr);
+        table->setFocus();
+        table->setCurrentCell(1, TCheckFilesDialog::MessageColumn);
+        QTest::keyClick(table, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << "Return opens the problem, it does not close the list";
+        ASSERT_EQ(dialogs.Edited.size(), 1u);
+        EXPECT_EQ(dialogs.Edited[0].first, table->item(1, TCheckFilesDialog::FileColumn)->text());
+        EXPECT_EQ(dialogs.Edited[0].second,
+                  table->item(1, TCheckFilesDialog::LineColumn)->text().toInt());
+
+        // No editor: the list says so, with the file's name.
+        dialogs.DesktopOpens = false;
+        QTest::keyClick(table, Qt::Key_Enter);
+        EXPECT_TRUE(dialog.isVisible());
+        auto* said = dialog.findChild<QLabel*>(QStringLiteral("OpeningProblem"));
+        ASSERT_NE(said, nullptr);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(
+            said->text(),
+            QStringLiteral("No text editor was found to open %1.")
+                .arg(QFileInfo(table->item(1, TCheckFilesDialog::FileColumn)->text()).fileName()));
     });
 }
 

@@ -60,7 +60,8 @@ const std::vector<TItem> DesignedPopup = {{"Cut1", "Cut"},
 
 // After the File menu's designed items: a separator, then the window's own commands.
 const std::vector<TItem> WindowCommands = {{"SaveAgreementReport", "Save agreement &report\u2026"},
-                                           {"CheckFiles", "&Check files\u2026"}};
+                                           {"CheckFiles", "&Check files\u2026"},
+                                           {"OpenStudy", "Open s&tudy\u2026"}};
 
 std::string Text(const QString& text) {
     return text.toStdString();
@@ -170,12 +171,13 @@ TEST_F(TMenusTest, DesignedMenusAndStatesHoldAtEveryStep) {
     ExpectDesignedMenus("after a run");
     ExpectStates("after a run", {});
 
-    // A refused pair disables nothing that was enabled.
+    // A refused pair disables nothing that was enabled, but the last run's report, which is
+    // not the report of the files now open.
     dialogs.FileAnswers = {WriteFile(QStringLiteral("refused.qvf"), "Nonsense X ;\n X /\n")};
     Command("OpenQVFone").trigger();
     ASSERT_FALSE(dialogs.Errors.empty());
     ExpectDesignedMenus("refused first file");
-    ExpectStates("refused first file", {});
+    ExpectStates("refused first file", {"SaveAgreementReport"});
 
     // A run that stops on an error leaves no report to save.
     OpenPair(PairXY1, PairXY2);

@@ -9,13 +9,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QUrl>
 
 #include <map>
@@ -27,17 +34,6 @@ namespace {
 
 const QString GoldenPair = QStringLiteral(VARNIK_GOLDEN_DIR "/06-rand-021-k3/");
 
-// The files of a folder by name, with their bytes.
-std::map<QString, QByteArray> FolderFiles(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile file(QDir(folder).filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        files[name] = file.readAll();
-    }
-    return files;
-}
-
 std::string Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -45,23 +41,13 @@ std::string Local(const QString& path) {
 // The report's settings as the Run options dialog takes them.
 struct TShownReport {
     double LevelPercent;
-    int Unit; // item of IntervalUnit: 0 segment, 1 session
+    const char* Unit; // item of IntervalUnit: "session" or "segment"
     int Replicates;
     int Baseline;
 };
 
 class TReportTest : public TWindowTest {
 protected:
-    // File, Save agreement report… into folder, waiting for the worker to end.
-    void SaveReport(const QString& folder) {
-        dialogs.FileAnswers = {folder};
-        QSignalSpy done(&Window(), &TVarnikF::agreementReportDone);
-        Command("SaveAgreementReport").trigger();
-        ASSERT_TRUE(Window().SavingReport() || done.count() == 1);
-        ASSERT_TRUE(done.count() == 1 || done.wait(120000));
-        EXPECT_FALSE(Window().SavingReport());
-    }
-
     // Run, Run Options with the report's fields set and OK pressed.
     void SetReportSettings(const TShownReport& shown) {
         const auto played = dialogs.PlayDialog;
@@ -69,7 +55,7 @@ protected:
             dialog.findChild<QDoubleSpinBox*>(QStringLiteral("IntervalLevel"))
                 ->setValue(shown.LevelPercent);
             dialog.findChild<QComboBox*>(QStringLiteral("IntervalUnit"))
-                ->setCurrentIndex(shown.Unit);
+                ->setCurrentText(QLatin1String(shown.Unit));
             dialog.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))
                 ->setValue(shown.Replicates);
             dialog.findChild<QSpinBox*>(QStringLiteral("BaselineReplicates"))
@@ -113,15 +99,15 @@ TEST_F(TReportTest, FolderEqualsVarnikCliReportDirForTheSameFilesAndOptions) {
         {"I1",
          0,
          0,
-         {95.0, 0, 2000, 200},
+         {95.0, "segment", 2000, 200},
          {"--bootstrap", "2000", "--bootstrap-unit", "segment", "--null", "200"}},
         {"Distance112",
          2,
          3,
-         {90.0, 1, 300, 0},
+         {90.0, "session", 300, 0},
          {"--confidence", "0.9", "--bootstrap", "300", "--bootstrap-unit", "session", "--null",
           "0"}},
-        {"Distance113", 3, 1, {99.0, 0, 0, 50}, {"--bootstrap", "0", "--null", "50"}},
+        {"Distance113", 3, 1, {99.0, "segment", 0, 50}, {"--bootstrap", "0", "--null", "50"}},
     };
     OpenGoldenPair();
     int n = 0;
@@ -238,6 +224,114 @@ TEST(WriteAgreementReport, CancelledBeforeItBeginsWritesNoFolder) {
     }
 }
 
+// The report saved is that of the pair that was run, or none: opening another pair (accepted
+// or refused) takes the item away until that pair has run.
+TEST_F(TReportTest, ReportItemFollowsThePairThatWasRun) {
+    const struct {
+        const char* Step;
+        const char* Second; // the second file opened after the first pair's run
+    } cases[] = {
+        {"another pair opened", PairXY2},
+        // One segment where the first file has two: refused without a message, Run still on.
+        {"refused pair", "Event X Y ;\n X Y /\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Step);
+        OpenPair(PairXY1, PairXY2);
+        AlignEvents();
+        ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
+        OpenPair(PairXY2, c.Second);
+        EXPECT_FALSE(Command("SaveAgreementReport").isEnabled()) << "before any run";
+        AlignEvents();
+        const bool accepted = std::string(c.Second) == PairXY2;
+        EXPECT_EQ(Command("SaveAgreementReport").isEnabled(), accepted) << "after its run";
+        dialogs.Errors.clear();
+    }
+    // Triggered while off (a shortcut, a script), it saves nothing and asks for no folder.
+    const std::size_t shown = dialogs.FileDialogs.size();
+    Command("SaveAgreementReport").trigger();
+    EXPECT_FALSE(Window().SavingReport());
+    EXPECT_EQ(dialogs.FileDialogs.size(), shown);
+}
+
+TEST_F(TReportTest, StatusBarSaysWhereTheReportWasWritten) {
+    OpenPair(PairXY1, PairXY2);
+    AlignEvents();
+    const QString page = QDir(FilePath("shown")).absoluteFilePath(QStringLiteral("report.html"));
+    SaveReport(FilePath("shown"));
+    EXPECT_EQ(Window().StatusHint(), QStringLiteral("Agreement report written to ") + page);
+    // Said all the more when no browser can show it.
+    dialogs.DesktopOpens = false;
+    SaveReport(FilePath("unshown"));
+    EXPECT_TRUE(Window().StatusHint().startsWith(
+        QStringLiteral("Agreement report written to ") +
+        QDir(FilePath("unshown")).absoluteFilePath(QStringLiteral("report.html"))))
+        << Window().StatusHint().toStdString();
+    EXPECT_TRUE(Window().StatusHint().contains(QStringLiteral("no browser")));
+}
+
+// A pair of 2000 segments in 40 sessions, observer 2 coding one event in seven otherwise.
+std::string LargePairFile(int observer) {
+    std::string text = "Event A B C ;\n";
+    const char codes[] = {'A', 'B', 'C'};
+    int event = 0;
+    for (int session = 0; session < 40; ++session) {
+        for (int segment = 0; segment < 50; ++segment) {
+            for (int e = 0; e < 10; ++e, ++event) {
+                const int code = (event * 7 + event / 3) % 3;
+                text += codes[observer == 2 && event % 7 == 0 ? (code + 1) % 3 : code];
+                text += ' ';
+            }
+            text += segment == 49 ? "/\n" : ";\n";
+        }
+    }
+    return text;
+}
+
+// A save whose replicates would take minutes: a million of each, the bootstrap drawing 2000
+// segments for every one.
+class TLongReportTest : public TReportTest {
+protected:
+    void StartLongSave(const QString& folder) {
+        OpenPair(LargePairFile(1), LargePairFile(2));
+        ASSERT_TRUE(PairAvailable());
+        SetReportSettings({95.0, "segment", 1000000, 1000000});
+        AlignEvents();
+        ASSERT_TRUE(dialogs.Errors.empty());
+        dialogs.FileAnswers = {folder};
+        Command("SaveAgreementReport").trigger();
+        ASSERT_TRUE(Window().SavingReport());
+        // Under way in the replicates.
+        QTest::qWait(200);
+        ASSERT_TRUE(Window().SavingReport());
+    }
+};
+
+TEST_F(TLongReportTest, CancelStopsTheWorkAtOnceWritesNothingAndSaysSo) {
+    StartLongSave(FilePath("cancelled"));
+    QSignalSpy done(&Window(), &TVarnikF::agreementReportDone);
+    auto* cancel = Window().findChild<QToolButton*>(QStringLiteral("CancelReport"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    // Far longer than a replicate takes, far shorter than the save.
+    ASSERT_TRUE(done.count() == 1 || done.wait(5000));
+    EXPECT_FALSE(Window().SavingReport());
+    EXPECT_FALSE(QDir(FilePath("cancelled")).exists());
+    EXPECT_TRUE(Window().StatusHint().contains(QStringLiteral("cancelled")))
+        << Window().StatusHint().toStdString();
+    EXPECT_TRUE(dialogs.Errors.empty());
+    EXPECT_TRUE(dialogs.Browsed.empty());
+    EXPECT_TRUE(Command("SaveAgreementReport").isEnabled()) << "the user may save it again";
+}
+
+TEST_F(TLongReportTest, ExitDuringASaveEndsItsWorkerBeforeTheWindowCloses) {
+    StartLongSave(FilePath("exited"));
+    Command("Exit").trigger();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_FALSE(Window().SavingReport()) << "the worker has ended with the close";
+    EXPECT_FALSE(QDir(FilePath("exited")).exists());
+}
+
 // The report's settings: the report's defaults, the dialog, the store.
 
 TEST(RunOptsReport, ShowsTheReportsDefaultsAndOkStoresWhatItShows) {
@@ -252,15 +346,139 @@ TEST(RunOptsReport, ShowsTheReportsDefaultsAndOkStoresWhatItShows) {
     const TReportSettings given{0.9, varnik::TBootstrapUnit::Session, 500, 0};
     TRunOpts edited(nullptr, {}, given);
     EXPECT_EQ(edited.reportSettings(), given);
-    edited.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))->setValue(77);
+    edited.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))->setValue(777);
     ClickOk(edited);
     EXPECT_EQ(edited.result(), QDialog::Accepted);
-    EXPECT_EQ(edited.reportSettings().IntervalReplicates, 77);
-    // Outside the keyboard order of OK and the tie rules.
-    for (const char* name :
-         {"IntervalLevel", "IntervalUnit", "IntervalReplicates", "BaselineReplicates"})
-        EXPECT_FALSE(edited.findChild<QWidget*>(QLatin1String(name))->focusPolicy() & Qt::TabFocus)
-            << name;
+    EXPECT_EQ(edited.reportSettings().IntervalReplicates, 777);
+}
+
+// What varnik-cli says of one option's value: taken (the pair runs) or refused.
+bool CliTakes(const std::string& option, const std::string& value) {
+    // The null off, but where it is what is asked about.
+    std::vector<std::string> args = {option, value};
+    if (option != "--null")
+        args.insert(args.end(), {"--null", "0"});
+    args.push_back(Local(GoldenPair + QStringLiteral("file1.qvf")));
+    args.push_back(Local(GoldenPair + QStringLiteral("file2.qvf")));
+    std::ostringstream out;
+    std::ostringstream err;
+    return varnik::cli::RunCli(args, out, err, ".") == 0;
+}
+
+// Types text into a spin field of the dialog as the user does, and leaves it with Tab.
+void TypeInto(QDialog& dialog, const char* field, const QString& text) {
+    auto* spin = dialog.findChild<QAbstractSpinBox*>(QLatin1String(field));
+    ASSERT_NE(spin, nullptr) << field;
+    spin->setFocus();
+    auto* edit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+void ShowActive(QDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+// The dialog refuses (with a word, the field as typed) what varnik-cli refuses, and takes what
+// it takes: the level as per cent or as the command line's fraction.
+TEST(RunOptsReport, RefusesWhatVarnikCliRefuses) {
+    // The rows of the fields, whose notes say why one is refused.
+    const std::map<std::string, int> rows = {
+        {"IntervalLevel", 0}, {"IntervalReplicates", 2}, {"BaselineReplicates", 3}};
+    const struct {
+        const char* Field;
+        const char* Typed;
+        const char* Option;
+        const char* CliValue;
+        double Level; // what OK stores when taken
+    } cases[] = {
+        {"IntervalLevel", "90", "--confidence", "0.9", 0.9},
+        {"IntervalLevel", "0.9", "--confidence", "0.9", 0.9},
+        {"IntervalLevel", "97.5 %", "--confidence", "0.975", 0.975},
+        {"IntervalLevel", "0", "--confidence", "0", 0},
+        {"IntervalLevel", "100", "--confidence", "1", 0},
+        {"IntervalLevel", "150", "--confidence", "1.5", 0},
+        {"IntervalLevel", "-5", "--confidence", "-0.05", 0},
+        {"IntervalReplicates", "0", "--bootstrap", "0", 0.95},
+        {"IntervalReplicates", "1", "--bootstrap", "1", 0},
+        {"IntervalReplicates", "50", "--bootstrap", "50", 0},
+        {"IntervalReplicates", "99", "--bootstrap", "99", 0},
+        {"IntervalReplicates", "100", "--bootstrap", "100", 0.95},
+        {"IntervalReplicates", "1000000", "--bootstrap", "1000000", 0.95},
+        {"IntervalReplicates", "1000001", "--bootstrap", "1000001", 0},
+        {"BaselineReplicates", "50", "--null", "50", 0.95},
+        {"BaselineReplicates", "1000001", "--null", "1000001", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " " + c.Typed);
+        const bool taken = CliTakes(c.Option, c.CliValue);
+        TRunOpts dialog(nullptr, {});
+        ShowActive(dialog);
+        TypeInto(dialog, c.Field, QLatin1String(c.Typed));
+        const QLabel* note = dialog.noteOf(rows.at(c.Field));
+        ClickOk(dialog);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, taken);
+        EXPECT_EQ(dialog.isVisible(), !taken);
+        EXPECT_EQ(dialog.reportProblem().isEmpty(), taken) << dialog.reportProblem().toStdString();
+        EXPECT_EQ(note->text().startsWith(QStringLiteral("refused")), !taken)
+            << note->text().toStdString();
+        if (taken) {
+            EXPECT_EQ(dialog.reportSettings().IntervalLevel, c.Level);
+            continue;
+        }
+        EXPECT_TRUE(note->isVisible());
+        const auto* spin = dialog.findChild<QAbstractSpinBox*>(QLatin1String(c.Field));
+        // Not put back to another value: the user sees what was refused.
+        EXPECT_TRUE(spin->text().startsWith(QLatin1String(c.Typed))) << spin->text().toStdString();
+    }
+}
+
+TEST(RunOptsReport, TabReachesEveryFieldInOrderAndReturnInOnePressesOk) {
+    TRunOpts dialog(nullptr, {});
+    ShowActive(dialog);
+    const char* order[] = {
+        "ButtonOK",           "",        "IntervalLevel", "IntervalUnit", "IntervalReplicates",
+        "BaselineReplicates", "ButtonOK"};
+    for (const char* name : order) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        if (*name != '\0')
+            EXPECT_EQ(focus->objectName().toStdString(), name);
+        else
+            EXPECT_NE(qobject_cast<QRadioButton*>(focus), nullptr) << "the tie rules";
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // The default unit first; a word beside the unit and the baseline.
+    auto* unit = dialog.findChild<QComboBox*>(QStringLiteral("IntervalUnit"));
+    EXPECT_EQ(unit->itemText(0), QStringLiteral("session"));
+    for (const char* note : {"IntervalUnitNote", "BaselineReplicatesNote"}) {
+        auto* label = dialog.findChild<QLabel*>(QLatin1String(note));
+        ASSERT_NE(label, nullptr) << note;
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_FALSE(label->text().isEmpty());
+    }
+    // OK below every field.
+    const QWidget* ok = dialog.findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+    for (const char* field : {"RadioGroup1", "ReportGroup"})
+        EXPECT_GT(ok->geometry().top(),
+                  dialog.findChild<QWidget*>(QLatin1String(field))->geometry().bottom())
+            << field;
+
+    auto* replicates = dialog.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"));
+    replicates->setFocus();
+    auto* edit = replicates->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("500"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.reportSettings().IntervalReplicates, 500);
 }
 
 using ReportSettingsStore = StoreTest;
@@ -283,6 +501,7 @@ TEST_F(ReportSettingsStore, ValuesComeBackAsWrittenAndBadOnesGiveTheDefaults) {
                {"IntervalUnit", "Session"},
                {"IntervalReplicates", "-1"},
                {"IntervalReplicates", "1000001"},
+               {"IntervalReplicates", "50"}, // varnik-cli --bootstrap takes 0 or 100 and more
                {"BaselineReplicates", "2x"}};
     for (const auto& value : bad) {
         PutStored(QLatin1String(value.Name), QLatin1String(value.Text));
@@ -303,7 +522,7 @@ TEST_F(ReportSettingsStore, ValuesComeBackAsWrittenAndBadOnesGiveTheDefaults) {
 TEST_F(TReportTest, WindowReadsTheReportSettingsAtStartAndWritesThemAtTheClose) {
     PutStored(QStringLiteral("IntervalReplicates"), QStringLiteral("400"));
     EXPECT_EQ(Window().ReportSettings().IntervalReplicates, 400);
-    SetReportSettings({80.0, 1, 123, 45});
+    SetReportSettings({80.0, "session", 123, 45});
     EXPECT_EQ(Window().ReportOptions().Bootstrap.Replicates, 123);
     EXPECT_EQ(Window().ReportOptions().Null.Replicates, 45);
     EXPECT_EQ(Window().ReportOptions().Unit, varnik::TBootstrapUnit::Session);

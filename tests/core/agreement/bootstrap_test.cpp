@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <vector>
 
@@ -183,6 +184,21 @@ TEST(Bootstrap, SomeReplicatesUndefinedAreCountedAndLeftOut) {
     ASSERT_TRUE(interval.Defined);
     EXPECT_NEAR(100, interval.Undefined, 30);
     EXPECT_LE(interval.Low, interval.High);
+}
+
+// A caller's cancel flag is looked at before every replicate: once set, no more are drawn.
+TEST(Bootstrap, ACancelFlagSetStopsTheReplicates) {
+    const TRunResult run = RunSamplePair();
+    const TBootstrapUnits units = UnitsBySegment(run);
+    for (const bool cancelled : {false, true}) {
+        const std::atomic<bool> flag = cancelled;
+        TBootstrapOptions options{500, 0.95, 3, true};
+        options.Cancel = &flag;
+        const TKappaInterval interval = BootstrapKappa(units, run.CodeCount, options);
+        EXPECT_EQ(interval.Defined, !cancelled);
+        EXPECT_EQ(interval.Sorted.size() + static_cast<std::size_t>(interval.Undefined),
+                  cancelled ? 0u : 500u);
+    }
 }
 
 } // namespace

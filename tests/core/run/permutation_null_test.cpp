@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <string>
@@ -236,6 +237,26 @@ TEST(PermutationNull, ThePoolOfALargePairIsSizedByTheCellsItsFillCosts) {
     EXPECT_TRUE(null.FromPool);
     EXPECT_EQ(300u, null.Alignments);
     EXPECT_DOUBLE_EQ(1.0 / 201.0, *null.PValue);
+}
+
+// A caller's cancel flag is looked at before every replicate and pooled pairing: once set, the
+// null stops, with or without a pool.
+TEST(PermutationNull, ACancelFlagSetStopsTheReplicates) {
+    std::mt19937_64 random(5);
+    const std::string codes = "ABC";
+    const TSessions first = RandomSessions(random, codes, 10, 10);
+    const TSessions second = WithSlips(random, codes, first);
+    for (const std::size_t budget : {std::size_t{0}, std::size_t{60}}) {
+        for (const bool cancelled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "pool " << budget << ", cancelled " << cancelled);
+            const std::atomic<bool> flag = cancelled;
+            TNullOptions options{100, 9, true};
+            options.Cancel = &flag;
+            const TKappaNull null = NullOf(codes, first, second, options, budget);
+            EXPECT_EQ(null.Margins.size(), cancelled ? 0u : 100u);
+            EXPECT_EQ(null.Defined, !cancelled);
+        }
+    }
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -200,4 +202,23 @@ std::vector<std::string> TWindowTest::CoreNotesLines(const std::string& text1,
     varnik::TNotesLines notes;
     varnik::RunAlignment(state, shown.DistanceWeights, Window().OptionsForRun(), notes);
     return notes.Lines;
+}
+
+void TWindowTest::SaveReport(const QString& folder) {
+    dialogs.FileAnswers = {folder};
+    QSignalSpy done(&Window(), &TVarnikF::agreementReportDone);
+    Command("SaveAgreementReport").trigger();
+    ASSERT_TRUE(Window().SavingReport() || done.count() == 1);
+    ASSERT_TRUE(done.count() == 1 || done.wait(120000));
+    EXPECT_FALSE(Window().SavingReport());
+}
+
+std::map<QString, QByteArray> FolderFiles(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        files[name] = file.readAll();
+    }
+    return files;
 }

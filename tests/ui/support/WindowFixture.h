@@ -10,11 +10,13 @@
 #include "ui/StringGrid.h"
 #include "ui/VarnikF.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,8 @@ protected:
     void OpenAndRun();
     // Run, Align events after opening the Run menu.
     void AlignEvents();
+    // File, Save agreement report… into folder, waiting for the worker to end.
+    void SaveReport(const QString& folder);
     // Sets the five options through Run, Notes Options and Run, Run Options, each confirmed
     // with OK.
     void SetOptions(const TOptionSettings& options);
@@ -85,6 +89,9 @@ private:
 };
 
 std::string ReadExample(const char* name);
+
+// The files of a folder by name, with their bytes.
+std::map<QString, QByteArray> FolderFiles(const QString& folder);
 
 // Presses the OK button of an option dialog.
 void ClickOk(QDialog& dialog);
