@@ -1,5 +1,7 @@
 #include "import/TimeText.h"
 
+#include "core/base/DecimalText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -19,7 +21,7 @@ std::optional<double> Number(std::string_view text) {
         return std::nullopt;
     double value = 0;
     const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+        ParseDecimal(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -67,12 +69,7 @@ std::optional<double> ParseSeconds(std::string_view text) {
 }
 
 std::string SecondsText(double seconds) {
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
-    if (error != std::errc())
-        return "0";
-    return std::string(buffer, end);
+    return FormatDecimal(seconds, std::chars_format::fixed);
 }
 
 } // namespace varnik::sources

@@ -29,7 +29,7 @@ void MakeRoom(TFileBytes& bytes, std::size_t& capacity, std::size_t count) {
     if (capacity - bytes.Size >= count)
         return;
     const std::size_t grown = std::max(2 * capacity, bytes.Size + count);
-    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(grown);
+    std::unique_ptr<char[]> data = std::unique_ptr<char[]>(new char[grown]);
     if (bytes.Size > 0)
         std::memcpy(data.get(), bytes.Data.get(), bytes.Size);
     bytes.Data = std::move(data);
@@ -168,7 +168,7 @@ TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
         return {false, 0};
     // The size said, and a chunk more to see the end (or growth) in the same buffer.
     std::size_t capacity = static_cast<std::size_t>(status.st_size) + ChunkSize;
-    bytes.Data = std::make_unique_for_overwrite<char[]>(capacity);
+    bytes.Data = std::unique_ptr<char[]>(new char[capacity]);
     bytes.Size = 0;
     AskForLargePages(bytes.Data.get(), capacity);
     // A file that grew while it was read, or one that reports no size (such as /proc's), is

@@ -235,11 +235,16 @@ TEST(ReportText, FixedDecimalsOfBothPages) {
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const TCase cases[] = {
-        {0.5, 3, "0.500"},     {0.7692307692307693, 3, "0.769"},
-        {-0.25, 2, "-0.25"},   {-0.0001, 3, "0.000"},
-        {-0.0, 1, "0.0"},      {95.0, 0, "95"},
-        {infinity, 3, ""},     {-infinity, 1, ""},
+        {0.5, 3, "0.500"},
+        {0.7692307692307693, 3, "0.769"},
+        {-0.25, 2, "-0.25"},
+        {-0.0001, 3, "0.000"},
+        {-0.0, 1, "0.0"},
+        {95.0, 0, "95"},
+        {infinity, 3, ""},
+        {-infinity, 1, ""},
         {std::nan(""), 2, ""},
+        {1e60, 3, "999999999999999949387135297074018866963645011013410073083904.000"},
     };
     const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     for (const TCase& c : cases)
