@@ -1,7 +1,6 @@
 #include "core/base/DecimalText.h"
 
 #include <cctype>
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -37,14 +36,16 @@ const char* LocalePoint() {
     return point != nullptr && *point != '\0' ? point : ".";
 }
 
-std::string WithPoint(std::string text) {
-    const std::string point = LocalePoint();
-    if (point == ".")
+// The first point in text replaced by another (one point: the C library's or ".").
+std::string WithOtherPoint(const std::string& text, const std::string& from,
+                           const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (from == to || at == std::string::npos)
         return text;
-    const std::size_t at = text.find(point);
-    if (at != std::string::npos)
-        text.replace(at, point.size(), ".");
-    return text;
+    std::string replaced = text.substr(0, at);
+    replaced += to;
+    replaced.append(text, at + from.size());
+    return replaced;
 }
 
 std::string Printed(const char* pattern, int precision, double value) {
@@ -54,15 +55,11 @@ std::string Printed(const char* pattern, int precision, double value) {
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
     std::snprintf(text.data(), text.size(), pattern, precision, value);
     text.resize(static_cast<std::size_t>(size));
-    return WithPoint(std::move(text));
+    return WithOtherPoint(text, LocalePoint(), ".");
 }
 
 double ReadBack(const std::string& text) {
-    std::string local = text;
-    const std::size_t at = local.find('.');
-    if (at != std::string::npos)
-        local.replace(at, 1, LocalePoint());
-    return std::strtod(local.c_str(), nullptr);
+    return std::strtod(WithOtherPoint(text, ".", LocalePoint()).c_str(), nullptr);
 }
 
 // The significant digits and the exponent of the first of them: 1250 is "125", 3.
@@ -118,8 +115,10 @@ TDigits ShortestDigits(double magnitude) {
 
 std::string ScientificText(const TDigits& d) {
     std::string text(1, d.Digits[0]);
-    if (d.Digits.size() > 1)
-        text += "." + d.Digits.substr(1);
+    if (d.Digits.size() > 1) {
+        text += '.';
+        text.append(d.Digits, 1);
+    }
     const int exponent = d.Exponent < 0 ? -d.Exponent : d.Exponent;
     text += d.Exponent < 0 ? "e-" : "e+";
     if (exponent < 10)
@@ -268,12 +267,7 @@ std::from_chars_result ParseDecimal(const char* first, const char* last, double&
         end = EndOfNumber(number, last, format);
     if (end == nullptr)
         return {first, std::errc::invalid_argument};
-    std::string text(first, end);
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos)
-        text.replace(point, 1, LocalePoint());
-    errno = 0;
-    const double read = std::strtod(text.c_str(), nullptr);
+    const double read = ReadBack(std::string(first, end));
     const bool overflow = std::isinf(read) && EndOfSpecial(number, last) == nullptr;
     const bool underflow = read == 0 && HasNonZeroDigit(number, end);
     if (overflow || underflow)
