@@ -202,6 +202,8 @@ function showProblems(problems) {
 
 function showResult(message) {
     byId('results').hidden = false;
+    byId('status').dataset.seconds = String(message.seconds);
+    byId('status').dataset.memoryBytes = String(message.memoryBytes);
     const decoder = new TextDecoder();
     if (message.out) {
         byId('notes').textContent = message.out;

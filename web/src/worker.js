@@ -51,7 +51,9 @@ async function handle(message) {
     }
     progress(30, 'Running the analysis');
     const args = message.args.map((arg) => (arg === '@REPORT' ? folder + '/.report' : arg));
+    const started = performance.now();
     const result = run(module, args);
+    const seconds = (performance.now() - started) / 1000;
     progress(85, 'Reading the report');
     const report = readFolder(FS, folder + '/.report');
     let problems = null;
@@ -65,8 +67,9 @@ async function handle(message) {
         }
     }
     const transfer = Object.values(report).map((bytes) => bytes.buffer);
+    // The run's time and the engine's memory, for the benchmark (web/bench).
     postMessage({type: 'done', status: result.status, out: result.out, err: result.err, report,
-                 problems}, transfer);
+                 problems, seconds, memoryBytes: module.HEAP8.length}, transfer);
 }
 
 self.onmessage = (event) => {
