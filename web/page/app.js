@@ -65,6 +65,10 @@ function addFiles(files) {
     filesChanged();
 }
 
+function counted(count, word) {
+    return count + ' ' + word + (count === 1 ? ' is' : 's are');
+}
+
 function say(text) {
     byId('status').textContent = text;
 }
@@ -99,6 +103,8 @@ function commandLines() {
     const options = optionArguments(kind);
     if (kind === 'timed')
         return {args: ['timed', ...names, ...options, '--report-dir', '@REPORT'], checkArgs: null};
+    if (names.length === 1) // one event file: its problems, as varnik-cli check lists them
+        return {args: ['check', '--format', 'json', ...names], checkOnly: true};
     return {
         args: [...options, '--report-dir', '@REPORT', ...names],
         checkArgs: ['check', '--format', 'json', ...names],
@@ -111,6 +117,8 @@ function startWorker() {
     worker = new Worker(workerUrl);
     worker.onmessage = (event) => received(event.data);
     worker.onerror = (event) => {
+        worker.terminate();
+        worker = null;
         finish();
         say('The engine stopped: ' + (event.message || 'an unknown error') + '.');
     };
@@ -126,8 +134,8 @@ async function run() {
     if (running)
         return;
     const kind = byId('kind').value;
-    if (kind === 'pair' && chosen.length !== 2) {
-        say('A pair run needs two event files: the first observer\'s, then the second\'s.');
+    if (kind === 'pair' && chosen.length > 2) {
+        say('A pair run takes two event files: the first observer\'s, then the second\'s.');
         return;
     }
     if (chosen.length === 0) {
@@ -144,8 +152,7 @@ async function run() {
         files.push({name: names[i], bytes: await chosen[i].arrayBuffer()});
     if (!worker)
         startWorker();
-    const {args, checkArgs} = commandLines();
-    worker.postMessage({files, args, checkArgs}, files.map((file) => file.bytes));
+    worker.postMessage({files, ...commandLines()}, files.map((file) => file.bytes));
 }
 
 function cancel() {
@@ -171,6 +178,9 @@ function received(message) {
     finish();
     byId('progress').value = 100;
     if (message.type === 'failed') {
+        // An engine that stopped half way is not used again: the next run starts a new one.
+        worker.terminate();
+        worker = null;
         say('The engine stopped: ' + message.message);
         return;
     }
@@ -222,10 +232,14 @@ function showResult(message) {
         byId('report-block').hidden = false;
     }
     const kappa = /^Kappa = .*$/m.exec(message.out || '');
-    if (message.status === 0)
+    if (message.problems && message.problems.length === 0)
+        say('No problem found in the file.');
+    else if (message.status === 0 && !message.problems)
         say('Done: ' + (kappa ? kappa[0] : 'the run ended') + '.');
-    else if (message.problems && message.problems.length > 0)
-        say('The files were refused: ' + message.problems.length + ' problems are listed below.');
+    else if (message.problems && message.status !== 0)
+        say('The files were refused: ' + counted(message.problems.length, 'problem') + ' listed below.');
+    else if (message.problems)
+        say(counted(message.problems.length, 'warning') + ' listed below.');
     else
         say('The run stopped: see the messages below.');
     byId('results-heading').focus();

@@ -33,6 +33,29 @@ function readFolder(FS, folder) {
     return files;
 }
 
+function removeFolder(FS, folder) {
+    if (!FS.analyzePath(folder).exists)
+        return;
+    for (const name of FS.readdir(folder)) {
+        if (name === '.' || name === '..')
+            continue;
+        const path = folder + '/' + name;
+        if (FS.isDir(FS.stat(path).mode))
+            removeFolder(FS, path);
+        else
+            FS.unlink(path);
+    }
+    FS.rmdir(folder);
+}
+
+function parsedProblems(text) {
+    try {
+        return JSON.parse(text);
+    } catch (error) {
+        return null; // a file check could not read: its message is on stderr
+    }
+}
+
 async function handle(message) {
     progress(5, 'Starting the engine');
     const module = await engine();
@@ -57,15 +80,16 @@ async function handle(message) {
     progress(85, 'Reading the report');
     const report = readFolder(FS, folder + '/.report');
     let problems = null;
-    if (message.checkArgs && result.status !== 0) {
+    if (message.checkOnly) {
+        problems = parsedProblems(result.out);
+        result.out = '';
+    } else if (message.checkArgs && result.status !== 0) {
         progress(90, 'Looking for the problems of the files');
-        const check = run(module, message.checkArgs);
-        try {
-            problems = JSON.parse(check.out);
-        } catch (error) {
-            problems = null; // a file check could not read: its message is in result.err
-        }
+        problems = parsedProblems(run(module, message.checkArgs).out);
     }
+    // The files and the report are the page's now: none stays in the engine's memory.
+    FS.chdir('/');
+    removeFolder(FS, folder);
     const transfer = Object.values(report).map((bytes) => bytes.buffer);
     // The run's time and the engine's memory, for the benchmark (web/bench).
     postMessage({type: 'done', status: result.status, out: result.out, err: result.err, report,

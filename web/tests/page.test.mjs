@@ -142,8 +142,16 @@ describe('the page', () => {
         assert.ok(expected.length > 3);
         assert.deepEqual(rows, expected.map((p) => [p.file, String(p.line), String(p.column), p.severity, p.message]));
         assert.ok(await page.isHidden('#report-block'));
-        // The same page then runs a good pair.
+        // One file alone: its own problems.
         await page.click('button[aria-label="Remove file2.qvf"]');
+        await runFiles(page, []);
+        const alone = spawnSync(cli, ['check', '--format', 'json', 'file1.qvf'], {cwd: folder, env: cliEnvironment});
+        const aloneRows = await page.$$eval('#problems tbody tr',
+                                            (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+        assert.deepEqual(aloneRows, JSON.parse(alone.stdout.toString())
+                                        .map((p) => [p.file, String(p.line), String(p.column), p.severity, p.message]));
+        assert.match(await page.textContent('#status'), /refused: \d+ problems are listed/);
+        // The same page then runs a good pair.
         await page.click('button[aria-label="Remove file1.qvf"]');
         await runFiles(page, examples);
         assert.match(await page.textContent('#notes'), /^Kappa = 0\.74$/m);
