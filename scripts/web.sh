@@ -70,5 +70,6 @@ cmake --build "$build" --target varnik_web -j "${VARNIK_WEB_JOBS:-6}"
 node web/tools/assemble.mjs "$build/web/varnik-engine.js" web/node_modules/fflate/umd/index.js web/page
 
 if [ "$run_tests" = yes ]; then
-    VARNIK_CLI=${VARNIK_CLI:-$root/${VARNIK_BUILD_DIR:-build}/cli/varnik-cli} node --test web/tests/
+    VARNIK_WEB_BUILD_DIR=$build VARNIK_CLI=${VARNIK_CLI:-$root/${VARNIK_BUILD_DIR:-build}/cli/varnik-cli} \
+        node --test web/tests/
 fi
