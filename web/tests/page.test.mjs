@@ -201,12 +201,28 @@ describe('the page', () => {
         await page.close();
     });
 
+    test('its policy lets neither the page nor a worker of it open a connection', async () => {
+        const page = await openPage();
+        const seen = [];
+        page.on('request', (request) => seen.push(request.url()));
+        const fromPage = await page.evaluate(() => fetch('http://127.0.0.1:9/page').then(() => 'sent', () => 'refused'));
+        const fromWorker = await page.evaluate(() => new Promise((done) => {
+            const code = "fetch('http://127.0.0.1:9/worker').then(() => postMessage('sent'), () => postMessage('refused'))";
+            new Worker(URL.createObjectURL(new Blob([code]))).onmessage = (event) => done(event.data);
+        }));
+        assert.deepEqual([fromPage, fromWorker], ['refused', 'refused']);
+        assert.deepEqual(seen.filter((url) => url.startsWith('http')), []);
+        await page.close();
+    });
+
     test('every request is one of the page\'s own files', () => {
         assert.ok(requests.length > 0);
         const own = new Set(['index.html', 'style.css', 'app.js', 'engine.js', 'fflate.js']);
         const foreign = requests.filter((url) => {
             if (url.startsWith('blob:') || url.startsWith('data:'))
                 return false; // made by the page itself: its worker, its download
+            if (url.startsWith('http://127.0.0.1:9/'))
+                return false; // the policy test's own attempts, refused before they leave
             if (!url.startsWith('file://'))
                 return true;
             const path = fileURLToPath(url);
