@@ -110,6 +110,22 @@ describe('the page', () => {
         await page.close();
     });
 
+    test('files dropped on the page run as files chosen', async () => {
+        const page = await openPage();
+        const files = examples.map((path) => ({name: basename(path), text: readFileSync(path, 'latin1')}));
+        const dropped = await page.evaluateHandle((list) => {
+            const transfer = new DataTransfer();
+            for (const file of list)
+                transfer.items.add(new File([Uint8Array.from(file.text, (c) => c.charCodeAt(0))], file.name));
+            return transfer;
+        }, files);
+        await page.dispatchEvent('#drop-zone', 'drop', {dataTransfer: dropped});
+        assert.deepEqual(await page.$$eval('#chosen li', (items) => items.length), 2);
+        await page.click('#run');
+        await page.waitForFunction(() => /Kappa = 0\.74/.test(document.getElementById('status').textContent));
+        await page.close();
+    });
+
     test('a BORIS project: varnik-cli timed\'s report folder', async () => {
         const fixture = join(root, 'tests', 'fixtures', 'import', 'boris-two-videos', 'study.boris');
         const page = await openPage();
