@@ -235,22 +235,20 @@ TEST(ReportText, FixedDecimalsOfBothPages) {
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const TCase cases[] = {
-        {0.5, 3, "0.500"},
-        {0.7692307692307693, 3, "0.769"},
-        {-0.25, 2, "-0.25"},
-        {-0.0001, 3, "0.000"},
-        {-0.0, 1, "0.0"},
-        {95.0, 0, "95"},
-        {infinity, 3, ""},
-        {-infinity, 1, ""},
+        {0.5, 3, "0.500"},     {0.7692307692307693, 3, "0.769"},
+        {-0.25, 2, "-0.25"},   {-0.0001, 3, "0.000"},
+        {-0.0, 1, "0.0"},      {95.0, 0, "95"},
+        {infinity, 3, ""},     {-infinity, 1, ""},
         {std::nan(""), 2, ""},
-        {1e60, 3, "999999999999999949387135297074018866963645011013410073083904.000"},
     };
     const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     for (const TCase& c : cases)
         EXPECT_EQ(c.Text, report::Fixed(c.Value, c.Decimals))
             << c.Value << " to " << c.Decimals << (comma ? " under de_DE" : "");
     std::setlocale(LC_ALL, "C");
+    // Longer than the 64 bytes a fixed buffer once had room for: written whole.
+    EXPECT_EQ("999999999999999949387135297074018866963645011013410073083904.000000",
+              report::Fixed(1e60, 6));
 }
 
 // One list of columns for the per-code table: codes.csv's header is the order of the keys of
