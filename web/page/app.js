@@ -44,6 +44,7 @@ function listChosen() {
         remove.addEventListener('click', () => {
             chosen.splice(index, 1);
             filesChanged();
+            byId('files').focus(); // the button is gone: the keyboard goes on from the chooser
         });
         item.append(remove);
         list.append(item);
