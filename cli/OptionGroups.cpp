@@ -1,6 +1,7 @@
 #include "cli/OptionGroups.h"
 
 #include "cli/OptionTable.h"
+#include "core/base/DecimalText.h"
 #include "core/study/TimedManifest.h"
 
 #include <array>
@@ -48,7 +49,7 @@ int WholeNumberIn(const std::string& name, const std::string& value, int low, in
 double Level(const std::string& value) {
     double level = 0;
     const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, level, std::chars_format::fixed);
+    const auto [stop, error] = ParseDecimal(value.data(), end, level, std::chars_format::fixed);
     if (value.empty() || error != std::errc() || stop != end || !(level > 0.0 && level < 1.0))
         throw CLI::ValidationError("--confidence takes a number between 0 and 1, not '" + value +
                                    "'");

@@ -5,6 +5,7 @@
 #include "cli/OptionTable.h"
 
 #include "core/agreement/Agreement.h"
+#include "core/base/DecimalText.h"
 #include "core/base/Errors.h"
 #include "core/io/InputsSpared.h"
 #include "core/run/TimedChance.h"
@@ -25,10 +26,7 @@ constexpr std::size_t MaxScanValues = 1000;
 
 // Fixed-point text with the user's decimal separator, the same under every locale.
 std::string Fixed(double value, int digits, const std::string& separator) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    std::string text(buffer, result.ptr);
+    std::string text = FormatDecimal(value, std::chars_format::fixed, digits);
     const std::size_t point = text.find('.');
     if (point != std::string::npos)
         text.replace(point, 1, separator);

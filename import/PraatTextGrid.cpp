@@ -1,5 +1,6 @@
 #include "import/PraatTextGrid.h"
 
+#include "core/base/DecimalText.h"
 #include "import/TierChoice.h"
 #include "import/TimeText.h"
 
@@ -137,7 +138,7 @@ private:
             return std::nullopt;
         double value = 0;
         const char* first = word.data() + (word[0] == '+' ? 1 : 0);
-        if (std::from_chars(first, word.data() + word.size(), value).ec != std::errc())
+        if (ParseDecimal(first, word.data() + word.size(), value).ec != std::errc())
             value = std::numeric_limits<double>::quiet_NaN(); // beyond a double's range
         return TToken{TToken::TKind::Number, value, {}, line_};
     }

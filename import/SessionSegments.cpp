@@ -1,5 +1,7 @@
 #include "import/SessionSegments.h"
 
+#include "core/base/DecimalText.h"
+
 #include "import/SourceRead.h"
 #include "import/TimeText.h"
 
@@ -192,8 +194,8 @@ std::optional<TSegmentBy> ParseSegmentBy(std::string_view text, std::string& err
     if (text.substr(0, 8) == "seconds:") {
         const std::string_view number = text.substr(8);
         double seconds = 0;
-        const auto [end, failure] = std::from_chars(number.data(), number.data() + number.size(),
-                                                    seconds, std::chars_format::fixed);
+        const auto [end, failure] = ParseDecimal(number.data(), number.data() + number.size(),
+                                                 seconds, std::chars_format::fixed);
         if (failure == std::errc() && end == number.data() + number.size() && seconds > 0 &&
             std::isfinite(seconds)) {
             by.Kind = TSegmentBy::TKind::Seconds;

@@ -1,5 +1,7 @@
 #include "import/TimeText.h"
 
+#include "core/base/DecimalText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,7 +24,7 @@ std::optional<double> Number(std::string_view text) {
         return std::nullopt;
     double value = 0;
     const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+        ParseDecimal(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -70,15 +72,7 @@ std::optional<double> ParseSeconds(std::string_view text) {
 }
 
 std::string SecondsText(double seconds) {
-    // The longest fixed form of a double: a sign, "0.", the 323 zeros before the smallest
-    // subnormal's digit and 17 significant digits (the largest double has only 309 digits).
-    constexpr std::size_t Longest = 1 + 2 + 324 + std::numeric_limits<double>::max_digits10;
-    char buffer[Longest];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
-    if (error != std::errc())
-        throw std::length_error("a time too long to be written: " + std::to_string(seconds));
-    return std::string(buffer, end);
+    return FormatDecimal(seconds, std::chars_format::fixed);
 }
 
 } // namespace varnik::sources

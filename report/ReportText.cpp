@@ -1,5 +1,6 @@
 #include "report/ReportText.h"
 
+#include "core/base/DecimalText.h"
 #include "core/base/Utf8.h"
 
 #include <algorithm>
@@ -11,9 +12,7 @@ namespace varnik::report {
 std::string NumberText(double value) {
     if (!std::isfinite(value))
         return "";
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return FormatDecimal(value);
 }
 
 std::string NumberText(const std::optional<double>& value) {
@@ -21,15 +20,7 @@ std::string NumberText(const std::optional<double>& value) {
 }
 
 std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value))
-        return "";
-    char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string fixed(text, result.ptr);
-    if (fixed.find_first_not_of("-0.") == std::string::npos && fixed[0] == '-')
-        fixed.erase(0, 1);
-    return fixed;
+    return std::isfinite(value) ? FormatDecimal(value, std::chars_format::fixed, decimals) : "";
 }
 
 std::string ValidUtf8(std::string_view text) {

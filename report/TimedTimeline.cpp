@@ -2,6 +2,7 @@
 
 #include "core/agreement/Agreement.h"
 #include "core/align/AlignFill.h"
+#include "core/base/DecimalText.h"
 #include "report/ReportText.h"
 
 #include <algorithm>
@@ -13,10 +14,7 @@ namespace {
 
 // Coordinates with three decimals and ".", whatever the locale.
 std::string Coord(double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    return std::string(buffer, result.ptr);
+    return FormatDecimal(value, std::chars_format::fixed, 3);
 }
 
 std::string Figure(const std::optional<double>& value) {

@@ -1,5 +1,6 @@
 #include "core/agreement/Agreement.h"
 
+#include "core/base/DecimalText.h"
 #include "core/base/Errors.h"
 #include "core/base/IntegerText.h"
 #include "core/base/WrapAdd.h"
@@ -98,9 +99,7 @@ TKappaFit FitToMargins(const TObservedMargins& margins, int k, double tolerance,
 // std::to_chars, not printf: the C library's numeric locale (the desktop program runs under
 // the user's) must change neither the digits nor the point.
 std::string DecimalText(double value, std::chars_format format, int precision) {
-    char text[512];
-    const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
-    return std::string(text, result.ptr);
+    return FormatDecimal(value, format, precision);
 }
 
 std::string FixedText(double magnitude, int decimals) {

@@ -36,7 +36,7 @@ void MakeRoom(TFileBytes& bytes, std::size_t& capacity, std::size_t count) {
     if (capacity - bytes.Size >= count)
         return;
     const std::size_t grown = std::max(2 * capacity, bytes.Size + count);
-    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(grown);
+    std::unique_ptr<char[]> data = std::unique_ptr<char[]>(new char[grown]);
     if (bytes.Size > 0)
         std::memcpy(data.get(), bytes.Data.get(), bytes.Size);
     bytes.Data = std::move(data);
@@ -184,6 +184,10 @@ void ForgetRemovalInChild() {
 // program's life, and its removal thread waits beside the others. A child made by fork has
 // no thread of its parent's, so it starts one of its own.
 void InstallRemovalHandler() {
+#ifdef __EMSCRIPTEN__
+    // The browser's build has neither signals nor threads: nothing can interrupt a write.
+    return;
+#endif
     static std::mutex installing;
     static pid_t installedIn = 0;
     const std::lock_guard<std::mutex> lock(installing);
@@ -243,7 +247,7 @@ TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
         return {false, 0};
     // The size said, and a chunk more to see the end (or growth) in the same buffer.
     std::size_t capacity = static_cast<std::size_t>(status.st_size) + ChunkSize;
-    bytes.Data = std::make_unique_for_overwrite<char[]>(capacity);
+    bytes.Data = std::unique_ptr<char[]>(new char[capacity]);
     bytes.Size = 0;
     AskForLargePages(bytes.Data.get(), capacity);
     // A file that grew while it was read, or one that reports no size (such as /proc's), is

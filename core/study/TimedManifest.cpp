@@ -1,5 +1,7 @@
 #include "core/study/TimedManifest.h"
 
+#include "core/base/DecimalText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -59,7 +61,7 @@ bool IsTimedHeader(const std::vector<std::string>& header) {
 std::optional<double> SecondsFromText(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
+    const auto [at, error] = ParseDecimal(text.data(), end, value);
     if (text.empty() || error != std::errc() || at != end || !std::isfinite(value) || value < 0)
         return std::nullopt;
     return value;

@@ -1,5 +1,7 @@
 #include "python/src/TableText.h"
 
+#include "core/base/DecimalText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -35,10 +37,7 @@ void AppendNumber(std::string& out, double value) {
         out += value > 0 ? "inf" : "-inf"; // for the reader to refuse with its own message
         return;
     }
-    char buffer[1100]; // the longest fixed-point double, a subnormal's
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    out.append(buffer, result.ptr);
+    out += FormatDecimal(value, std::chars_format::fixed);
 }
 
 } // namespace

@@ -79,6 +79,35 @@ TEST(TimedCommand, ToleranceDecidesWhatPairs) {
     EXPECT_NE(run.Out.find("LCS = 2\nGLD = 9\n"), std::string::npos) << run.Out;
 }
 
+// The tolerance as the "Paired within" line writes it: whole at any size (a fixed buffer once
+// left the rest of 1e60 as stack bytes) and a zero without a sign.
+TEST(TimedCommand, PairedWithinWritesAnyToleranceWhole) {
+    // 1e300 exactly, as the double holds it.
+    const std::string e300 =
+        "1000000000000000052504760255204420248704468581108159154915854115511802"
+        "4579889081957863713750804478640437044438328838781769425232353604305756"
+        "4479218478670698284838720092657580373783023379478809005936895323497079"
+        "9945081119038967640880074652742780142494579258788820056842838115669472"
+        "196386865459400540160";
+    const struct {
+        const char* Tolerance;
+        std::string Shown;
+    } cases[] = {
+        {"1e60", "999999999999999949387135297074018866963645011013410073083904.000"},
+        {"1e300", e300 + ".000"},
+        {"-0", "0.000"},
+        {"2", "2.000"},
+    };
+    for (const auto& c : cases) {
+        const TCliOutcome run = RunVarnik({"timed", Example, "--tolerance", c.Tolerance});
+        ASSERT_EQ(run.Status, 0) << c.Tolerance << ": " << run.Err;
+        const std::size_t line = run.Out.find("Paired within ");
+        ASSERT_NE(line, std::string::npos) << run.Out;
+        const std::size_t end = run.Out.find(" s: ", line);
+        EXPECT_EQ(c.Shown, run.Out.substr(line + 14, end - line - 14)) << c.Tolerance;
+    }
+}
+
 TEST(TimedCommand, WritesTheReportFolder) {
     testing_support::TTemporaryFolder folder;
     const std::string dir = (folder.Path / "report").string();

@@ -250,6 +250,9 @@ TEST(ReportText, FixedDecimalsOfBothPages) {
         EXPECT_EQ(c.Text, report::Fixed(c.Value, c.Decimals))
             << c.Value << " to " << c.Decimals << (comma ? " under de_DE" : "");
     std::setlocale(LC_ALL, "C");
+    // Longer than the 64 bytes a fixed buffer once had room for: written whole.
+    EXPECT_EQ("999999999999999949387135297074018866963645011013410073083904.000000",
+              report::Fixed(1e60, 6));
 }
 
 // One list of columns for the per-code table: codes.csv's header is the order of the keys of

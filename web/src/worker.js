@@ -1,0 +1,103 @@
+// The page's worker: runs one varnik-cli command line in the engine on files it is given,
+// in a folder of their names in the engine's memory file system, and sends back the exit
+// status, what the command wrote, and every file of the report folder. Nothing is fetched.
+/* global createVarnikEngine */
+'use strict';
+
+let enginePromise = null;
+let runNumber = 0;
+
+function engine() {
+    if (!enginePromise)
+        enginePromise = createVarnikEngine({print: () => {}, printErr: () => {}});
+    return enginePromise;
+}
+
+function progress(percent, stage) {
+    postMessage({type: 'progress', percent, stage});
+}
+
+function run(module, args) {
+    return JSON.parse(module.runCommand(JSON.stringify(args)));
+}
+
+function readFolder(FS, folder) {
+    const files = {};
+    if (!FS.analyzePath(folder).exists)
+        return files;
+    for (const name of FS.readdir(folder)) {
+        const path = folder + '/' + name;
+        if (FS.isFile(FS.stat(path).mode))
+            files[name] = FS.readFile(path);
+    }
+    return files;
+}
+
+function removeFolder(FS, folder) {
+    if (!FS.analyzePath(folder).exists)
+        return;
+    for (const name of FS.readdir(folder)) {
+        if (name === '.' || name === '..')
+            continue;
+        const path = folder + '/' + name;
+        if (FS.isDir(FS.stat(path).mode))
+            removeFolder(FS, path);
+        else
+            FS.unlink(path);
+    }
+    FS.rmdir(folder);
+}
+
+function parsedProblems(text) {
+    try {
+        return JSON.parse(text);
+    } catch (error) {
+        return null; // a file check could not read: its message is on stderr
+    }
+}
+
+async function handle(message) {
+    progress(5, 'Starting the engine');
+    const module = await engine();
+    const FS = module.FS;
+    // Each run in a folder of its own, so that the names the report records are the files'
+    // own names, as when varnik-cli runs in the files' folder.
+    const folder = '/run' + ++runNumber;
+    FS.mkdir(folder);
+    FS.chdir(folder);
+    progress(15, 'Reading the files');
+    for (const file of message.files) {
+        const slash = file.name.lastIndexOf('/');
+        if (slash > 0 && !FS.analyzePath(file.name.slice(0, slash)).exists)
+            FS.mkdir(file.name.slice(0, slash));
+        FS.writeFile(file.name, new Uint8Array(file.bytes));
+    }
+    progress(30, 'Running the analysis');
+    const args = message.args.map((arg) => (arg === '@REPORT' ? folder + '/.report' : arg));
+    const started = performance.now();
+    const result = run(module, args);
+    const seconds = (performance.now() - started) / 1000;
+    progress(85, 'Reading the report');
+    const report = readFolder(FS, folder + '/.report');
+    let problems = null;
+    if (message.checkOnly) {
+        problems = parsedProblems(result.out);
+        result.out = '';
+    } else if (message.checkArgs && result.status !== 0) {
+        progress(90, 'Looking for the problems of the files');
+        problems = parsedProblems(run(module, message.checkArgs).out);
+    }
+    // The files and the report are the page's now: none stays in the engine's memory.
+    FS.chdir('/');
+    removeFolder(FS, folder);
+    const transfer = Object.values(report).map((bytes) => bytes.buffer);
+    // The run's time and the engine's memory, for the benchmark (web/bench).
+    postMessage({type: 'done', status: result.status, out: result.out, err: result.err, report,
+                 problems, seconds, memoryBytes: module.HEAP8.length}, transfer);
+}
+
+self.onmessage = (event) => {
+    handle(event.data).catch((error) => {
+        postMessage({type: 'failed', message: String(error && error.message ? error.message : error)});
+    });
+};
