@@ -10,10 +10,13 @@
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
+#include "import/NamesInMessages.h"
 #include "report/TimedReport.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -120,6 +123,25 @@ int Usage(const std::string& reason, std::ostream& err) {
     return UsageError("timed", reason, err);
 }
 
+// Seconds take a point whatever the locale: a comma in a number is told so.
+std::string PointHint(const std::string& text) {
+    if (text.find(',') == std::string::npos)
+        return {};
+    std::string pointed = text;
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return " (decimals take a point: " + pointed + ")";
+}
+
+// "2,5": under a decimal comma it may be meant as one number, but is two.
+bool HasCommaBetweenDigits(const std::string& text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == ',' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::vector<double>> ParseToleranceList(const std::string& text, std::string& error) {
@@ -174,7 +196,9 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return *answered;
     const auto tolerance = SecondsFromText(options.Tolerance);
     if (!tolerance)
-        return Usage("'" + options.Tolerance + "' is not a tolerance in seconds", err);
+        return Usage("'" + options.Tolerance + "' is not a tolerance in seconds" +
+                         PointHint(options.Tolerance),
+                     err);
     std::vector<double> scan;
     if (!options.Scan.empty()) {
         std::string reason;
@@ -182,6 +206,10 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (!parsed)
             return Usage(reason, err);
         scan = *parsed;
+        if (decimalSeparator == "," && HasCommaBetweenDigits(options.Scan))
+            err << "Note: --tolerance-scan " << options.Scan << " scans "
+                << sources::Counted(scan.size(), "tolerance")
+                << " (a comma separates them; decimals take a point).\n";
     }
 
     try {

@@ -1,5 +1,6 @@
 #include "import/BorisProject.h"
 
+#include "import/NamesInMessages.h"
 #include "import/StatePairing.h"
 #include "import/TimeText.h"
 
@@ -31,23 +32,27 @@ std::pair<int, int> LineColumn(std::string_view text, std::size_t byte) {
 
 // A JSON value that is not an object or an array, as far as the project's fields need it.
 struct TScalar {
-    enum class TKind { Null, Bool, Number, String } Kind = TKind::Null;
+    enum class TKind { Null, Bool, Number, String, Object, List } Kind = TKind::Null;
     double Number = 0;
-    std::string Text; // a string's text, or a number as written
+    std::string Text; // a string's text, a number or true or false as written
 };
 
-std::string Shown(const TScalar& value) {
+// Why a value is no time, as the message says it.
+std::string NotATime(const TScalar& value) {
     switch (value.Kind) {
     case TScalar::TKind::String:
-        return "\"" + value.Text + "\"";
+        return "the time \"" + value.Text + "\" is not a number";
     case TScalar::TKind::Number:
-        return value.Text;
     case TScalar::TKind::Bool:
-        return "a true or false";
+        return "the time " + value.Text + " is not a number";
+    case TScalar::TKind::Object:
+        return "the time is an object, not a number";
+    case TScalar::TKind::List:
+        return "the time is a list, not a number";
     case TScalar::TKind::Null:
         break;
     }
-    return "null";
+    return "the time is null, not a number";
 }
 
 struct TObservation {
@@ -82,9 +87,12 @@ public:
     std::vector<std::string> ObservationOrder;
     bool HasObservations = false;
     std::optional<std::pair<std::size_t, std::string>> Failure; // byte, reason
+    bool NumberTooLarge = false; // the failure is a number beyond a double's range
 
     bool null() override { return Value({}); }
-    bool boolean(bool) override { return Value({TScalar::TKind::Bool, 0, {}}); }
+    bool boolean(bool value) override {
+        return Value({TScalar::TKind::Bool, 0, value ? "true" : "false"});
+    }
     bool number_integer(number_integer_t value) override {
         return Value({TScalar::TKind::Number, static_cast<double>(value), std::to_string(value)});
     }
@@ -139,7 +147,20 @@ public:
         const std::string what = error.what();
         const std::size_t column = what.find("column ");
         const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-        Failure = {position, colon == std::string::npos ? what : what.substr(colon + 2)};
+        std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+        // The library's own tag ("[json.exception.out_of_range.406] ") is no part of the
+        // message; a number beyond a double's range is complete JSON, only too large.
+        if (reason.rfind("[json.exception.", 0) == 0)
+            reason.erase(0, reason.find("] ") + 2);
+        constexpr int NumberOverflow = 406;
+        NumberTooLarge = error.id == NumberOverflow;
+        if (NumberTooLarge) {
+            const std::size_t quote = reason.find('\'');
+            reason = "the number " +
+                     (quote == std::string::npos ? std::string() : reason.substr(quote) + " ") +
+                     "is too large";
+        }
+        Failure = {position, reason};
         return false;
     }
 
@@ -168,8 +189,8 @@ private:
             HasObservations = true;
         if (array && stack_.size() == 3 && InObservation() && KeyAt(2) == "events")
             Observations[KeyAt(1)].HasEvents = true;
-        if (inRow_ && stack_.size() > 4)
-            row_.emplace_back(); // a nested value in an event is none of its fields
+        if (inRow_ && stack_.size() == 5) // a nested value in an event is none of its fields
+            row_.push_back({array ? TScalar::TKind::List : TScalar::TKind::Object, 0, {}});
         stack_.push_back({array, {}, 0, {}});
     }
 
@@ -264,7 +285,7 @@ private:
         else if (row_[0].Kind == TScalar::TKind::String)
             time = ParseSeconds(row_[0].Text);
         if (!time) {
-            read_.Error(file_, 0, at, "the time " + Shown(row_[0]) + " is not a number");
+            read_.Error(file_, 0, at, NotATime(row_[0]));
             return;
         }
         if (*time < 0) {
@@ -313,9 +334,12 @@ public:
         if (!parsed || project.Failure) {
             const std::size_t byte = project.Failure ? project.Failure->first : text.size();
             const auto [line, column] = LineColumn(text, byte == 0 ? 0 : byte - 1);
+            const std::string at = "at column " + std::to_string(column) + ": ";
             read_.Error(file_, line, {},
-                        "the project is not complete JSON at column " + std::to_string(column) +
-                            ": " + (project.Failure ? project.Failure->second : "it ends early"));
+                        project.NumberTooLarge
+                            ? "the project cannot be read " + at + project.Failure->second
+                            : "the project is not complete JSON " + at +
+                                  (project.Failure ? project.Failure->second : "it ends early"));
             read_.Sessions.clear();
             return std::move(read_);
         }
@@ -350,10 +374,10 @@ private:
     }
 
     std::string IdList() const {
-        std::string ids;
+        std::vector<std::string> ids;
         for (const auto& [id, observation] : project_->Observations)
-            ids += (ids.empty() ? "" : ", ") + InQuotes(id);
-        return ids;
+            ids.push_back(id);
+        return QuotedNames(ids);
     }
 
     std::vector<std::pair<std::string, std::string>> Pairs() {
@@ -384,7 +408,7 @@ private:
             return pairs;
         }
         read_.Error(file_, 0, "observations",
-                    "the project holds " + std::to_string(observations.size()) + " observations (" +
+                    "the project holds " + Counted(observations.size(), "observation") + " (" +
                         IdList() + "); choose two with --observation twice, or --pair-by media");
         return pairs;
     }

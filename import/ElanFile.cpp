@@ -1,5 +1,6 @@
 #include "import/ElanFile.h"
 
+#include "import/NamesInMessages.h"
 #include "import/TimeText.h"
 
 #include <pugixml.hpp>
@@ -11,6 +12,10 @@
 
 namespace varnik::sources {
 namespace {
+
+// How many annotations a reference may pass through to the one with times; more is taken
+// for a cycle.
+constexpr int MaxReferenceDepth = 50;
 
 std::string Trimmed(std::string text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -58,12 +63,7 @@ public:
         return ids;
     }
 
-    std::string TierList() const {
-        std::string list;
-        for (const std::string& id : TierIds())
-            list += (list.empty() ? "" : ", ") + InQuotes(id);
-        return list;
-    }
+    std::string TierList() const { return QuotedNames(TierIds()); }
 
     pugi::xml_node Tier(const std::string& id) const {
         return root_.find_child_by_attribute("TIER", "TIER_ID", id.c_str());
@@ -198,10 +198,14 @@ private:
     std::optional<std::pair<double, double>> TimesOf(const pugi::xml_node inner, int depth) {
         if (std::string(inner.name()) == "REF_ANNOTATION") {
             const auto parent = annotations_.find(inner.attribute("ANNOTATION_REF").as_string());
-            if (parent == annotations_.end() || depth > 50) {
-                unresolved_ = "the annotation refers to " +
-                              InQuotes(inner.attribute("ANNOTATION_REF").as_string()) +
-                              ", which is not an annotation of the file";
+            if (parent == annotations_.end() || depth > MaxReferenceDepth) {
+                unresolved_ = parent == annotations_.end()
+                                  ? "the annotation refers to " +
+                                        InQuotes(inner.attribute("ANNOTATION_REF").as_string()) +
+                                        ", which is not an annotation of the file"
+                                  : "the annotation's references lead back to one another in a "
+                                    "circle, or through more than " +
+                                        std::to_string(MaxReferenceDepth) + " annotations";
                 return std::nullopt;
             }
             return TimesOf(parent->second, depth + 1);
@@ -290,7 +294,7 @@ private:
                 tiers = documents[0]->TierIds();
                 if (tiers.size() != 2) {
                     read_.Error(files_[0].File, 0, {},
-                                "the file has " + std::to_string(tiers.size()) + " tiers (" +
+                                "the file has " + Counted(tiers.size(), "tier") + " (" +
                                     documents[0]->TierList() +
                                     "); name the two to compare with --tier twice");
                     return {};
@@ -325,7 +329,7 @@ private:
                 const std::vector<std::string> ids = documents[f]->TierIds();
                 if (ids.size() != 1) {
                     read_.Error(files_[f].File, 0, {},
-                                "the file has " + std::to_string(ids.size()) + " tiers (" +
+                                "the file has " + Counted(ids.size(), "tier") + " (" +
                                     documents[f]->TierList() +
                                     "); name the one to compare with --tier");
                     continue;

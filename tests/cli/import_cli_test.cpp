@@ -113,7 +113,7 @@ TEST(ImportCli, WrittenPairsPassTheCheckWithoutAnError) {
 
 TEST(ImportCli, BadSourcesListEveryProblemAtOnceAndWriteNothing) {
     const std::vector<fs::path> cases = CaseFolders(Cases / "bad");
-    ASSERT_EQ(11u, cases.size());
+    ASSERT_EQ(16u, cases.size());
     for (const fs::path& folder : cases) {
         SCOPED_TRACE(folder.filename().string());
         TTemporaryFolder out;

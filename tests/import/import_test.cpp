@@ -525,6 +525,24 @@ TEST(ImportSources, SessionsPairedByMediaKnowTheirRecording) {
 // Damaged copies of every hand-written source (bytes changed, cut short, a quote or a bracket
 // put in): the readers never throw, and what they accept is a study the writer can use: both
 // observers' events in order of onset, no offset before its onset, no time below zero.
+// A file of a thousand tiers is named in one short line: ten tiers and a count of the rest.
+TEST(ImportSources, AListOfManyNamesStaysShort) {
+    testing_support::TTemporaryFolder folder;
+    const std::string path = (folder.Path / "many.eaf").string();
+    {
+        std::ofstream eaf(path);
+        eaf << "<?xml version=\"1.0\"?>\n<ANNOTATION_DOCUMENT><TIME_ORDER/>";
+        for (int t = 0; t < 1000; ++t)
+            eaf << "<TIER TIER_ID=\"t" << t << "\"/>";
+        eaf << "</ANNOTATION_DOCUMENT>\n";
+    }
+    const TImportResult result = ImportSources({path}, {});
+    ASSERT_EQ(1u, result.Problems.size());
+    EXPECT_EQ(path + ": error: the file has 1000 tiers ('t0', 't1', 't2', 't3', 't4', 't5', 't6', "
+                     "'t7', 't8', 't9' and 990 more); name the two to compare with --tier twice",
+              ImportProblemLine(result.Problems[0]));
+}
+
 TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
     const std::string_view Inserted = "\"[]{}<>,;\t\r\n-9:";
     const std::filesystem::path cases = VARNIK_IMPORT_FIXTURE_DIR;
