@@ -1,5 +1,6 @@
 #include "import/BorisProject.h"
 
+#include "import/FieldLimit.h"
 #include "import/NamesInMessages.h"
 #include "import/StatePairing.h"
 #include "import/TimeText.h"
@@ -103,6 +104,12 @@ public:
         return Value({TScalar::TKind::Number, value, text});
     }
     bool string(string_t& value) override {
+        if (value.size() > MaxFieldBytes) {
+            read_.Error(file_, 0, PathTo(stack_.empty() ? std::string() : stack_.back().Key),
+                        FieldTooLong(value.size()));
+            value = {};
+            rowTold_ = inRow_; // its event says no more
+        }
         return Value({TScalar::TKind::String, 0, std::move(value)});
     }
     bool binary(binary_t&) override { return Value({}); }
@@ -112,6 +119,10 @@ public:
         return true;
     }
     bool key(string_t& name) override {
+        if (name.size() > MaxFieldBytes) {
+            read_.Error(file_, 0, PathTo({}), "a key: " + FieldTooLong(name.size()));
+            name = {};
+        }
         // A JSON reader keeps one of two values of a key, silently: two observations of one
         // id, or two lists of events, would lose or mix events.
         if (!stack_.back().Keys.insert(name).second)
@@ -130,6 +141,7 @@ public:
         if (InEvents() && stack_.size() == 4) {
             row_.clear();
             inRow_ = true;
+            rowTold_ = false;
         }
         Open(true);
         return true;
@@ -275,6 +287,8 @@ private:
         // stack_[3].Index already counts this row.
         const std::string at =
             "observations" + Key(KeyAt(1)) + ".events[" + std::to_string(stack_[3].Index - 1) + "]";
+        if (rowTold_)
+            return;
         if (row_.size() < 3) {
             read_.Error(file_, 0, at, "an event must be a list [time, subject, code, ...]");
             return;
@@ -319,6 +333,7 @@ private:
     std::vector<TFrame> stack_;
     std::vector<TScalar> row_;
     bool inRow_ = false;
+    bool rowTold_ = false; // the row's fault is told already
     // A behaviour's code, or "state" when its type came first and said so.
     std::map<std::string, std::string> pendingBehaviour_;
 };

@@ -1,5 +1,6 @@
 #include "import/ElanFile.h"
 
+#include "import/FieldLimit.h"
 #include "import/NamesInMessages.h"
 #include "import/TimeText.h"
 
@@ -93,6 +94,11 @@ public:
             }
             if (event.Code.empty()) {
                 read_.Error(event.Origin.File, event.Origin.Line, path, "the annotation is empty");
+                continue;
+            }
+            if (event.Code.size() > MaxFieldBytes) {
+                read_.Error(event.Origin.File, event.Origin.Line, path,
+                            "the annotation is " + FieldTooLong(event.Code.size()));
                 continue;
             }
             event.Onset = times->first;
