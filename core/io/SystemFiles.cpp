@@ -142,7 +142,10 @@ void RemoveArmedEntries() {
 
 void RemoveAfterSignal(int readEnd) {
     char byte = 0;
-    while (::read(readEnd, &byte, 1) < 0 && errno == EINTR) {
+    while (caughtSignal.load() == 0) {
+        const ssize_t got = ::read(readEnd, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            return; // the pipe is gone: no signal can come this way any more
     }
     const std::unique_lock<std::shared_mutex> stopped(stepMutex);
     RemoveArmedEntries();
