@@ -225,6 +225,16 @@ TEST(ImportCli, AnImportReplacesAnEarlierOneWholeOrNotAtAll) {
                   "import in its place would remove.\n",
               other.Err);
     EXPECT_EQ("mine", ReadText(out / "notes.txt"));
+
+    // A link to a folder stays a link: the folder it leads to is replaced.
+    fs::create_directory(work.Path / "real");
+    fs::create_directory_symlink("real", work.Path / "via");
+    std::ofstream(work.Path / "one.csv", std::ios::binary) << header + session("one", "C");
+    const TCliResult linked = RunCliCaptured(
+        {"import", (work.Path / "one.csv").string(), "--out", (work.Path / "via").string()});
+    EXPECT_EQ(0, linked.Status) << linked.Err;
+    EXPECT_TRUE(fs::is_symlink(work.Path / "via"));
+    EXPECT_EQ(before, FolderTexts(work.Path / "real"));
 }
 
 // Times are written with a point whatever the user's locale says.
