@@ -151,24 +151,18 @@ TEST(InterruptedRuns, EveryOutputIsTheEarlierOrTheCompleteNewOneAndNoTemporaryIs
     WriteTidyTable(dir / "new.csv", 25, "ABCD");
     WriteManifest(dir / "earlier-study.csv", true);
     WriteManifest(dir / "new-study.csv", false);
-    const std::string source = (dir / "new.csv").string();
+    auto batch = [&dir](const char* manifest, const char* jobs) {
+        return std::vector<std::string>{"batch",  "--manifest", (dir / manifest).string(),
+                                        "--jobs", jobs,         "--report-dir",
+                                        "OUT"};
+    };
     const TInterruptCase cases[] = {
         {"import",
          {"import", (dir / "earlier.csv").string(), "--out", "OUT"},
-         {"import", source, "--out", "OUT"},
+         {"import", (dir / "new.csv").string(), "--out", "OUT"},
          false},
-        {"batch",
-         {"batch", "--manifest", (dir / "earlier-study.csv").string(), "--jobs", "2",
-          "--report-dir", "OUT"},
-         {"batch", "--manifest", (dir / "new-study.csv").string(), "--jobs", "2", "--report-dir",
-          "OUT"},
-         true},
-        {"batch-one-thread",
-         {"batch", "--manifest", (dir / "earlier-study.csv").string(), "--jobs", "1",
-          "--report-dir", "OUT"},
-         {"batch", "--manifest", (dir / "new-study.csv").string(), "--jobs", "1", "--report-dir",
-          "OUT"},
-         true},
+        {"batch", batch("earlier-study.csv", "2"), batch("new-study.csv", "2"), true},
+        {"batch-one-thread", batch("earlier-study.csv", "1"), batch("new-study.csv", "1"), true},
     };
     std::mt19937 random(20270103);
     for (const TInterruptCase& c : cases) {
