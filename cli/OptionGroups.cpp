@@ -4,6 +4,7 @@
 #include "core/base/DecimalText.h"
 #include "core/study/TimedManifest.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -187,6 +188,15 @@ void AddSelectors(CLI::App& table, TSourceSelectors& selectors) {
                 selectors.Observers);
 }
 
+// Seconds take a point whatever the locale: a comma in a number is told so.
+std::string PointHint(const std::string& text) {
+    if (text.find(',') == std::string::npos)
+        return {};
+    std::string pointed = text;
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return " (decimals take a point: " + pointed + ")";
+}
+
 void AddTolerance(CLI::App& table, std::optional<double>& tolerance) {
     AddValue(table, "--tolerance", "T",
              "seconds two paired events' onsets may differ by at most\n" + HelpContinuation +
@@ -194,7 +204,8 @@ void AddTolerance(CLI::App& table, std::optional<double>& tolerance) {
              [&tolerance](const std::string& value) {
                  tolerance = SecondsFromText(value);
                  if (!tolerance)
-                     throw CLI::ValidationError("'" + value + "' is not a tolerance in seconds");
+                     throw CLI::ValidationError("'" + value + "' is not a tolerance in seconds" +
+                                                PointHint(value));
              });
 }
 

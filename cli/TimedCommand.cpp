@@ -12,8 +12,10 @@
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
+#include "import/NamesInMessages.h"
 #include "report/ReportFolder.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -51,6 +53,16 @@ void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
             << (p.Kappa ? FormatKappa(*p.Kappa, separator) : std::string("-")) << '\t' << p.Pairs
             << '\t' << Fixed(p.ProportionPaired, 3, separator) << '\n';
     }
+}
+
+// "2,5": under a decimal comma it may be meant as one number, but is two.
+bool HasCommaBetweenDigits(const std::string& text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == ',' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+            std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -102,6 +114,10 @@ namespace {
 
 int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
              const std::string& decimalSeparator) {
+    if (decimalSeparator == "," && HasCommaBetweenDigits(options.ScanText))
+        err << "Note: --tolerance-scan " << options.ScanText << " scans "
+            << sources::Counted(options.Scan.size(), "tolerance")
+            << " (a comma separates them; decimals take a point).\n";
     try {
         if (!options.Pair.ReportDir.empty())
             CheckFilesSpareInputs(options.Pair.ReportDir, report::TimedReportFiles, options.Sources,
@@ -192,6 +208,7 @@ void AddTimedOptions(CLI::App& table, const TCommand& command, TTimedCliOptions&
                  if (!scan)
                      throw CLI::ValidationError(reason);
                  options.Scan = *scan;
+                 options.ScanText = value;
              });
     table.get_option("--report-dir")
         ->description("also write the report (report.json, CSV files, report.html with\n" +

@@ -23,6 +23,7 @@ struct TTimedCliOptions {
     TSourceSelectors Selectors;
     std::optional<double> Tolerance; // nothing: the default
     std::vector<double> Scan;        // --tolerance-scan
+    std::string ScanText;            // --tolerance-scan as typed
     TCliOptions Pair;                // the analysis, chance, Notes and report options, as a pair's
 };
 

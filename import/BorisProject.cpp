@@ -1,6 +1,8 @@
 #include "import/BorisProject.h"
 
 #include "import/BorisConventions.h"
+#include "import/FieldLimit.h"
+#include "import/NamesInMessages.h"
 #include "import/StatePairing.h"
 #include "import/TimeText.h"
 
@@ -32,23 +34,27 @@ std::pair<int, int> LineColumn(std::string_view text, std::size_t byte) {
 
 // A JSON value that is not an object or an array, as far as the project's fields need it.
 struct TScalar {
-    enum class TKind { Null, Bool, Number, String } Kind = TKind::Null;
+    enum class TKind { Null, Bool, Number, String, Object, List } Kind = TKind::Null;
     double Number = 0;
-    std::string Text; // a string's text, or a number as written
+    std::string Text; // a string's text, a number or true or false as written
 };
 
-std::string Shown(const TScalar& value) {
+// Why a value is no time, as the message says it.
+std::string NotATime(const TScalar& value) {
     switch (value.Kind) {
     case TScalar::TKind::String:
-        return "\"" + value.Text + "\"";
+        return "the time \"" + value.Text + "\" is not a number";
     case TScalar::TKind::Number:
-        return value.Text;
     case TScalar::TKind::Bool:
-        return "a true or false";
+        return "the time " + value.Text + " is not a number";
+    case TScalar::TKind::Object:
+        return "the time is an object, not a number";
+    case TScalar::TKind::List:
+        return "the time is a list, not a number";
     case TScalar::TKind::Null:
         break;
     }
-    return "null";
+    return "the time is null, not a number";
 }
 
 struct TObservation {
@@ -83,9 +89,12 @@ public:
     std::vector<std::string> ObservationOrder;
     bool HasObservations = false;
     std::optional<std::pair<std::size_t, std::string>> Failure; // byte, reason
+    bool NumberTooLarge = false; // the failure is a number beyond a double's range
 
     bool null() override { return Value({}); }
-    bool boolean(bool) override { return Value({TScalar::TKind::Bool, 0, {}}); }
+    bool boolean(bool value) override {
+        return Value({TScalar::TKind::Bool, 0, value ? "true" : "false"});
+    }
     bool number_integer(number_integer_t value) override {
         return Value({TScalar::TKind::Number, static_cast<double>(value), std::to_string(value)});
     }
@@ -96,6 +105,12 @@ public:
         return Value({TScalar::TKind::Number, value, text});
     }
     bool string(string_t& value) override {
+        if (value.size() > MaxFieldBytes) {
+            read_.Error(file_, 0, PathTo(stack_.empty() ? std::string() : stack_.back().Key),
+                        FieldTooLong(value.size()));
+            value = {};
+            rowTold_ = inRow_; // its event says no more
+        }
         return Value({TScalar::TKind::String, 0, std::move(value)});
     }
     bool binary(binary_t&) override { return Value({}); }
@@ -105,6 +120,10 @@ public:
         return true;
     }
     bool key(string_t& name) override {
+        if (name.size() > MaxFieldBytes) {
+            read_.Error(file_, 0, PathTo({}), "a key: " + FieldTooLong(name.size()));
+            name = {};
+        }
         // A JSON reader keeps one of two values of a key, silently: two observations of one
         // id, or two lists of events, would lose or mix events.
         if (!stack_.back().Keys.insert(name).second)
@@ -123,6 +142,7 @@ public:
         if (InEvents() && stack_.size() == 4) {
             row_.clear();
             inRow_ = true;
+            rowTold_ = false;
         }
         Open(true);
         return true;
@@ -139,9 +159,10 @@ public:
     bool parse_error(std::size_t position, const std::string& lastRead,
                      const nlohmann::detail::exception& error) override {
         constexpr int NumberOutOfRange = 406; // nlohmann's out_of_range id for a number
-        const std::string kind =
-            error.id == NumberOutOfRange ? "a number out of range" : "a syntax error";
-        Failure = {position, kind + "; last read: '" + lastRead + "'"};
+        NumberTooLarge = error.id == NumberOutOfRange;
+        // A number beyond a double's range is complete JSON, only too large.
+        Failure = {position, NumberTooLarge ? "the number '" + lastRead + "' is too large"
+                                            : "a syntax error; last read: '" + lastRead + "'"};
         return false;
     }
 
@@ -170,8 +191,8 @@ private:
             HasObservations = true;
         if (array && stack_.size() == 3 && InObservation() && KeyAt(2) == "events")
             Observations[KeyAt(1)].HasEvents = true;
-        if (inRow_ && stack_.size() > 4)
-            row_.emplace_back(); // a nested value in an event is none of its fields
+        if (inRow_ && stack_.size() == 5) // a nested value in an event is none of its fields
+            row_.push_back({array ? TScalar::TKind::List : TScalar::TKind::Object, 0, {}});
         stack_.push_back({array, {}, 0, {}});
     }
 
@@ -256,6 +277,8 @@ private:
         // stack_[3].Index already counts this row.
         const std::string at =
             "observations" + Key(KeyAt(1)) + ".events[" + std::to_string(stack_[3].Index - 1) + "]";
+        if (rowTold_)
+            return;
         if (row_.size() < 3) {
             read_.Error(file_, 0, at, "an event must be a list [time, subject, code, ...]");
             return;
@@ -266,7 +289,7 @@ private:
         else if (row_[0].Kind == TScalar::TKind::String)
             time = ParseSeconds(row_[0].Text);
         if (!time) {
-            read_.Error(file_, 0, at, "the time " + Shown(row_[0]) + " is not a number");
+            read_.Error(file_, 0, at, NotATime(row_[0]));
             return;
         }
         if (*time < 0) {
@@ -300,6 +323,7 @@ private:
     std::vector<TFrame> stack_;
     std::vector<TScalar> row_;
     bool inRow_ = false;
+    bool rowTold_ = false; // the row's fault is told already
     // A behaviour's code, or "state" when its type came first and said so.
     std::map<std::string, std::string> pendingBehaviour_;
 };
@@ -315,9 +339,12 @@ public:
         if (!parsed || project.Failure) {
             const std::size_t byte = project.Failure ? project.Failure->first : text.size();
             const auto [line, column] = LineColumn(text, byte == 0 ? 0 : byte - 1);
+            const std::string at = "at column " + std::to_string(column) + ": ";
             read_.Error(file_, line, {},
-                        "the project is not complete JSON at column " + std::to_string(column) +
-                            ": " + (project.Failure ? project.Failure->second : "it ends early"));
+                        project.NumberTooLarge
+                            ? "the project cannot be read " + at + project.Failure->second
+                            : "the project is not complete JSON " + at +
+                                  (project.Failure ? project.Failure->second : "it ends early"));
             read_.Sessions.clear();
             return std::move(read_);
         }
@@ -352,10 +379,10 @@ private:
     }
 
     std::string IdList() const {
-        std::string ids;
+        std::vector<std::string> ids;
         for (const auto& [id, observation] : project_->Observations)
-            ids += (ids.empty() ? "" : ", ") + InQuotes(id);
-        return ids;
+            ids.push_back(id);
+        return QuotedNames(ids);
     }
 
     std::vector<std::pair<std::string, std::string>> Pairs() {
@@ -386,7 +413,7 @@ private:
             return pairs;
         }
         read_.Error(file_, 0, "observations",
-                    "the project holds " + std::to_string(observations.size()) + " observations (" +
+                    "the project holds " + Counted(observations.size(), "observation") + " (" +
                         IdList() + "); choose two with --observation twice, or --pair-by media");
         return pairs;
     }

@@ -1,6 +1,7 @@
 #include "import/BorisTable.h"
 
 #include "import/BorisConventions.h"
+#include "import/NamesInMessages.h"
 #include "import/StatePairing.h"
 #include "import/TableHeader.h"
 #include "import/TableText.h"
@@ -135,6 +136,7 @@ private:
             });
         } catch (const CsvError& error) {
             read_.Error(file.File, error.Line(), {}, error.what());
+            return; // the broken quote is the fault; the rows after it were never seen
         }
         if (!columns)
             read_.Error(file.File, 1, {},
@@ -217,10 +219,10 @@ private:
     }
 
     std::string IdList() const {
-        std::string ids;
+        std::vector<std::string> ids;
         for (const TBorisObservation& observation : observations_)
-            ids += (ids.empty() ? "" : ", ") + InQuotes(observation.Id);
-        return ids;
+            ids.push_back(observation.Id);
+        return QuotedNames(ids);
     }
 
     std::vector<std::pair<std::size_t, std::size_t>> Pairs() {
@@ -260,8 +262,8 @@ private:
             pairs.emplace_back(0, 1);
         else
             read_.Error(files_.front().File, 0, {},
-                        "the export holds " + std::to_string(observations_.size()) +
-                            " observations (" + IdList() +
+                        "the export holds " + Counted(observations_.size(), "observation") + " (" +
+                            IdList() +
                             "); choose two with --observation twice, or --pair-by media");
         return pairs;
     }
@@ -331,6 +333,9 @@ bool LooksLikeBorisTable(std::string_view text, char delimiter) {
                               found = ColumnsOf(record.Fields).Complete();
                       });
     } catch (const CsvError&) {
+        // A quote broken further down hides every row of the piece: the header is then
+        // looked for on the first line alone, and the reader tells where the quote breaks.
+        found = ColumnsOf(FirstRecordFields(text, delimiter)).Complete();
     }
     return found;
 }

@@ -1,6 +1,8 @@
 #include "import/ElanFile.h"
 
 #include "import/ElanTimeSlots.h"
+#include "import/FieldLimit.h"
+#include "import/NamesInMessages.h"
 #include "import/TierChoice.h"
 
 #include <pugixml.hpp>
@@ -12,6 +14,10 @@
 
 namespace varnik::sources {
 namespace {
+
+// How many annotations a reference may pass through to the one with times; more is taken
+// for a cycle.
+constexpr int MaxReferenceDepth = 50;
 
 std::string Trimmed(std::string text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -97,6 +103,11 @@ public:
                 ++empty;
                 continue;
             }
+            if (event.Code.size() > MaxFieldBytes) {
+                read_.Error(event.Origin.File, event.Origin.Line, path,
+                            "the annotation is " + FieldTooLong(event.Code.size()));
+                continue;
+            }
             event.Onset = times->first;
             if (times->second > times->first)
                 event.Offset = times->second;
@@ -161,10 +172,14 @@ private:
     std::optional<std::pair<double, double>> TimesOf(const pugi::xml_node inner, int depth) {
         if (std::string(inner.name()) == "REF_ANNOTATION") {
             const auto parent = annotations_.find(inner.attribute("ANNOTATION_REF").as_string());
-            if (parent == annotations_.end() || depth > 50) {
-                unresolved_ = "the annotation refers to " +
-                              InQuotes(inner.attribute("ANNOTATION_REF").as_string()) +
-                              ", which is not an annotation of the file";
+            if (parent == annotations_.end() || depth > MaxReferenceDepth) {
+                unresolved_ = parent == annotations_.end()
+                                  ? "the annotation refers to " +
+                                        InQuotes(inner.attribute("ANNOTATION_REF").as_string()) +
+                                        ", which is not an annotation of the file"
+                                  : "the annotation's references lead back to one another in a "
+                                    "circle, or through more than " +
+                                        std::to_string(MaxReferenceDepth) + " annotations";
                 return std::nullopt;
             }
             return TimesOf(parent->second, depth + 1);

@@ -104,8 +104,10 @@ std::string LabelText(const std::string& name) {
 
 std::string TimeGroupText(const TTimedEvent& event) {
     std::string text = SecondsText(event.Onset);
-    if (event.Offset)
-        text += "-" + SecondsText(*event.Offset);
+    if (event.Offset) {
+        text += '-'; // apart: g++ 12 warns falsely on "-" + a string temporary
+        text += SecondsText(*event.Offset);
+    }
     return text;
 }
 
@@ -148,9 +150,13 @@ void CheckFileName(const TTimedSession& session, const std::string& name,
 }
 
 // The folder as one name, so that the replacement beside it is made in its parent:
-// "out/" and "out/." name the folder out.
+// "out/" and "out/." name the folder out, and a link to a folder names the folder it
+// leads to (the link stays), as a file written through a link replaces the link's target.
 fs::path FolderPath(const std::string& dir) {
-    fs::path folder = fs::absolute(dir).lexically_normal();
+    std::error_code error;
+    fs::path folder = fs::weakly_canonical(fs::absolute(dir), error);
+    if (error)
+        folder = fs::absolute(dir).lexically_normal();
     return folder.has_filename() ? folder : folder.parent_path();
 }
 

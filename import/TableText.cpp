@@ -1,5 +1,7 @@
 #include "import/TableText.h"
 
+#include "import/FieldLimit.h"
+
 #include <string>
 
 namespace varnik::sources {
@@ -41,6 +43,13 @@ std::size_t PieceEnd(std::string_view text, std::size_t start) {
     return text.size();
 }
 
+void CheckFieldSizes(const TCsvRecord& record) {
+    for (const std::string& field : record.Fields) {
+        if (field.size() > MaxFieldBytes)
+            throw CsvError(record.Line, FieldTooLong(field.size()));
+    }
+}
+
 void ForEachCsvRecord(std::string_view text, const std::function<void(TCsvRecord&)>& visit) {
     int linesBefore = 0;
     for (std::size_t start = 0; start < text.size();) {
@@ -54,6 +63,7 @@ void ForEachCsvRecord(std::string_view text, const std::function<void(TCsvRecord
         }
         for (TCsvRecord& record : records) {
             record.Line += linesBefore;
+            CheckFieldSizes(record);
             visit(record);
         }
         linesBefore += LineEnds(piece);
@@ -101,6 +111,7 @@ void ForEachTsvRecord(std::string_view text, const std::function<void(TCsvRecord
                 break;
             from = tab + 1;
         }
+        CheckFieldSizes(record);
         visit(record);
     }
 }

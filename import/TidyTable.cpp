@@ -28,12 +28,14 @@ public:
         : file_(file), wanted_(observers) {}
 
     TSourceRead Read(std::string_view text, char delimiter) {
+        bool broken = false; // a broken quote hides the rows of its piece, the header too
         try {
             ForEachRecord(text, delimiter, [this](TCsvRecord& record) { Row(record); });
         } catch (const CsvError& error) {
             read_.Error(file_, error.Line(), {}, error.what());
+            broken = true;
         }
-        if (!headerSeen_)
+        if (!headerSeen_ && !broken)
             read_.Error(file_, 1, {},
                         "the table is empty; its first line must name the columns " +
                             std::string(Needed));

@@ -1,5 +1,7 @@
 #include "import/TierChoice.h"
 
+#include "import/NamesInMessages.h"
+
 #include <algorithm>
 
 namespace varnik::sources {
@@ -25,8 +27,8 @@ std::vector<TTierChoice> ChooseInOneFile(const std::vector<TNamedText>& files,
         tiers = ids.Choosable;
         if (tiers.size() != 2) {
             read.Error(files[0].File, 0, {},
-                       "the file has " + std::to_string(tiers.size()) + " tiers (" +
-                           QuotedList(tiers) + "); name the two to compare with --tier twice");
+                       "the file has " + Counted(tiers.size(), "tier") + " (" + QuotedList(tiers) +
+                           "); name the two to compare with --tier twice");
             return {};
         }
     }
@@ -51,10 +53,7 @@ std::string FileStem(const std::string& file) {
 }
 
 std::string QuotedList(const std::vector<std::string>& names) {
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : ", ") + InQuotes(name);
-    return list;
+    return QuotedNames(names);
 }
 
 std::vector<TTierChoice> ChooseTiers(const std::vector<TNamedText>& files,
@@ -81,7 +80,7 @@ std::vector<TTierChoice> ChooseTiers(const std::vector<TNamedText>& files,
             tier = tiers[f].Choosable[0];
         } else {
             read.Error(files[f].File, 0, {},
-                       "the file has " + std::to_string(tiers[f].Choosable.size()) + " tiers (" +
+                       "the file has " + Counted(tiers[f].Choosable.size(), "tier") + " (" +
                            QuotedList(tiers[f].Choosable) +
                            "); name the one to compare with --tier");
             continue;

@@ -142,7 +142,10 @@ void RemoveArmedEntries() {
 
 void RemoveAfterSignal(int readEnd) {
     char byte = 0;
-    while (::read(readEnd, &byte, 1) < 0 && errno == EINTR) {
+    while (caughtSignal.load() == 0) {
+        const ssize_t got = ::read(readEnd, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            return; // the pipe is gone: no signal can come this way any more
     }
     const std::unique_lock<std::shared_mutex> stopped(stepMutex);
     RemoveArmedEntries();
@@ -226,7 +229,51 @@ void InstallRemovalHandler() {
 
 #ifndef _WIN32
 
-TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
+namespace {
+
+// Where a regular file's bytes go: a buffer never zero-filled (the event files), or a string
+// (the tables), both grown only when the file turns out longer than it was said to be.
+class TBytesTarget {
+public:
+    explicit TBytesTarget(TFileBytes& bytes) : bytes_(bytes) {}
+    void Start(std::size_t capacity) {
+        bytes_.Data = std::unique_ptr<char[]>(new char[capacity]);
+        bytes_.Size = 0;
+        capacity_ = capacity;
+        AskForLargePages(bytes_.Data.get(), capacity);
+    }
+    std::size_t Room() {
+        MakeRoom(bytes_, capacity_, ChunkSize);
+        return capacity_ - bytes_.Size;
+    }
+    char* End() { return bytes_.Data.get() + bytes_.Size; }
+    void Add(std::size_t count) { bytes_.Size += count; }
+    void Finish() {}
+
+private:
+    TFileBytes& bytes_;
+    std::size_t capacity_ = 0;
+};
+
+class TTextTarget {
+public:
+    explicit TTextTarget(std::string& text) : text_(text) {}
+    void Start(std::size_t capacity) { text_.resize(capacity); }
+    std::size_t Room() {
+        if (text_.size() - size_ < ChunkSize)
+            text_.resize(std::max(2 * text_.size(), size_ + ChunkSize));
+        return text_.size() - size_;
+    }
+    char* End() { return text_.data() + size_; }
+    void Add(std::size_t count) { size_ += count; }
+    void Finish() { text_.resize(size_); }
+
+private:
+    std::string& text_;
+    std::size_t size_ = 0;
+};
+
+template <class TTarget> TFileRead ReadRegularInto(const std::string& path, TTarget target) {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0) {
@@ -246,23 +293,30 @@ TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
     if (!S_ISREG(status.st_mode))
         return {false, 0};
     // The size said, and a chunk more to see the end (or growth) in the same buffer.
-    std::size_t capacity = static_cast<std::size_t>(status.st_size) + ChunkSize;
-    bytes.Data = std::unique_ptr<char[]>(new char[capacity]);
-    bytes.Size = 0;
-    AskForLargePages(bytes.Data.get(), capacity);
+    target.Start(static_cast<std::size_t>(status.st_size) + ChunkSize);
     // A file that grew while it was read, or one that reports no size (such as /proc's), is
     // read on chunk by chunk.
     while (true) {
-        MakeRoom(bytes, capacity, ChunkSize);
-        const std::size_t room = capacity - bytes.Size;
-        const long long got = ReadFully(file.Get(), bytes.Data.get() + bytes.Size, room);
+        const std::size_t room = target.Room();
+        const long long got = ReadFully(file.Get(), target.End(), room);
         if (got < 0)
             return {true, errno};
-        bytes.Size += static_cast<std::size_t>(got);
+        target.Add(static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < room)
             break;
     }
+    target.Finish();
     return {};
+}
+
+} // namespace
+
+TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
+    return ReadRegularInto(path, TBytesTarget(bytes));
+}
+
+TFileRead ReadRegularFile(const std::string& path, std::string& text) {
+    return ReadRegularInto(path, TTextTarget(text));
 }
 
 int SyncFile(std::FILE* file) {
@@ -417,6 +471,13 @@ TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes) {
     const int readError = std::ferror(file) ? (errno ? errno : EIO) : 0;
     std::fclose(file);
     return {true, readError};
+}
+
+TFileRead ReadRegularFile(const std::string& path, std::string& text) {
+    TFileBytes bytes;
+    const TFileRead read = ReadRegularFile(path, bytes);
+    text.assign(bytes.Data.get(), bytes.Size);
+    return read;
 }
 
 int SyncFile(std::FILE* file) {

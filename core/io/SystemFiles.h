@@ -25,6 +25,8 @@ struct TFileBytes {
 // opened (and whatever it has grown by since) straight into a buffer of that size. Opening
 // never waits for a writer. A folder gives the error EISDIR.
 TFileRead ReadRegularFile(const std::string& path, TFileBytes& bytes);
+// The same into text, for a table that is parsed as a string.
+TFileRead ReadRegularFile(const std::string& path, std::string& text);
 
 // Forces file's written data to the disk; 0 or the system's error number.
 int SyncFile(std::FILE* file);

@@ -6,22 +6,27 @@
 
 namespace varnik {
 
+namespace {
+
+[[noreturn]] void ThrowUnread(const std::string& path, const TFileRead& read) {
+    throw FileError("Cannot open file \"" + path + "\". " +
+                    (read.Regular ? std::strerror(read.Error) : "Not a regular file"));
+}
+
+} // namespace
+
 TFileBytes ReadInputFile(const std::string& path) {
     TFileBytes bytes;
-    const TFileRead read = ReadRegularFile(path, bytes);
-    auto fail = [&path](const char* reason) {
-        return FileError("Cannot open file \"" + path + "\". " + reason);
-    };
-    if (!read.Regular)
-        throw fail("Not a regular file");
-    if (read.Error != 0)
-        throw fail(std::strerror(read.Error));
+    if (const TFileRead read = ReadRegularFile(path, bytes); !read.Regular || read.Error != 0)
+        ThrowUnread(path, read);
     return bytes;
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    const TFileBytes bytes = ReadInputFile(path);
-    return std::string(bytes.Data.get(), bytes.Size);
+    std::string text;
+    if (const TFileRead read = ReadRegularFile(path, text); !read.Regular || read.Error != 0)
+        ThrowUnread(path, read);
+    return text;
 }
 
 } // namespace varnik

@@ -64,7 +64,7 @@ std::optional<double> SecondsFromText(std::string_view text) {
     const auto [at, error] = ParseDecimal(text.data(), end, value);
     if (text.empty() || error != std::errc() || at != end || !std::isfinite(value) || value < 0)
         return std::nullopt;
-    return value;
+    return value == 0 ? 0.0 : value; // "-0" is 0, and is shown so
 }
 
 std::string InManifestFolder(const fs::path& folder, const std::string& name) {

@@ -129,7 +129,7 @@ TEST(ImportCli, WrittenPairsPassTheCheckWithoutAnError) {
 
 TEST(ImportCli, BadSourcesListEveryProblemAtOnceAndWriteNothing) {
     const std::vector<fs::path> cases = CaseFolders(Cases / "bad");
-    ASSERT_EQ(12u, cases.size());
+    ASSERT_EQ(17u, cases.size());
     for (const fs::path& folder : cases) {
         SCOPED_TRACE(folder.filename().string());
         TTemporaryFolder out;
@@ -241,6 +241,16 @@ TEST(ImportCli, AnImportReplacesAnEarlierOneWholeOrNotAtAll) {
                   "import in its place would remove.\n",
               other.Err);
     EXPECT_EQ("mine", ReadText(out / "notes.txt"));
+
+    // A link to a folder stays a link: the folder it leads to is replaced.
+    fs::create_directory(work.Path / "real");
+    fs::create_directory_symlink("real", work.Path / "via");
+    std::ofstream(work.Path / "one.csv", std::ios::binary) << header + session("one", "C");
+    const TCliResult linked = RunCliCaptured(
+        {"import", (work.Path / "one.csv").string(), "--out", (work.Path / "via").string()});
+    EXPECT_EQ(0, linked.Status) << linked.Err;
+    EXPECT_TRUE(fs::is_symlink(work.Path / "via"));
+    EXPECT_EQ(before, FolderTexts(work.Path / "real"));
 }
 
 // Times are written with a point whatever the user's locale says.

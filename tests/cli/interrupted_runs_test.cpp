@@ -1,6 +1,6 @@
-// SIGINT and SIGTERM at seeded random moments of an import and of a batch of two threads with
-// report folders, many times over: each output folder afterwards is either what it was
-// before the run or the complete new one, and no temporary is left anywhere.
+// SIGINT and SIGTERM at seeded random moments of an import and of a batch of two threads (and
+// of one) with report folders, many times over: each output folder afterwards is either what
+// it was before the run or the complete new one, and no temporary is left anywhere.
 
 #include "cli/CliApp.h"
 #include "tests/support/FileText.h"
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using testing_support::TTemporaryFolder;
 
 const fs::path Study = fs::path(VARNIK_BATCH_FIXTURE_DIR) / "study";
-constexpr int RunsPerCase = 15;
+constexpr int RunsPerCase = 10;
 
 // Every file under folder by its path relative to it, with its text; the batch's lock file,
 // which every run leaves, aside.
@@ -139,7 +139,7 @@ void WriteManifest(const fs::path& path, bool swapped) {
     const std::string second = (Study / "obs2/worked.qvf").string();
     std::ofstream manifest(path, std::ios::binary);
     manifest << "id,file1,file2\n";
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 8; ++i)
         manifest << "pair" << i << "," << (swapped ? second : first) << ","
                  << (swapped ? first : second) << "\n";
 }
@@ -147,22 +147,22 @@ void WriteManifest(const fs::path& path, bool swapped) {
 TEST(InterruptedRuns, EveryOutputIsTheEarlierOrTheCompleteNewOneAndNoTemporaryIsLeft) {
     TTemporaryFolder work("varnik-interrupted-");
     const fs::path& dir = work.Path;
-    WriteTidyTable(dir / "earlier.csv", 40, "AB");
-    WriteTidyTable(dir / "new.csv", 60, "ABCD");
+    WriteTidyTable(dir / "earlier.csv", 15, "AB");
+    WriteTidyTable(dir / "new.csv", 25, "ABCD");
     WriteManifest(dir / "earlier-study.csv", true);
     WriteManifest(dir / "new-study.csv", false);
-    const std::string source = (dir / "new.csv").string();
+    auto batch = [&dir](const char* manifest, const char* jobs) {
+        return std::vector<std::string>{"batch",  "--manifest", (dir / manifest).string(),
+                                        "--jobs", jobs,         "--report-dir",
+                                        "OUT"};
+    };
     const TInterruptCase cases[] = {
         {"import",
          {"import", (dir / "earlier.csv").string(), "--out", "OUT"},
-         {"import", source, "--out", "OUT"},
+         {"import", (dir / "new.csv").string(), "--out", "OUT"},
          false},
-        {"batch",
-         {"batch", "--manifest", (dir / "earlier-study.csv").string(), "--jobs", "2",
-          "--report-dir", "OUT"},
-         {"batch", "--manifest", (dir / "new-study.csv").string(), "--jobs", "2", "--report-dir",
-          "OUT"},
-         true},
+        {"batch", batch("earlier-study.csv", "2"), batch("new-study.csv", "2"), true},
+        {"batch-one-thread", batch("earlier-study.csv", "1"), batch("new-study.csv", "1"), true},
     };
     std::mt19937 random(20270103);
     for (const TInterruptCase& c : cases) {

@@ -57,7 +57,7 @@ const std::vector<TCase> Cases = {
     {{"--notes", ""}, "--notes needs a file name"},
     // the tolerance of timed data
     {{"--tolerance", "-1"}, "'-1' is not a tolerance in seconds"},
-    {{"--tolerance", "2,5"}, "'2,5' is not a tolerance in seconds"},
+    {{"--tolerance", "2,5"}, "'2,5' is not a tolerance in seconds (decimals take a point: 2.5)"},
     {{"--tolerance"}, "--tolerance needs a value"},
     // import selectors
     {{"--state-events", "middle"}, "--state-events takes start or start-stop, not 'middle'"},

@@ -38,7 +38,8 @@ TEST(TimedCommand, WorkedExampleFromATidyTable) {
     const TCliOutcome run = RunVarnik(
         {"timed", Example, "--show-align", "--show-kappa-table", "--tolerance-scan", "2,1,0"}, ",");
     EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Err, "Note: --tolerance-scan 2,1,0 scans 3 tolerances (a comma separates them; "
+                       "decimals take a point).\n");
     EXPECT_EQ(run.Out, "\n"
                        "Alignment <one>.1.<one>\n"
                        "ABA-A\n"
@@ -70,6 +71,25 @@ TEST(TimedCommand, WorkedExampleFromATidyTable) {
                        "2,000\t0,55\t21\t0,933\n"
                        "1,000\t0,46\t20\t0,889\n"
                        "0,000\t0,38\t17\t0,756\n");
+}
+
+// A tolerance of -0 is 0 and shown so; under a decimal comma a scan of "2,5" is two
+// tolerances, and the command says so, while a point makes it one.
+TEST(TimedCommand, ToleranceTextsReadAsTheyAreMeant) {
+    const TCliOutcome zero = RunVarnik({"timed", Example, "--tolerance", "-0"});
+    EXPECT_EQ(zero.Status, 0) << zero.Err;
+    EXPECT_NE(zero.Out.find("\nPaired within 0.000 s: "), std::string::npos) << zero.Out;
+    const TCliOutcome two = RunVarnik({"timed", Example, "--tolerance-scan", "2,5"}, ",");
+    EXPECT_EQ(two.Status, 0) << two.Err;
+    EXPECT_EQ(two.Err, "Note: --tolerance-scan 2,5 scans 2 tolerances (a comma separates them; "
+                       "decimals take a point).\n");
+    EXPECT_NE(two.Out.find("\n2,000\t"), std::string::npos) << two.Out;
+    EXPECT_NE(two.Out.find("\n5,000\t"), std::string::npos) << two.Out;
+    const TCliOutcome one = RunVarnik({"timed", Example, "--tolerance-scan", "2.5"}, ",");
+    EXPECT_EQ(one.Err, "");
+    EXPECT_NE(one.Out.find("\n2,500\t"), std::string::npos) << one.Out;
+    EXPECT_EQ(RunVarnik({"timed", Example, "--tolerance-scan", "2,5"}).Err, "")
+        << "a point locale reads a list";
 }
 
 TEST(TimedCommand, ToleranceDecidesWhatPairs) {
@@ -222,7 +242,9 @@ TEST(TimedCommand, RefusesBadUsageAndBadSources) {
     const std::string broken = (folder.Path / "broken.csv").string();
     std::ofstream(broken) << "session,observer,onset,code\ns,a,zero,A\ns,b,1,A\n";
     const std::vector<TCase> cases{
-        {{"timed", Example, "--tolerance", "2,5"}, 2, "varnik-cli timed: '2,5' is not"},
+        {{"timed", Example, "--tolerance", "2,5"},
+         2,
+         "varnik-cli timed: '2,5' is not a tolerance in seconds (decimals take a point: 2.5)\n"},
         {{"timed", Example, "--tolerance", "-1"}, 2, "varnik-cli timed: '-1' is not"},
         {{"timed", Example, "--tolerance-scan", "1:0:1"}, 2, "varnik-cli timed: '1:0:1'"},
         {{"timed", Example, "--preset", "4"}, 2, "varnik-cli timed: --preset"},

@@ -5,6 +5,7 @@
 #include "core/state/AnalysisState.h"
 #include "import/CodeWords.h"
 #include "import/EventFileWriter.h"
+#include "import/FieldLimit.h"
 #include "import/ImportSources.h"
 #include "import/SessionSegments.h"
 #include "import/StatePairing.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -526,6 +528,70 @@ TEST(ImportSources, SessionsPairedByMediaKnowTheirRecording) {
 // Damaged copies of every hand-written source (bytes changed, cut short, a quote or a bracket
 // put in): the readers never throw, and what they accept is a study the writer can use: both
 // observers' events in order of onset, no offset before its onset, no time below zero.
+// A field longer than the limit is refused where it stands, in every kind of source, with
+// no second fault told for it; a field of the limit is read.
+TEST(ImportSources, AFieldLongerThanTheLimitIsRefusedWhereItStands) {
+    testing_support::TTemporaryFolder folder;
+    auto sources = [](const std::string& code) {
+        const std::string eafEvent =
+            "<ALIGNABLE_ANNOTATION ANNOTATION_ID=\"a\" TIME_SLOT_REF1=\"t1\" "
+            "TIME_SLOT_REF2=\"t2\"><ANNOTATION_VALUE>";
+        return std::vector<std::pair<std::string, std::string>>{
+            {"table.csv", "session,observer,onset,code\ns,Ana,1," + code + "\ns,Ben,1,A\n"},
+            {"table.tsv",
+             "session\tobserver\tonset\tcode\ns\tAna\t1\t" + code + "\ns\tBen\t1\tA\n"},
+            {"project.boris", "{\"observations\": {\"a\": {\"events\": [[1, \"\", \"" + code +
+                                  "\"]]}, \"b\": {\"events\": [[1, \"\", \"A\"]]}}}"},
+            {"tiers.eaf", "<?xml version=\"1.0\"?>\n<ANNOTATION_DOCUMENT><TIME_ORDER><TIME_SLOT "
+                          "TIME_SLOT_ID=\"t1\" TIME_VALUE=\"1\"/><TIME_SLOT TIME_SLOT_ID=\"t2\" "
+                          "TIME_VALUE=\"2\"/></TIME_ORDER><TIER TIER_ID=\"A\"><ANNOTATION>" +
+                              eafEvent + code +
+                              "</ANNOTATION_VALUE></ALIGNABLE_ANNOTATION></ANNOTATION></TIER><TIER "
+                              "TIER_ID=\"B\"><ANNOTATION>" +
+                              eafEvent +
+                              "A</ANNOTATION_VALUE></ALIGNABLE_ANNOTATION></ANNOTATION></TIER></"
+                              "ANNOTATION_DOCUMENT>\n"}};
+    };
+    const std::string tooLong = "a field of 65537 bytes, more than the 65536 a field may hold";
+    const std::map<std::string, std::string> where{
+        {"table.csv", ":2: error: " + tooLong},
+        {"table.tsv", ":2: error: " + tooLong},
+        {"project.boris", ": observations[\"a\"].events[0][2]: error: " + tooLong},
+        {"tiers.eaf",
+         ":2: TIER[@TIER_ID='A']/ANNOTATION[1] (a): error: the annotation is " + tooLong}};
+    for (const auto& [name, text] : sources(std::string(MaxFieldBytes + 1, 'G'))) {
+        const std::string path = (folder.Path / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        const TImportResult result = ImportSources({path}, {});
+        ASSERT_EQ(1u, result.Problems.size()) << name;
+        EXPECT_EQ(path + where.at(name), ImportProblemLine(result.Problems[0]));
+    }
+    for (const auto& [name, text] : sources(std::string(MaxFieldBytes, 'G'))) {
+        const std::string path = (folder.Path / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        const TImportResult result = ImportSources({path}, {});
+        EXPECT_FALSE(result.HasErrors()) << name << ": " << ImportProblemLine(result.Problems[0]);
+    }
+}
+
+// A file of a thousand tiers is named in one short line: ten tiers and a count of the rest.
+TEST(ImportSources, AListOfManyNamesStaysShort) {
+    testing_support::TTemporaryFolder folder;
+    const std::string path = (folder.Path / "many.eaf").string();
+    {
+        std::ofstream eaf(path);
+        eaf << "<?xml version=\"1.0\"?>\n<ANNOTATION_DOCUMENT><TIME_ORDER/>";
+        for (int t = 0; t < 1000; ++t)
+            eaf << "<TIER TIER_ID=\"t" << t << "\"/>";
+        eaf << "</ANNOTATION_DOCUMENT>\n";
+    }
+    const TImportResult result = ImportSources({path}, {});
+    ASSERT_EQ(1u, result.Problems.size());
+    EXPECT_EQ(path + ": error: the file has 1000 tiers ('t0', 't1', 't2', 't3', 't4', 't5', 't6', "
+                     "'t7', 't8', 't9' and 990 more); name the two to compare with --tier twice",
+              ImportProblemLine(result.Problems[0]));
+}
+
 TEST(ImportSources, DamagedSourcesAreRefusedOrReadWhole) {
     const std::string_view Inserted = "\"[]{}<>,;\t\r\n-9:";
     const std::filesystem::path cases = VARNIK_IMPORT_FIXTURE_DIR;

@@ -193,6 +193,26 @@ TEST_F(TReportTest, FolderThatCannotBeWrittenGoesToTheDefaultErrorHandler) {
     EXPECT_TRUE(Command("SaveAgreementReport").isEnabled()) << "the user may try another folder";
 }
 
+// The report never replaces a file it is made from: an event file that stands in the chosen
+// folder under the name of a report file is refused, kept as it was, and nothing is written.
+TEST_F(TReportTest, AFolderWhereAnEventFileHasAReportFilesNameIsRefused) {
+    QDir().mkpath(FilePath("study"));
+    dialogs.FileAnswers = {WriteFile(QStringLiteral("study/codes.csv"), PairXY1),
+                           WriteFile(QStringLiteral("second.qvf"), PairXY2)};
+    Command("OpenQVFone").trigger();
+    ASSERT_TRUE(PairAvailable());
+    AlignEvents();
+    SaveReport(FilePath("study"));
+    ASSERT_EQ(dialogs.Errors.size(), 1u);
+    EXPECT_EQ(dialogs.Errors[0].Text, QStringLiteral("Cannot create file \"") + FilePath("study") +
+                                          QStringLiteral("/codes.csv\". It is an event file of "
+                                                         "the pair."));
+    EXPECT_EQ(QDir(FilePath("study")).entryList(QDir::Files), QStringList{"codes.csv"});
+    QFile kept(FilePath("study/codes.csv"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), PairXY1);
+}
+
 TEST_F(TReportTest, CancelledFolderDialogWritesNothing) {
     OpenPair(PairXY1, PairXY2);
     AlignEvents();

@@ -7,6 +7,7 @@
 #include "core/input/EventFile.h"
 #include "core/io/AtomicFolder.h"
 #include "core/io/RtfWriter.h"
+#include "core/io/WholeFile.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -120,6 +121,29 @@ TEST_F(TNonRegularFilesTest, AnEventFileMustBeARegularFile) {
         }
         EXPECT_EQ("Cannot open file \"" + row.path.string() + "\". " + row.reason,
                   LoadFailure(row.path));
+    }
+}
+
+// A table is read whole as text by the same reader: a file of several chunks byte for byte,
+// a file that says it is empty while it is not (as /proc's do) to its end, and what is not
+// a regular file refused.
+TEST_F(TNonRegularFilesTest, ATableIsReadWholeOnlyFromARegularFile) {
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += std::to_string(i) + ",\r\n";
+    WriteText(Path("table.csv"), text);
+    EXPECT_EQ(text, ReadWholeFile(Path("table.csv").string()));
+    EXPECT_NE(std::string::npos, ReadWholeFile("/proc/self/status").find("Name:"));
+    MakeFifo("fifo.csv");
+    for (const auto& [path, reason] : {std::pair{Path("fifo.csv").string(), "Not a regular file"},
+                                       std::pair{std::string("/dev/zero"), "Not a regular file"},
+                                       std::pair{Folder.string(), "Is a directory"}}) {
+        try {
+            ReadWholeFile(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const FileError& error) {
+            EXPECT_EQ("Cannot open file \"" + path + "\". " + reason, std::string(error.what()));
+        }
     }
 }
 
