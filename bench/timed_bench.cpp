@@ -159,8 +159,9 @@ void AlignSessions(benchmark::State& run, varnik::TFillPath path, bool wholeMatr
     varnik::TTimedAligner aligner;
     for (auto _ : run) {
         for (std::size_t s = 0; s < count; ++s) {
-            const varnik::TTimedAlignment a = aligner.Align(
-                sessions[s].first.View(), sessions[s].second.View(), weights, 0, tolerance);
+            const varnik::TTimedAlignment a =
+                aligner.Align(sessions[s].first.View(), sessions[s].second.View(), weights,
+                              varnik::TTieRule::SubstituteDeleteInsert, tolerance);
             benchmark::DoNotOptimize(a.Gld);
         }
     }

@@ -36,10 +36,10 @@ namespace {
 // onset plus or minus a tolerance stays within 64 bits.
 constexpr double MaxSeconds = 3e12;
 
-constexpr int ForbiddenDiagonalPreference(int tieRule) {
+constexpr int ForbiddenDiagonalPreference(TTieRule tieRule) {
     // Where the diagonal may not be taken, the tie order still decides between the deletion
     // and the insertion: whichever of them it names first.
-    for (TCandidate candidate : TieOrders[static_cast<std::size_t>(tieRule)]) {
+    for (TCandidate candidate : TieOrders[static_cast<std::size_t>(NumberOf(tieRule))]) {
         if (candidate == TCandidate::Deletion)
             return MoveDeletion;
         if (candidate == TCandidate::Insertion)
@@ -130,26 +130,13 @@ void FillRowsScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& f
 
 void FillBandScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
                     const TTimedSequenceView& second, const TGains<std::int64_t>& gains,
-                    int tieRule) {
-    switch (tieRule) {
-    case 0:
-        FillRowsScalar<0>(band, first, second, gains);
-        break;
-    case 1:
-        FillRowsScalar<1>(band, first, second, gains);
-        break;
-    case 2:
-        FillRowsScalar<2>(band, first, second, gains);
-        break;
-    default:
-        FillRowsScalar<3>(band, first, second, gains);
-        break;
-    }
+                    TTieRule tieRule) {
+    WithTieRule(tieRule, [&]<int Rule>() { FillRowsScalar<Rule>(band, first, second, gains); });
 }
 
 template <typename TGain>
 void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
-               const TTimedSequenceView& second, int tieRule, TTimedAlignment& result) {
+               const TTimedSequenceView& second, TTieRule tieRule, TTimedAlignment& result) {
     const int preferred = ForbiddenDiagonalPreference(tieRule);
     int i = static_cast<int>(first.Codes.size());
     int j = static_cast<int>(second.Codes.size());
@@ -188,8 +175,8 @@ void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
 // commission weight.
 template <typename TGain>
 TTimedAlignment Outcome(const TBand<TGain>& band, const TTimedSequenceView& first,
-                        const TTimedSequenceView& second, const TWeightMatrix& weights, int tieRule,
-                        std::int64_t bandCells) {
+                        const TTimedSequenceView& second, const TWeightMatrix& weights,
+                        TTieRule tieRule, std::int64_t bandCells) {
     TTimedAlignment result;
     result.BandCells = bandCells;
     TraceBack(band, first, second, tieRule, result);
@@ -213,8 +200,8 @@ TTicks SecondsToTicks(double seconds) {
 
 TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
                                      const TTimedSequenceView& second, const TWeightMatrix& weights,
-                                     int tieRule, TTicks tolerance) {
-    if (tieRule < 0 || tieRule > 3 || tolerance < 0)
+                                     TTieRule tieRule, TTicks tolerance) {
+    if (!TieRuleFromNumber(NumberOf(tieRule)) || tolerance < 0)
         throw RangeError();
     CheckSequence(first);
     CheckSequence(second);
@@ -271,7 +258,7 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
 }
 
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                           const TWeightMatrix& weights, int tieRule, TTicks tolerance) {
+                           const TWeightMatrix& weights, TTieRule tieRule, TTicks tolerance) {
     TTimedAligner aligner;
     return aligner.Align(first, second, weights, tieRule, tolerance);
 }

@@ -12,6 +12,7 @@
 // from the filled ones (see FillBand in the .cpp), so the distance, the moves and the
 // alignment traced back are those of the fill over the whole matrix.
 
+#include "core/state/AnalysisOptions.h"
 #include "core/state/AnalysisState.h"
 
 #include <cstdint>
@@ -60,10 +61,10 @@ struct TTimedAlignment {
 // larger than any before.
 class TTimedAligner {
 public:
-    // Throws RangeError for a code index above 25, a tie rule outside 0..3, a negative
+    // Throws RangeError for a code index above 25, a tie rule that names none, a negative
     // tolerance, onsets out of order, or a sequence whose codes and onsets differ in number.
     TTimedAlignment Align(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                          const TWeightMatrix& weights, int tieRule, TTicks tolerance);
+                          const TWeightMatrix& weights, TTieRule tieRule, TTicks tolerance);
 
 private:
     std::vector<std::int32_t> Lo_;       // per row: first column within the tolerance
@@ -77,6 +78,6 @@ private:
 
 // The same with buffers of its own, for a single session.
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                           const TWeightMatrix& weights, int tieRule, TTicks tolerance);
+                           const TWeightMatrix& weights, TTieRule tieRule, TTicks tolerance);
 
 } // namespace varnik

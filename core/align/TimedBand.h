@@ -54,7 +54,8 @@ constexpr std::uint8_t MoveOf(TCandidate candidate) {
     return MoveDiagonal;
 }
 
-// The least of the three candidates, the first in the rule's order among equals.
+// The least of the three candidates, the first in the rule's order among equals; Rule is a
+// tie rule's number, given by WithTieRule.
 template <int Rule, typename TGain>
 inline std::uint8_t Choose(TGain diagonal, TGain up, TGain left, TGain& best) {
     constexpr auto order = TieOrders[Rule];
@@ -103,7 +104,7 @@ inline void FillRowScalar(const TBand<TGain>& band, int i, const TGain* gainRow,
 // the others by FillRowScalar; Gain and Move must have room for 8 cells past the band's
 // last, and codes2 for 8 codes past observer 2's last. Only on a processor that runs AVX2.
 void FillBandAvx2(const TBand<std::int32_t>& band, const std::uint8_t* codes1, int n1,
-                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, int tieRule,
+                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, TTieRule tieRule,
                   int minVectorWidth);
 
 // How far a vector path's writes and reads may run past the band and past observer 2's codes.

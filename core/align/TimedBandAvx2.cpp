@@ -164,28 +164,17 @@ VARNIK_AVX2 void FillRows(const TBand<std::int32_t>& band, const std::uint8_t* c
 } // namespace
 
 void FillBandAvx2(const TBand<std::int32_t>& band, const std::uint8_t* codes1, int n1,
-                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, int tieRule,
+                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, TTieRule tieRule,
                   int minVectorWidth) {
-    switch (tieRule) {
-    case 0:
-        FillRows<0>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    case 1:
-        FillRows<1>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    case 2:
-        FillRows<2>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    default:
-        FillRows<3>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    }
+    WithTieRule(tieRule, [&]<int Rule>() {
+        FillRows<Rule>(band, codes1, n1, codes2, gains, minVectorWidth);
+    });
 }
 
 #else
 
 void FillBandAvx2(const TBand<std::int32_t>&, const std::uint8_t*, int, const std::uint8_t*,
-                  const TGains<std::int32_t>&, int, int) {}
+                  const TGains<std::int32_t>&, TTieRule, int) {}
 
 #endif
 

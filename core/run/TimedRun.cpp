@@ -164,7 +164,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         const TObserverEvents e1 = EventsOf(session.Events[0], index, session.Name, 1);
         const TObserverEvents e2 = EventsOf(session.Events[1], index, session.Name, 2);
         TTimedAlignment alignment = aligner.Align(e1.View(), e2.View(), result.Weights,
-                                                  NumberOf(options.Analysis.TieRule), tolerance);
+                                                  options.Analysis.TieRule, tolerance);
         TTimedSessionResult& s = result.Sessions.emplace_back();
         s.Name = session.Name;
         s.Events1 = static_cast<std::int64_t>(e1.Codes.size());

@@ -9,6 +9,7 @@
 #include "core/align/AlignFill.h"
 #include "core/align/Alignment.h"
 #include "core/align/TimedAlignment.h"
+#include "core/align/TimedBand.h"
 #include "core/align/Weights.h"
 #include "core/base/Errors.h"
 #include "core/state/AnalysisState.h"
@@ -17,12 +18,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace varnik {
 namespace {
+
+TTieRule Rule(int number) {
+    return static_cast<TTieRule>(number);
+}
 
 struct TSession {
     std::vector<std::uint8_t> Codes;
@@ -215,7 +221,8 @@ void ExpectSameAsReference(const TSession& s1, const TSession& s2, const TWeight
             ASSERT_TRUE(ForceFillPath(path));
             const std::string where =
                 what + ", tie rule " + std::to_string(rule) + ", " + PathName(path) + " path";
-            const TTimedAlignment got = aligner.Align(s1.View(), s2.View(), w, rule, tolerance);
+            const TTimedAlignment got =
+                aligner.Align(s1.View(), s2.View(), w, Rule(rule), tolerance);
             ASSERT_EQ(got.Gld, expected.Gld) << where;
             ASSERT_TRUE(SameColumns(got.Columns, expected.Columns)) << where;
             ASSERT_EQ(got.Lcs, diagonals) << where;
@@ -348,7 +355,7 @@ TEST(TimedAlignment, ToleranceBeyondTheSessionIsTheSegmentAlignmentOnEveryFillPa
             for (int rule = 0; rule < 4; ++rule) {
                 const TSegmentAlignment classic = ClassicAlignment(s1, s2, w, rule);
                 const TTimedAlignment timed =
-                    AlignTimed(s1.View(), s2.View(), w, rule, Seconds(1e9));
+                    AlignTimed(s1.View(), s2.View(), w, Rule(rule), Seconds(1e9));
                 ASSERT_EQ(timed.Gld, classic.Gld) << "round " << round;
                 ASSERT_EQ(timed.Lcs, classic.Lcs) << "round " << round;
                 ASSERT_EQ(timed.Columns.size(), classic.Aligned().size());
@@ -384,7 +391,8 @@ TEST(TimedAlignment, PairsAtExactlyTheToleranceAndNotBeyondIt) {
     const std::vector<TCase> cases{
         {2.0, "P", 1}, {2.000001, "P", 1}, {1.999999, "ID", 4}, {0.0, "ID", 4}};
     for (const TCase& c : cases) {
-        const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), w, 0, Seconds(c.Tolerance));
+        const TTimedAlignment got =
+            AlignTimed(s1.View(), s2.View(), w, Rule(0), Seconds(c.Tolerance));
         EXPECT_EQ(Shape(got), c.Shape) << c.Tolerance;
         EXPECT_EQ(got.Gld, c.Gld) << c.Tolerance;
     }
@@ -398,7 +406,7 @@ TEST(TimedAlignment, TieOrderDecidesBetweenOmissionAndCommissionWherePairingIsFo
     const TWeightMatrix w = PresetWeights(1);
     const std::vector<std::string> lastMove{"ID", "DI", "ID", "DI"};
     for (int rule = 0; rule < 4; ++rule) {
-        const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), w, rule, Seconds(2));
+        const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), w, Rule(rule), Seconds(2));
         EXPECT_EQ(Shape(got), lastMove[static_cast<std::size_t>(rule)]) << "tie rule " << rule;
         EXPECT_EQ(got.Gld, 2);
         EXPECT_EQ(got.Lcs, 0);
@@ -410,7 +418,8 @@ TEST(TimedAlignment, OrderAloneNoLongerPairsEventsFarApart) {
     // would be one match; with 2 s they are two omissions and commissions around the pair B.
     const TSession s1{{1, 2}, {Seconds(0), Seconds(10)}};
     const TSession s2{{2, 1}, {Seconds(10.5), Seconds(30)}};
-    const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), PresetWeights(0), 0, Seconds(2));
+    const TTimedAlignment got =
+        AlignTimed(s1.View(), s2.View(), PresetWeights(0), Rule(0), Seconds(2));
     EXPECT_EQ(Shape(got), "DPI");
     EXPECT_EQ(got.Lcs, 1);
     EXPECT_EQ(got.Gld, 4);
@@ -421,19 +430,47 @@ TEST(TimedAlignment, EmptySessionsAndRefusedInput) {
     const TWeightMatrix w = PresetWeights(0);
     const TSession none;
     const TSession two{{1, 2}, {Seconds(1), Seconds(2)}};
-    EXPECT_EQ(Shape(AlignTimed(none.View(), two.View(), w, 0, Seconds(2))), "II");
-    EXPECT_EQ(Shape(AlignTimed(two.View(), none.View(), w, 0, Seconds(2))), "DD");
-    EXPECT_EQ(AlignTimed(none.View(), none.View(), w, 0, Seconds(2)).Columns.size(), 0u);
+    EXPECT_EQ(Shape(AlignTimed(none.View(), two.View(), w, Rule(0), Seconds(2))), "II");
+    EXPECT_EQ(Shape(AlignTimed(two.View(), none.View(), w, Rule(0), Seconds(2))), "DD");
+    EXPECT_EQ(AlignTimed(none.View(), none.View(), w, Rule(0), Seconds(2)).Columns.size(), 0u);
 
     const TSession backwards{{1, 2}, {Seconds(2), Seconds(1)}};
     const TSession badCode{{26}, {Seconds(1)}};
     const TSession uneven{{1, 2}, {Seconds(1)}};
-    EXPECT_THROW(AlignTimed(backwards.View(), two.View(), w, 0, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(two.View(), badCode.View(), w, 0, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(uneven.View(), two.View(), w, 0, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(two.View(), two.View(), w, 4, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(two.View(), two.View(), w, 0, -1), RangeError);
+    EXPECT_THROW(AlignTimed(backwards.View(), two.View(), w, Rule(0), Seconds(2)), RangeError);
+    EXPECT_THROW(AlignTimed(two.View(), badCode.View(), w, Rule(0), Seconds(2)), RangeError);
+    EXPECT_THROW(AlignTimed(uneven.View(), two.View(), w, Rule(0), Seconds(2)), RangeError);
+    EXPECT_THROW(AlignTimed(two.View(), two.View(), w, Rule(0), -1), RangeError);
     EXPECT_THROW(SecondsToTicks(std::numeric_limits<double>::quiet_NaN()), RangeError);
+}
+
+// A tie rule that names none is refused on every path, never filled as one of the four.
+TEST(TimedAlignment, RefusesATieRuleThatNamesNone) {
+    const TWeightMatrix w = PresetWeights(0);
+    const TSession two{{1, 2}, {Seconds(1), Seconds(2)}};
+    for (TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+        if (!ForceFillPath(path))
+            continue;
+        for (int number : {-1, 4, 5}) {
+            EXPECT_THROW(AlignTimed(two.View(), two.View(), w, Rule(number), Seconds(2)),
+                         RangeError)
+                << PathName(path) << " path, tie rule " << number;
+        }
+    }
+    ForceFillPath(std::nullopt);
+
+    if (!FillPathSupported(TFillPath::Avx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+    // The band fill itself, as the aligner calls it: one row of observer 1, one of observer 2.
+    const std::int32_t lo[] = {1, 1};
+    const std::int32_t hi[] = {0, 1};
+    const std::int64_t rowStart[] = {0, 1, 3};
+    std::int32_t gain[3 + timed::VectorSlack] = {};
+    std::uint8_t move[3 + timed::VectorSlack] = {};
+    const std::uint8_t codes[1 + timed::VectorSlack] = {1};
+    const timed::TBand<std::int32_t> band{lo, hi, rowStart, gain, move};
+    const auto gains = std::make_unique<timed::TGains<std::int32_t>>();
+    EXPECT_THROW(timed::FillBandAvx2(band, codes, 1, codes, *gains, Rule(4), 1), RangeError);
 }
 
 } // namespace
