@@ -5,6 +5,7 @@
 // kappa line) and, for comparison, Cohen's kappa over the paired events only.
 
 #include "core/agreement/RunResult.h"
+#include "core/base/CodeMatrix.h"
 #include "core/base/Limits.h"
 
 #include <cstdint>
@@ -54,8 +55,11 @@ struct TAgreementSummary {
 
 // counts: the agreement matrix [0..k][0..k] (margins not read); codes and abbreviations:
 // the K code names and abbreviations in code index order (missing ones are left empty).
-// Throws RangeError for k outside 0..25.
+// Throws RangeError for k outside 0..25, or beyond a table of any size.
 TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations);
+TAgreementSummary SummariseAgreement(const TCodeMatrix& counts, int k,
                                      const std::vector<std::string>& codes,
                                      const std::vector<std::string>& abbreviations);
 

@@ -56,12 +56,12 @@ std::uint8_t ChooseWithoutDiagonal(std::int64_t up, std::int64_t left, int prefe
     return static_cast<std::uint8_t>(preferred);
 }
 
-void CheckSequence(const TTimedSequenceView& s) {
+void CheckSequence(const TTimedSequenceView& s, int codeCount) {
     if (s.Codes.size() != s.Onsets.size() ||
         s.Codes.size() > static_cast<std::size_t>(INT32_MAX - 2))
         throw RangeError();
-    for (std::uint8_t code : s.Codes) {
-        if (code > MaxCodes)
+    for (TTimedCode code : s.Codes) {
+        if (code > codeCount)
             throw RangeError();
     }
     const TTicks limit = SecondsToTicks(MaxSeconds);
@@ -80,11 +80,13 @@ using timed::TGains;
 // (measured with bench/timed_bench on bands of about 2, 4 and 10 cells).
 constexpr int MinVectorWidth = 4;
 
-TGains<std::int64_t> GainsOf(const TWeightMatrix& w) {
-    TGains<std::int64_t> gains{};
-    for (int a = 0; a <= MaxCodes; ++a) {
-        for (int b = 0; b <= MaxCodes; ++b)
-            gains.Rows[a][b] = std::int64_t{w[a][b]} - w[a][0] - w[0][b];
+TGains<std::int64_t> GainsOf(const TCodeWeights& w) {
+    const int k = w.CodeCount();
+    TGains<std::int64_t> gains(k);
+    for (int a = 0; a <= k; ++a) {
+        std::int64_t* row = gains.Row(a);
+        for (int b = 0; b <= k; ++b)
+            row[b] = std::int64_t{w[a][b]} - w[a][0] - w[0][b];
     }
     return gains;
 }
@@ -94,19 +96,20 @@ TGains<std::int64_t> GainsOf(const TWeightMatrix& w) {
 // and a diagonal candidate adds one gain more.
 bool FitsNarrowGains(const TGains<std::int64_t>& gains, int n1, int n2) {
     std::int64_t largest = 0;
-    for (const auto& row : gains.Rows) {
-        for (std::int64_t gain : row)
-            largest = std::max(largest, gain < 0 ? -gain : gain);
+    for (int a = 0; a <= gains.CodeCount(); ++a) {
+        const std::int64_t* row = gains.Row(a);
+        for (int b = 0; b <= gains.CodeCount(); ++b)
+            largest = std::max(largest, row[b] < 0 ? -row[b] : row[b]);
     }
     const std::int64_t steps = std::int64_t{std::min(n1, n2)} + 1;
     return largest <= INT32_MAX / steps;
 }
 
 TGains<std::int32_t> NarrowGains(const TGains<std::int64_t>& wide) {
-    TGains<std::int32_t> gains{};
-    for (int a = 0; a <= MaxCodes; ++a) {
+    TGains<std::int32_t> gains(wide.CodeCount());
+    for (int a = 0; a <= wide.CodeCount(); ++a) {
         for (int b = 0; b < timed::GainRowEntries; ++b)
-            gains.Rows[a][b] = static_cast<std::int32_t>(wide.Rows[a][b]);
+            gains.Row(a)[b] = static_cast<std::int32_t>(wide.Row(a)[b]);
     }
     return gains;
 }
@@ -123,8 +126,8 @@ void FillRowsScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& f
     const int n1 = static_cast<int>(first.Codes.size());
     band.Gain[0] = 0; // row 0 keeps column 0 only
     for (int i = 1; i <= n1; ++i) {
-        timed::FillRowScalar<Rule>(
-            band, i, gains.Rows[first.Codes[static_cast<std::size_t>(i - 1)]], second.Codes.data());
+        timed::FillRowScalar<Rule>(band, i, gains.Row(first.Codes[static_cast<std::size_t>(i - 1)]),
+                                   second.Codes.data());
     }
 }
 
@@ -153,8 +156,8 @@ void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
         else
             move =
                 ChooseWithoutDiagonal(band.Anywhere(i - 1, j), band.Anywhere(i, j - 1), preferred);
-        const std::uint8_t a = i > 0 ? first.Codes[static_cast<std::size_t>(i - 1)] : 0;
-        const std::uint8_t b = j > 0 ? second.Codes[static_cast<std::size_t>(j - 1)] : 0;
+        const TTimedCode a = i > 0 ? first.Codes[static_cast<std::size_t>(i - 1)] : 0;
+        const TTimedCode b = j > 0 ? second.Codes[static_cast<std::size_t>(j - 1)] : 0;
         if (move == MoveDiagonal) {
             result.Columns.push_back({i, j, a, b, MoveDiagonal});
             --i;
@@ -175,16 +178,16 @@ void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
 // commission weight.
 template <typename TGain>
 TTimedAlignment Outcome(const TBand<TGain>& band, const TTimedSequenceView& first,
-                        const TTimedSequenceView& second, const TWeightMatrix& weights,
+                        const TTimedSequenceView& second, const TCodeWeights& weights,
                         TTieRule tieRule, std::int64_t bandCells) {
     TTimedAlignment result;
     result.BandCells = bandCells;
     TraceBack(band, first, second, tieRule, result);
     std::int64_t gld =
         band.Anywhere(static_cast<int>(first.Codes.size()), static_cast<int>(second.Codes.size()));
-    for (std::uint8_t a : first.Codes)
+    for (TTimedCode a : first.Codes)
         gld += weights[a][0];
-    for (std::uint8_t b : second.Codes)
+    for (TTimedCode b : second.Codes)
         gld += weights[0][b];
     result.Gld = gld;
     return result;
@@ -199,12 +202,12 @@ TTicks SecondsToTicks(double seconds) {
 }
 
 TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
-                                     const TTimedSequenceView& second, const TWeightMatrix& weights,
+                                     const TTimedSequenceView& second, const TCodeWeights& weights,
                                      TTieRule tieRule, TTicks tolerance) {
     if (!TieRuleFromNumber(NumberOf(tieRule)) || tolerance < 0)
         throw RangeError();
-    CheckSequence(first);
-    CheckSequence(second);
+    CheckSequence(first, weights.CodeCount());
+    CheckSequence(second, weights.CodeCount());
     // Beyond every onset difference a larger tolerance changes nothing: clamp it so that
     // onset plus or minus tolerance stays within 64 bits.
     tolerance = std::min(tolerance, SecondsToTicks(2 * MaxSeconds));
@@ -237,12 +240,14 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
         static_cast<std::int64_t>(cells) - static_cast<std::int64_t>(rows);
 
     const TGains<std::int64_t> gains = GainsOf(weights);
-    if (VectorBandChosen() && FitsNarrowGains(gains, n1, n2)) {
+    if (VectorBandChosen() && gains.FitsVectorRows() && FitsNarrowGains(gains, n1, n2)) {
         constexpr std::size_t slack = timed::VectorSlack;
         Gain32_.resize(cells + slack);
         Move_.resize(cells + slack);
-        Codes2_.assign(second.Codes.begin(), second.Codes.end());
-        Codes2_.resize(static_cast<std::size_t>(n2) + slack, 0);
+        // Fewer than 32 codes (FitsVectorRows): each is a byte.
+        Codes2_.assign(static_cast<std::size_t>(n2) + slack, 0);
+        for (std::size_t j = 0; j < second.Codes.size(); ++j)
+            Codes2_[j] = static_cast<std::uint8_t>(second.Codes[j]);
         const TBand<std::int32_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain32_.data(),
                                        Move_.data()};
         timed::FillBandAvx2(band, first.Codes.data(), n1, Codes2_.data(), NarrowGains(gains),
@@ -258,7 +263,7 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
 }
 
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                           const TWeightMatrix& weights, TTieRule tieRule, TTicks tolerance) {
+                           const TCodeWeights& weights, TTieRule tieRule, TTicks tolerance) {
     TTimedAligner aligner;
     return aligner.Align(first, second, weights, tieRule, tolerance);
 }

@@ -61,7 +61,7 @@ std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TU
 }
 
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
-    std::vector<TCountMatrix> sessions;
+    std::vector<TCodeMatrix> sessions;
     sessions.reserve(run.Sessions.size());
     for (const TTimedSessionResult& session : run.Sessions)
         sessions.push_back(session.Counts);

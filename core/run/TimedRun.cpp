@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,11 +16,11 @@ namespace varnik {
 namespace {
 
 // Code text to code index; the texts are the result's own code table.
-using TCodeIndex = std::unordered_map<std::string_view, std::uint8_t>;
+using TCodeIndex = std::unordered_map<std::string_view, TTimedCode>;
 
 // One observer's events of one session as the alignment reads them.
 struct TObserverEvents {
-    std::vector<std::uint8_t> Codes;
+    std::vector<TTimedCode> Codes;
     std::vector<TTicks> Onsets;
 
     TTimedSequenceView View() const { return {Codes, Onsets}; }
@@ -91,7 +90,7 @@ void PrintDisplay(const std::string& name, const TTimedAlignment& alignment,
     notes.MarkNotesChanged();
 }
 
-void AddColumns(TCountMatrix& counts, const TTimedAlignment& alignment) {
+void AddColumns(TCodeMatrix& counts, const TTimedAlignment& alignment) {
     for (const TTimedColumn& c : alignment.Columns)
         ++counts[c.First][c.Second];
 }
@@ -105,15 +104,6 @@ void AddDifferences(std::vector<double>& differences, const TTimedAlignment& ali
         const TTicks t2 = e2.Onsets[static_cast<std::size_t>(c.Event2 - 1)];
         differences.push_back(static_cast<double>(t1 > t2 ? t1 - t2 : t2 - t1) / TicksPerSecond);
     }
-}
-
-void PrintMatrix(const TTimedRunResult& result, TNotesSink& notes) {
-    auto state = std::make_unique<TAnalysisState>();
-    state->CodeCount = result.CodeCount;
-    for (int i = 0; i <= result.CodeCount; ++i)
-        state->Abbreviations[i] = result.Abbreviations[static_cast<std::size_t>(i)];
-    state->AgreementCounts = result.Counts;
-    PrintAgreementMatrix(*state, notes);
 }
 
 void CheckOptions(const TTimedRunOptions& options) {
@@ -132,7 +122,7 @@ std::vector<std::string> TimedCodeTable(const TTimedStudy& study) {
                 distinct.insert(event.Code);
         }
     }
-    if (distinct.size() > static_cast<std::size_t>(MaxCodes))
+    if (distinct.size() > static_cast<std::size_t>(MaxTimedCodes))
         throw RangeError();
     std::vector<std::string> codes(distinct.begin(), distinct.end());
     SortCodeList(codes);
@@ -150,10 +140,11 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     result.Abbreviations = {"-"};
     for (int i = 1; i <= result.CodeCount; ++i) {
         const std::string& code = result.Codes[static_cast<std::size_t>(i)];
-        index.emplace(code, static_cast<std::uint8_t>(i));
+        index.emplace(code, static_cast<TTimedCode>(i));
         result.Abbreviations.emplace_back(FirstCharacter(code));
     }
-    ApplyWeightPreset(result.Weights, result.CodeCount, options.Preset);
+    result.Weights = PresetWeights(result.CodeCount, options.Preset);
+    result.Counts = TCodeMatrix(result.CodeCount);
     result.Tolerance = options.Tolerance;
     const TTicks tolerance = SecondsToTicks(std::min(options.Tolerance, 9e12));
 
@@ -167,6 +158,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
                                                   options.Analysis.TieRule, tolerance);
         TTimedSessionResult& s = result.Sessions.emplace_back();
         s.Name = session.Name;
+        s.Counts = TCodeMatrix(result.CodeCount);
         s.Events1 = static_cast<std::int64_t>(e1.Codes.size());
         s.Events2 = static_cast<std::int64_t>(e2.Codes.size());
         s.Lcs = alignment.Lcs;
@@ -191,7 +183,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     result.Onsets = OnsetFiguresOf(std::move(allDifferences), allEvents);
 
     if (options.Analysis.ShowKappaTable)
-        PrintMatrix(result, notes);
+        PrintAgreementMatrix(result.Counts, result.Abbreviations, notes);
     result.Kappa = FitKappa(result.Counts, result.CodeCount);
     const std::vector<std::string> codes(result.Codes.begin() + 1, result.Codes.end());
     const std::vector<std::string> abbreviations(result.Abbreviations.begin() + 1,

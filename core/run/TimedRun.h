@@ -11,7 +11,6 @@
 #include "core/base/NotesSink.h"
 #include "core/run/TimedFigures.h"
 #include "core/state/AnalysisOptions.h"
-#include "core/state/AnalysisState.h"
 #include "core/state/TimedEvents.h"
 
 #include <cstdint>
@@ -21,6 +20,9 @@
 namespace varnik {
 
 constexpr double DefaultToleranceSeconds = 2.0;
+
+// The codes a timed study's table may hold: as many as a code index can name.
+constexpr int MaxTimedCodes = 65535;
 
 struct TTimedRunOptions {
     double Tolerance = DefaultToleranceSeconds; // seconds, at least 0
@@ -36,7 +38,7 @@ struct TTimedSessionResult {
     std::int64_t Lcs = 0; // paired columns: matches and substitutions
     std::int64_t Gld = 0;
     std::int64_t BandCells = 0;
-    TCountMatrix Counts{}; // this session's tallies, nil row and column 0
+    TCodeMatrix Counts; // this session's tallies, nil row and column 0
     TOnsetFigures Onsets;
 };
 
@@ -46,24 +48,25 @@ struct TTimedRunResult {
     std::vector<std::string> Codes;
     std::vector<std::string> Abbreviations;
     int CodeCount = 0;
-    TWeightMatrix Weights{};
+    TCodeWeights Weights;
     double Tolerance = 0.0;
     std::vector<TTimedSessionResult> Sessions;
     std::vector<TTimedAlignment> Alignments; // per session, when kept
-    TCountMatrix Counts{};                   // the agreement matrix
+    TCodeMatrix Counts;                      // the agreement matrix
     TKappaFit Kappa;
     TAgreementSummary Summary;
     TOnsetFigures Onsets; // over every session
 };
 
 // The code table of a study: its declared codes and every code an event uses, once each,
-// sorted as the classic code list is, nil first. Throws RangeError for more than 25 codes.
+// sorted as the classic code list is, nil first. Of any size up to MaxTimedCodes; throws
+// RangeError beyond.
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study);
 
 // Aligns every session and writes the Notes lines. When the kappa is 0/0 (every pair one and
 // the same code matched) no kappa line is written: result.Kappa.Defined() is false and
 // result.Summary says why, and the caller stops as the segment run does. Throws RangeError
-// for more than 25 codes, a preset or tie rule out of range, a negative or non-finite
+// for more than MaxTimedCodes codes, a preset or tie rule out of range, a negative or non-finite
 // tolerance or an onset that is not finite, and VarnikError naming the session whose events
 // are out of order of onset.
 TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& options,

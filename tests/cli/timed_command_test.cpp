@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -112,6 +113,97 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
     EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
     EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+}
+
+// A BORIS project whose ethogram declares behaviours Used0..Used2 and Unused003.. up to
+// behaviours in all; two observations of one video by two coders use the first three.
+std::string EthogramProject(int behaviours) {
+    nlohmann::json ethogram = nlohmann::json::object();
+    for (int b = 0; b < behaviours; ++b) {
+        std::string name = b < 3 ? "Used" : "Unused00";
+        name += std::to_string(b);
+        ethogram[std::to_string(b)] = {{"type", "Point event"}, {"key", ""},
+                                       {"code", name},          {"description", ""},
+                                       {"category", ""},        {"modifiers", ""}};
+    }
+    const auto observation = [](const nlohmann::json& events) {
+        return nlohmann::json{{"file", {{"1", {"visit.mp4"}}}},
+                              {"type", "MEDIA"},
+                              {"description", ""},
+                              {"time offset", 0.0},
+                              {"events", events}};
+    };
+    const nlohmann::json first = {{1.0, "", "Used0", "", ""},
+                                  {4.0, "", "Used1", "", ""},
+                                  {8.0, "", "Used2", "", ""},
+                                  {12.0, "", "Used0", "", ""}};
+    const nlohmann::json second = {{1.5, "", "Used0", "", ""},
+                                   {4.2, "", "Used2", "", ""},
+                                   {8.1, "", "Used2", "", ""},
+                                   {20.0, "", "Used1", "", ""}};
+    const nlohmann::json project = {
+        {"project_name", "ethogram"},
+        {"project_format_version", "7.0"},
+        {"subjects_conf", nlohmann::json::object()},
+        {"behaviors_conf", ethogram},
+        {"observations", {{"visit Ana", observation(first)}, {"visit Ben", observation(second)}}}};
+    return project.dump(1);
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+// The figures of the report, the code lists and tables over codes left out.
+nlohmann::json Figures(nlohmann::json report) {
+    report.erase("parameters");
+    report.erase("matrix");
+    report.erase("codes");
+    for (auto& session : report["sessions"])
+        session["agreement"].erase("codes");
+    return report;
+}
+
+TEST(TimedCommand, ALargeEthogramGivesTheFiguresOfTheBehavioursUsed) {
+    testing_support::TTemporaryFolder folder;
+    std::vector<TCliOutcome> runs;
+    for (int behaviours : {104, 3}) {
+        const std::string name = "ethogram" + std::to_string(behaviours);
+        std::ofstream(folder.Path / (name + ".boris")) << EthogramProject(behaviours);
+        runs.push_back(RunVarnik({"timed", (folder.Path / (name + ".boris")).string(),
+                                  "--report-dir", (folder.Path / name).string()}));
+        ASSERT_EQ(runs.back().Status, 0) << runs.back().Err;
+    }
+    EXPECT_EQ(runs[0].Out, runs[1].Out);
+    EXPECT_NE(runs[0].Out.find("Kappa = 0.26"), std::string::npos) << runs[0].Out;
+    const nlohmann::json large = ReadJson(folder.Path / "ethogram104" / "report.json");
+    const nlohmann::json small = ReadJson(folder.Path / "ethogram3" / "report.json");
+    EXPECT_EQ(large["parameters"]["codes"].size(), 105u);
+    EXPECT_EQ(Figures(large), Figures(small));
+}
+
+// Forty codes of a tidy table: aligned and written to the report.
+TEST(TimedCommand, FortyCodesAreRunAndReported) {
+    testing_support::TTemporaryFolder folder;
+    std::string table = "session,observer,onset,code\n";
+    for (int c = 0; c < 40; ++c) {
+        const std::string code = "code" + std::to_string(10 + c);
+        const std::string other = c % 4 == 3 ? "code" + std::to_string(10 + (c + 1) % 40) : code;
+        table += "s,first," + std::to_string(2 * c) + "," + code + "\n";
+        table += "s,second," + std::to_string(2 * c) + ".5," + other + "\n";
+    }
+    std::ofstream(folder.Path / "forty.csv") << table;
+    const std::string dir = (folder.Path / "report").string();
+    const TCliOutcome run = RunVarnik(
+        {"timed", (folder.Path / "forty.csv").string(), "--show-kappa-table", "--report-dir", dir});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("LCS = 40\nGLD = 10\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Kappa = "), std::string::npos) << run.Out;
+    const nlohmann::json json = ReadJson(std::filesystem::path(dir) / "report.json");
+    EXPECT_EQ(json["matrix"]["counts"].size(), 41u);
+    EXPECT_EQ(json["agreements"], 30);
+    EXPECT_EQ(json["codes"].size(), 40u);
 }
 
 TEST(TimedCommand, ToleranceLists) {
