@@ -1,6 +1,8 @@
 #include "core/run/TimedRun.h"
 
 #include "core/align/AlignFill.h"
+#include "core/align/AlignmentDisplay.h"
+#include "core/align/ColumnTallies.h"
 #include "core/align/Weights.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
@@ -40,59 +42,6 @@ TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TCodeInde
         out.Onsets.push_back(onset);
     }
     return out;
-}
-
-// The alignment display of one session, as the segment alignment writes it, under the
-// header of the session's name and segment 1.
-void PrintDisplay(const std::string& name, const TTimedAlignment& alignment,
-                  const std::vector<std::string>& abbreviations, int width, TNotesSink& notes) {
-    std::string line1;
-    std::string match;
-    std::string line2;
-    for (const TTimedColumn& c : alignment.Columns) {
-        const std::string& a = abbreviations[c.First];
-        const std::string& b = abbreviations[c.Second];
-        if (c.Move == MoveDiagonal) {
-            line1 += a;
-            match += a == b ? '|' : ':';
-            line2 += b;
-        } else if (c.Move == MoveDeletion) {
-            line1 += a;
-            match += ' ';
-            line2 += '-';
-        } else {
-            line1 += '-';
-            match += ' ';
-            line2 += b;
-        }
-    }
-    notes.AppendLine("");
-    notes.AppendLine("Alignment " + name + ".1." + name);
-    // Chunks count columns; an abbreviation may be several bytes of one character.
-    std::vector<std::size_t> starts1{0};
-    std::vector<std::size_t> starts2{0};
-    std::size_t at1 = 0;
-    std::size_t at2 = 0;
-    for (const TTimedColumn& c : alignment.Columns) {
-        at1 += c.Move == MoveInsertion ? 1 : abbreviations[c.First].size();
-        at2 += c.Move == MoveDeletion ? 1 : abbreviations[c.Second].size();
-        starts1.push_back(at1);
-        starts2.push_back(at2);
-    }
-    const std::size_t n = alignment.Columns.size();
-    const std::size_t w = static_cast<std::size_t>(EffectiveOutputWidth(width));
-    for (std::size_t start = 0; start < n; start += w) {
-        const std::size_t end = std::min(n, start + w);
-        notes.AppendLine(line1.substr(starts1[start], starts1[end] - starts1[start]));
-        notes.AppendLine(match.substr(start, end - start));
-        notes.AppendLine(line2.substr(starts2[start], starts2[end] - starts2[start]));
-    }
-    notes.MarkNotesChanged();
-}
-
-void AddColumns(TCodeMatrix& counts, const TTimedAlignment& alignment) {
-    for (const TTimedColumn& c : alignment.Columns)
-        ++counts[c.First][c.Second];
 }
 
 void AddDifferences(std::vector<double>& differences, const TTimedAlignment& alignment,
@@ -164,8 +113,9 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         s.Lcs = alignment.Lcs;
         s.Gld = alignment.Gld;
         s.BandCells = alignment.BandCells;
-        AddColumns(s.Counts, alignment);
-        AddColumns(result.Counts, alignment);
+        const std::span<const TTimedColumn> columns(alignment.Columns);
+        AddColumnTallies(s.Counts, columns);
+        AddColumnTallies(result.Counts, columns);
         std::vector<double> differences;
         AddDifferences(differences, alignment, e1, e2);
         allDifferences.insert(allDifferences.end(), differences.begin(), differences.end());
@@ -173,8 +123,9 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         s.Onsets = OnsetFiguresOf(std::move(differences), s.Events1 + s.Events2);
 
         if (options.Analysis.ShowAlign)
-            PrintDisplay(session.Name, alignment, result.Abbreviations,
-                         options.Analysis.OutputWidth, notes);
+            PrintAlignmentDisplay("Alignment " + session.Name + ".1." + session.Name, columns,
+                                  std::span<const std::string>(result.Abbreviations),
+                                  options.Analysis.OutputWidth, notes);
         notes.AppendLine("LCS = " + std::to_string(alignment.Lcs));
         notes.AppendLine("GLD = " + std::to_string(alignment.Gld));
         if (options.KeepAlignments)
