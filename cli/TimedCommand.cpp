@@ -5,8 +5,7 @@
 
 #include "core/agreement/Agreement.h"
 #include "core/base/Errors.h"
-#include "core/run/TimedChance.h"
-#include "core/run/TimedRun.h"
+#include "core/run/TimedReport.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
 #include "report/TimedReport.h"
@@ -195,39 +194,40 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return ExitUsage;
     }
 
-    TTimedRunOptions run;
-    run.Tolerance = *tolerance;
-    run.Preset = *WeightPresetFromNumber(options.Preset); // 0..3, checked by the table
-    run.Analysis.TieRule = *TieRuleFromNumber(options.TieRule);
-    run.Analysis.OutputWidth = options.Width;
-    run.Analysis.ShowAlign = options.ShowAlign;
-    run.Analysis.ShowKappaTable = options.ShowKappaTable;
-    run.Analysis.DecimalSeparator = decimalSeparator;
-    run.KeepAlignments = !options.ReportDir.empty();
+    const bool writesReport = !options.ReportDir.empty();
+    TTimedReportOptions asked;
+    asked.Run.Tolerance = *tolerance;
+    asked.Run.Preset = *WeightPresetFromNumber(options.Preset); // 0..3, checked by the table
+    asked.Run.Analysis.TieRule = *TieRuleFromNumber(options.TieRule);
+    asked.Run.Analysis.OutputWidth = options.Width;
+    asked.Run.Analysis.ShowAlign = options.ShowAlign;
+    asked.Run.Analysis.ShowKappaTable = options.ShowKappaTable;
+    asked.Run.Analysis.DecimalSeparator = decimalSeparator;
+    asked.Run.KeepAlignments = writesReport;
+    asked.Scan = scan;
+    // The interval and the null are for the report only.
+    asked.Bootstrap = options.Bootstrap;
+    asked.Bootstrap.Replicates = writesReport ? options.Bootstrap.Replicates : 0;
+    asked.NullReplicates = writesReport ? options.Permutations : 0;
     TStreamNotes notes(out);
     try {
-        const TTimedRunResult result = RunTimedStudy(imported.Study, run, notes);
-        if (!result.Kappa.Defined()) {
+        const TTimedStudyReport result = RunTimedReport(imported.Study, asked, notes);
+        int status = ExitSuccess;
+        if (result.KappaUndefined()) {
             out.flush();
-            err << WithFinalPeriod(FloatError::Invalid().what()) << '\n';
-            return ExitRefused;
+            err << WithFinalPeriod(FloatError::Invalid().what()) << '\n'
+                << "Kappa 0/0: " << KappaUndefinedWhy << ".\n";
+            status = ExitRefused;
+        } else {
+            WriteFigures(result.Run, out, decimalSeparator);
+            if (!result.Scan.empty())
+                WriteScan(result.Scan, out, decimalSeparator);
         }
-        WriteFigures(result, out, decimalSeparator);
-        report::TTimedReport report;
-        report.Study = &imported.Study;
-        report.Run = &result;
-        if (!scan.empty()) {
-            report.Scan = ScanTolerances(imported.Study, run, scan);
-            WriteScan(report.Scan, out, decimalSeparator);
-        }
-        if (!options.ReportDir.empty()) {
-            if (options.Bootstrap.Replicates > 0)
-                report.Interval = BootstrapSessions(result, options.Bootstrap);
-            if (options.Permutations > 0)
-                report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
-                                                   options.Permutations, options.Bootstrap.Seed);
-            report::WriteTimedReportFolder(report, options.ReportDir);
-        }
+        if (writesReport)
+            report::WriteTimedReportFolder(
+                {&imported.Study, &result.Run, result.Scan, result.Interval, result.Null},
+                options.ReportDir);
+        return status;
     } catch (const FileError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
@@ -237,7 +237,6 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitRefused;
     }
-    return ExitSuccess;
 }
 
 } // namespace varnik::cli

@@ -3,8 +3,7 @@
 #include "cli/StudyPairJob.h"
 #include "core/agreement/KappaNull.h"
 #include "core/base/Errors.h"
-#include "core/run/TimedChance.h"
-#include "core/run/TimedRun.h"
+#include "core/run/TimedReport.h"
 #include "import/ImportSources.h"
 #include "report/TimedReport.h"
 
@@ -84,38 +83,37 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     // A warning is the first line varnik-cli timed writes on standard error.
     if (!imported.Problems.empty())
         row.Message = sources::ImportProblemLine(imported.Problems.front());
-    const TTimedRunOptions run = RunOptionsOf(sources, options, !reportFolder.empty());
+    TTimedReportOptions asked;
+    asked.Run = RunOptionsOf(sources, options, !reportFolder.empty());
+    asked.Bootstrap = options.Pair.Bootstrap;
+    asked.Bootstrap.KeepReplicates = true; // for the study's screen
+    asked.NullReplicates = options.Pair.NullReplicates;
+    asked.KeepNullMargins = true; // for the study's pooled null
     TNotesCounter notes;
-    TTimedRunResult result;
+    TTimedStudyReport result;
     try {
-        result = RunTimedStudy(imported.Study, run, notes);
+        result = RunTimedReport(imported.Study, asked, notes);
     } catch (const VarnikError& error) {
         row.Status = TStudyStatus::Rejected;
         row.Message = WithFinalPeriod(error.what());
         return row;
     }
-    TakeFigures(result, row);
-    report::TTimedReport report;
-    report.Study = &imported.Study;
-    report.Run = &result;
-    const TBootstrapOptions& bootstrap = options.Pair.Bootstrap;
-    if (bootstrap.Replicates > 0) {
-        TBootstrapOptions kept = bootstrap;
-        kept.KeepReplicates = true; // for the study's screen
-        report.Interval = BootstrapSessions(result, kept);
-        TakeInterval(*report.Interval, TBootstrapUnit::Session, row);
-    }
-    if (options.Pair.NullReplicates > 0) {
-        report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
-                                           options.Pair.NullReplicates, bootstrap.Seed, true);
-        TakeNull(*report.Null, result, row);
-    }
-    if (!result.Kappa.Defined()) {
-        MarkUndefined(result.Summary.UndefinedReason, row);
-    }
+    TakeFigures(result.Run, row);
+    if (result.Interval)
+        TakeInterval(*result.Interval, TBootstrapUnit::Session, row);
+    if (result.Null)
+        TakeNull(*result.Null, result.Run, row);
+    if (result.KappaUndefined())
+        MarkUndefined(result.Run.Summary.UndefinedReason, row);
     if (!reportFolder.empty())
         WritePairFolder(
-            pair, [&] { report::ReplaceTimedReportFolder(report, reportFolder); }, row);
+            pair,
+            [&] {
+                report::ReplaceTimedReportFolder(
+                    {&imported.Study, &result.Run, result.Scan, result.Interval, result.Null},
+                    reportFolder);
+            },
+            row);
     return row;
 }
 

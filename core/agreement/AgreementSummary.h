@@ -53,6 +53,9 @@ struct TAgreementSummary {
     std::string UndefinedReason;       // why Kappa is nothing, as the run's message says it
 };
 
+// Why a kappa is 0/0 (SE = 0), in the words a study's row and the timed command use.
+inline constexpr const char* KappaUndefinedWhy = "every aligned pair matches one and the same code";
+
 // counts: the agreement matrix [0..k][0..k] (margins not read); codes and abbreviations:
 // the K code names and abbreviations in code index order (missing ones are left empty).
 // Throws RangeError for k outside 0..25, or beyond a table of any size.

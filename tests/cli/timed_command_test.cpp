@@ -206,6 +206,30 @@ TEST(TimedCommand, FortyCodesAreRunAndReported) {
     EXPECT_EQ(json["codes"].size(), 40u);
 }
 
+// Every pair one and the same code: no kappa line, the reason said, and the report written
+// as batch writes it for the same pair.
+TEST(TimedCommand, ZeroOverZeroKappaSaysWhyAndWritesTheReport) {
+    const std::string same = std::string(VARNIK_TIMED_FIXTURE_DIR) + "/batch/same.csv";
+    testing_support::TTemporaryFolder folder;
+    const std::string dir = (folder.Path / "report").string();
+    for (const bool withReport : {false, true}) {
+        std::vector<std::string> args{"timed", same};
+        if (withReport)
+            args.insert(args.end(), {"--report-dir", dir});
+        const TCliOutcome run = RunVarnik(args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "LCS = 2\nGLD = 0\nLCS = 1\nGLD = 0\n");
+        EXPECT_EQ(run.Err, "Invalid floating point operation.\n"
+                           "Kappa 0/0: every aligned pair matches one and the same code.\n");
+    }
+    const nlohmann::json json = ReadJson(std::filesystem::path(dir) / "report.json");
+    EXPECT_EQ(json["kappa"], nullptr);
+    EXPECT_EQ(json["kappa_undefined_reason"], "Invalid floating point operation");
+    EXPECT_EQ(json["agreements"], 3);
+    EXPECT_EQ(json["sessions"].size(), 2u);
+    EXPECT_EQ(json["permutation_null"]["permutations"], 200);
+}
+
 TEST(TimedCommand, ToleranceLists) {
     struct TCase {
         std::string Text;
