@@ -208,7 +208,8 @@ int RunTimed(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // The interval and the null are for the report only.
     asked.Bootstrap = options.Bootstrap;
     asked.Bootstrap.Replicates = writesReport ? options.Bootstrap.Replicates : 0;
-    asked.NullReplicates = writesReport ? options.Permutations : 0;
+    asked.Null.Replicates = writesReport ? options.Permutations : 0;
+    asked.Null.Seed = options.Bootstrap.Seed;
     TStreamNotes notes(out);
     try {
         const TTimedStudyReport result = RunTimedReport(imported.Study, asked, notes);

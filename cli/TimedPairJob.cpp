@@ -53,7 +53,7 @@ void TakeFigures(const TTimedRunResult& run, TStudyRow& row) {
     row.Counts = NonzeroCells(run.Counts, run.CodeCount);
 }
 
-void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRow& row) {
+void TakeNull(const TKappaNull& null, const TTimedRunResult& run, TStudyRow& row) {
     row.NullMean = null.Mean;
     row.NullP = null.PValue;
     row.KappaRescaled = null.Rescaled;
@@ -87,8 +87,9 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     asked.Run = RunOptionsOf(sources, options, !reportFolder.empty());
     asked.Bootstrap = options.Pair.Bootstrap;
     asked.Bootstrap.KeepReplicates = true; // for the study's screen
-    asked.NullReplicates = options.Pair.NullReplicates;
-    asked.KeepNullMargins = true; // for the study's pooled null
+    asked.Null.Replicates = options.Pair.NullReplicates;
+    asked.Null.Seed = options.Pair.Bootstrap.Seed;
+    asked.Null.KeepReplicates = true; // for the study's pooled null
     TNotesCounter notes;
     TTimedStudyReport result;
     try {

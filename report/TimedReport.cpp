@@ -69,12 +69,13 @@ TJson SessionsJson(const TTimedRunResult& run) {
     return sessions;
 }
 
-TJson NullJson(const std::optional<TPermutationNull>& null) {
+TJson NullJson(const std::optional<TKappaNull>& null) {
     if (!null)
         return nullptr;
+    const auto ifDefined = [&](double value) { return null->Defined ? TJson(value) : TJson(); };
     return {{"permutations", null->Replicates}, {"seed", null->Seed},
             {"defined", null->Kappas.size()},   {"undefined", null->Undefined},
-            {"mean", OrNull(null->Mean)},       {"p95", OrNull(null->Percentile95)},
+            {"mean", ifDefined(null->Mean)},    {"p95", ifDefined(null->Percentile95)},
             {"p_value", OrNull(null->PValue)},  {"reason", TextOrNull(null->Reason)}};
 }
 

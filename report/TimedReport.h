@@ -20,7 +20,7 @@ struct TTimedReport {
     const TTimedRunResult* Run = nullptr; // run with KeepAlignments for the timelines
     std::vector<TToleranceScanPoint> Scan;
     std::optional<TKappaInterval> Interval;
-    std::optional<TPermutationNull> Null;
+    std::optional<TKappaNull> Null;
 };
 
 nlohmann::ordered_json TimedReportJson(const TTimedReport& report);

@@ -58,9 +58,9 @@ std::string SummaryHtml(const TTimedReport& report) {
     if (report.Interval && report.Interval->Defined)
         row("Bootstrap interval over sessions (" + Coord(report.Interval->Level) + ")",
             Coord(report.Interval->Low) + " to " + Coord(report.Interval->High));
-    if (report.Null && report.Null->Mean)
+    if (report.Null && report.Null->Defined)
         row("Kappa of sessions paired across observers (mean, 95th percentile, p)",
-            Coord(*report.Null->Mean) + ", " + Figure(report.Null->Percentile95) + ", " +
+            Coord(report.Null->Mean) + ", " + Figure(report.Null->Percentile95) + ", " +
                 Figure(report.Null->PValue));
     row("Events paired within the tolerance", IntegerText(run.Onsets.PairedEvents) + " of " +
                                                   IntegerText(run.Onsets.Events) + " (" +

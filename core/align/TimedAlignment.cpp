@@ -73,6 +73,31 @@ void CheckSequence(const TTimedSequenceView& s, int codeCount) {
     }
 }
 
+// Rows 1..n1 of the band: row(i, lo, hi) with observer 2's events lo..hi within the
+// tolerance of observer 1's event i (hi = lo - 1 where none is).
+template <typename TRow>
+void ForEachBandRow(const TTimedSequenceView& first, const TTimedSequenceView& second,
+                    TTicks tolerance, const TRow& row) {
+    const int n1 = static_cast<int>(first.Codes.size());
+    const int n2 = static_cast<int>(second.Codes.size());
+    int lo = 1;
+    int hi = 0;
+    for (int i = 1; i <= n1; ++i) {
+        const TTicks t = first.Onsets[static_cast<std::size_t>(i - 1)];
+        while (lo <= n2 && second.Onsets[static_cast<std::size_t>(lo - 1)] < t - tolerance)
+            ++lo;
+        while (hi < n2 && second.Onsets[static_cast<std::size_t>(hi)] <= t + tolerance)
+            ++hi;
+        row(i, lo, hi);
+    }
+}
+
+// Beyond every onset difference a larger tolerance changes nothing: clamped so that onset
+// plus or minus tolerance stays within 64 bits.
+TTicks ClampedTolerance(TTicks tolerance) {
+    return std::min(tolerance, SecondsToTicks(2 * MaxSeconds));
+}
+
 using timed::TBand;
 using timed::TGains;
 
@@ -208,9 +233,7 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
         throw RangeError();
     CheckSequence(first, weights.CodeCount());
     CheckSequence(second, weights.CodeCount());
-    // Beyond every onset difference a larger tolerance changes nothing: clamp it so that
-    // onset plus or minus tolerance stays within 64 bits.
-    tolerance = std::min(tolerance, SecondsToTicks(2 * MaxSeconds));
+    tolerance = ClampedTolerance(tolerance);
     const int n1 = static_cast<int>(first.Codes.size());
     const int n2 = static_cast<int>(second.Codes.size());
 
@@ -222,19 +245,12 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
     Hi_[0] = 0;
     RowStart_[0] = 0;
     RowStart_[1] = 1;
-    int lo = 1;
-    int hi = 0;
-    for (int i = 1; i <= n1; ++i) {
-        const TTicks t = first.Onsets[static_cast<std::size_t>(i - 1)];
-        while (lo <= n2 && second.Onsets[static_cast<std::size_t>(lo - 1)] < t - tolerance)
-            ++lo;
-        while (hi < n2 && second.Onsets[static_cast<std::size_t>(hi)] <= t + tolerance)
-            ++hi;
+    ForEachBandRow(first, second, tolerance, [&](int i, int lo, int hi) {
         Lo_[static_cast<std::size_t>(i)] = lo;
         Hi_[static_cast<std::size_t>(i)] = hi;
         RowStart_[static_cast<std::size_t>(i) + 1] =
             RowStart_[static_cast<std::size_t>(i)] + (hi - lo + 2);
-    }
+    });
     const std::size_t cells = static_cast<std::size_t>(RowStart_[rows]);
     const std::int64_t bandCells =
         static_cast<std::int64_t>(cells) - static_cast<std::int64_t>(rows);
@@ -260,6 +276,18 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
                                    Move_.data()};
     FillBandScalar(band, first, second, gains, tieRule);
     return Outcome(band, first, second, weights, tieRule, bandCells);
+}
+
+std::int64_t TimedBandCells(const TTimedSequenceView& first, const TTimedSequenceView& second,
+                            TTicks tolerance) {
+    if (tolerance < 0)
+        throw RangeError();
+    CheckSequence(first, INT32_MAX);
+    CheckSequence(second, INT32_MAX);
+    std::int64_t cells = 0;
+    ForEachBandRow(first, second, ClampedTolerance(tolerance),
+                   [&cells](int, int lo, int hi) { cells += hi - lo + 1; });
+    return cells;
 }
 
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,

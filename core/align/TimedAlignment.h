@@ -81,6 +81,11 @@ private:
     std::vector<std::uint8_t> Move_;     // the move into each stored cell but the first
 };
 
+// The cells an alignment of the two would fill (its BandCells), counted without filling:
+// for what a fill will cost before it is made. Throws as TTimedAligner::Align.
+std::int64_t TimedBandCells(const TTimedSequenceView& first, const TTimedSequenceView& second,
+                            TTicks tolerance);
+
 // The same with buffers of its own, for a single session.
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,
                            const TCodeWeights& weights, TTieRule tieRule, TTicks tolerance);

@@ -10,10 +10,9 @@ TTimedStudyReport RunTimedReport(const TTimedStudy& study, const TTimedReportOpt
         report.Scan = ScanTolerances(study, options.Run, options.Scan);
     if (options.Bootstrap.Replicates > 0)
         report.Interval = BootstrapSessions(report.Run, options.Bootstrap);
-    if (options.NullReplicates > 0)
+    if (options.Null.Replicates > 0)
         report.Null = PermutationNullKappa(study, options.Run, report.Run.Summary.Kappa,
-                                           options.NullReplicates, options.Bootstrap.Seed,
-                                           options.KeepNullMargins);
+                                           options.Null, TimedNullCellBudget(report.Run));
     return report;
 }
 

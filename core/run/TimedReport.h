@@ -18,17 +18,16 @@ namespace varnik {
 
 struct TTimedReportOptions {
     TTimedRunOptions Run;
-    std::vector<double> Scan;     // tolerances to scan; none: no scan
-    TBootstrapOptions Bootstrap;  // Replicates 0: no interval
-    int NullReplicates = 0;       // 0: no null
-    bool KeepNullMargins = false; // every permutation's margins (for a study's pooled null)
+    std::vector<double> Scan;    // tolerances to scan; none: no scan
+    TBootstrapOptions Bootstrap; // Replicates 0: no interval
+    TNullOptions Null;           // Replicates 0: no null; within TimedNullCellBudget
 };
 
 struct TTimedStudyReport {
     TTimedRunResult Run;
     std::vector<TToleranceScanPoint> Scan;
     std::optional<TKappaInterval> Interval;
-    std::optional<TPermutationNull> Null;
+    std::optional<TKappaNull> Null;
 
     // The kappa is 0/0: the run wrote no kappa line, and the report says why.
     bool KappaUndefined() const { return !Run.Kappa.Defined(); }

@@ -15,20 +15,16 @@
 #include <unordered_set>
 
 namespace varnik {
-namespace {
+namespace {} // namespace
 
-// Code text to code index; the texts are the result's own code table.
-using TCodeIndex = std::unordered_map<std::string_view, TTimedCode>;
+TTimedCodeIndex TimedCodeIndexOf(const std::vector<std::string>& codes) {
+    TTimedCodeIndex index;
+    for (std::size_t i = 1; i < codes.size(); ++i)
+        index.emplace(codes[i], static_cast<TTimedCode>(i));
+    return index;
+}
 
-// One observer's events of one session as the alignment reads them.
-struct TObserverEvents {
-    std::vector<TTimedCode> Codes;
-    std::vector<TTicks> Onsets;
-
-    TTimedSequenceView View() const { return {Codes, Onsets}; }
-};
-
-TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TCodeIndex& index,
+TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TTimedCodeIndex& index,
                          const std::string& session, int observer) {
     TObserverEvents out;
     out.Codes.reserve(events.size());
@@ -43,6 +39,8 @@ TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TCodeInde
     }
     return out;
 }
+
+namespace {
 
 void AddDifferences(std::vector<double>& differences, const TTimedAlignment& alignment,
                     const TObserverEvents& e1, const TObserverEvents& e2) {
@@ -62,6 +60,10 @@ void CheckOptions(const TTimedRunOptions& options) {
 }
 
 } // namespace
+
+TTicks ToleranceTicks(double seconds) {
+    return SecondsToTicks(std::min(seconds, 9e12));
+}
 
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study) {
     std::unordered_set<std::string_view> distinct(study.Codes.begin(), study.Codes.end());
@@ -85,17 +87,15 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     TTimedRunResult result;
     result.Codes = TimedCodeTable(study);
     result.CodeCount = static_cast<int>(result.Codes.size()) - 1;
-    TCodeIndex index;
+    const TTimedCodeIndex index = TimedCodeIndexOf(result.Codes);
     result.Abbreviations = {"-"};
-    for (int i = 1; i <= result.CodeCount; ++i) {
-        const std::string& code = result.Codes[static_cast<std::size_t>(i)];
-        index.emplace(code, static_cast<TTimedCode>(i));
-        result.Abbreviations.emplace_back(FirstCharacter(code));
-    }
+    for (int i = 1; i <= result.CodeCount; ++i)
+        result.Abbreviations.emplace_back(
+            FirstCharacter(result.Codes[static_cast<std::size_t>(i)]));
     result.Weights = PresetWeights(result.CodeCount, options.Preset);
     result.Counts = TCodeMatrix(result.CodeCount);
     result.Tolerance = options.Tolerance;
-    const TTicks tolerance = SecondsToTicks(std::min(options.Tolerance, 9e12));
+    const TTicks tolerance = ToleranceTicks(options.Tolerance);
 
     TTimedAligner aligner;
     std::vector<double> allDifferences;

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varnik {
@@ -57,6 +59,27 @@ struct TTimedRunResult {
     TAgreementSummary Summary;
     TOnsetFigures Onsets; // over every session
 };
+
+// Code text to code index of a code table (index 0, nil, not among them).
+using TTimedCodeIndex = std::unordered_map<std::string_view, TTimedCode>;
+TTimedCodeIndex TimedCodeIndexOf(const std::vector<std::string>& codes);
+
+// One observer's events of one session as the alignment reads them.
+struct TObserverEvents {
+    std::vector<TTimedCode> Codes;
+    std::vector<TTicks> Onsets;
+
+    TTimedSequenceView View() const { return {Codes, Onsets}; }
+};
+
+// The events of observer (1 or 2) of the named session by index, onsets in ticks. Throws
+// VarnikError naming the session where they are out of order of onset, RangeError for an
+// onset that is not finite.
+TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TTimedCodeIndex& index,
+                         const std::string& session, int observer);
+
+// The tolerance in ticks as the run takes it: beyond about 100,000 years every onset pairs.
+TTicks ToleranceTicks(double seconds);
 
 // The code table of a study: its declared codes and every code an event uses, once each,
 // sorted as the classic code list is, nil first. Of any size up to MaxTimedCodes; throws
