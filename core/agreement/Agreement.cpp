@@ -237,8 +237,7 @@ TKappaFit FitKappa(const TCountMatrix& counts, int k) {
 }
 
 TKappaFit FitKappa(const TCodeMatrix& counts, int k) {
-    const TObservedMargins used = UsedCodesOf(MarginsOf(counts, k));
-    return FitKappaToMargins(used, static_cast<int>(used.Rows.size()) - 1);
+    return FitKappaToMargins(MarginsOf(counts, k), k);
 }
 
 TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
@@ -262,22 +261,7 @@ TKappaFit FitKappaConverged(const TCountMatrix& counts, int k) {
 }
 
 TKappaFit FitKappaConverged(const TCodeMatrix& counts, int k) {
-    return FitConverged(UsedCodesOf(MarginsOf(counts, k)));
-}
-
-TObservedMargins UsedCodesOf(const TObservedMargins& margins) {
-    std::vector<std::size_t> used{0};
-    for (std::size_t c = 1; c < margins.Rows.size(); ++c) {
-        if (margins.Rows[c] != 0.0 || margins.Columns[c] != 0.0)
-            used.push_back(c);
-    }
-    TObservedMargins out(static_cast<int>(used.size()) - 1);
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        out.Rows[i] = margins.Rows[used[i]];
-        out.Columns[i] = margins.Columns[used[i]];
-    }
-    out.OffDiagonal = margins.OffDiagonal;
-    return out;
+    return FitConverged(MarginsOf(counts, k));
 }
 
 TKappaFit ComputeKappaFit(TAnalysisState& state) {

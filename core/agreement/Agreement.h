@@ -40,10 +40,6 @@ struct TKappaFit {
 // first, then rows, each pass; the nil-nil cell held at zero) until no cell moves by more
 // than the tolerance, at most 22 iterations. counts' margin row and column are not read.
 TKappaFit FitKappa(const TCountMatrix& counts, int k);
-// A table of any size (timed and imported data) is fitted over the codes its tallies use
-// (UsedCodesOf): a code neither observer used can add nothing to their agreement, yet would
-// move the truncated fit, and the fit's cost grows with the codes used, not the codes
-// declared. An event file's kappa line fits its whole declared list, as it always has.
 TKappaFit FitKappa(const TCodeMatrix& counts, int k);
 
 // What the fit reads of a matrix of tallies: its observed row totals (file 1's codes), column
@@ -62,9 +58,6 @@ struct TObservedMargins {
 // outside 0..MaxCodes, or beyond the table.
 TObservedMargins MarginsOf(const TCountMatrix& counts, int k);
 TObservedMargins MarginsOf(const TCodeMatrix& counts, int k);
-
-// The margins of nil and of the codes whose row or column total is not 0, in code order.
-TObservedMargins UsedCodesOf(const TObservedMargins& margins);
 
 // FitKappa over margins alone, for callers that sum many matrices' margins (the bootstrap):
 // the same fit, the same SO and SE, bit for bit. Throws RangeError where the margins hold

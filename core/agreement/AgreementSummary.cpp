@@ -114,6 +114,12 @@ TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
     return Summarise(counts, k, codes, abbreviations);
 }
 
+TAgreementSummary SummariseAgreement(const TCodeTallies& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations) {
+    return SummariseAgreement(counts.Matrix(), k, codes, abbreviations);
+}
+
 TAgreementSummary SummariseAgreement(const TCodeMatrix& counts, int k,
                                      const std::vector<std::string>& codes,
                                      const std::vector<std::string>& abbreviations) {

@@ -6,6 +6,7 @@
 
 #include "core/agreement/RunResult.h"
 #include "core/base/CodeMatrix.h"
+#include "core/base/CodeTallies.h"
 #include "core/base/Limits.h"
 
 #include <cstdint>
@@ -63,6 +64,9 @@ TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
                                      const std::vector<std::string>& codes,
                                      const std::vector<std::string>& abbreviations);
 TAgreementSummary SummariseAgreement(const TCodeMatrix& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations);
+TAgreementSummary SummariseAgreement(const TCodeTallies& counts, int k,
                                      const std::vector<std::string>& codes,
                                      const std::vector<std::string>& abbreviations);
 

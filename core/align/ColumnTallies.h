@@ -3,11 +3,14 @@
 // one rule for a segment pair's columns and a timed session's alike.
 
 #include "core/base/CodeMatrix.h"
+#include "core/base/CodeTallies.h"
 #include "core/base/Limits.h"
 #include "core/base/WrapAdd.h"
 
 #include <span>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace varnik {
 namespace tallies {
@@ -31,6 +34,16 @@ void AddColumnTallies(TCounts& counts, std::span<const TColumn> columns) {
         using TCell = std::remove_reference_t<decltype(cell)>;
         cell = WrapAdd(cell, TCell{1});
     }
+}
+
+// The columns' tallies as the cells that are not 0, over codes 0..codeCount.
+template <typename TColumn>
+TCodeTallies SparseTallies(std::span<const TColumn> columns, int codeCount) {
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(columns.size());
+    for (const TColumn& column : columns)
+        pairs.emplace_back(column.First, column.Second);
+    return TCodeTallies(codeCount, std::move(pairs));
 }
 
 } // namespace varnik

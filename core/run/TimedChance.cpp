@@ -65,12 +65,18 @@ std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TU
 }
 
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
-    std::vector<TCodeMatrix> sessions;
-    sessions.reserve(run.Sessions.size());
-    for (const TTimedSessionResult& session : run.Sessions)
-        sessions.push_back(session.Counts);
-    TKappaInterval interval =
-        BootstrapKappa(UnitsFromMatrices(sessions, run.CodeCount), run.CodeCount, options);
+    TBootstrapUnits units;
+    units.CellsPerRow = run.CodeCount + 1;
+    units.UnitBegin.push_back(0);
+    for (const TTimedSessionResult& session : run.Sessions) {
+        for (const TCodeTallies::TCell& cell : session.Counts.Cells()) {
+            units.Cells.push_back(
+                static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second));
+            units.Counts.push_back(static_cast<std::uint32_t>(cell.Count));
+        }
+        units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
+    }
+    TKappaInterval interval = BootstrapKappa(units, run.CodeCount, options);
     if (!interval.Defined && interval.Reason == FewerThanTwoUnits)
         interval.Reason = OneSessionNoInterval;
     return interval;
@@ -193,10 +199,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
             }
             margins.OffDiagonal += pairing.OffDiagonal;
         }
-        // Fitted as the run fits its table: over the codes used.
-        const TObservedMargins used = UsedCodesOf(margins);
-        AddReplicate(margins, FitKappaToMargins(used, static_cast<int>(used.Rows.size()) - 1),
-                     asked, null);
+        AddReplicate(margins, FitKappaToMargins(margins, pairings.CodeCount()), asked, null);
         ++null.Replicates;
     }
     null.Alignments = pairings.Alignments;

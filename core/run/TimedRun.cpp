@@ -66,7 +66,7 @@ TTicks ToleranceTicks(double seconds) {
 }
 
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study) {
-    std::unordered_set<std::string_view> distinct(study.Codes.begin(), study.Codes.end());
+    std::unordered_set<std::string_view> distinct;
     for (const TTimedSession& session : study.Sessions) {
         for (const auto& events : session.Events) {
             for (const TTimedEvent& event : events)
@@ -107,14 +107,13 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
                                                   options.Analysis.TieRule, tolerance);
         TTimedSessionResult& s = result.Sessions.emplace_back();
         s.Name = session.Name;
-        s.Counts = TCodeMatrix(result.CodeCount);
         s.Events1 = static_cast<std::int64_t>(e1.Codes.size());
         s.Events2 = static_cast<std::int64_t>(e2.Codes.size());
         s.Lcs = alignment.Lcs;
         s.Gld = alignment.Gld;
         s.BandCells = alignment.BandCells;
         const std::span<const TTimedColumn> columns(alignment.Columns);
-        AddColumnTallies(s.Counts, columns);
+        s.Counts = SparseTallies(columns, result.CodeCount);
         AddColumnTallies(result.Counts, columns);
         std::vector<double> differences;
         AddDifferences(differences, alignment, e1, e2);

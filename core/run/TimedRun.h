@@ -8,6 +8,7 @@
 #include "core/agreement/Agreement.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/align/TimedAlignment.h"
+#include "core/base/CodeTallies.h"
 #include "core/base/NotesSink.h"
 #include "core/run/TimedFigures.h"
 #include "core/state/AnalysisOptions.h"
@@ -40,7 +41,7 @@ struct TTimedSessionResult {
     std::int64_t Lcs = 0; // paired columns: matches and substitutions
     std::int64_t Gld = 0;
     std::int64_t BandCells = 0;
-    TCodeMatrix Counts; // this session's tallies, nil row and column 0
+    TCodeTallies Counts; // this session's tallies, nil row and column 0
     TOnsetFigures Onsets;
 };
 
@@ -81,9 +82,11 @@ TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TTimedCod
 // The tolerance in ticks as the run takes it: beyond about 100,000 years every onset pairs.
 TTicks ToleranceTicks(double seconds);
 
-// The code table of a study: its declared codes and every code an event uses, once each,
-// sorted as the classic code list is, nil first. Of any size up to MaxTimedCodes; throws
-// RangeError beyond.
+// The code table of a study: every code an event uses, once each, sorted as the classic code
+// list is, nil first. A declared code no event uses is left out: it can add nothing to the
+// agreement, yet would move the kappa's truncated fit (and cost a row and a column), so an
+// ethogram of a hundred behaviours of which the sessions use a few gives the figures of those
+// few. Of any size up to MaxTimedCodes; throws RangeError beyond.
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study);
 
 // Aligns every session and writes the Notes lines. When the kappa is 0/0 (every pair one and

@@ -155,16 +155,6 @@ nlohmann::json ReadJson(const std::filesystem::path& path) {
     return nlohmann::json::parse(in);
 }
 
-// The figures of the report, the code lists and tables over codes left out.
-nlohmann::json Figures(nlohmann::json report) {
-    report.erase("parameters");
-    report.erase("matrix");
-    report.erase("codes");
-    for (auto& session : report["sessions"])
-        session["agreement"].erase("codes");
-    return report;
-}
-
 TEST(TimedCommand, ALargeEthogramGivesTheFiguresOfTheBehavioursUsed) {
     testing_support::TTemporaryFolder folder;
     std::vector<TCliOutcome> runs;
@@ -179,8 +169,8 @@ TEST(TimedCommand, ALargeEthogramGivesTheFiguresOfTheBehavioursUsed) {
     EXPECT_NE(runs[0].Out.find("Kappa = 0.26"), std::string::npos) << runs[0].Out;
     const nlohmann::json large = ReadJson(folder.Path / "ethogram104" / "report.json");
     const nlohmann::json small = ReadJson(folder.Path / "ethogram3" / "report.json");
-    EXPECT_EQ(large["parameters"]["codes"].size(), 105u);
-    EXPECT_EQ(Figures(large), Figures(small));
+    EXPECT_EQ(large["parameters"]["codes"], nlohmann::json({"-", "Used0", "Used1", "Used2"}));
+    EXPECT_EQ(large, small);
 }
 
 // Forty codes of a tidy table: aligned and written to the report.

@@ -106,7 +106,7 @@ TEST(TimedRun, WorkedExampleAsWorkedByHand) {
     EXPECT_DOUBLE_EQ(*run.Onsets.Percentile95Difference, 0.5);
     ASSERT_EQ(run.Sessions.size(), 2u);
     EXPECT_EQ(run.Sessions[0].Gld, 5);
-    EXPECT_EQ(run.Sessions[0].Counts[2][1], 1); // B of observer 1 against A of observer 2
+    EXPECT_EQ(run.Sessions[0].Counts.At(2, 1), 1); // B of observer 1 against A of observer 2
     EXPECT_DOUBLE_EQ(*run.Sessions[0].Onsets.MedianDifference, 0.5);
 }
 
@@ -242,7 +242,7 @@ TEST(TimedRun, ScanGivesTheKappaOfEachTolerance) {
 }
 
 // An ethogram of 104 behaviours of which the sessions use two: the figures of the study whose
-// ethogram holds only those two, bit for bit; the table still lists every behaviour.
+// ethogram holds only those two, bit for bit, and its code table.
 TEST(TimedRun, UnusedBehavioursOfALargeEthogramChangeNoFigure) {
     TTimedStudy large = WorkedExample();
     for (int k = 0; k < 102; ++k)
@@ -253,7 +253,7 @@ TEST(TimedRun, UnusedBehavioursOfALargeEthogramChangeNoFigure) {
     TNotesLines smallNotes;
     const TTimedRunResult got = RunTimedStudy(large, options, largeNotes);
     const TTimedRunResult expected = RunTimedStudy(WorkedExample(), options, smallNotes);
-    EXPECT_EQ(got.CodeCount, 104);
+    EXPECT_EQ(got.Codes, expected.Codes);
     EXPECT_EQ(largeNotes.Lines, smallNotes.Lines);
     EXPECT_EQ(got.Kappa.Observed, expected.Kappa.Observed);
     EXPECT_EQ(got.Kappa.Expected, expected.Kappa.Expected);
