@@ -143,32 +143,6 @@ TBootstrapUnits UnitsFromMatrices(const std::vector<TCountMatrix>& matrices, int
     return units;
 }
 
-TBootstrapUnits UnitsFromMatrices(const std::vector<TCodeMatrix>& matrices, int k) {
-    if (k < 0 || k >= UINT16_MAX)
-        throw RangeError();
-    TBootstrapUnits units;
-    units.CellsPerRow = k + 1;
-    units.UnitBegin.push_back(0);
-    for (const TCodeMatrix& matrix : matrices) {
-        if (matrix.CodeCount() < k)
-            throw RangeError();
-        for (int a = 0; a <= k; ++a) {
-            const auto row = matrix[a];
-            for (int b = 0; b <= k; ++b) {
-                const std::int64_t count = row[b];
-                if (count < 0 || count > UINT32_MAX)
-                    throw RangeError();
-                if (count == 0)
-                    continue;
-                units.Cells.push_back(static_cast<std::uint32_t>(a * units.CellsPerRow + b));
-                units.Counts.push_back(static_cast<std::uint32_t>(count));
-            }
-        }
-        units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
-    }
-    return units;
-}
-
 TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
                               const TBootstrapOptions& options) {
     if (k < 0 || k >= units.CellsPerRow)

@@ -7,7 +7,6 @@
 // without the library's distributions.
 
 #include "core/agreement/RunResult.h"
-#include "core/base/CodeMatrix.h"
 #include "core/base/Limits.h"
 
 #include <cstdint>
@@ -31,10 +30,8 @@ struct TBootstrapUnits {
 TBootstrapUnits UnitsBySegment(const TRunResult& run);
 // One unit per session: its segment pairs' tallies summed.
 TBootstrapUnits UnitsBySession(const TRunResult& run);
-// One unit per matrix [0..k][0..k] (e.g. one per file pair of a batch, or per session of a
-// timed study).
+// One unit per matrix [0..k][0..k] (e.g. one per file pair of a batch).
 TBootstrapUnits UnitsFromMatrices(const std::vector<TCountMatrix>& matrices, int k);
-TBootstrapUnits UnitsFromMatrices(const std::vector<TCodeMatrix>& matrices, int k);
 
 struct TBootstrapOptions {
     int Replicates = 2000; // B; 0 turns the interval off
