@@ -7,6 +7,9 @@
 #include "core/base/Limits.h"
 #include "core/base/WrapAdd.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -36,14 +39,50 @@ void AddColumnTallies(TCounts& counts, std::span<const TColumn> columns) {
     }
 }
 
-// The columns' tallies as the cells that are not 0, over codes 0..codeCount.
-template <typename TColumn>
-TCodeTallies SparseTallies(std::span<const TColumn> columns, int codeCount) {
-    std::vector<std::pair<int, int>> pairs;
-    pairs.reserve(columns.size());
-    for (const TColumn& column : columns)
-        pairs.emplace_back(column.First, column.Second);
-    return TCodeTallies(codeCount, std::move(pairs));
-}
+// The tallies of one unit's columns as the cells that are not 0, over codes 0..codeCount;
+// keeps its scratch room between units, so tallying many sessions allocates only when one
+// meets more codes than any before.
+class TSparseTallier {
+public:
+    template <typename TColumn>
+    TCodeTallies Tally(std::span<const TColumn> columns, int codeCount) {
+        const std::size_t side = static_cast<std::size_t>(codeCount) + 1;
+        if (side * side > MaxScratchCells)
+            return SortedTallies(columns, codeCount);
+        if (counts_.size() < side * side)
+            counts_.assign(side * side, 0);
+        touched_.clear();
+        for (const TColumn& column : columns) {
+            const std::size_t cell = static_cast<std::size_t>(column.First) * side + column.Second;
+            if (counts_.at(cell)++ == 0)
+                touched_.push_back(cell);
+        }
+        std::sort(touched_.begin(), touched_.end());
+        std::vector<TCodeTallies::TCell> cells;
+        cells.reserve(touched_.size());
+        for (const std::size_t cell : touched_) {
+            cells.push_back(
+                {static_cast<int>(cell / side), static_cast<int>(cell % side), counts_[cell]});
+            counts_[cell] = 0;
+        }
+        return TCodeTallies(codeCount, std::move(cells));
+    }
+
+private:
+    // Beyond this many cells of a whole table the cells are found by sorting the columns.
+    static constexpr std::size_t MaxScratchCells = std::size_t{1} << 20;
+
+    template <typename TColumn>
+    static TCodeTallies SortedTallies(std::span<const TColumn> columns, int codeCount) {
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(columns.size());
+        for (const TColumn& column : columns)
+            pairs.emplace_back(column.First, column.Second);
+        return TCodeTallies(codeCount, std::move(pairs));
+    }
+
+    std::vector<std::int64_t> counts_;
+    std::vector<std::size_t> touched_;
+};
 
 } // namespace varnik

@@ -145,21 +145,23 @@ bool VectorBandChosen() {
     return ChosenFillPath() != TFillPath::Scalar && FillPathSupported(TFillPath::Avx2);
 }
 
-template <int Rule>
+// codes2: observer 2's codes, as bytes where the table has fewer than 256 codes (the inner
+// loop reads them a cell at a time).
+template <int Rule, typename TCode>
 void FillRowsScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
-                    const TTimedSequenceView& second, const TGains<std::int64_t>& gains) {
+                    const TCode* codes2, const TGains<std::int64_t>& gains) {
     const int n1 = static_cast<int>(first.Codes.size());
     band.Gain[0] = 0; // row 0 keeps column 0 only
     for (int i = 1; i <= n1; ++i) {
         timed::FillRowScalar<Rule>(band, i, gains.Row(first.Codes[static_cast<std::size_t>(i - 1)]),
-                                   second.Codes.data());
+                                   codes2);
     }
 }
 
+template <typename TCode>
 void FillBandScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
-                    const TTimedSequenceView& second, const TGains<std::int64_t>& gains,
-                    TTieRule tieRule) {
-    WithTieRule(tieRule, [&]<int Rule>() { FillRowsScalar<Rule>(band, first, second, gains); });
+                    const TCode* codes2, const TGains<std::int64_t>& gains, TTieRule tieRule) {
+    WithTieRule(tieRule, [&]<int Rule>() { FillRowsScalar<Rule>(band, first, codes2, gains); });
 }
 
 template <typename TGain>
@@ -260,10 +262,7 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
         constexpr std::size_t slack = timed::VectorSlack;
         Gain32_.resize(cells + slack);
         Move_.resize(cells + slack);
-        // Fewer than 32 codes (FitsVectorRows): each is a byte.
-        Codes2_.assign(static_cast<std::size_t>(n2) + slack, 0);
-        for (std::size_t j = 0; j < second.Codes.size(); ++j)
-            Codes2_[j] = static_cast<std::uint8_t>(second.Codes[j]);
+        NarrowCodes(second); // fewer than 32 codes (FitsVectorRows)
         const TBand<std::int32_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain32_.data(),
                                        Move_.data()};
         timed::FillBandAvx2(band, first.Codes.data(), n1, Codes2_.data(), NarrowGains(gains),
@@ -274,7 +273,12 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
     Move_.resize(cells);
     const TBand<std::int64_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain_.data(),
                                    Move_.data()};
-    FillBandScalar(band, first, second, gains, tieRule);
+    if (gains.CodeCount() <= UINT8_MAX) {
+        NarrowCodes(second);
+        FillBandScalar(band, first, Codes2_.data(), gains, tieRule);
+    } else {
+        FillBandScalar(band, first, second.Codes.data(), gains, tieRule);
+    }
     return Outcome(band, first, second, weights, tieRule, bandCells);
 }
 
@@ -288,6 +292,12 @@ std::int64_t TimedBandCells(const TTimedSequenceView& first, const TTimedSequenc
     ForEachBandRow(first, second, ClampedTolerance(tolerance),
                    [&cells](int, int lo, int hi) { cells += hi - lo + 1; });
     return cells;
+}
+
+void TTimedAligner::NarrowCodes(const TTimedSequenceView& second) {
+    Codes2_.assign(second.Codes.size() + timed::VectorSlack, 0);
+    for (std::size_t j = 0; j < second.Codes.size(); ++j)
+        Codes2_[j] = static_cast<std::uint8_t>(second.Codes[j]);
 }
 
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,

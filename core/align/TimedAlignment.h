@@ -72,12 +72,16 @@ public:
                           const TCodeWeights& weights, TTieRule tieRule, TTicks tolerance);
 
 private:
+    // Observer 2's codes as bytes into Codes2_, with the slack a vector path reads past them;
+    // for a table of fewer than 256 codes.
+    void NarrowCodes(const TTimedSequenceView& second);
+
     std::vector<std::int32_t> Lo_;       // per row: first column within the tolerance
     std::vector<std::int32_t> Hi_;       // per row: last column within the tolerance
     std::vector<std::int64_t> RowStart_; // per row: where its stored cells begin
     std::vector<std::int64_t> Gain_;     // stored cells (see the .cpp)
     std::vector<std::int32_t> Gain32_;   // the same on the vector path, where G fits 32 bits
-    std::vector<std::uint8_t> Codes2_;   // observer 2's codes for a vector path, and slack
+    std::vector<std::uint8_t> Codes2_;   // observer 2's codes as bytes, and slack
     std::vector<std::uint8_t> Move_;     // the move into each stored cell but the first
 };
 

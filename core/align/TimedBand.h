@@ -106,11 +106,16 @@ inline void FillRowScalar(const TBand<TGain>& band, int i, const TGain* gainRow,
     const int hi = band.Hi[i];
     TGain* out = band.Gain + band.RowStart[i];
     std::uint8_t* moves = band.Move + band.RowStart[i];
-    TGain left = static_cast<TGain>(band.Near(i - 1, lo - 1));
+    // Row i - 1 as Near reads it, its bounds held in locals: the stores of row i could
+    // otherwise be taken to move them.
+    const TGain* above = band.Gain + band.RowStart[i - 1];
+    const int aboveFirst = band.Lo[i - 1] - 1;
+    const int aboveLast = band.Hi[i - 1];
+    TGain left = above[std::min(lo - 1, aboveLast) - aboveFirst];
     out[0] = left;
     TGain diagonalBase = left;
     for (int j = lo; j <= hi; ++j) {
-        const TGain up = static_cast<TGain>(band.Near(i - 1, j));
+        const TGain up = above[std::min(j, aboveLast) - aboveFirst];
         const TGain diagonal = diagonalBase + gainRow[codes2[j - 1]];
         TGain best = 0;
         const std::uint8_t move = Choose<Rule>(diagonal, up, left, best);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace varnik {
@@ -32,6 +33,10 @@ public:
                 cells_.push_back({a, b, 1});
         }
     }
+
+    // Cells that are not 0, in row order, each cell once.
+    TCodeTallies(int codeCount, std::vector<TCell> cells)
+        : codeCount_(codeCount), cells_(std::move(cells)) {}
 
     int CodeCount() const { return codeCount_; }
     // The cells that are not 0, row after row.

@@ -98,6 +98,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     const TTicks tolerance = ToleranceTicks(options.Tolerance);
 
     TTimedAligner aligner;
+    TSparseTallier tallier;
     std::vector<double> allDifferences;
     std::int64_t allEvents = 0;
     for (const TTimedSession& session : study.Sessions) {
@@ -113,7 +114,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         s.Gld = alignment.Gld;
         s.BandCells = alignment.BandCells;
         const std::span<const TTimedColumn> columns(alignment.Columns);
-        s.Counts = SparseTallies(columns, result.CodeCount);
+        s.Counts = tallier.Tally(columns, result.CodeCount);
         AddColumnTallies(result.Counts, columns);
         std::vector<double> differences;
         AddDifferences(differences, alignment, e1, e2);
