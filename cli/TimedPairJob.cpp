@@ -99,6 +99,14 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
         row.Message = WithFinalPeriod(error.what());
         return row;
     }
+    if (result.Run.CodeCount > MaxCodes) {
+        // A study's rows and its pooled figures hold an event file's codes.
+        row.Status = TStudyStatus::Rejected;
+        row.Message = "The pair uses " + std::to_string(result.Run.CodeCount) +
+                      " codes, more than a study pools (" + std::to_string(MaxCodes) +
+                      "); varnik-cli timed runs it alone.";
+        return row;
+    }
     TakeFigures(result.Run, row);
     if (result.Interval)
         TakeInterval(*result.Interval, TBootstrapUnit::Session, row);

@@ -173,20 +173,12 @@ TEST(TimedCommand, ALargeEthogramGivesTheFiguresOfTheBehavioursUsed) {
     EXPECT_EQ(large, small);
 }
 
-// Forty codes of a tidy table: aligned and written to the report.
+// Forty codes of a tidy table, every fourth confused with the next: aligned and reported.
 TEST(TimedCommand, FortyCodesAreRunAndReported) {
     testing_support::TTemporaryFolder folder;
-    std::string table = "session,observer,onset,code\n";
-    for (int c = 0; c < 40; ++c) {
-        const std::string code = "code" + std::to_string(10 + c);
-        const std::string other = c % 4 == 3 ? "code" + std::to_string(10 + (c + 1) % 40) : code;
-        table += "s,first," + std::to_string(2 * c) + "," + code + "\n";
-        table += "s,second," + std::to_string(2 * c) + ".5," + other + "\n";
-    }
-    std::ofstream(folder.Path / "forty.csv") << table;
+    const std::string forty = std::string(VARNIK_TIMED_FIXTURE_DIR) + "/forty-codes.csv";
     const std::string dir = (folder.Path / "report").string();
-    const TCliOutcome run = RunVarnik(
-        {"timed", (folder.Path / "forty.csv").string(), "--show-kappa-table", "--report-dir", dir});
+    const TCliOutcome run = RunVarnik({"timed", forty, "--show-kappa-table", "--report-dir", dir});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find("LCS = 40\nGLD = 10\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("Kappa = "), std::string::npos) << run.Out;
