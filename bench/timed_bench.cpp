@@ -113,7 +113,7 @@ void ClassicJob(benchmark::State& run) {
 
 // One observer's events as the aligner takes them: code indexes and onsets in microseconds.
 struct TSequence {
-    std::vector<std::uint8_t> Codes;
+    std::vector<varnik::TTimedCode> Codes;
     std::vector<varnik::TTicks> Onsets;
 
     varnik::TTimedSequenceView View() const { return {Codes, Onsets}; }
@@ -124,7 +124,7 @@ TSequence SequenceOf(const std::vector<varnik::TTimedEvent>& events,
     TSequence s;
     for (const varnik::TTimedEvent& e : events) {
         const auto code = std::find(codes.begin(), codes.end(), e.Code) - codes.begin();
-        s.Codes.push_back(static_cast<std::uint8_t>(code + 1));
+        s.Codes.push_back(static_cast<varnik::TTimedCode>(code + 1));
         s.Onsets.push_back(varnik::SecondsToTicks(e.Onset));
     }
     return s;
@@ -150,17 +150,17 @@ void AlignSessions(benchmark::State& run, varnik::TFillPath path, bool wholeMatr
         run.SkipWithError("this processor has no such path");
         return;
     }
-    varnik::TWeightMatrix weights{};
-    varnik::ApplyWeightPreset(weights, static_cast<int>(Study().Codes.size()),
-                              *varnik::WeightPresetFromNumber(0));
+    const varnik::TCodeWeights weights = varnik::PresetWeights(
+        static_cast<int>(Study().Codes.size()), *varnik::WeightPresetFromNumber(0));
     const auto& sessions = StudySequences();
     const std::size_t count = wholeMatrix ? 1 : sessions.size();
     const varnik::TTicks tolerance = varnik::SecondsToTicks(wholeMatrix ? 1e9 : Tolerance);
     varnik::TTimedAligner aligner;
     for (auto _ : run) {
         for (std::size_t s = 0; s < count; ++s) {
-            const varnik::TTimedAlignment a = aligner.Align(
-                sessions[s].first.View(), sessions[s].second.View(), weights, 0, tolerance);
+            const varnik::TTimedAlignment a =
+                aligner.Align(sessions[s].first.View(), sessions[s].second.View(), weights,
+                              varnik::TTieRule::SubstituteDeleteInsert, tolerance);
             benchmark::DoNotOptimize(a.Gld);
         }
     }

@@ -60,7 +60,7 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
 
 void MarkUndefined(const std::string& reason, TStudyRow& row) {
     row.Status = TStudyStatus::Undefined;
-    row.Message = "Kappa 0/0: every aligned pair matches one and the same code (" + reason +
+    row.Message = std::string("Kappa 0/0: ") + KappaUndefinedWhy + " (" + reason +
                   "); the pair's matrix is pooled.";
 }
 

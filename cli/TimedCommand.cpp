@@ -9,6 +9,7 @@
 #include "core/base/Errors.h"
 #include "core/io/InputsSpared.h"
 #include "core/run/TimedChance.h"
+#include "core/run/TimedReport.h"
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
@@ -138,39 +139,38 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         return ExitUsage;
     }
 
-    TTimedRunOptions run;
-    run.Tolerance = options.Tolerance.value_or(DefaultToleranceSeconds);
-    run.Preset = options.Pair.Preset;
-    run.Analysis = options.Pair.Analysis;
-    run.Analysis.DecimalSeparator = decimalSeparator;
-    run.KeepAlignments = !options.Pair.ReportDir.empty();
+    const bool writesReport = !options.Pair.ReportDir.empty();
+    TTimedReportOptions asked;
+    asked.Run.Tolerance = options.Tolerance.value_or(DefaultToleranceSeconds);
+    asked.Run.Preset = options.Pair.Preset;
+    asked.Run.Analysis = options.Pair.Analysis;
+    asked.Run.Analysis.DecimalSeparator = decimalSeparator;
+    asked.Run.KeepAlignments = writesReport;
+    asked.Scan = options.Scan;
+    // The interval and the null are for the report only.
+    asked.Bootstrap = options.Pair.Bootstrap;
+    asked.Bootstrap.Replicates = writesReport ? options.Pair.Bootstrap.Replicates : 0;
+    asked.Null.Replicates = writesReport ? options.Pair.NullReplicates : 0;
+    asked.Null.Seed = options.Pair.Bootstrap.Seed;
     TCommandNotes notes(out, options.Pair.NotesFile);
     try {
-        const TTimedRunResult result = RunTimedStudy(imported.Study, run, notes);
-        if (!result.Kappa.Defined()) {
+        const TTimedStudyReport result = RunTimedReport(imported.Study, asked, notes);
+        int status = ExitSuccess;
+        if (result.KappaUndefined()) {
             out.flush();
-            err << WithFinalPeriod(FloatError::Invalid().what()) << '\n';
-            return notes.Finish(err) ? ExitRefused : ExitUsage;
+            err << WithFinalPeriod(FloatError::Invalid().what()) << '\n'
+                << "Kappa 0/0: " << KappaUndefinedWhy << ".\n";
+            status = ExitRefused;
+        } else {
+            WriteFigures(result.Run, out, decimalSeparator);
+            if (!result.Scan.empty())
+                WriteScan(result.Scan, out, decimalSeparator);
         }
-        WriteFigures(result, out, decimalSeparator);
-        report::TTimedReport report;
-        report.Study = &imported.Study;
-        report.Run = &result;
-        report.Options = run;
-        report.Sources = options.Sources;
-        if (!options.Scan.empty()) {
-            report.Scan = ScanTolerances(imported.Study, run, options.Scan);
-            WriteScan(report.Scan, out, decimalSeparator);
-        }
-        if (!options.Pair.ReportDir.empty()) {
-            const TBootstrapOptions& bootstrap = options.Pair.Bootstrap;
-            if (bootstrap.Replicates > 0)
-                report.Interval = BootstrapSessions(result, bootstrap);
-            if (options.Pair.NullReplicates > 0)
-                report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
-                                                   options.Pair.NullReplicates, bootstrap.Seed);
-            report::WriteReportFolder(report, options.Pair.ReportDir);
-        }
+        if (writesReport)
+            report::WriteReportFolder(
+                report::TimedReportOf(imported.Study, result, asked.Run, options.Sources),
+                options.Pair.ReportDir);
+        return notes.Finish(err) ? status : ExitUsage;
     } catch (const FileError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
@@ -182,7 +182,6 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         err << WithFinalPeriod(error.what()) << '\n';
         return notes.Finish(err) ? ExitRefused : ExitUsage;
     }
-    return notes.Finish(err) ? ExitSuccess : ExitUsage;
 }
 
 TCommandRun BindTimed(CLI::App& table, const TCommand& command) {

@@ -3,10 +3,10 @@
 #include "cli/StudyPairJob.h"
 #include "core/agreement/KappaNull.h"
 #include "core/base/Errors.h"
-#include "core/run/TimedChance.h"
-#include "core/run/TimedRun.h"
+#include "core/run/TimedReport.h"
 #include "import/ImportSources.h"
 #include "report/ReportFolder.h"
+#include "report/TimedReport.h"
 
 #include <numeric>
 
@@ -41,7 +41,7 @@ void TakeFigures(const TTimedRunResult& run, TStudyRow& row) {
     row.Counts = NonzeroCells(run.Counts, run.CodeCount);
 }
 
-void TakeNull(const TPermutationNull& null, const TTimedRunResult& run, TStudyRow& row) {
+void TakeNull(const TKappaNull& null, const TTimedRunResult& run, TStudyRow& row) {
     row.NullMean = null.Mean;
     row.NullP = null.PValue;
     row.KappaRescaled = null.Rescaled;
@@ -71,40 +71,46 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     // A warning is the first line varnik-cli timed writes on standard error.
     if (!imported.Problems.empty())
         row.Message = sources::ImportProblemLine(imported.Problems.front());
-    const TTimedRunOptions run = RunOptionsOf(sources, options, !reportFolder.empty());
+    TTimedReportOptions asked;
+    asked.Run = RunOptionsOf(sources, options, !reportFolder.empty());
+    asked.Bootstrap = options.Pair.Bootstrap;
+    asked.Bootstrap.KeepReplicates = true; // for the study's screen
+    asked.Null.Replicates = options.Pair.NullReplicates;
+    asked.Null.Seed = options.Pair.Bootstrap.Seed;
+    asked.Null.KeepReplicates = true; // for the study's pooled null
     TNotesCounter notes;
-    TTimedRunResult result;
+    TTimedStudyReport result;
     try {
-        result = RunTimedStudy(imported.Study, run, notes);
+        result = RunTimedReport(imported.Study, asked, notes);
     } catch (const VarnikError& error) {
         row.Status = TStudyStatus::Rejected;
         row.Message = WithFinalPeriod(error.what());
         return row;
     }
-    TakeFigures(result, row);
-    report::TTimedReport report;
-    report.Study = &imported.Study;
-    report.Run = &result;
-    report.Options = run;
-    report.Sources = sources.Sources;
-    const TBootstrapOptions& bootstrap = options.Pair.Bootstrap;
-    if (bootstrap.Replicates > 0) {
-        TBootstrapOptions kept = bootstrap;
-        kept.KeepReplicates = true; // for the study's screen
-        report.Interval = BootstrapSessions(result, kept);
-        TakeInterval(*report.Interval, TBootstrapUnit::Session, row);
+    if (result.Run.CodeCount > MaxCodes) {
+        // A study's rows and its pooled figures hold an event file's codes.
+        row.Status = TStudyStatus::Rejected;
+        row.Message = "The pair uses " + std::to_string(result.Run.CodeCount) +
+                      " codes, more than a study pools (" + std::to_string(MaxCodes) +
+                      "); varnik-cli timed runs it alone.";
+        return row;
     }
-    if (options.Pair.NullReplicates > 0) {
-        report.Null = PermutationNullKappa(imported.Study, run, result.Summary.Kappa,
-                                           options.Pair.NullReplicates, bootstrap.Seed, true);
-        TakeNull(*report.Null, result, row);
-    }
-    if (!result.Kappa.Defined()) {
-        MarkUndefined(result.Summary.UndefinedReason, row);
-    }
+    TakeFigures(result.Run, row);
+    if (result.Interval)
+        TakeInterval(*result.Interval, TBootstrapUnit::Session, row);
+    if (result.Null)
+        TakeNull(*result.Null, result.Run, row);
+    if (result.KappaUndefined())
+        MarkUndefined(result.Run.Summary.UndefinedReason, row);
     if (!reportFolder.empty())
         WritePairFolder(
-            pair, [&] { report::ReplaceReportFolder(report, reportFolder); }, row);
+            pair,
+            [&] {
+                report::ReplaceReportFolder(
+                    report::TimedReportOf(imported.Study, result, asked.Run, sources.Sources),
+                    reportFolder);
+            },
+            row);
     return row;
 }
 

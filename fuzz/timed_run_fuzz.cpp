@@ -31,7 +31,7 @@ constexpr std::size_t MostEvents = 150; // per observer: the whole matrix stays 
 constexpr TTicks QuarterSecond = 250'000;
 
 struct TSequence {
-    std::vector<std::uint8_t> Codes;
+    std::vector<varnik::TTimedCode> Codes;
     std::vector<TTicks> Onsets;
     varnik::TTimedSequenceView View() const { return {Codes, Onsets}; }
 };
@@ -74,23 +74,25 @@ std::optional<TCase> CaseOf(std::string_view input) {
         // Mostly steps of a quarter second, now and then a long pause.
         clock[static_cast<std::size_t>(observer)] +=
             (step >> 4) == 15 ? 100 * 1'000'000 : TTicks{step & 15} * QuarterSecond;
-        sequence.Codes.push_back(static_cast<std::uint8_t>(1 + (byte(at) >> 1) % c.CodeCount));
+        sequence.Codes.push_back(
+            static_cast<varnik::TTimedCode>(1 + (byte(at) >> 1) % c.CodeCount));
         sequence.Onsets.push_back(clock[static_cast<std::size_t>(observer)]);
     }
     return c;
 }
 
-varnik::TWeightMatrix WeightsOf(const TCase& c, std::uint32_t hash) {
-    varnik::TWeightMatrix weights{};
-    varnik::ApplyWeightPreset(weights, c.CodeCount, c.Preset);
+varnik::TCodeWeights WeightsOf(const TCase& c, std::uint32_t hash) {
+    varnik::TWeightMatrix preset{};
+    varnik::ApplyWeightPreset(preset, c.CodeCount, c.Preset);
+    varnik::TCodeWeights weights(preset, c.CodeCount);
     if (!c.RandomWeights)
         return weights;
     std::mt19937 random(hash);
     // Small weights make ties for the tie rules; now and then wide ones, beyond 32 bits
     // summed, for the wide gains.
     const bool wide = random() % 4 == 0;
-    for (int a = 0; a <= varnik::MaxCodes; ++a) {
-        for (int b = 0; b <= varnik::MaxCodes; ++b)
+    for (int a = 0; a <= c.CodeCount; ++a) {
+        for (int b = 0; b <= c.CodeCount; ++b)
             weights[a][b] = wide ? static_cast<std::int32_t>(random())
                                  : static_cast<std::int32_t>(random() % 7) - 2;
     }
@@ -101,7 +103,7 @@ varnik::TWeightMatrix WeightsOf(const TCase& c, std::uint32_t hash) {
 // candidates the first in the rule's order; where the diagonal is not allowed, the deletion
 // or the insertion, whichever the rule names first on a tie.
 varnik::TTimedAlignment WholeMatrix(const TSequence& s1, const TSequence& s2,
-                                    const varnik::TWeightMatrix& w, int rule, TTicks tolerance) {
+                                    const varnik::TCodeWeights& w, int rule, TTicks tolerance) {
     using varnik::TCandidate;
     const std::size_t n1 = s1.Codes.size(), n2 = s2.Codes.size();
     // D and P, row after row; a row holds n2 + 1 cells.
@@ -150,7 +152,7 @@ varnik::TTimedAlignment WholeMatrix(const TSequence& s1, const TSequence& s2,
         const std::uint8_t move = i == 0   ? std::uint8_t{varnik::MoveInsertion}
                                   : j == 0 ? std::uint8_t{varnik::MoveDeletion}
                                            : p(i)[j];
-        const std::uint8_t a = i > 0 ? s1.Codes[i - 1] : 0, b = j > 0 ? s2.Codes[j - 1] : 0;
+        const varnik::TTimedCode a = i > 0 ? s1.Codes[i - 1] : 0, b = j > 0 ? s2.Codes[j - 1] : 0;
         if (move == varnik::MoveDiagonal) {
             result.Columns.push_back(
                 {static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), a, b, move});
@@ -167,14 +169,8 @@ varnik::TTimedAlignment WholeMatrix(const TSequence& s1, const TSequence& s2,
     return result;
 }
 
-bool SameCounts(const varnik::TCountMatrix& x, const varnik::TCountMatrix& y) {
-    for (int a = 0; a <= varnik::MaxCodes + 1; ++a) {
-        for (int b = 0; b <= varnik::MaxCodes + 1; ++b) {
-            if (x[a][b] != y[a][b])
-                return false;
-        }
-    }
-    return true;
+bool SameCounts(const varnik::TCodeMatrix& x, const varnik::TCodeMatrix& y) {
+    return x == y;
 }
 
 bool SameColumns(const varnik::TTimedAlignment& x, const varnik::TTimedAlignment& y) {
@@ -185,14 +181,15 @@ bool SameColumns(const varnik::TTimedAlignment& x, const varnik::TTimedAlignment
                       });
 }
 
-void CheckAligner(const TCase& c, const varnik::TWeightMatrix& weights) {
+void CheckAligner(const TCase& c, const varnik::TCodeWeights& weights) {
     const varnik::TTimedAlignment expected =
         WholeMatrix(c.Observers[0], c.Observers[1], weights, c.TieRule, c.Tolerance);
     for (varnik::TFillPath path : {varnik::TFillPath::Scalar, varnik::TFillPath::Avx2}) {
         if (!varnik::ForceFillPath(path))
             continue;
-        const varnik::TTimedAlignment band = varnik::AlignTimed(
-            c.Observers[0].View(), c.Observers[1].View(), weights, c.TieRule, c.Tolerance);
+        const varnik::TTimedAlignment band =
+            varnik::AlignTimed(c.Observers[0].View(), c.Observers[1].View(), weights,
+                               *varnik::TieRuleFromNumber(c.TieRule), c.Tolerance);
         FUZZ_REQUIRE(band.Gld == expected.Gld);
         FUZZ_REQUIRE(band.Lcs == expected.Lcs);
         FUZZ_REQUIRE(band.BandCells == expected.BandCells);
@@ -231,10 +228,10 @@ varnik::TTimedStudy StudyOf(const TCase& c) {
 // The run's code indexes follow its own code table: map the case's codes through it.
 TSequence Reindexed(const TSequence& sequence, const std::vector<std::string>& table) {
     TSequence out = sequence;
-    for (std::uint8_t& code : out.Codes) {
-        const std::string name = CodeName(code);
-        code =
-            static_cast<std::uint8_t>(std::find(table.begin(), table.end(), name) - table.begin());
+    for (varnik::TTimedCode& code : out.Codes) {
+        const std::string name = CodeName(static_cast<std::uint8_t>(code));
+        code = static_cast<varnik::TTimedCode>(std::find(table.begin(), table.end(), name) -
+                                               table.begin());
         FUZZ_REQUIRE(code < table.size());
     }
     return out;
@@ -248,7 +245,7 @@ void CheckRun(const TCase& c) {
     options.Analysis.TieRule = *varnik::TieRuleFromNumber(c.TieRule);
     varnik::TNotesLines notes;
     const varnik::TTimedRunResult result = varnik::RunTimedStudy(StudyOf(c), options, notes);
-    varnik::TCountMatrix total{};
+    varnik::TCodeMatrix total(result.CodeCount);
     FUZZ_REQUIRE(result.Sessions.size() == 2);
     // Both sessions hold the same events, the second a second later for both observers.
     const varnik::TTimedAlignment expected = WholeMatrix(Reindexed(c.Observers[0], result.Codes),
@@ -257,12 +254,12 @@ void CheckRun(const TCase& c) {
     for (const varnik::TTimedSessionResult& session : result.Sessions) {
         FUZZ_REQUIRE(session.Lcs == expected.Lcs);
         FUZZ_REQUIRE(session.Gld == expected.Gld);
-        varnik::TCountMatrix counts{};
+        varnik::TCodeMatrix counts(result.CodeCount);
         for (const varnik::TTimedColumn& column : expected.Columns)
             ++counts[column.First][column.Second];
-        FUZZ_REQUIRE(SameCounts(session.Counts, counts));
-        for (int a = 0; a <= varnik::MaxCodes + 1; ++a) {
-            for (int b = 0; b <= varnik::MaxCodes + 1; ++b)
+        FUZZ_REQUIRE(SameCounts(session.Counts.Matrix(), counts));
+        for (int a = 0; a <= result.CodeCount; ++a) {
+            for (int b = 0; b <= result.CodeCount; ++b)
                 total[a][b] += counts[a][b];
         }
     }

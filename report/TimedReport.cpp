@@ -36,25 +36,6 @@ TTimedParts TimedPartsOf(const TTimedReport& report) {
     return parts;
 }
 
-// A timed study's null as the report gives every null: its figures by the rule of a segment
-// pair's null (SummariseNull), partners "session" or, where sessions share a recording,
-// "recording", and the session pairs aligned for it.
-TKappaNull ReportNullOf(const TPermutationNull& null, const std::optional<double>& observed,
-                        const TTimedStudy& study) {
-    TKappaNull figures;
-    if (!null.Kappas.empty())
-        SummariseNull(null.Kappas, observed, figures);
-    else
-        figures.Reason = null.Reason;
-    figures.Replicates = null.Replicates;
-    figures.Undefined = null.Undefined;
-    figures.Seed = null.Seed;
-    figures.Partners = SessionsShareRecordings(study) ? "recording" : "session";
-    figures.Alignments =
-        (null.Kappas.size() + static_cast<std::size_t>(null.Undefined)) * study.Sessions.size();
-    return figures;
-}
-
 } // namespace
 
 TReport ReportOf(const TTimedReport& timed) {
@@ -71,10 +52,22 @@ TReport ReportOf(const TTimedReport& timed) {
     report.Summary = run.Summary;
     report.Interval = timed.Interval;
     report.Unit = TBootstrapUnit::Session;
-    if (timed.Null)
-        report.Null = ReportNullOf(*timed.Null, run.Summary.Kappa, *timed.Study);
+    report.Null = timed.Null;
     report.Counts = MatrixRows(run.Counts, run.CodeCount);
     report.Timed = TimedPartsOf(timed);
+    return report;
+}
+
+TTimedReport TimedReportOf(const TTimedStudy& study, const TTimedStudyReport& result,
+                           const TTimedRunOptions& run, std::vector<std::string> sources) {
+    TTimedReport report;
+    report.Study = &study;
+    report.Run = &result.Run;
+    report.Options = run;
+    report.Sources = std::move(sources);
+    report.Scan = result.Scan;
+    report.Interval = result.Interval;
+    report.Null = result.Null;
     return report;
 }
 

@@ -3,6 +3,7 @@
 // one report value (Report.h) that report.json, the CSV files and report.html are written from.
 
 #include "core/run/TimedChance.h"
+#include "core/run/TimedReport.h"
 #include "core/run/TimedRun.h"
 #include "report/Report.h"
 
@@ -20,11 +21,15 @@ struct TTimedReport {
     std::vector<std::string> Sources;     // as given
     std::vector<TToleranceScanPoint> Scan;
     std::optional<TKappaInterval> Interval;
-    std::optional<TPermutationNull> Null;
+    std::optional<TKappaNull> Null;
 };
 
 // The value points into report's study and run: they must outlive it. A source's size is
 // read from the file system (0 when it cannot be).
 TReport ReportOf(const TTimedReport& report);
+
+// The report of a study as RunTimedReport left it: result and study must outlive it.
+TTimedReport TimedReportOf(const TTimedStudy& study, const TTimedStudyReport& result,
+                           const TTimedRunOptions& run, std::vector<std::string> sources);
 
 } // namespace varnik::report

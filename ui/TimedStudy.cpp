@@ -43,7 +43,7 @@ bool WriteStudyReport(const TWindowStudy& study, TBootstrapOptions bootstrap, in
     if (!cancelled && permutations > 0)
         report.Null =
             PermutationNullKappa(study.Imported.Study, study.Run, study.Result.Summary.Kappa,
-                                 permutations, bootstrap.Seed);
+                                 {permutations, bootstrap.Seed}, TimedNullCellBudget(study.Result));
     if (cancelled)
         return false;
     report::WriteReportFolder(report, folder);

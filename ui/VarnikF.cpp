@@ -378,8 +378,7 @@ void TVarnikF::FormClose() {
 // The agreement report of the last run.
 
 void TVarnikF::ForgetLastRun() {
-    lastRun_.reset();
-    lastRunState_.reset();
+    lastRun_ = {};
     lastStudy_.reset();
     saveReport_->setEnabled(false);
 }
@@ -387,43 +386,23 @@ void TVarnikF::ForgetLastRun() {
 // What the report needs of the run is kept now: the weights, the abbreviations and the pair may
 // change before the user saves it.
 void TVarnikF::KeepLastRun(varnik::TRunResult results) {
-    if (!results.KappaFitted)
-        return;
-    auto report = std::make_shared<varnik::TPairReport>();
-    report->Status = varnik::TPairStatus::KappaWritten;
-    report->Ran = true;
-    report->Run = std::move(results);
-    report->Files = {varnik::FileFactsOf(LocalPath(pairFiles_[0])),
-                     varnik::FileFactsOf(LocalPath(pairFiles_[1]))};
-    // The bytes as read when the pair was opened, as varnik-cli counts them.
-    report->Files[0].Bytes = state_.FileLines[1].TextBytes();
-    report->Files[1].Bytes = state_.FileLines[2].TextBytes();
-    varnik::TPairReportOptions options;
-    options.Preset = lastPreset_;
-    options.Analysis = OptionsForRun();
-    varnik::KeepRunParameters(state_, options, *report);
-    lastRun_ = std::move(report);
-    lastRunState_ = varnik::NullStateOf(state_);
-    saveReport_->setEnabled(!reportSaving_); // one save at a time
+    lastRun_ = varnik::KeepPairRun(state_, std::move(results),
+                                   {LocalPath(pairFiles_[0]), LocalPath(pairFiles_[1])},
+                                   lastPreset_, OptionsForRun());
+    if (lastRun_.HasRun())
+        saveReport_->setEnabled(!reportSaving_); // one save at a time
 }
 
 varnik::TPairReportOptions TVarnikF::ReportOptions() const {
-    varnik::TPairReportOptions options;
-    options.Preset = lastRun_ ? lastRun_->Preset : lastPreset_;
-    options.Analysis = OptionsForRun();
-    if (lastRun_)
-        options.Analysis.TieRule = lastRun_->TieRule;
-    options.KeepColumns = true;
-    options.Bootstrap.Level = reportSettings_.IntervalLevel;
-    options.Bootstrap.Replicates = reportSettings_.IntervalReplicates;
-    options.Unit = reportSettings_.IntervalUnit;
-    options.Null.Replicates = reportSettings_.BaselineReplicates;
-    return options;
+    return varnik::PairSessionReportOptions(
+        lastRun_, lastPreset_, OptionsForRun(),
+        {reportSettings_.IntervalLevel, reportSettings_.IntervalReplicates,
+         reportSettings_.IntervalUnit, reportSettings_.BaselineReplicates});
 }
 
 void TVarnikF::SaveAgreementReportClick() {
     RunCommand([this] {
-        if ((!lastRun_ && !lastStudy_) || reportSaving_)
+        if ((!lastRun_.HasRun() && !lastStudy_) || reportSaving_)
             return;
         if (!dialogs_.execFileDialog(this, reportFolderDialog_))
             return;
@@ -431,8 +410,8 @@ void TVarnikF::SaveAgreementReportClick() {
         reportFolderDialog_.Directory = reportFolderDialog_.FileName;
         const std::string folder = LocalPath(reportFolderDialog_.FileName);
         reportSaving_ = lastStudy_ ? StudyReportSaving(folder)
-                                   : std::make_unique<TReportSaving>(lastRun_, lastRunState_,
-                                                                     ReportOptions(), folder);
+                                   : std::make_unique<TReportSaving>(
+                                         lastRun_.Run, lastRun_.NullState, ReportOptions(), folder);
         connect(reportSaving_.get(), &TReportSaving::Finished, this,
                 &TVarnikF::ReportSavingFinished);
         ShowReportProgress(true);
@@ -458,7 +437,7 @@ void TVarnikF::SetStatusHint(const QString& text) {
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
-    saveReport_->setEnabled(!shown && (lastRun_ != nullptr || lastStudy_ != nullptr));
+    saveReport_->setEnabled(!shown && (lastRun_.HasRun() || lastStudy_ != nullptr));
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
     cancelReport_->setEnabled(shown);

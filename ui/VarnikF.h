@@ -28,6 +28,7 @@
 // (OpenStudy).
 
 #include "core/base/StepOutcome.h"
+#include "core/run/PairSession.h"
 #include "core/state/AnalysisState.h"
 #include "ui/Dialogs.h"
 #include "ui/NotesView.h"
@@ -191,9 +192,8 @@ private:
     bool fileChosen_ = false; // in the open command under way
     // The weight preset last applied; the report names it beside the weights used.
     varnik::TWeightPreset lastPreset_ = varnik::TWeightPreset::InsertDelete2Substitute1;
-    std::shared_ptr<const varnik::TPairReport> lastRun_;
-    // The last run's kept segments and weights, for the report's permutation null.
-    std::shared_ptr<varnik::TAnalysisState> lastRunState_;
+    // The last run, its parameters and the state its report's permutation null aligns in.
+    varnik::TPairSession lastRun_;
     // The timed study last opened, for its report; a run of a pair replaces it, and it them.
     std::shared_ptr<const TWindowStudy> lastStudy_;
     std::unique_ptr<TReportSaving> reportSaving_;

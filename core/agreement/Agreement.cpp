@@ -10,48 +10,73 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace varnik {
 namespace {
 
-using TFitMatrix = std::array<std::array<double, MaxCodes + 1>, MaxCodes + 1>;
+// The expected frequencies of codes 0..k, row after row.
+class TFitMatrix {
+public:
+    explicit TFitMatrix(int k)
+        : size_(k + 1), cells_(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_)) {}
+    double& operator()(int a, int b) { return cells_[Offset(a, b)]; }
+    double operator()(int a, int b) const { return cells_[Offset(a, b)]; }
 
-// Observed row totals (file 1's codes) and column totals (file 2's codes), 32-bit sums that
-// wrap like the tallies themselves.
-struct TMargins {
-    std::array<std::int32_t, MaxCodes + 1> Rows{};
-    std::array<std::int32_t, MaxCodes + 1> Columns{};
+private:
+    std::size_t Offset(int a, int b) const {
+        return static_cast<std::size_t>(a) * static_cast<std::size_t>(size_) +
+               static_cast<std::size_t>(b);
+    }
+    int size_;
+    std::vector<double> cells_;
 };
 
-TMargins ObservedMargins(const TCountMatrix& counts, int k) {
-    TMargins margins;
+// Observed row totals (file 1's codes) and column totals (file 2's codes). An event file's
+// tallies are 32-bit sums that wrap, and so are their margins (TSum std::int32_t, summed by
+// WrapAdd); a table of any size sums in 64 bits.
+template <typename TSum, typename TMatrix>
+TObservedMargins ObservedMargins(const TMatrix& counts, int k) {
+    std::vector<TSum> rows(static_cast<std::size_t>(k) + 1, 0);
+    std::vector<TSum> columns(rows.size(), 0);
+    TObservedMargins margins(k);
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
-            margins.Rows[a] = WrapAdd(margins.Rows[a], counts[a][b]);
-            margins.Columns[b] = WrapAdd(margins.Columns[b], counts[a][b]);
+            const auto count = counts[a][b];
+            rows[static_cast<std::size_t>(a)] = WrapAdd(rows[static_cast<std::size_t>(a)], count);
+            columns[static_cast<std::size_t>(b)] =
+                WrapAdd(columns[static_cast<std::size_t>(b)], count);
+            if (a != b)
+                margins.OffDiagonal += count;
         }
+    }
+    for (std::size_t c = 0; c < rows.size(); ++c) {
+        margins.Rows[c] = static_cast<double>(rows[c]);
+        margins.Columns[c] = static_cast<double>(columns[c]);
     }
     return margins;
 }
 
 // One pass of the fit over the columns (byColumn) or the rows: every total first, then every
 // line scaled to its observed total. The nil-nil cell is never scaled.
-void ScalePass(TFitMatrix& e, const TObservedMargins& margins, int k, bool byColumn) {
-    std::array<double, MaxCodes + 1> fitted{};
+void ScalePass(TFitMatrix& e, const TObservedMargins& margins, int k, bool byColumn,
+               std::vector<double>& fitted) {
     for (int line = 0; line <= k; ++line) {
         double total = 0.0;
         for (int other = 0; other <= k; ++other)
-            total += byColumn ? e[other][line] : e[line][other];
-        fitted[line] = total;
+            total += byColumn ? e(other, line) : e(line, other);
+        fitted[static_cast<std::size_t>(line)] = total;
     }
     for (int line = 0; line <= k; ++line) {
-        const double observed = byColumn ? margins.Columns[line] : margins.Rows[line];
-        const double factor = fitted[line] > 0.0 ? observed / fitted[line] : 1.0;
+        const double observed = byColumn ? margins.Columns[static_cast<std::size_t>(line)]
+                                         : margins.Rows[static_cast<std::size_t>(line)];
+        const double lineTotal = fitted[static_cast<std::size_t>(line)];
+        const double factor = lineTotal > 0.0 ? observed / lineTotal : 1.0;
         for (int other = 0; other <= k; ++other) {
             const int a = byColumn ? other : line;
             const int b = byColumn ? line : other;
             if (a != 0 || b != 0)
-                e[a][b] *= factor;
+                e(a, b) *= factor;
         }
     }
 }
@@ -59,7 +84,7 @@ void ScalePass(TFitMatrix& e, const TObservedMargins& margins, int k, bool byCol
 bool Converged(const TFitMatrix& e, const TFitMatrix& previous, int k, double tolerance) {
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
-            if (std::fabs(e[a][b] - previous[a][b]) > tolerance)
+            if (std::fabs(e(a, b) - previous(a, b)) > tolerance)
                 return false;
         }
     }
@@ -67,22 +92,27 @@ bool Converged(const TFitMatrix& e, const TFitMatrix& previous, int k, double to
 }
 
 // The fit: start values 1 (the nil-nil cell 0), then iterations of a column pass and a row
-// pass until no cell moved by more than tolerance over a whole iteration, or the cap.
+// pass until no cell moved by more than tolerance over a whole iteration, or the cap. Its
+// cost is (k + 1)^2 cells an iteration, whatever the size of the table the margins came from.
 TKappaFit FitToMargins(const TObservedMargins& margins, int k, double tolerance,
                        int maxIterations) {
-    if (k < 0 || k > MaxCodes)
+    if (k < 0 || margins.Rows.size() <= static_cast<std::size_t>(k) ||
+        margins.Columns.size() <= static_cast<std::size_t>(k))
         throw RangeError();
-    TFitMatrix e{};
-    for (int a = 0; a <= k; ++a)
-        e[a].fill(1.0);
-    e[0][0] = 0.0;
+    TFitMatrix e(k);
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b)
+            e(a, b) = 1.0;
+    }
+    e(0, 0) = 0.0;
     TKappaFit fit;
-    TFitMatrix previous;
+    TFitMatrix previous(k);
+    std::vector<double> fitted(static_cast<std::size_t>(k) + 1);
     do {
         ++fit.Iterations;
         previous = e;
-        ScalePass(e, margins, k, true);
-        ScalePass(e, margins, k, false);
+        ScalePass(e, margins, k, true, fitted);
+        ScalePass(e, margins, k, false, fitted);
         fit.Converged = Converged(e, previous, k, tolerance);
     } while (!fit.Converged && fit.Iterations < maxIterations);
 
@@ -90,10 +120,41 @@ TKappaFit FitToMargins(const TObservedMargins& margins, int k, double tolerance,
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
             if (a != b)
-                fit.Expected += e[a][b];
+                fit.Expected += e(a, b);
         }
     }
     return fit;
+}
+
+TKappaFit FitConverged(const TObservedMargins& margins) {
+    const int k = static_cast<int>(margins.Rows.size()) - 1;
+    double total = 0.0;
+    for (int a = 0; a <= k; ++a)
+        total += margins.Rows[static_cast<std::size_t>(a)];
+    return FitToMargins(margins, k, ConvergedTolerance * std::max(total, 1.0),
+                        ConvergedMaxIterations);
+}
+
+// abbreviation(i): the heading of code i's row and column.
+template <typename TMatrix, typename TNameOf>
+void PrintMatrix(const TMatrix& counts, int k, const TNameOf& abbreviation, TNotesSink& notes) {
+    notes.AppendLine("");
+    notes.AppendLine("Agreement matrix");
+    std::string line = " ";
+    for (int i = 0; i <= k; ++i) {
+        line += '\t';
+        line += abbreviation(i);
+    }
+    notes.AppendLine(line);
+    for (int a = 0; a <= k; ++a) {
+        line = abbreviation(a);
+        for (int b = 0; b <= k; ++b) {
+            line += '\t';
+            AppendInteger(line, counts[a][b]);
+        }
+        notes.AppendLine(line);
+    }
+    notes.MarkNotesChanged();
 }
 
 // std::to_chars, not printf: the C library's numeric locale (the desktop program runs under
@@ -148,24 +209,20 @@ std::string ExponentText(const std::string& sevenDigits) {
 } // namespace
 
 void PrintAgreementMatrix(const TAnalysisState& state, TNotesSink& notes) {
-    const int k = state.CodeCount;
-    notes.AppendLine("");
-    notes.AppendLine("Agreement matrix");
-    std::string line = " ";
-    for (int i = 0; i <= k; ++i) {
-        line += '\t';
-        line += state.Abbreviations[i];
-    }
-    notes.AppendLine(line);
-    for (int a = 0; a <= k; ++a) {
-        line = state.Abbreviations[a];
-        for (int b = 0; b <= k; ++b) {
-            line += '\t';
-            AppendInteger(line, state.AgreementCounts[a][b]);
-        }
-        notes.AppendLine(line);
-    }
-    notes.MarkNotesChanged();
+    PrintMatrix(
+        state.AgreementCounts, state.CodeCount,
+        [&](int i) -> const std::string& { return state.Abbreviations[i]; }, notes);
+}
+
+void PrintAgreementMatrix(const TCodeMatrix& counts, const std::vector<std::string>& abbreviations,
+                          TNotesSink& notes) {
+    const int k = counts.CodeCount();
+    if (abbreviations.size() <= static_cast<std::size_t>(k))
+        throw RangeError();
+    PrintMatrix(
+        counts, k,
+        [&](int i) -> const std::string& { return abbreviations[static_cast<std::size_t>(i)]; },
+        notes);
 }
 
 double TKappaFit::Kappa() const {
@@ -178,20 +235,20 @@ TKappaFit FitKappa(const TCountMatrix& counts, int k) {
     return FitKappaToMargins(MarginsOf(counts, k), k);
 }
 
+TKappaFit FitKappa(const TCodeMatrix& counts, int k) {
+    return FitKappaToMargins(MarginsOf(counts, k), k);
+}
+
 TObservedMargins MarginsOf(const TCountMatrix& counts, int k) {
     if (k < 0 || k > MaxCodes)
         throw RangeError();
-    const TMargins sums = ObservedMargins(counts, k);
-    TObservedMargins margins;
-    for (int a = 0; a <= k; ++a) {
-        margins.Rows[a] = sums.Rows[a];
-        margins.Columns[a] = sums.Columns[a];
-        for (int b = 0; b <= k; ++b) {
-            if (a != b)
-                margins.OffDiagonal += counts[a][b];
-        }
-    }
-    return margins;
+    return ObservedMargins<std::int32_t>(counts, k);
+}
+
+TObservedMargins MarginsOf(const TCodeMatrix& counts, int k) {
+    if (k < 0 || k > counts.CodeCount())
+        throw RangeError();
+    return ObservedMargins<std::int64_t>(counts, k);
 }
 
 TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k) {
@@ -199,12 +256,11 @@ TKappaFit FitKappaToMargins(const TObservedMargins& margins, int k) {
 }
 
 TKappaFit FitKappaConverged(const TCountMatrix& counts, int k) {
-    const TObservedMargins margins = MarginsOf(counts, k);
-    double total = 0.0;
-    for (int a = 0; a <= k; ++a)
-        total += margins.Rows[a];
-    return FitToMargins(margins, k, ConvergedTolerance * std::max(total, 1.0),
-                        ConvergedMaxIterations);
+    return FitConverged(MarginsOf(counts, k));
+}
+
+TKappaFit FitKappaConverged(const TCodeMatrix& counts, int k) {
+    return FitConverged(MarginsOf(counts, k));
 }
 
 TKappaFit ComputeKappaFit(TAnalysisState& state) {
@@ -212,13 +268,13 @@ TKappaFit ComputeKappaFit(TAnalysisState& state) {
     if (k < 0 || k > MaxCodes)
         throw RangeError();
     TCountMatrix& counts = state.AgreementCounts;
-    const TMargins margins = ObservedMargins(counts, k);
+    const TObservedMargins margins = MarginsOf(counts, k);
     const int margin = k + 1;
     for (int a = 0; a <= k; ++a) {
-        counts[a][margin] = margins.Rows[a];
-        counts[margin][a] = margins.Columns[a];
+        counts[a][margin] = static_cast<std::int32_t>(margins.Rows[static_cast<std::size_t>(a)]);
+        counts[margin][a] = static_cast<std::int32_t>(margins.Columns[static_cast<std::size_t>(a)]);
     }
-    return FitKappa(counts, k);
+    return FitKappaToMargins(margins, k);
 }
 
 void PrintKappaLine(const TKappaFit& fit, TNotesSink& notes, std::string_view decimalSeparator) {

@@ -20,7 +20,7 @@ void SetSpecificAgreement(TCodeAgreement& row) {
             2.0 * static_cast<double>(row.Agreements) / static_cast<double>(totals);
 }
 
-TCodeAgreement CodeRow(const TCountMatrix& counts, int k, int code) {
+template <typename TMatrix> TCodeAgreement CodeRow(const TMatrix& counts, int k, int code) {
     TCodeAgreement row;
     for (int other = 0; other <= k; ++other) {
         row.Observer1 += counts[code][other];
@@ -38,7 +38,7 @@ TCodeAgreement CodeRow(const TCountMatrix& counts, int k, int code) {
 // Cohen's kappa over codes 1..K, nil row and column left out: (n d - sum r c) / (n^2 - sum r c)
 // with n the paired events, d the agreements and r, c the margins. The denominator is
 // written as sum r (n - c), a sum of non-negative terms, so it is 0 exactly when it should be.
-std::optional<double> CohenKappaPaired(const TCountMatrix& counts, int k) {
+template <typename TMatrix> std::optional<double> CohenKappaPaired(const TMatrix& counts, int k) {
     double n = 0.0;
     double diagonal = 0.0;
     std::vector<double> rows(static_cast<std::size_t>(k) + 1, 0.0);
@@ -62,13 +62,9 @@ std::optional<double> CohenKappaPaired(const TCountMatrix& counts, int k) {
     return (n * diagonal - chance) / denominator;
 }
 
-} // namespace
-
-TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
-                                     const std::vector<std::string>& codes,
-                                     const std::vector<std::string>& abbreviations) {
-    if (k < 0 || k > MaxCodes)
-        throw RangeError();
+template <typename TMatrix>
+TAgreementSummary Summarise(const TMatrix& counts, int k, const std::vector<std::string>& codes,
+                            const std::vector<std::string>& abbreviations) {
     TAgreementSummary summary;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b)
@@ -106,6 +102,30 @@ TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
         summary.ConvergedKappa = converged.Kappa();
     summary.CohenKappaPaired = CohenKappaPaired(counts, k);
     return summary;
+}
+
+} // namespace
+
+TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations) {
+    if (k < 0 || k > MaxCodes)
+        throw RangeError();
+    return Summarise(counts, k, codes, abbreviations);
+}
+
+TAgreementSummary SummariseAgreement(const TCodeTallies& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations) {
+    return SummariseAgreement(counts.Matrix(), k, codes, abbreviations);
+}
+
+TAgreementSummary SummariseAgreement(const TCodeMatrix& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations) {
+    if (k < 0 || k > counts.CodeCount())
+        throw RangeError();
+    return Summarise(counts, k, codes, abbreviations);
 }
 
 TCodeAgreement AllCodes(const TAgreementSummary& summary) {

@@ -5,6 +5,8 @@
 // kappa line) and, for comparison, Cohen's kappa over the paired events only.
 
 #include "core/agreement/RunResult.h"
+#include "core/base/CodeMatrix.h"
+#include "core/base/CodeTallies.h"
 #include "core/base/Limits.h"
 
 #include <cstdint>
@@ -52,10 +54,19 @@ struct TAgreementSummary {
     std::string UndefinedReason;       // why Kappa is nothing, as the run's message says it
 };
 
+// Why a kappa is 0/0 (SE = 0), in the words a study's row and the timed command use.
+inline constexpr const char* KappaUndefinedWhy = "every aligned pair matches one and the same code";
+
 // counts: the agreement matrix [0..k][0..k] (margins not read); codes and abbreviations:
 // the K code names and abbreviations in code index order (missing ones are left empty).
-// Throws RangeError for k outside 0..25.
+// Throws RangeError for k outside 0..25, or beyond a table of any size.
 TAgreementSummary SummariseAgreement(const TCountMatrix& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations);
+TAgreementSummary SummariseAgreement(const TCodeMatrix& counts, int k,
+                                     const std::vector<std::string>& codes,
+                                     const std::vector<std::string>& abbreviations);
+TAgreementSummary SummariseAgreement(const TCodeTallies& counts, int k,
                                      const std::vector<std::string>& codes,
                                      const std::vector<std::string>& abbreviations);
 

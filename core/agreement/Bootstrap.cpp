@@ -12,10 +12,8 @@
 namespace varnik {
 namespace {
 
-constexpr int CellsPerRow = MaxCodes + 1;
-
 // Appends one unit from a sparse map of cells to counts.
-void AppendUnit(TBootstrapUnits& units, const std::map<std::uint16_t, std::uint64_t>& cells) {
+void AppendUnit(TBootstrapUnits& units, const std::map<std::uint32_t, std::uint64_t>& cells) {
     if (units.UnitBegin.empty())
         units.UnitBegin.push_back(0);
     for (const auto& [cell, count] : cells) {
@@ -39,8 +37,8 @@ public:
         std::vector<std::uint64_t> sums(units_ * width_, 0);
         for (std::size_t u = 0; u < units_; ++u) {
             for (std::uint32_t c = units.UnitBegin[u]; c < units.UnitBegin[u + 1]; ++c) {
-                const std::size_t a = units.Cells[c] / CellsPerRow;
-                const std::size_t b = units.Cells[c] % CellsPerRow;
+                const std::size_t a = units.Cells[c] / units.CellsPerRow;
+                const std::size_t b = units.Cells[c] % units.CellsPerRow;
                 if (a > static_cast<std::size_t>(k) || b > static_cast<std::size_t>(k))
                     throw RangeError();
                 const std::uint64_t count = units.Counts[c];
@@ -62,7 +60,7 @@ public:
 
     // Every figure summed over the units, each unit weighted by how often it was drawn.
     TObservedMargins WeightedMargins(const std::vector<std::uint32_t>& weights) const {
-        TObservedMargins margins;
+        TObservedMargins margins(k_);
         for (std::size_t j = 0; j < width_; ++j) {
             const std::uint32_t* figure = values_.data() + j * units_;
             std::uint64_t sum = 0;
@@ -112,7 +110,7 @@ TBootstrapUnits UnitsBySegment(const TRunResult& run) {
 TBootstrapUnits UnitsBySession(const TRunResult& run) {
     TBootstrapUnits units;
     units.UnitBegin.push_back(0);
-    std::map<std::uint16_t, std::uint64_t> cells;
+    std::map<std::uint32_t, std::uint64_t> cells;
     for (std::size_t s = 0; s < run.Segments.size(); ++s) {
         for (const TTallyCell& cell : run.TalliesOf(run.Segments[s]))
             cells[cell.Cell] += cell.Count;
@@ -132,11 +130,11 @@ TBootstrapUnits UnitsFromMatrices(const std::vector<TCountMatrix>& matrices, int
     TBootstrapUnits units;
     units.UnitBegin.push_back(0);
     for (const TCountMatrix& matrix : matrices) {
-        std::map<std::uint16_t, std::uint64_t> cells;
+        std::map<std::uint32_t, std::uint64_t> cells;
         for (int a = 0; a <= k; ++a) {
             for (int b = 0; b <= k; ++b) {
                 // Tallies are counts; a wrapped (negative) one is read as its unsigned value.
-                cells[static_cast<std::uint16_t>(a * CellsPerRow + b)] =
+                cells[static_cast<std::uint32_t>(a * units.CellsPerRow + b)] =
                     static_cast<std::uint32_t>(matrix[a][b]);
             }
         }
@@ -147,7 +145,7 @@ TBootstrapUnits UnitsFromMatrices(const std::vector<TCountMatrix>& matrices, int
 
 TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
                               const TBootstrapOptions& options) {
-    if (k < 0 || k > MaxCodes)
+    if (k < 0 || k >= units.CellsPerRow)
         throw RangeError();
     TKappaInterval interval;
     interval.Level = options.Level;

@@ -17,9 +17,10 @@
 
 namespace varnik {
 
-// The units to draw, each a list of sparse tally cells (Cell = a * (MaxCodes + 1) + b).
+// The units to draw, each a list of sparse tally cells (Cell = a * CellsPerRow + b).
 struct TBootstrapUnits {
-    std::vector<std::uint16_t> Cells;
+    int CellsPerRow = MaxCodes + 1; // an event file's codes, or a table's of any size
+    std::vector<std::uint32_t> Cells;
     std::vector<std::uint32_t> Counts;    // same length as Cells
     std::vector<std::uint32_t> UnitBegin; // unit u's cells are [UnitBegin[u], UnitBegin[u + 1])
 
@@ -71,7 +72,7 @@ inline constexpr const char* NoReplicates = "no replicates";
 
 // The percentiles (1 - Level) / 2 and (1 + Level) / 2 of the defined replicates' kappas, by
 // linear interpolation between order statistics (Hyndman and Fan's type 7, R's default).
-// k is the run's code count. Throws RangeError for k outside 0..25.
+// k is the run's code count. Throws RangeError for k outside the units' codes.
 TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
                               const TBootstrapOptions& options);
 

@@ -31,4 +31,14 @@ void SummariseNull(std::vector<double> kappas, const std::optional<double>& obse
         null.Rescaled = (*observed - null.Mean) / (1.0 - null.Mean);
 }
 
+void AddReplicate(const TObservedMargins& margins, const TKappaFit& fit,
+                  const TNullOptions& options, TKappaNull& null) {
+    if (options.KeepReplicates)
+        null.Margins.push_back(margins);
+    if (fit.Defined())
+        null.Kappas.push_back(fit.Kappa());
+    else
+        ++null.Undefined;
+}
+
 } // namespace varnik

@@ -62,7 +62,7 @@ template <int Rule, bool FillL> void FillCellsForRule(const TPairView& v) {
 }
 
 template <bool FillL> void FillCellsScalar(const TPairView& v, TTieRule tieRule) {
-    fill::WithTieRule(tieRule, [&]<int Rule>() { FillCellsForRule<Rule, FillL>(v); });
+    WithTieRule(tieRule, [&]<int Rule>() { FillCellsForRule<Rule, FillL>(v); });
 }
 
 // Every weight, W[0][0] included: an unchecked run may align the nil code.

@@ -9,6 +9,7 @@
 // most 200 moves); they keep D in registers, write P as bytes and leave L alone: the
 // alignment counts its diagonal moves in the traceback instead.
 
+#include "core/base/Errors.h"
 #include "core/base/Limits.h"
 #include "core/state/AnalysisOptions.h"
 
@@ -30,6 +31,26 @@ inline constexpr std::array<std::array<TCandidate, 3>, 4> TieOrders{{
     {TCandidate::Deletion, TCandidate::Diagonal, TCandidate::Insertion},
     {TCandidate::Insertion, TCandidate::Diagonal, TCandidate::Deletion},
 }};
+
+// Calls body.template operator()<Rule>() with the tie rule's number as a compile-time
+// constant, so each path's inner loop is specialised per tie order.
+template <typename Body> void WithTieRule(TTieRule tieRule, Body&& body) {
+    switch (tieRule) {
+    case TTieRule::SubstituteDeleteInsert:
+        body.template operator()<0>();
+        return;
+    case TTieRule::SubstituteInsertDelete:
+        body.template operator()<1>();
+        return;
+    case TTieRule::DeleteSubstituteInsert:
+        body.template operator()<2>();
+        return;
+    case TTieRule::InsertSubstituteDelete:
+        body.template operator()<3>();
+        return;
+    }
+    throw RangeError(); // no rule of that number: a number cast to a rule without TieRuleFromNumber
+}
 
 // Values stored in PMatrix.
 enum TMove : int { MoveDeletion = 1, MoveInsertion = 2, MoveDiagonal = 3 };

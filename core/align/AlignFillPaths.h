@@ -17,26 +17,6 @@ constexpr std::uint8_t MoveOf(TCandidate candidate) {
                                                : MoveInsertion;
 }
 
-// Calls body.template operator()<Rule>() with the tie rule's number as a compile-time
-// constant, so each path's inner loop is specialised per tie order.
-template <typename Body> void WithTieRule(TTieRule tieRule, Body&& body) {
-    switch (tieRule) {
-    case TTieRule::SubstituteDeleteInsert:
-        body.template operator()<0>();
-        return;
-    case TTieRule::SubstituteInsertDelete:
-        body.template operator()<1>();
-        return;
-    case TTieRule::DeleteSubstituteInsert:
-        body.template operator()<2>();
-        return;
-    case TTieRule::InsertSubstituteDelete:
-        body.template operator()<3>();
-        return;
-    }
-    throw RangeError(); // no rule of that number: the value was not checked where it entered
-}
-
 bool ProcessorRunsAvx2();
 bool ProcessorRunsAvx512();
 

@@ -1,5 +1,7 @@
 #include "core/align/Alignment.h"
 
+#include "core/align/AlignmentDisplay.h"
+#include "core/align/ColumnTallies.h"
 #include "core/base/Errors.h"
 #include "core/base/IntegerText.h"
 #include "core/base/WrapAdd.h"
@@ -63,97 +65,11 @@ std::string AlignmentHeader(const TAnalysisState& state) {
     return header;
 }
 
-// Each code's abbreviation as one byte, 0 where it is not one byte long.
-using TOneByteAbbreviations = std::array<char, MaxCodes + 1>;
-
-TOneByteAbbreviations OneByteAbbreviations(const TAnalysisState& state) {
-    TOneByteAbbreviations bytes{};
-    for (int code = 0; code <= MaxCodes; ++code) {
-        const std::string& abbreviation = state.Abbreviations[code];
-        bytes[static_cast<std::size_t>(code)] = abbreviation.size() == 1 ? abbreviation[0] : '\0';
-    }
-    return bytes;
-}
-
-// Whether every abbreviation the columns show is a single byte (not NUL), as it mostly is.
-bool OneByteEach(const TOneByteAbbreviations& bytes, std::span<const TAlignedColumn> columns) {
-    for (const TAlignedColumn& column : columns) {
-        if (column.Move != MoveInsertion && bytes[column.First] == '\0')
-            return false;
-        if (column.Move != MoveDeletion && bytes[column.Second] == '\0')
-            return false;
-    }
-    return true;
-}
-
-// The display lines of one-byte abbreviations, written byte by byte into lines sized once.
-void PrintOneByteColumns(const TOneByteAbbreviations& bytes,
-                         std::span<const TAlignedColumn> columns, std::size_t width,
-                         TNotesSink& notes) {
-    const std::size_t count = columns.size();
-    std::string first, match, second;
-    for (std::size_t start = 0; start < count; start += width) {
-        const std::size_t stop = std::min(count, start + width);
-        first.resize(stop - start);
-        match.resize(stop - start);
-        second.resize(stop - start);
-        for (std::size_t k = start; k < stop; ++k) {
-            const TAlignedColumn& column = columns[k];
-            const std::size_t at = k - start;
-            const char x = column.Move == MoveInsertion ? '-' : bytes[column.First];
-            const char y = column.Move == MoveDeletion ? '-' : bytes[column.Second];
-            first[at] = x;
-            second[at] = y;
-            match[at] = column.Move != MoveDiagonal ? ' ' : x == y ? '|' : ':';
-        }
-        notes.AppendLine(first);
-        notes.AppendLine(match);
-        notes.AppendLine(second);
-    }
-    notes.MarkNotesChanged();
-}
-
 void PrintAlignment(const TAnalysisState& state, std::span<const TAlignedColumn> columns,
                     int outputWidth, TNotesSink& notes) {
-    notes.AppendLine("");
-    notes.AppendLine(AlignmentHeader(state));
-
-    const std::size_t width = static_cast<std::size_t>(EffectiveOutputWidth(outputWidth));
-    const TOneByteAbbreviations bytes = OneByteAbbreviations(state);
-    if (OneByteEach(bytes, columns)) {
-        PrintOneByteColumns(bytes, columns, width, notes);
-        return;
-    }
-    const std::size_t count = columns.size();
-    std::string first, match, second;
-    for (std::size_t start = 0; start < count; start += width) {
-        first.clear();
-        match.clear();
-        second.clear();
-        const std::size_t stop = std::min(count, start + width);
-        for (std::size_t k = start; k < stop; ++k) {
-            const TAlignedColumn& column = columns[k];
-            if (column.Move == MoveInsertion) {
-                first += '-';
-                match += ' ';
-                second += state.Abbreviations[column.Second];
-            } else if (column.Move == MoveDeletion) {
-                first += state.Abbreviations[column.First];
-                match += ' ';
-                second += '-';
-            } else {
-                const std::string& x = state.Abbreviations[column.First];
-                const std::string& y = state.Abbreviations[column.Second];
-                first += x;
-                match += x == y ? '|' : ':';
-                second += y;
-            }
-        }
-        notes.AppendLine(first);
-        notes.AppendLine(match);
-        notes.AppendLine(second);
-    }
-    notes.MarkNotesChanged();
+    const std::span<const std::string> abbreviations(state.Abbreviations.data(),
+                                                     decltype(state.Abbreviations)::Size);
+    PrintAlignmentDisplay(AlignmentHeader(state), columns, abbreviations, outputWidth, notes);
 }
 
 // The Notes lines of one matrix: its title, then rows 0..rows of columns 0..columns.
@@ -213,11 +129,7 @@ TSegmentAlignment AlignSegment(TAnalysisState& state, const TWeightMatrix& weigh
 }
 
 void AddTallies(TCountMatrix& counts, const TSegmentAlignment& alignment) {
-    TCountRow* tally = counts.data();
-    for (const TAlignedColumn& column : alignment.Aligned()) {
-        std::int32_t& cell = tally[column.First].data()[column.Second];
-        cell = WrapAdd(cell, 1);
-    }
+    AddColumnTallies(counts, alignment.Aligned());
 }
 
 void PrintSegmentNotes(const TAnalysisState& state, const TSegmentAlignment& alignment,

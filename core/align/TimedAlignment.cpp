@@ -36,10 +36,10 @@ namespace {
 // onset plus or minus a tolerance stays within 64 bits.
 constexpr double MaxSeconds = 3e12;
 
-constexpr int ForbiddenDiagonalPreference(int tieRule) {
+constexpr int ForbiddenDiagonalPreference(TTieRule tieRule) {
     // Where the diagonal may not be taken, the tie order still decides between the deletion
     // and the insertion: whichever of them it names first.
-    for (TCandidate candidate : TieOrders[static_cast<std::size_t>(tieRule)]) {
+    for (TCandidate candidate : TieOrders[static_cast<std::size_t>(NumberOf(tieRule))]) {
         if (candidate == TCandidate::Deletion)
             return MoveDeletion;
         if (candidate == TCandidate::Insertion)
@@ -56,12 +56,12 @@ std::uint8_t ChooseWithoutDiagonal(std::int64_t up, std::int64_t left, int prefe
     return static_cast<std::uint8_t>(preferred);
 }
 
-void CheckSequence(const TTimedSequenceView& s) {
+void CheckSequence(const TTimedSequenceView& s, int codeCount) {
     if (s.Codes.size() != s.Onsets.size() ||
         s.Codes.size() > static_cast<std::size_t>(INT32_MAX - 2))
         throw RangeError();
-    for (std::uint8_t code : s.Codes) {
-        if (code > MaxCodes)
+    for (TTimedCode code : s.Codes) {
+        if (code > codeCount)
             throw RangeError();
     }
     const TTicks limit = SecondsToTicks(MaxSeconds);
@@ -73,6 +73,31 @@ void CheckSequence(const TTimedSequenceView& s) {
     }
 }
 
+// Rows 1..n1 of the band: row(i, lo, hi) with observer 2's events lo..hi within the
+// tolerance of observer 1's event i (hi = lo - 1 where none is).
+template <typename TRow>
+void ForEachBandRow(const TTimedSequenceView& first, const TTimedSequenceView& second,
+                    TTicks tolerance, const TRow& row) {
+    const int n1 = static_cast<int>(first.Codes.size());
+    const int n2 = static_cast<int>(second.Codes.size());
+    int lo = 1;
+    int hi = 0;
+    for (int i = 1; i <= n1; ++i) {
+        const TTicks t = first.Onsets[static_cast<std::size_t>(i - 1)];
+        while (lo <= n2 && second.Onsets[static_cast<std::size_t>(lo - 1)] < t - tolerance)
+            ++lo;
+        while (hi < n2 && second.Onsets[static_cast<std::size_t>(hi)] <= t + tolerance)
+            ++hi;
+        row(i, lo, hi);
+    }
+}
+
+// Beyond every onset difference a larger tolerance changes nothing: clamped so that onset
+// plus or minus tolerance stays within 64 bits.
+TTicks ClampedTolerance(TTicks tolerance) {
+    return std::min(tolerance, SecondsToTicks(2 * MaxSeconds));
+}
+
 using timed::TBand;
 using timed::TGains;
 
@@ -80,11 +105,13 @@ using timed::TGains;
 // (measured with bench/timed_bench on bands of about 2, 4 and 10 cells).
 constexpr int MinVectorWidth = 4;
 
-TGains<std::int64_t> GainsOf(const TWeightMatrix& w) {
-    TGains<std::int64_t> gains{};
-    for (int a = 0; a <= MaxCodes; ++a) {
-        for (int b = 0; b <= MaxCodes; ++b)
-            gains.Rows[a][b] = std::int64_t{w[a][b]} - w[a][0] - w[0][b];
+TGains<std::int64_t> GainsOf(const TCodeWeights& w) {
+    const int k = w.CodeCount();
+    TGains<std::int64_t> gains(k);
+    for (int a = 0; a <= k; ++a) {
+        std::int64_t* row = gains.Row(a);
+        for (int b = 0; b <= k; ++b)
+            row[b] = std::int64_t{w[a][b]} - w[a][0] - w[0][b];
     }
     return gains;
 }
@@ -94,19 +121,20 @@ TGains<std::int64_t> GainsOf(const TWeightMatrix& w) {
 // and a diagonal candidate adds one gain more.
 bool FitsNarrowGains(const TGains<std::int64_t>& gains, int n1, int n2) {
     std::int64_t largest = 0;
-    for (const auto& row : gains.Rows) {
-        for (std::int64_t gain : row)
-            largest = std::max(largest, gain < 0 ? -gain : gain);
+    for (int a = 0; a <= gains.CodeCount(); ++a) {
+        const std::int64_t* row = gains.Row(a);
+        for (int b = 0; b <= gains.CodeCount(); ++b)
+            largest = std::max(largest, row[b] < 0 ? -row[b] : row[b]);
     }
     const std::int64_t steps = std::int64_t{std::min(n1, n2)} + 1;
     return largest <= INT32_MAX / steps;
 }
 
 TGains<std::int32_t> NarrowGains(const TGains<std::int64_t>& wide) {
-    TGains<std::int32_t> gains{};
-    for (int a = 0; a <= MaxCodes; ++a) {
+    TGains<std::int32_t> gains(wide.CodeCount());
+    for (int a = 0; a <= wide.CodeCount(); ++a) {
         for (int b = 0; b < timed::GainRowEntries; ++b)
-            gains.Rows[a][b] = static_cast<std::int32_t>(wide.Rows[a][b]);
+            gains.Row(a)[b] = static_cast<std::int32_t>(wide.Row(a)[b]);
     }
     return gains;
 }
@@ -117,39 +145,28 @@ bool VectorBandChosen() {
     return ChosenFillPath() != TFillPath::Scalar && FillPathSupported(TFillPath::Avx2);
 }
 
-template <int Rule>
+// codes2: observer 2's codes, as bytes where the table has fewer than 256 codes (the inner
+// loop reads them a cell at a time).
+template <int Rule, typename TCode>
 void FillRowsScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
-                    const TTimedSequenceView& second, const TGains<std::int64_t>& gains) {
+                    const TCode* codes2, const TGains<std::int64_t>& gains) {
     const int n1 = static_cast<int>(first.Codes.size());
     band.Gain[0] = 0; // row 0 keeps column 0 only
     for (int i = 1; i <= n1; ++i) {
-        timed::FillRowScalar<Rule>(
-            band, i, gains.Rows[first.Codes[static_cast<std::size_t>(i - 1)]], second.Codes.data());
+        timed::FillRowScalar<Rule>(band, i, gains.Row(first.Codes[static_cast<std::size_t>(i - 1)]),
+                                   codes2);
     }
 }
 
+template <typename TCode>
 void FillBandScalar(const TBand<std::int64_t>& band, const TTimedSequenceView& first,
-                    const TTimedSequenceView& second, const TGains<std::int64_t>& gains,
-                    int tieRule) {
-    switch (tieRule) {
-    case 0:
-        FillRowsScalar<0>(band, first, second, gains);
-        break;
-    case 1:
-        FillRowsScalar<1>(band, first, second, gains);
-        break;
-    case 2:
-        FillRowsScalar<2>(band, first, second, gains);
-        break;
-    default:
-        FillRowsScalar<3>(band, first, second, gains);
-        break;
-    }
+                    const TCode* codes2, const TGains<std::int64_t>& gains, TTieRule tieRule) {
+    WithTieRule(tieRule, [&]<int Rule>() { FillRowsScalar<Rule>(band, first, codes2, gains); });
 }
 
 template <typename TGain>
 void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
-               const TTimedSequenceView& second, int tieRule, TTimedAlignment& result) {
+               const TTimedSequenceView& second, TTieRule tieRule, TTimedAlignment& result) {
     const int preferred = ForbiddenDiagonalPreference(tieRule);
     int i = static_cast<int>(first.Codes.size());
     int j = static_cast<int>(second.Codes.size());
@@ -166,8 +183,8 @@ void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
         else
             move =
                 ChooseWithoutDiagonal(band.Anywhere(i - 1, j), band.Anywhere(i, j - 1), preferred);
-        const std::uint8_t a = i > 0 ? first.Codes[static_cast<std::size_t>(i - 1)] : 0;
-        const std::uint8_t b = j > 0 ? second.Codes[static_cast<std::size_t>(j - 1)] : 0;
+        const TTimedCode a = i > 0 ? first.Codes[static_cast<std::size_t>(i - 1)] : 0;
+        const TTimedCode b = j > 0 ? second.Codes[static_cast<std::size_t>(j - 1)] : 0;
         if (move == MoveDiagonal) {
             result.Columns.push_back({i, j, a, b, MoveDiagonal});
             --i;
@@ -188,16 +205,16 @@ void TraceBack(const TBand<TGain>& band, const TTimedSequenceView& first,
 // commission weight.
 template <typename TGain>
 TTimedAlignment Outcome(const TBand<TGain>& band, const TTimedSequenceView& first,
-                        const TTimedSequenceView& second, const TWeightMatrix& weights, int tieRule,
-                        std::int64_t bandCells) {
+                        const TTimedSequenceView& second, const TCodeWeights& weights,
+                        TTieRule tieRule, std::int64_t bandCells) {
     TTimedAlignment result;
     result.BandCells = bandCells;
     TraceBack(band, first, second, tieRule, result);
     std::int64_t gld =
         band.Anywhere(static_cast<int>(first.Codes.size()), static_cast<int>(second.Codes.size()));
-    for (std::uint8_t a : first.Codes)
+    for (TTimedCode a : first.Codes)
         gld += weights[a][0];
-    for (std::uint8_t b : second.Codes)
+    for (TTimedCode b : second.Codes)
         gld += weights[0][b];
     result.Gld = gld;
     return result;
@@ -212,15 +229,13 @@ TTicks SecondsToTicks(double seconds) {
 }
 
 TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
-                                     const TTimedSequenceView& second, const TWeightMatrix& weights,
-                                     int tieRule, TTicks tolerance) {
-    if (tieRule < 0 || tieRule > 3 || tolerance < 0)
+                                     const TTimedSequenceView& second, const TCodeWeights& weights,
+                                     TTieRule tieRule, TTicks tolerance) {
+    if (!TieRuleFromNumber(NumberOf(tieRule)) || tolerance < 0)
         throw RangeError();
-    CheckSequence(first);
-    CheckSequence(second);
-    // Beyond every onset difference a larger tolerance changes nothing: clamp it so that
-    // onset plus or minus tolerance stays within 64 bits.
-    tolerance = std::min(tolerance, SecondsToTicks(2 * MaxSeconds));
+    CheckSequence(first, weights.CodeCount());
+    CheckSequence(second, weights.CodeCount());
+    tolerance = ClampedTolerance(tolerance);
     const int n1 = static_cast<int>(first.Codes.size());
     const int n2 = static_cast<int>(second.Codes.size());
 
@@ -232,30 +247,22 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
     Hi_[0] = 0;
     RowStart_[0] = 0;
     RowStart_[1] = 1;
-    int lo = 1;
-    int hi = 0;
-    for (int i = 1; i <= n1; ++i) {
-        const TTicks t = first.Onsets[static_cast<std::size_t>(i - 1)];
-        while (lo <= n2 && second.Onsets[static_cast<std::size_t>(lo - 1)] < t - tolerance)
-            ++lo;
-        while (hi < n2 && second.Onsets[static_cast<std::size_t>(hi)] <= t + tolerance)
-            ++hi;
+    ForEachBandRow(first, second, tolerance, [&](int i, int lo, int hi) {
         Lo_[static_cast<std::size_t>(i)] = lo;
         Hi_[static_cast<std::size_t>(i)] = hi;
         RowStart_[static_cast<std::size_t>(i) + 1] =
             RowStart_[static_cast<std::size_t>(i)] + (hi - lo + 2);
-    }
+    });
     const std::size_t cells = static_cast<std::size_t>(RowStart_[rows]);
     const std::int64_t bandCells =
         static_cast<std::int64_t>(cells) - static_cast<std::int64_t>(rows);
 
     const TGains<std::int64_t> gains = GainsOf(weights);
-    if (VectorBandChosen() && FitsNarrowGains(gains, n1, n2)) {
+    if (VectorBandChosen() && gains.FitsVectorRows() && FitsNarrowGains(gains, n1, n2)) {
         constexpr std::size_t slack = timed::VectorSlack;
         Gain32_.resize(cells + slack);
         Move_.resize(cells + slack);
-        Codes2_.assign(second.Codes.begin(), second.Codes.end());
-        Codes2_.resize(static_cast<std::size_t>(n2) + slack, 0);
+        NarrowCodes(second); // fewer than 32 codes (FitsVectorRows)
         const TBand<std::int32_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain32_.data(),
                                        Move_.data()};
         timed::FillBandAvx2(band, first.Codes.data(), n1, Codes2_.data(), NarrowGains(gains),
@@ -266,12 +273,35 @@ TTimedAlignment TTimedAligner::Align(const TTimedSequenceView& first,
     Move_.resize(cells);
     const TBand<std::int64_t> band{Lo_.data(), Hi_.data(), RowStart_.data(), Gain_.data(),
                                    Move_.data()};
-    FillBandScalar(band, first, second, gains, tieRule);
+    if (gains.CodeCount() <= UINT8_MAX) {
+        NarrowCodes(second);
+        FillBandScalar(band, first, Codes2_.data(), gains, tieRule);
+    } else {
+        FillBandScalar(band, first, second.Codes.data(), gains, tieRule);
+    }
     return Outcome(band, first, second, weights, tieRule, bandCells);
 }
 
+std::int64_t TimedBandCells(const TTimedSequenceView& first, const TTimedSequenceView& second,
+                            TTicks tolerance) {
+    if (tolerance < 0)
+        throw RangeError();
+    CheckSequence(first, INT32_MAX);
+    CheckSequence(second, INT32_MAX);
+    std::int64_t cells = 0;
+    ForEachBandRow(first, second, ClampedTolerance(tolerance),
+                   [&cells](int, int lo, int hi) { cells += hi - lo + 1; });
+    return cells;
+}
+
+void TTimedAligner::NarrowCodes(const TTimedSequenceView& second) {
+    Codes2_.assign(second.Codes.size() + timed::VectorSlack, 0);
+    for (std::size_t j = 0; j < second.Codes.size(); ++j)
+        Codes2_[j] = static_cast<std::uint8_t>(second.Codes[j]);
+}
+
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                           const TWeightMatrix& weights, int tieRule, TTicks tolerance) {
+                           const TCodeWeights& weights, TTieRule tieRule, TTicks tolerance) {
     TTimedAligner aligner;
     return aligner.Align(first, second, weights, tieRule, tolerance);
 }

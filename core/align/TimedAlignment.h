@@ -12,7 +12,8 @@
 // from the filled ones (see FillBand in the .cpp), so the distance, the moves and the
 // alignment traced back are those of the fill over the whole matrix.
 
-#include "core/state/AnalysisState.h"
+#include "core/base/CodeMatrix.h"
+#include "core/state/AnalysisOptions.h"
 
 #include <cstdint>
 #include <span>
@@ -29,10 +30,13 @@ constexpr double TicksPerSecond = 1'000'000.0;
 // a value that is not finite or lies beyond about 292,000 years.
 TTicks SecondsToTicks(double seconds);
 
-// One observer's events in one session: code indexes 0..25 and onsets, in order of onset
+// A code index of a timed session: 0..K of a code table of any size up to 65,535 codes.
+using TTimedCode = std::uint16_t;
+
+// One observer's events in one session: code indexes 1..K and onsets, in order of onset
 // (equal onsets allowed).
 struct TTimedSequenceView {
-    std::span<const std::uint8_t> Codes;
+    std::span<const TTimedCode> Codes;
     std::span<const TTicks> Onsets;
 };
 
@@ -42,8 +46,8 @@ struct TTimedSequenceView {
 struct TTimedColumn {
     std::int32_t Event1;
     std::int32_t Event2;
-    std::uint8_t First;
-    std::uint8_t Second;
+    TTimedCode First;
+    TTimedCode Second;
     std::uint8_t Move;
 };
 
@@ -54,29 +58,40 @@ struct TTimedAlignment {
     std::int64_t BandCells = 0;        // cells filled: pairs of events within the tolerance
 };
 
-// Fills the band (by the vector path where the processor has one and the session's gains
-// fit its lanes; the same result on every path) and traces one least-cost alignment back.
+// Fills the band (by the vector path where the processor has one, the code table has fewer
+// than 32 codes and the session's gains fit its lanes; the same result on every path) and
+// traces one least-cost alignment back.
 // Keeps its buffers between sessions, so aligning many sessions allocates only when one is
 // larger than any before.
 class TTimedAligner {
 public:
-    // Throws RangeError for a code index above 25, a tie rule outside 0..3, a negative
-    // tolerance, onsets out of order, or a sequence whose codes and onsets differ in number.
+    // weights: over codes 0..K. Throws RangeError for a code index above K, a tie rule that
+    // names none, a negative tolerance, onsets out of order, or a sequence whose codes and
+    // onsets differ in number.
     TTimedAlignment Align(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                          const TWeightMatrix& weights, int tieRule, TTicks tolerance);
+                          const TCodeWeights& weights, TTieRule tieRule, TTicks tolerance);
 
 private:
+    // Observer 2's codes as bytes into Codes2_, with the slack a vector path reads past them;
+    // for a table of fewer than 256 codes.
+    void NarrowCodes(const TTimedSequenceView& second);
+
     std::vector<std::int32_t> Lo_;       // per row: first column within the tolerance
     std::vector<std::int32_t> Hi_;       // per row: last column within the tolerance
     std::vector<std::int64_t> RowStart_; // per row: where its stored cells begin
     std::vector<std::int64_t> Gain_;     // stored cells (see the .cpp)
     std::vector<std::int32_t> Gain32_;   // the same on the vector path, where G fits 32 bits
-    std::vector<std::uint8_t> Codes2_;   // observer 2's codes and room to read past them
+    std::vector<std::uint8_t> Codes2_;   // observer 2's codes as bytes, and slack
     std::vector<std::uint8_t> Move_;     // the move into each stored cell but the first
 };
 
+// The cells an alignment of the two would fill (its BandCells), counted without filling:
+// for what a fill will cost before it is made. Throws as TTimedAligner::Align.
+std::int64_t TimedBandCells(const TTimedSequenceView& first, const TTimedSequenceView& second,
+                            TTicks tolerance);
+
 // The same with buffers of its own, for a single session.
 TTimedAlignment AlignTimed(const TTimedSequenceView& first, const TTimedSequenceView& second,
-                           const TWeightMatrix& weights, int tieRule, TTicks tolerance);
+                           const TCodeWeights& weights, TTieRule tieRule, TTicks tolerance);
 
 } // namespace varnik

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace varnik::timed {
 
@@ -38,9 +39,29 @@ template <typename TGain> struct TBand {
 };
 
 // The gain of a diagonal step by the codes it pairs: row a holds W[a][b] - W[a][0] - W[0][b]
-// for b = 0..25, then zeros up to 32 entries, so a vector path looks a row up by permutation.
+// for b = 0..K, then zeros up to at least 32 entries, so a vector path looks a row up by
+// permutation while K is below 32.
 constexpr int GainRowEntries = 32;
-template <typename TGain> struct TGains { alignas(32) TGain Rows[MaxCodes + 1][GainRowEntries]; };
+template <typename TGain> class TGains {
+public:
+    explicit TGains(int codeCount)
+        : codeCount_(codeCount), stride_(std::max(GainRowEntries, codeCount + 1)),
+          cells_(static_cast<std::size_t>(codeCount + 1) * static_cast<std::size_t>(stride_)) {}
+
+    int CodeCount() const { return codeCount_; }
+    // Whether every row fits the GainRowEntries a vector path looks up.
+    bool FitsVectorRows() const { return codeCount_ < GainRowEntries; }
+    TGain* Row(int a) { return cells_.data() + Offset(a); }
+    const TGain* Row(int a) const { return cells_.data() + Offset(a); }
+
+private:
+    std::size_t Offset(int a) const {
+        return static_cast<std::size_t>(a) * static_cast<std::size_t>(stride_);
+    }
+    int codeCount_;
+    int stride_;
+    std::vector<TGain> cells_;
+};
 
 constexpr std::uint8_t MoveOf(TCandidate candidate) {
     switch (candidate) {
@@ -54,7 +75,8 @@ constexpr std::uint8_t MoveOf(TCandidate candidate) {
     return MoveDiagonal;
 }
 
-// The least of the three candidates, the first in the rule's order among equals.
+// The least of the three candidates, the first in the rule's order among equals; Rule is a
+// tie rule's number, given by WithTieRule.
 template <int Rule, typename TGain>
 inline std::uint8_t Choose(TGain diagonal, TGain up, TGain left, TGain& best) {
     constexpr auto order = TieOrders[Rule];
@@ -77,18 +99,23 @@ inline std::uint8_t Choose(TGain diagonal, TGain up, TGain left, TGain& best) {
 
 // Row i >= 1 of the band from row i - 1: its cells Lo(i)-1 .. Hi(i). gainRow is the gains
 // row of observer 1's event i, codes2[j - 1] observer 2's code of event j.
-template <int Rule, typename TGain>
+template <int Rule, typename TGain, typename TCode>
 inline void FillRowScalar(const TBand<TGain>& band, int i, const TGain* gainRow,
-                          const std::uint8_t* codes2) {
+                          const TCode* codes2) {
     const int lo = band.Lo[i];
     const int hi = band.Hi[i];
     TGain* out = band.Gain + band.RowStart[i];
     std::uint8_t* moves = band.Move + band.RowStart[i];
-    TGain left = static_cast<TGain>(band.Near(i - 1, lo - 1));
+    // Row i - 1 as Near reads it, its bounds held in locals: the stores of row i could
+    // otherwise be taken to move them.
+    const TGain* above = band.Gain + band.RowStart[i - 1];
+    const int aboveFirst = band.Lo[i - 1] - 1;
+    const int aboveLast = band.Hi[i - 1];
+    TGain left = above[std::min(lo - 1, aboveLast) - aboveFirst];
     out[0] = left;
     TGain diagonalBase = left;
     for (int j = lo; j <= hi; ++j) {
-        const TGain up = static_cast<TGain>(band.Near(i - 1, j));
+        const TGain up = above[std::min(j, aboveLast) - aboveFirst];
         const TGain diagonal = diagonalBase + gainRow[codes2[j - 1]];
         TGain best = 0;
         const std::uint8_t move = Choose<Rule>(diagonal, up, left, best);
@@ -101,9 +128,10 @@ inline void FillRowScalar(const TBand<TGain>& band, int i, const TGain* gainRow,
 
 // The whole band on 32-bit gains, rows of at least minVectorWidth allowed cells by AVX2 and
 // the others by FillRowScalar; Gain and Move must have room for 8 cells past the band's
-// last, and codes2 for 8 codes past observer 2's last. Only on a processor that runs AVX2.
-void FillBandAvx2(const TBand<std::int32_t>& band, const std::uint8_t* codes1, int n1,
-                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, int tieRule,
+// last, and codes2 for 8 codes past observer 2's last. Only on a processor that runs AVX2,
+// for gains whose rows fit a vector (FitsVectorRows).
+void FillBandAvx2(const TBand<std::int32_t>& band, const std::uint16_t* codes1, int n1,
+                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, TTieRule tieRule,
                   int minVectorWidth);
 
 // How far a vector path's writes and reads may run past the band and past observer 2's codes.

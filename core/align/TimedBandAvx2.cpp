@@ -88,7 +88,7 @@ struct TGainRow {
 VARNIK_AVX2 inline TGainRow LoadGainRow(const std::int32_t* row) {
     TGainRow r;
     for (int k = 0; k < 4; ++k)
-        r.Part[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 8 * k));
+        r.Part[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8 * k));
     return r;
 }
 
@@ -147,13 +147,13 @@ VARNIK_AVX2 void FillRowVector(const TBand<std::int32_t>& band, int i, const TGa
 }
 
 template <int Rule>
-VARNIK_AVX2 void FillRows(const TBand<std::int32_t>& band, const std::uint8_t* codes1, int n1,
+VARNIK_AVX2 void FillRows(const TBand<std::int32_t>& band, const std::uint16_t* codes1, int n1,
                           const std::uint8_t* codes2, const TGains<std::int32_t>& gains,
                           int minVectorWidth) {
     const TInfinities inf = MakeInfinities();
     band.Gain[0] = 0; // row 0 keeps column 0 only
     for (int i = 1; i <= n1; ++i) {
-        const std::int32_t* gainRow = gains.Rows[codes1[i - 1]];
+        const std::int32_t* gainRow = gains.Row(codes1[i - 1]);
         if (band.Hi[i] - band.Lo[i] + 1 >= minVectorWidth)
             FillRowVector<Rule>(band, i, LoadGainRow(gainRow), codes2, inf);
         else
@@ -163,29 +163,20 @@ VARNIK_AVX2 void FillRows(const TBand<std::int32_t>& band, const std::uint8_t* c
 
 } // namespace
 
-void FillBandAvx2(const TBand<std::int32_t>& band, const std::uint8_t* codes1, int n1,
-                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, int tieRule,
+void FillBandAvx2(const TBand<std::int32_t>& band, const std::uint16_t* codes1, int n1,
+                  const std::uint8_t* codes2, const TGains<std::int32_t>& gains, TTieRule tieRule,
                   int minVectorWidth) {
-    switch (tieRule) {
-    case 0:
-        FillRows<0>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    case 1:
-        FillRows<1>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    case 2:
-        FillRows<2>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    default:
-        FillRows<3>(band, codes1, n1, codes2, gains, minVectorWidth);
-        break;
-    }
+    if (!gains.FitsVectorRows())
+        throw RangeError();
+    WithTieRule(tieRule, [&]<int Rule>() {
+        FillRows<Rule>(band, codes1, n1, codes2, gains, minVectorWidth);
+    });
 }
 
 #else
 
-void FillBandAvx2(const TBand<std::int32_t>&, const std::uint8_t*, int, const std::uint8_t*,
-                  const TGains<std::int32_t>&, int, int) {}
+void FillBandAvx2(const TBand<std::int32_t>&, const std::uint16_t*, int, const std::uint8_t*,
+                  const TGains<std::int32_t>&, TTieRule, int) {}
 
 #endif
 

@@ -7,7 +7,10 @@
 
 namespace varnik {
 
-void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, TWeightPreset preset) {
+namespace {
+
+template <typename TWeights>
+void ApplyPreset(TWeights& weights, int codeCount, TWeightPreset preset) {
     const auto n = static_cast<std::size_t>(NumberOf(preset));
     if (n >= WeightPresets.size())
         throw RangeError(); // a number cast to a preset without WeightPresetFromNumber
@@ -22,6 +25,18 @@ void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, TWeightPreset pres
                 weights[a][b] = values.Substitution;
         }
     }
+}
+
+} // namespace
+
+void ApplyWeightPreset(TWeightMatrix& weights, int codeCount, TWeightPreset preset) {
+    ApplyPreset(weights, codeCount, preset);
+}
+
+TCodeWeights PresetWeights(int codeCount, TWeightPreset preset) {
+    TCodeWeights weights(codeCount);
+    ApplyPreset(weights, codeCount, preset);
+    return weights;
 }
 
 int ParseInteger(std::string_view text) {

@@ -115,15 +115,8 @@ private:
     std::vector<std::size_t> sessionOf_;
 };
 
-void Keep(const TObservedMargins& margins, int k, const TNullOptions& options,
-          std::vector<double>& kappas, TKappaNull& null) {
-    if (options.KeepReplicates)
-        null.Margins.push_back(margins);
-    const TKappaFit fit = FitKappaToMargins(margins, k);
-    if (fit.Defined())
-        kappas.push_back(fit.Kappa());
-    else
-        ++null.Undefined;
+void Keep(const TObservedMargins& margins, int k, const TNullOptions& options, TKappaNull& null) {
+    AddReplicate(margins, FitKappaToMargins(margins, k), options, null);
 }
 
 // A pool larger than this holds more pairings than any replicate draws from it.
@@ -264,6 +257,7 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
     TKappaNull null;
     null.Seed = options.Seed;
     null.Replicates = std::max(0, options.Replicates);
+    null.Asked = null.Replicates;
     if (!state.Kept.Valid) {
         null.Reason = NullSegmentsNotKept;
         return null;
@@ -283,15 +277,14 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
     const std::size_t replicates = static_cast<std::size_t>(null.Replicates);
     const TNullPlan plan = PlanNull(aligner.MeanCells(), n, replicates, poolEntries);
     TUnitDraw draw(options.Seed);
-    std::vector<double> kappas;
-    kappas.reserve(replicates);
+    null.Kappas.reserve(replicates);
     if (!plan.Pooled) {
         // Every replicate pairs every segment of observer 1 anew, in file order.
         for (std::size_t r = 0; r < replicates && !Cancelled(options.Cancel); ++r) {
             TObservedMargins margins;
             for (std::size_t i = 0; i < n; ++i)
                 aligner.AddPairing(i, aligner.Partner(i, draw), margins);
-            Keep(margins, k, options, kappas, null);
+            Keep(margins, k, options, null);
         }
         null.Alignments = n * replicates;
     } else {
@@ -310,11 +303,11 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
         for (std::size_t r = 0; r < replicates && !Cancelled(options.Cancel); ++r)
             Keep(everySegment ? ReplicateFromEverySegment(pool, n, draw)
                               : ReplicateScaledFromPool(pool, mean, n, draw),
-                 k, options, kappas, null);
+                 k, options, null);
         null.Alignments = plan.Entries;
-        null.PoolStandardError = PoolStandardError(kappas, n, plan.Entries);
+        null.PoolStandardError = PoolStandardError(null.Kappas, n, plan.Entries);
     }
-    SummariseNull(std::move(kappas), observed, null);
+    SummariseNull(null.Kappas, observed, null);
     return null;
 }
 

@@ -1,6 +1,10 @@
 #include "core/run/TimedChance.h"
 
 #include "core/agreement/KappaNull.h"
+#include "core/align/Weights.h"
+
+#include <algorithm>
+#include <optional>
 
 #include <numeric>
 #include <string_view>
@@ -61,72 +65,150 @@ std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TU
 }
 
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
-    std::vector<TCountMatrix> sessions;
-    sessions.reserve(run.Sessions.size());
-    for (const TTimedSessionResult& session : run.Sessions)
-        sessions.push_back(session.Counts);
-    TKappaInterval interval =
-        BootstrapKappa(UnitsFromMatrices(sessions, run.CodeCount), run.CodeCount, options);
+    TBootstrapUnits units;
+    units.CellsPerRow = run.CodeCount + 1;
+    units.UnitBegin.push_back(0);
+    for (const TTimedSessionResult& session : run.Sessions) {
+        for (const TCodeTallies::TCell& cell : session.Counts.Cells()) {
+            units.Cells.push_back(
+                static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second));
+            units.Counts.push_back(static_cast<std::uint32_t>(cell.Count));
+        }
+        units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
+    }
+    TKappaInterval interval = BootstrapKappa(units, run.CodeCount, options);
     if (!interval.Defined && interval.Reason == FewerThanTwoUnits)
         interval.Reason = OneSessionNoInterval;
     return interval;
 }
 
-TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
-                                      std::optional<double> observedKappa, int replicates,
-                                      std::uint64_t seed, bool keepMargins) {
-    TPermutationNull null;
-    null.Replicates = replicates;
-    null.Seed = seed;
-    const std::size_t n = study.Sessions.size();
-    if (n < 2) {
-        null.Reason = NoOtherSessionToPair;
-        return null;
+double TimedNullCellBudget(const TTimedRunResult& run) {
+    double cells = 0.0;
+    for (const TTimedSessionResult& session : run.Sessions)
+        cells += static_cast<double>(session.BandCells);
+    return std::max(TimedNullBaseCells, TimedNullRunMultiple * cells);
+}
+
+namespace {
+
+// The margins of the pairings of observer 1's session i with observer 2's session j over
+// the study's code table, each aligned when first asked for.
+class TSessionPairings {
+public:
+    TSessionPairings(const TTimedStudy& study, const TTimedRunOptions& options)
+        : codes_(TimedCodeTable(study)), tieRule_(options.Analysis.TieRule),
+          tolerance_(ToleranceTicks(options.Tolerance)),
+          weights_(PresetWeights(static_cast<int>(codes_.size()) - 1, options.Preset)),
+          sessions_(study.Sessions.size()) {
+        const TTimedCodeIndex index = TimedCodeIndexOf(codes_);
+        for (std::size_t s = 0; s < sessions_; ++s) {
+            const TTimedSession& session = study.Sessions[s];
+            first_.push_back(EventsOf(session.Events[0], index, session.Name, 1));
+            second_.push_back(EventsOf(session.Events[1], index, session.Name, 2));
+        }
+        margins_.resize(sessions_ * sessions_);
     }
-    TTimedRunOptions quiet = options;
-    quiet.Analysis.ShowAlign = false;
-    quiet.Analysis.ShowKappaTable = false;
-    quiet.KeepAlignments = false;
-    TUnitDraw draw(seed);
-    TTimedStudy permuted;
-    permuted.Codes = study.Codes;
-    permuted.Sessions.resize(n);
+
+    int CodeCount() const { return static_cast<int>(codes_.size()) - 1; }
+    bool Aligned(std::size_t i, std::size_t j) const {
+        return margins_[i * sessions_ + j].has_value();
+    }
+    std::int64_t CellsOf(std::size_t i, std::size_t j) const {
+        return TimedBandCells(first_[i].View(), second_[j].View(), tolerance_);
+    }
+
+    const TObservedMargins& Of(std::size_t i, std::size_t j) {
+        std::optional<TObservedMargins>& margins = margins_[i * sessions_ + j];
+        if (!margins) {
+            const TTimedAlignment alignment =
+                aligner_.Align(first_[i].View(), second_[j].View(), weights_, tieRule_, tolerance_);
+            TObservedMargins& m = margins.emplace(CodeCount());
+            for (const TTimedColumn& column : alignment.Columns) {
+                m.Rows[column.First] += 1.0;
+                m.Columns[column.Second] += 1.0;
+                if (column.First != column.Second)
+                    m.OffDiagonal += 1.0;
+            }
+            ++Alignments;
+            Cells += alignment.BandCells;
+        }
+        return *margins;
+    }
+
+    std::size_t Alignments = 0;
+    std::int64_t Cells = 0;
+
+private:
+    std::vector<std::string> codes_;
+    TTieRule tieRule_;
+    TTicks tolerance_;
+    TCodeWeights weights_;
+    std::size_t sessions_;
+    std::vector<TObserverEvents> first_;
+    std::vector<TObserverEvents> second_;
+    std::vector<std::optional<TObservedMargins>> margins_;
+    TTimedAligner aligner_;
+};
+
+// The cells the pairings of order not aligned yet would fill.
+double NewCells(const TSessionPairings& pairings, const std::vector<std::size_t>& order) {
+    double cells = 0.0;
+    for (std::size_t s = 0; s < order.size(); ++s) {
+        if (!pairings.Aligned(s, order[s]))
+            cells += static_cast<double>(pairings.CellsOf(s, order[s]));
+    }
+    return cells;
+}
+
+} // namespace
+
+TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
+                                std::optional<double> observedKappa, const TNullOptions& asked,
+                                double cellBudget) {
+    TKappaNull null;
+    null.Asked = std::max(0, asked.Replicates);
+    null.Seed = asked.Seed;
+    const std::size_t n = study.Sessions.size();
     // Sessions of one recording share what was recorded: then each session's partner comes
     // from another recording, drawn independently; otherwise a permutation without fixed point.
     const bool shared = SessionsShareRecordings(study);
+    null.Partners = shared ? "recording" : "session";
+    if (n < 2) {
+        null.Replicates = null.Asked;
+        null.Reason = NoOtherSessionToPair;
+        return null;
+    }
     if (shared && !EverySessionHasAnotherRecording(study)) {
+        null.Replicates = null.Asked;
         null.Reason = NoOtherRecordingToPair;
         return null;
     }
-    for (int r = 0; r < replicates; ++r) {
+    TSessionPairings pairings(study, options);
+    TUnitDraw draw(asked.Seed);
+    for (int r = 0; r < null.Asked; ++r) {
         const std::vector<std::size_t> order =
             shared ? DrawOtherRecordingPartners(study, draw) : DrawDerangement(n, draw);
+        if (static_cast<double>(pairings.Cells) + NewCells(pairings, order) > cellBudget && r > 0)
+            break;
+        TObservedMargins margins(pairings.CodeCount());
         for (std::size_t s = 0; s < n; ++s) {
-            permuted.Sessions[s].Name = study.Sessions[s].Name;
-            permuted.Sessions[s].Events[0] = study.Sessions[s].Events[0];
-            permuted.Sessions[s].Events[1] = study.Sessions[order[s]].Events[1];
+            const TObservedMargins& pairing = pairings.Of(s, order[s]);
+            for (std::size_t c = 0; c < margins.Rows.size(); ++c) {
+                margins.Rows[c] += pairing.Rows[c];
+                margins.Columns[c] += pairing.Columns[c];
+            }
+            margins.OffDiagonal += pairing.OffDiagonal;
         }
-        TNotesCounter discarded;
-        const TTimedRunResult run = RunTimedStudy(permuted, quiet, discarded);
-        if (keepMargins)
-            null.Margins.push_back(MarginsOf(run.Counts, run.CodeCount));
-        if (!run.Summary.Kappa) {
-            ++null.Undefined;
-            continue;
-        }
-        null.Kappas.push_back(*run.Summary.Kappa);
+        AddReplicate(margins, FitKappaToMargins(margins, pairings.CodeCount()), asked, null);
+        ++null.Replicates;
     }
+    null.Alignments = pairings.Alignments;
+    null.Cells = pairings.Cells;
     if (null.Kappas.empty()) {
-        null.Reason = replicates > 0 ? "every permutation undefined" : "no permutations";
+        null.Reason = null.Asked > 0 ? "every permutation undefined" : "no permutations";
         return null;
     }
-    // The figures of a segment pair's null, by the same rule.
-    TKappaNull figures;
-    SummariseNull(null.Kappas, observedKappa, figures);
-    null.Mean = figures.Mean;
-    null.Percentile95 = figures.Percentile95;
-    null.PValue = figures.PValue;
-    null.Rescaled = figures.Rescaled;
+    SummariseNull(null.Kappas, observedKappa, null);
     return null;
 }
 

@@ -5,6 +5,7 @@
 // codes, at what pace) can agree.
 
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/KappaNull.h"
 #include "core/run/TimedRun.h"
 
 #include <cstdint>
@@ -21,23 +22,6 @@ inline constexpr const char* OneSessionNoInterval =
 // The percentile bootstrap of core/agreement/Bootstrap.h with one unit per session; a study
 // of one session has none (OneSessionNoInterval).
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options);
-
-struct TPermutationNull {
-    int Replicates = 0;
-    std::uint64_t Seed = 1;
-    std::vector<double> Kappas; // the defined kappas, in the order drawn
-    int Undefined = 0;          // permutations whose kappa was 0/0
-    std::optional<double> Mean;
-    std::optional<double> Percentile95; // type 7, as the onset figures
-    // (1 + permutations with kappa >= the observed kappa) / (1 + defined permutations).
-    std::optional<double> PValue;
-    // (kappa - mean) / (1 - mean); nothing when the observed kappa is 0/0 or the mean is 1.
-    std::optional<double> Rescaled;
-    std::string Reason; // why there is no null ("fewer than 2 sessions", ...)
-    // Every permutation's margins in the order drawn (undefined ones too), when asked to keep
-    // them: permutation r of a study's pooled null sums permutation r of every pair.
-    std::vector<TObservedMargins> Margins;
-};
 
 // A uniformly drawn permutation of 0..n-1 (n >= 2) with no element in its place: Fisher-Yates
 // shuffles by draw, drawn again until none is left in place (about e tries on average).
@@ -60,13 +44,24 @@ std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TU
 // Whether two sessions of the study code the same recording.
 bool SessionsShareRecordings(const TTimedStudy& study);
 
-// replicates permutations of observer 2's sessions without a fixed point (each session of
-// observer 1 meets another session's events), drawn by a seeded std::mt19937_64 through
-// TUnitDraw, so the same study, options and seed give the same null on every machine. Each is
-// aligned and fitted as the run itself (same tolerance, weights and tie rule). keepMargins:
-// keep every permutation's margins.
-TPermutationNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
-                                      std::optional<double> observedKappa, int replicates,
-                                      std::uint64_t seed = 1, bool keepMargins = false);
+// The cells of session pairings a timed null fills at most: about a tenth of a second of
+// fill, or TimedNullRunMultiple times what the run itself filled where that is more.
+inline constexpr double TimedNullBaseCells = 1.0e8;
+inline constexpr double TimedNullRunMultiple = 4.0;
+double TimedNullCellBudget(const TTimedRunResult& run);
+
+// options.Replicates permutations of observer 2's sessions without a fixed point (each
+// session of observer 1 meets another session's events; where sessions share recordings,
+// a session of another recording), drawn by a seeded std::mt19937_64 through TUnitDraw, so
+// the same study, options and seed give the same null on every machine. Each replicate is
+// fitted as the run itself (same tolerance, weights and tie rule): its tallies are the sums
+// of its session pairings', and each pairing is aligned once however often it is drawn.
+// cellBudget: where the next replicate's new pairings would fill more cells in all, the null
+// stops with the replicates drawn (Replicates below Asked; the first is always drawn);
+// Alignments and Cells say what was filled. options.KeepReplicates keeps every replicate's margins
+// over the study's codes.
+TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions& options,
+                                std::optional<double> observedKappa, const TNullOptions& null,
+                                double cellBudget);
 
 } // namespace varnik

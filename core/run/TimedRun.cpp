@@ -1,6 +1,8 @@
 #include "core/run/TimedRun.h"
 
 #include "core/align/AlignFill.h"
+#include "core/align/AlignmentDisplay.h"
+#include "core/align/ColumnTallies.h"
 #include "core/align/Weights.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
@@ -8,26 +10,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace varnik {
-namespace {
+namespace {} // namespace
 
-// Code text to code index; the texts are the result's own code table.
-using TCodeIndex = std::unordered_map<std::string_view, std::uint8_t>;
+TTimedCodeIndex TimedCodeIndexOf(const std::vector<std::string>& codes) {
+    TTimedCodeIndex index;
+    for (std::size_t i = 1; i < codes.size(); ++i)
+        index.emplace(codes[i], static_cast<TTimedCode>(i));
+    return index;
+}
 
-// One observer's events of one session as the alignment reads them.
-struct TObserverEvents {
-    std::vector<std::uint8_t> Codes;
-    std::vector<TTicks> Onsets;
-
-    TTimedSequenceView View() const { return {Codes, Onsets}; }
-};
-
-TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TCodeIndex& index,
+TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TTimedCodeIndex& index,
                          const std::string& session, int observer) {
     TObserverEvents out;
     out.Codes.reserve(events.size());
@@ -43,58 +40,7 @@ TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TCodeInde
     return out;
 }
 
-// The alignment display of one session, as the segment alignment writes it, under the
-// header of the session's name and segment 1.
-void PrintDisplay(const std::string& name, const TTimedAlignment& alignment,
-                  const std::vector<std::string>& abbreviations, int width, TNotesSink& notes) {
-    std::string line1;
-    std::string match;
-    std::string line2;
-    for (const TTimedColumn& c : alignment.Columns) {
-        const std::string& a = abbreviations[c.First];
-        const std::string& b = abbreviations[c.Second];
-        if (c.Move == MoveDiagonal) {
-            line1 += a;
-            match += a == b ? '|' : ':';
-            line2 += b;
-        } else if (c.Move == MoveDeletion) {
-            line1 += a;
-            match += ' ';
-            line2 += '-';
-        } else {
-            line1 += '-';
-            match += ' ';
-            line2 += b;
-        }
-    }
-    notes.AppendLine("");
-    notes.AppendLine("Alignment " + name + ".1." + name);
-    // Chunks count columns; an abbreviation may be several bytes of one character.
-    std::vector<std::size_t> starts1{0};
-    std::vector<std::size_t> starts2{0};
-    std::size_t at1 = 0;
-    std::size_t at2 = 0;
-    for (const TTimedColumn& c : alignment.Columns) {
-        at1 += c.Move == MoveInsertion ? 1 : abbreviations[c.First].size();
-        at2 += c.Move == MoveDeletion ? 1 : abbreviations[c.Second].size();
-        starts1.push_back(at1);
-        starts2.push_back(at2);
-    }
-    const std::size_t n = alignment.Columns.size();
-    const std::size_t w = static_cast<std::size_t>(EffectiveOutputWidth(width));
-    for (std::size_t start = 0; start < n; start += w) {
-        const std::size_t end = std::min(n, start + w);
-        notes.AppendLine(line1.substr(starts1[start], starts1[end] - starts1[start]));
-        notes.AppendLine(match.substr(start, end - start));
-        notes.AppendLine(line2.substr(starts2[start], starts2[end] - starts2[start]));
-    }
-    notes.MarkNotesChanged();
-}
-
-void AddColumns(TCountMatrix& counts, const TTimedAlignment& alignment) {
-    for (const TTimedColumn& c : alignment.Columns)
-        ++counts[c.First][c.Second];
-}
+namespace {
 
 void AddDifferences(std::vector<double>& differences, const TTimedAlignment& alignment,
                     const TObserverEvents& e1, const TObserverEvents& e2) {
@@ -107,15 +53,6 @@ void AddDifferences(std::vector<double>& differences, const TTimedAlignment& ali
     }
 }
 
-void PrintMatrix(const TTimedRunResult& result, TNotesSink& notes) {
-    auto state = std::make_unique<TAnalysisState>();
-    state->CodeCount = result.CodeCount;
-    for (int i = 0; i <= result.CodeCount; ++i)
-        state->Abbreviations[i] = result.Abbreviations[static_cast<std::size_t>(i)];
-    state->AgreementCounts = result.Counts;
-    PrintAgreementMatrix(*state, notes);
-}
-
 void CheckOptions(const TTimedRunOptions& options) {
     // The preset and the tie rule are enums, checked where they entered.
     if (!std::isfinite(options.Tolerance) || options.Tolerance < 0)
@@ -124,15 +61,19 @@ void CheckOptions(const TTimedRunOptions& options) {
 
 } // namespace
 
+TTicks ToleranceTicks(double seconds) {
+    return SecondsToTicks(std::min(seconds, 9e12));
+}
+
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study) {
-    std::unordered_set<std::string_view> distinct(study.Codes.begin(), study.Codes.end());
+    std::unordered_set<std::string_view> distinct;
     for (const TTimedSession& session : study.Sessions) {
         for (const auto& events : session.Events) {
             for (const TTimedEvent& event : events)
                 distinct.insert(event.Code);
         }
     }
-    if (distinct.size() > static_cast<std::size_t>(MaxCodes))
+    if (distinct.size() > static_cast<std::size_t>(MaxTimedCodes))
         throw RangeError();
     std::vector<std::string> codes(distinct.begin(), distinct.end());
     SortCodeList(codes);
@@ -146,25 +87,25 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     TTimedRunResult result;
     result.Codes = TimedCodeTable(study);
     result.CodeCount = static_cast<int>(result.Codes.size()) - 1;
-    TCodeIndex index;
+    const TTimedCodeIndex index = TimedCodeIndexOf(result.Codes);
     result.Abbreviations = {"-"};
-    for (int i = 1; i <= result.CodeCount; ++i) {
-        const std::string& code = result.Codes[static_cast<std::size_t>(i)];
-        index.emplace(code, static_cast<std::uint8_t>(i));
-        result.Abbreviations.emplace_back(FirstCharacter(code));
-    }
-    ApplyWeightPreset(result.Weights, result.CodeCount, options.Preset);
+    for (int i = 1; i <= result.CodeCount; ++i)
+        result.Abbreviations.emplace_back(
+            FirstCharacter(result.Codes[static_cast<std::size_t>(i)]));
+    result.Weights = PresetWeights(result.CodeCount, options.Preset);
+    result.Counts = TCodeMatrix(result.CodeCount);
     result.Tolerance = options.Tolerance;
-    const TTicks tolerance = SecondsToTicks(std::min(options.Tolerance, 9e12));
+    const TTicks tolerance = ToleranceTicks(options.Tolerance);
 
     TTimedAligner aligner;
+    TSparseTallier tallier;
     std::vector<double> allDifferences;
     std::int64_t allEvents = 0;
     for (const TTimedSession& session : study.Sessions) {
         const TObserverEvents e1 = EventsOf(session.Events[0], index, session.Name, 1);
         const TObserverEvents e2 = EventsOf(session.Events[1], index, session.Name, 2);
         TTimedAlignment alignment = aligner.Align(e1.View(), e2.View(), result.Weights,
-                                                  NumberOf(options.Analysis.TieRule), tolerance);
+                                                  options.Analysis.TieRule, tolerance);
         TTimedSessionResult& s = result.Sessions.emplace_back();
         s.Name = session.Name;
         s.Events1 = static_cast<std::int64_t>(e1.Codes.size());
@@ -172,8 +113,9 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         s.Lcs = alignment.Lcs;
         s.Gld = alignment.Gld;
         s.BandCells = alignment.BandCells;
-        AddColumns(s.Counts, alignment);
-        AddColumns(result.Counts, alignment);
+        const std::span<const TTimedColumn> columns(alignment.Columns);
+        s.Counts = tallier.Tally(columns, result.CodeCount);
+        AddColumnTallies(result.Counts, columns);
         std::vector<double> differences;
         AddDifferences(differences, alignment, e1, e2);
         allDifferences.insert(allDifferences.end(), differences.begin(), differences.end());
@@ -181,8 +123,9 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
         s.Onsets = OnsetFiguresOf(std::move(differences), s.Events1 + s.Events2);
 
         if (options.Analysis.ShowAlign)
-            PrintDisplay(session.Name, alignment, result.Abbreviations,
-                         options.Analysis.OutputWidth, notes);
+            PrintAlignmentDisplay("Alignment " + session.Name + ".1." + session.Name, columns,
+                                  std::span<const std::string>(result.Abbreviations),
+                                  options.Analysis.OutputWidth, notes);
         notes.AppendLine("LCS = " + std::to_string(alignment.Lcs));
         notes.AppendLine("GLD = " + std::to_string(alignment.Gld));
         if (options.KeepAlignments)
@@ -191,7 +134,7 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     result.Onsets = OnsetFiguresOf(std::move(allDifferences), allEvents);
 
     if (options.Analysis.ShowKappaTable)
-        PrintMatrix(result, notes);
+        PrintAgreementMatrix(result.Counts, result.Abbreviations, notes);
     result.Kappa = FitKappa(result.Counts, result.CodeCount);
     const std::vector<std::string> codes(result.Codes.begin() + 1, result.Codes.end());
     const std::vector<std::string> abbreviations(result.Abbreviations.begin() + 1,

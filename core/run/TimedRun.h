@@ -8,19 +8,24 @@
 #include "core/agreement/Agreement.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/align/TimedAlignment.h"
+#include "core/base/CodeTallies.h"
 #include "core/base/NotesSink.h"
 #include "core/run/TimedFigures.h"
 #include "core/state/AnalysisOptions.h"
-#include "core/state/AnalysisState.h"
 #include "core/state/TimedEvents.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varnik {
 
 constexpr double DefaultToleranceSeconds = 2.0;
+
+// The codes a timed study's table may hold: as many as a code index can name.
+constexpr int MaxTimedCodes = 65535;
 
 struct TTimedRunOptions {
     double Tolerance = DefaultToleranceSeconds; // seconds, at least 0
@@ -36,7 +41,7 @@ struct TTimedSessionResult {
     std::int64_t Lcs = 0; // paired columns: matches and substitutions
     std::int64_t Gld = 0;
     std::int64_t BandCells = 0;
-    TCountMatrix Counts{}; // this session's tallies, nil row and column 0
+    TCodeTallies Counts; // this session's tallies, nil row and column 0
     TOnsetFigures Onsets;
 };
 
@@ -46,24 +51,48 @@ struct TTimedRunResult {
     std::vector<std::string> Codes;
     std::vector<std::string> Abbreviations;
     int CodeCount = 0;
-    TWeightMatrix Weights{};
+    TCodeWeights Weights;
     double Tolerance = 0.0;
     std::vector<TTimedSessionResult> Sessions;
     std::vector<TTimedAlignment> Alignments; // per session, when kept
-    TCountMatrix Counts{};                   // the agreement matrix
+    TCodeMatrix Counts;                      // the agreement matrix
     TKappaFit Kappa;
     TAgreementSummary Summary;
     TOnsetFigures Onsets; // over every session
 };
 
-// The code table of a study: its declared codes and every code an event uses, once each,
-// sorted as the classic code list is, nil first. Throws RangeError for more than 25 codes.
+// Code text to code index of a code table (index 0, nil, not among them).
+using TTimedCodeIndex = std::unordered_map<std::string_view, TTimedCode>;
+TTimedCodeIndex TimedCodeIndexOf(const std::vector<std::string>& codes);
+
+// One observer's events of one session as the alignment reads them.
+struct TObserverEvents {
+    std::vector<TTimedCode> Codes;
+    std::vector<TTicks> Onsets;
+
+    TTimedSequenceView View() const { return {Codes, Onsets}; }
+};
+
+// The events of observer (1 or 2) of the named session by index, onsets in ticks. Throws
+// VarnikError naming the session where they are out of order of onset, RangeError for an
+// onset that is not finite.
+TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TTimedCodeIndex& index,
+                         const std::string& session, int observer);
+
+// The tolerance in ticks as the run takes it: beyond about 100,000 years every onset pairs.
+TTicks ToleranceTicks(double seconds);
+
+// The code table of a study: every code an event uses, once each, sorted as the classic code
+// list is, nil first. A declared code no event uses is left out: it can add nothing to the
+// agreement, yet would move the kappa's truncated fit (and cost a row and a column), so an
+// ethogram of a hundred behaviours of which the sessions use a few gives the figures of those
+// few. Of any size up to MaxTimedCodes; throws RangeError beyond.
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study);
 
 // Aligns every session and writes the Notes lines. When the kappa is 0/0 (every pair one and
 // the same code matched) no kappa line is written: result.Kappa.Defined() is false and
 // result.Summary says why, and the caller stops as the segment run does. Throws RangeError
-// for more than 25 codes, a preset or tie rule out of range, a negative or non-finite
+// for more than MaxTimedCodes codes, a preset or tie rule out of range, a negative or non-finite
 // tolerance or an onset that is not finite, and VarnikError naming the session whose events
 // are out of order of onset.
 TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& options,

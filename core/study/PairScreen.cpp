@@ -8,6 +8,7 @@ namespace {
 // The units of every pair but one.
 TBootstrapUnits WithoutUnit(const TBootstrapUnits& units, std::size_t left) {
     TBootstrapUnits rest;
+    rest.CellsPerRow = units.CellsPerRow;
     rest.UnitBegin.push_back(0);
     for (std::size_t u = 0; u < units.Size(); ++u) {
         if (u == left)

@@ -38,6 +38,8 @@ std::vector<int> IndexMap(const TStudyRow& row, const std::vector<std::string>& 
 void AppendUnits(TBootstrapUnits& units, const TBootstrapUnits& more) {
     if (units.UnitBegin.empty())
         units.UnitBegin.push_back(0);
+    if (units.CellsPerRow != more.CellsPerRow)
+        throw RangeError();
     const auto offset = static_cast<std::uint32_t>(units.Cells.size());
     units.Cells.insert(units.Cells.end(), more.Cells.begin(), more.Cells.end());
     units.Counts.insert(units.Counts.end(), more.Counts.begin(), more.Counts.end());

@@ -21,7 +21,9 @@ void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row) {
     row.CohenKappaPaired = summary.CohenKappaPaired;
 }
 
-std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k) {
+namespace {
+
+template <typename TMatrix> std::vector<TCountCell> CellsOf(const TMatrix& counts, int k) {
     std::vector<TCountCell> cells;
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b) {
@@ -32,6 +34,19 @@ std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k) {
         }
     }
     return cells;
+}
+
+} // namespace
+
+std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k) {
+    return CellsOf(counts, k);
+}
+
+std::vector<TCountCell> NonzeroCells(const TCodeMatrix& counts, int k) {
+    // A study's rows name their cells as an event file's: at most 25 codes.
+    if (k > MaxCodes)
+        throw RangeError();
+    return CellsOf(counts, k);
 }
 
 std::string_view StatusName(TStudyStatus status) {

@@ -101,6 +101,7 @@ void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row);
 
 // The cells of counts[0..k][0..k] that are not 0, row by row.
 std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k);
+std::vector<TCountCell> NonzeroCells(const TCodeMatrix& counts, int k);
 
 // One result value: nothing (undefined), text, a count or a number.
 using TStudyCell = std::variant<std::monostate, std::string, std::int64_t, double>;

@@ -5,6 +5,7 @@
 #include "cli/TimedCommand.h"
 #include "core/base/Errors.h"
 #include "core/run/TimedChance.h"
+#include "core/run/TimedReport.h"
 #include "core/run/TimedRun.h"
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
@@ -74,35 +75,29 @@ sources::TImportResult Import(const TTimedInput& input, const sources::TImportSe
     return imported;
 }
 
-// The timed study's report as varnik-cli timed --report-dir makes it: the run, the interval
-// over sessions, the permutation null and the tolerance scan. The one place the module runs
-// a timed study: the core's own entry point for a timed report takes its place when it lands.
+// The timed study's report as varnik-cli timed --report-dir makes it, through the core's one
+// entry point for a timed report: the run, the scan, the interval over sessions and the
+// permutation null; with a 0/0 kappa the report still, and the command's two messages.
 void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
                       const cli::TTimedCliOptions& options, const std::vector<std::string>& sources,
                       TCallResult& result) {
-    const std::vector<double>& scan = options.Scan;
+    TTimedReportOptions asked;
+    asked.Run = run;
+    asked.Scan = options.Scan;
+    asked.Bootstrap = options.Pair.Bootstrap;
+    asked.Null.Replicates = options.Pair.NullReplicates;
+    asked.Null.Seed = options.Pair.Bootstrap.Seed;
     TNotesLines notes(result.Notes);
-    const TTimedRunResult ran = RunTimedStudy(study, run, notes);
-    if (!ran.Kappa.Defined()) {
+    const TTimedStudyReport ran = RunTimedReport(study, asked, notes);
+    result.Status = 0;
+    if (ran.KappaUndefined()) {
         result.Status = 1;
         result.Messages.push_back(WithFinalPeriod(FloatError::Invalid().what()));
-        return;
+        result.Messages.push_back("Kappa 0/0: " + std::string(KappaUndefinedWhy) + ".");
     }
-    report::TTimedReport report;
-    report.Study = &study;
-    report.Run = &ran;
-    report.Options = run;
-    report.Sources = sources;
-    if (!scan.empty())
-        report.Scan = ScanTolerances(study, run, scan);
-    if (options.Pair.Bootstrap.Replicates > 0)
-        report.Interval = BootstrapSessions(ran, options.Pair.Bootstrap);
-    if (options.Pair.NullReplicates > 0)
-        report.Null =
-            PermutationNullKappa(study, run, ran.Summary.Kappa, options.Pair.NullReplicates,
-                                 options.Pair.Bootstrap.Seed);
-    result.ReportJson = report::ReportJson(report::ReportOf(report)).dump();
-    result.Status = 0;
+    result.ReportJson =
+        report::ReportJson(report::ReportOf(report::TimedReportOf(study, ran, run, sources)))
+            .dump();
 }
 
 } // namespace

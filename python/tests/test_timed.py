@@ -200,7 +200,7 @@ def test_the_run_releases_the_interpreter_lock():
 
     def run():
         begun = time.perf_counter()
-        varnik.timed(source, bootstrap=200000, null=5000)  # about half a second
+        varnik.timed(source, bootstrap=1000000, null=1000000)  # most of a second
         window.extend([begun, time.perf_counter()])
 
     worker = threading.Thread(target=run)

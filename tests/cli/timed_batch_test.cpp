@@ -33,6 +33,7 @@ const fs::path Timed = VARNIK_TIMED_FIXTURE_DIR;
 const std::string Manifest = (Timed / "batch" / "manifest.csv").string();
 const std::string Example = (Timed / "worked-example.csv").string();
 const std::string Same = (Timed / "batch" / "same.csv").string();
+const std::string Forty = (Timed / "forty-codes.csv").string();
 
 // The interval and the null, small and seeded, for batch and timed alike.
 const std::vector<std::string> Chance = {"--bootstrap", "200", "--null", "40", "--seed", "7"};
@@ -210,6 +211,13 @@ TEST(TimedBatch, StatusesAndWhatATimedManifestMayNotHold) {
          {},
          0,
          "same," + Same + ",undefined,Kappa 0/0"},
+        {"a pair of more codes than a study pools is refused, the others run",
+         {"id,source", "forty," + Forty, "example," + Example},
+         {},
+         1,
+         "forty," + Forty +
+             ",rejected,\"The pair uses 40 codes, more than a study pools (25); varnik-cli "
+             "timed runs it alone.\""},
         {"a missing source",
          {"id,source", "gone,no-such-file.csv", "example," + Example},
          {},

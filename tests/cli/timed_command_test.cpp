@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -195,6 +196,106 @@ TEST(TimedCommand, SavesTheNotesAsRichText) {
     EXPECT_EQ(refused.Status, 2);
     EXPECT_NE(refused.Out.find("\nKappa = 0.55\n"), std::string::npos) << refused.Out;
     EXPECT_EQ(refused.Err.rfind("Cannot create file \"" + nowhere + "\".", 0), 0u) << refused.Err;
+}
+
+// A BORIS project whose ethogram declares behaviours Used0..Used2 and Unused003.. up to
+// behaviours in all; two observations of one video by two coders use the first three.
+std::string EthogramProject(int behaviours) {
+    nlohmann::json ethogram = nlohmann::json::object();
+    for (int b = 0; b < behaviours; ++b) {
+        std::string name = b < 3 ? "Used" : "Unused00";
+        name += std::to_string(b);
+        ethogram[std::to_string(b)] = {{"type", "Point event"}, {"key", ""},
+                                       {"code", name},          {"description", ""},
+                                       {"category", ""},        {"modifiers", ""}};
+    }
+    const auto observation = [](const nlohmann::json& events) {
+        return nlohmann::json{{"file", {{"1", {"visit.mp4"}}}},
+                              {"type", "MEDIA"},
+                              {"description", ""},
+                              {"time offset", 0.0},
+                              {"events", events}};
+    };
+    const nlohmann::json first = {{1.0, "", "Used0", "", ""},
+                                  {4.0, "", "Used1", "", ""},
+                                  {8.0, "", "Used2", "", ""},
+                                  {12.0, "", "Used0", "", ""}};
+    const nlohmann::json second = {{1.5, "", "Used0", "", ""},
+                                   {4.2, "", "Used2", "", ""},
+                                   {8.1, "", "Used2", "", ""},
+                                   {20.0, "", "Used1", "", ""}};
+    const nlohmann::json project = {
+        {"project_name", "ethogram"},
+        {"project_format_version", "7.0"},
+        {"subjects_conf", nlohmann::json::object()},
+        {"behaviors_conf", ethogram},
+        {"observations", {{"visit Ana", observation(first)}, {"visit Ben", observation(second)}}}};
+    return project.dump(1);
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+TEST(TimedCommand, ALargeEthogramGivesTheFiguresOfTheBehavioursUsed) {
+    testing_support::TTemporaryFolder folder;
+    std::vector<TCliOutcome> runs;
+    for (int behaviours : {104, 3}) {
+        const std::string name = "ethogram" + std::to_string(behaviours);
+        std::ofstream(folder.Path / (name + ".boris")) << EthogramProject(behaviours);
+        runs.push_back(RunVarnik({"timed", (folder.Path / (name + ".boris")).string(),
+                                  "--report-dir", (folder.Path / name).string()}));
+        ASSERT_EQ(runs.back().Status, 0) << runs.back().Err;
+    }
+    EXPECT_EQ(runs[0].Out, runs[1].Out);
+    EXPECT_NE(runs[0].Out.find("Kappa = 0.26"), std::string::npos) << runs[0].Out;
+    nlohmann::json large = ReadJson(folder.Path / "ethogram104" / "report.json");
+    nlohmann::json small = ReadJson(folder.Path / "ethogram3" / "report.json");
+    EXPECT_EQ(large["matrix"]["codes"], nlohmann::json({"-", "Used0", "Used1", "Used2"}));
+    // The sources differ (the ethogram's size); every figure is the same.
+    large.erase("files");
+    small.erase("files");
+    EXPECT_EQ(large, small);
+}
+
+// Forty codes of a tidy table, every fourth confused with the next: aligned and reported.
+TEST(TimedCommand, FortyCodesAreRunAndReported) {
+    testing_support::TTemporaryFolder folder;
+    const std::string forty = std::string(VARNIK_TIMED_FIXTURE_DIR) + "/forty-codes.csv";
+    const std::string dir = (folder.Path / "report").string();
+    const TCliOutcome run = RunVarnik({"timed", forty, "--show-kappa-table", "--report-dir", dir});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("LCS = 40\nGLD = 10\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Kappa = "), std::string::npos) << run.Out;
+    const nlohmann::json json = ReadJson(std::filesystem::path(dir) / "report.json");
+    EXPECT_EQ(json["matrix"]["counts"].size(), 41u);
+    EXPECT_EQ(json["agreements"], 30);
+    EXPECT_EQ(json["codes"].size(), 40u);
+}
+
+// Every pair one and the same code: no kappa line, the reason said, and the report written
+// as batch writes it for the same pair.
+TEST(TimedCommand, ZeroOverZeroKappaSaysWhyAndWritesTheReport) {
+    const std::string same = std::string(VARNIK_TIMED_FIXTURE_DIR) + "/batch/same.csv";
+    testing_support::TTemporaryFolder folder;
+    const std::string dir = (folder.Path / "report").string();
+    for (const bool withReport : {false, true}) {
+        std::vector<std::string> args{"timed", same};
+        if (withReport)
+            args.insert(args.end(), {"--report-dir", dir});
+        const TCliOutcome run = RunVarnik(args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "LCS = 2\nGLD = 0\nLCS = 1\nGLD = 0\n");
+        EXPECT_EQ(run.Err, "Invalid floating point operation.\n"
+                           "Kappa 0/0: every aligned pair matches one and the same code.\n");
+    }
+    const nlohmann::json json = ReadJson(std::filesystem::path(dir) / "report.json");
+    EXPECT_EQ(json["kappa"], nullptr);
+    EXPECT_EQ(json["kappa_undefined_reason"], "Invalid floating point operation");
+    EXPECT_EQ(json["agreements"], 3);
+    EXPECT_EQ(json["sessions"].size(), 2u);
+    EXPECT_EQ(json["null"]["replicates"], 200);
 }
 
 TEST(TimedCommand, ToleranceLists) {

@@ -9,6 +9,7 @@
 #include "core/align/AlignFill.h"
 #include "core/align/Alignment.h"
 #include "core/align/TimedAlignment.h"
+#include "core/align/TimedBand.h"
 #include "core/align/Weights.h"
 #include "core/base/Errors.h"
 #include "core/state/AnalysisState.h"
@@ -24,8 +25,17 @@
 namespace varnik {
 namespace {
 
+TTieRule Rule(int number) {
+    return static_cast<TTieRule>(number);
+}
+
+// The weights of an event file's 25 codes as the timed alignment takes them.
+TCodeWeights Timed(const TWeightMatrix& w) {
+    return TCodeWeights(w, MaxCodes);
+}
+
 struct TSession {
-    std::vector<std::uint8_t> Codes;
+    std::vector<TTimedCode> Codes;
     std::vector<TTicks> Onsets;
 
     TTimedSequenceView View() const { return {Codes, Onsets}; }
@@ -40,7 +50,7 @@ struct TReferenceResult {
 // The recurrence over every cell of the matrix, written from its definition: a diagonal
 // candidate only where the onsets lie at most the tolerance apart, the least cost winning,
 // among equals the first in the tie order.
-TReferenceResult ReferenceFill(const TSession& s1, const TSession& s2, const TWeightMatrix& w,
+TReferenceResult ReferenceFill(const TSession& s1, const TSession& s2, const TCodeWeights& w,
                                int tieRule, TTicks tolerance) {
     const std::size_t n1 = s1.Size();
     const std::size_t n2 = s2.Size();
@@ -97,8 +107,8 @@ TReferenceResult ReferenceFill(const TSession& s1, const TSession& s2, const TWe
     std::size_t j = n2;
     while (i > 0 || j > 0) {
         const std::uint8_t move = p[i * width + j];
-        const std::uint8_t a = i > 0 ? s1.Codes[i - 1] : 0;
-        const std::uint8_t b = j > 0 ? s2.Codes[j - 1] : 0;
+        const TTimedCode a = i > 0 ? s1.Codes[i - 1] : 0;
+        const TTimedCode b = j > 0 ? s2.Codes[j - 1] : 0;
         const auto e1 = static_cast<std::int32_t>(i);
         const auto e2 = static_cast<std::int32_t>(j);
         if (move == MoveDiagonal) {
@@ -155,19 +165,19 @@ std::pair<TSession, TSession> RandomSessions(std::mt19937_64& random, int length
     TTicks clock = 0;
     for (int k = 0; k < length; ++k) {
         clock += chance(random) < 0.1 ? 0 : gap(random) * ms;
-        first.Codes.push_back(static_cast<std::uint8_t>(code(random)));
+        first.Codes.push_back(static_cast<TTimedCode>(code(random)));
         first.Onsets.push_back(clock);
     }
-    std::vector<std::pair<TTicks, std::uint8_t>> seen;
+    std::vector<std::pair<TTicks, TTimedCode>> seen;
     for (std::size_t k = 0; k < first.Size(); ++k) {
         if (chance(random) < 0.1)
             continue;
-        const std::uint8_t c =
-            chance(random) < 0.15 ? static_cast<std::uint8_t>(code(random)) : first.Codes[k];
+        const TTimedCode c =
+            chance(random) < 0.15 ? static_cast<TTimedCode>(code(random)) : first.Codes[k];
         seen.emplace_back(first.Onsets[k] + jitter(random) * ms, c);
         if (chance(random) < 0.1)
             seen.emplace_back(first.Onsets[k] + jitter(random) * ms,
-                              static_cast<std::uint8_t>(code(random)));
+                              static_cast<TTimedCode>(code(random)));
     }
     std::stable_sort(seen.begin(), seen.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -202,7 +212,7 @@ std::string PathName(TFillPath path) {
 }
 
 // Every tie rule on every fill path against the reference.
-void ExpectSameAsReference(const TSession& s1, const TSession& s2, const TWeightMatrix& w,
+void ExpectSameAsReference(const TSession& s1, const TSession& s2, const TCodeWeights& w,
                            TTicks tolerance, const std::string& what) {
     const TFastestPathAfterwards restore;
     TTimedAligner aligner;
@@ -215,7 +225,8 @@ void ExpectSameAsReference(const TSession& s1, const TSession& s2, const TWeight
             ASSERT_TRUE(ForceFillPath(path));
             const std::string where =
                 what + ", tie rule " + std::to_string(rule) + ", " + PathName(path) + " path";
-            const TTimedAlignment got = aligner.Align(s1.View(), s2.View(), w, rule, tolerance);
+            const TTimedAlignment got =
+                aligner.Align(s1.View(), s2.View(), w, Rule(rule), tolerance);
             ASSERT_EQ(got.Gld, expected.Gld) << where;
             ASSERT_TRUE(SameColumns(got.Columns, expected.Columns)) << where;
             ASSERT_EQ(got.Lcs, diagonals) << where;
@@ -233,8 +244,8 @@ TEST(TimedAlignment, BandFillMatchesTheWholeMatrixOnRandomSessions) {
         const TWeightMatrix w = round % 3 == 0 ? RandomWeights(random) : PresetWeights(round % 4);
         const double t = tolerances[static_cast<std::size_t>(round) % tolerances.size()];
         const std::string what = "round " + std::to_string(round);
-        ExpectSameAsReference(s1, s2, w, Seconds(t), what);
-        ExpectSameAsReference(s2, s1, w, Seconds(t), what + ", observers swapped");
+        ExpectSameAsReference(s1, s2, Timed(w), Seconds(t), what);
+        ExpectSameAsReference(s2, s1, Timed(w), Seconds(t), what + ", observers swapped");
     }
 }
 
@@ -253,7 +264,7 @@ TEST(TimedAlignment, BandFillMatchesTheWholeMatrixOnLongSessions) {
         const TWeightMatrix w = c.Preset < 0 ? RandomWeights(random) : PresetWeights(c.Preset);
         const std::string what =
             std::to_string(c.Length) + " events, tolerance " + std::to_string(c.Tolerance);
-        ExpectSameAsReference(s1, s2, w, Seconds(c.Tolerance), what);
+        ExpectSameAsReference(s1, s2, Timed(w), Seconds(c.Tolerance), what);
     }
 }
 
@@ -286,8 +297,9 @@ TEST(TimedAlignment, BandFillMatchesTheWholeMatrixForEveryWidthOfBand) {
                 const std::string what = std::to_string(per) + " events an instant" +
                                          (apart ? ", half a second apart" : "") + ", tolerance " +
                                          std::to_string(tolerance);
-                ExpectSameAsReference(s1, s2, w, Seconds(tolerance), what);
-                ExpectSameAsReference(s2, s1, w, Seconds(tolerance), what + ", observers swapped");
+                ExpectSameAsReference(s1, s2, Timed(w), Seconds(tolerance), what);
+                ExpectSameAsReference(s2, s1, Timed(w), Seconds(tolerance),
+                                      what + ", observers swapped");
             }
         }
     }
@@ -317,8 +329,38 @@ TEST(TimedAlignment, BandFillMatchesTheWholeMatrixWithGainsNearThe32BitLimit) {
             s2.Codes.push_back(static_cast<std::uint8_t>(1 + k % 3));
             s2.Onsets.push_back(Seconds(k));
         }
-        ExpectSameAsReference(s1, s2, w, Seconds(20), "omission weight " + std::to_string(x));
+        ExpectSameAsReference(s1, s2, Timed(w), Seconds(20),
+                              "omission weight " + std::to_string(x));
     }
+}
+
+// A code table of any size: beyond the 31 codes a vector row looks up, every path falls
+// back to the scalar band and still matches the whole-matrix fill.
+TEST(TimedAlignment, BandFillMatchesTheWholeMatrixWithManyCodes) {
+    std::mt19937_64 random(4025);
+    for (int codeCount : {31, 32, 40, 300}) {
+        TCodeWeights w(codeCount);
+        for (int a = 0; a <= codeCount; ++a) {
+            for (int b = 0; b <= codeCount; ++b)
+                w[a][b] = a == b ? 0 : std::uniform_int_distribution<int>(1, 9)(random);
+        }
+        for (int round = 0; round < 6; ++round) {
+            const auto [s1, s2] = RandomSessions(random, 20 + 15 * round, codeCount);
+            for (double t : {0.0, 1.0, 3.0, 1e9}) {
+                const std::string what = std::to_string(codeCount) + " codes, round " +
+                                         std::to_string(round) + ", tolerance " + std::to_string(t);
+                ExpectSameAsReference(s1, s2, w, Seconds(t), what);
+            }
+        }
+    }
+}
+
+TEST(TimedAlignment, RefusesACodeBeyondTheWeights) {
+    const TCodeWeights w(40);
+    const TSession inside{{40}, {Seconds(1)}};
+    const TSession beyond{{41}, {Seconds(1)}};
+    EXPECT_EQ(AlignTimed(inside.View(), inside.View(), w, Rule(0), Seconds(2)).Lcs, 1);
+    EXPECT_THROW(AlignTimed(inside.View(), beyond.View(), w, Rule(0), Seconds(2)), RangeError);
 }
 
 // The classic alignment of the same two sequences as one segment, through the plan the run
@@ -348,7 +390,7 @@ TEST(TimedAlignment, ToleranceBeyondTheSessionIsTheSegmentAlignmentOnEveryFillPa
             for (int rule = 0; rule < 4; ++rule) {
                 const TSegmentAlignment classic = ClassicAlignment(s1, s2, w, rule);
                 const TTimedAlignment timed =
-                    AlignTimed(s1.View(), s2.View(), w, rule, Seconds(1e9));
+                    AlignTimed(s1.View(), s2.View(), Timed(w), Rule(rule), Seconds(1e9));
                 ASSERT_EQ(timed.Gld, classic.Gld) << "round " << round;
                 ASSERT_EQ(timed.Lcs, classic.Lcs) << "round " << round;
                 ASSERT_EQ(timed.Columns.size(), classic.Aligned().size());
@@ -384,7 +426,8 @@ TEST(TimedAlignment, PairsAtExactlyTheToleranceAndNotBeyondIt) {
     const std::vector<TCase> cases{
         {2.0, "P", 1}, {2.000001, "P", 1}, {1.999999, "ID", 4}, {0.0, "ID", 4}};
     for (const TCase& c : cases) {
-        const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), w, 0, Seconds(c.Tolerance));
+        const TTimedAlignment got =
+            AlignTimed(s1.View(), s2.View(), Timed(w), Rule(0), Seconds(c.Tolerance));
         EXPECT_EQ(Shape(got), c.Shape) << c.Tolerance;
         EXPECT_EQ(got.Gld, c.Gld) << c.Tolerance;
     }
@@ -398,7 +441,8 @@ TEST(TimedAlignment, TieOrderDecidesBetweenOmissionAndCommissionWherePairingIsFo
     const TWeightMatrix w = PresetWeights(1);
     const std::vector<std::string> lastMove{"ID", "DI", "ID", "DI"};
     for (int rule = 0; rule < 4; ++rule) {
-        const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), w, rule, Seconds(2));
+        const TTimedAlignment got =
+            AlignTimed(s1.View(), s2.View(), Timed(w), Rule(rule), Seconds(2));
         EXPECT_EQ(Shape(got), lastMove[static_cast<std::size_t>(rule)]) << "tie rule " << rule;
         EXPECT_EQ(got.Gld, 2);
         EXPECT_EQ(got.Lcs, 0);
@@ -410,7 +454,8 @@ TEST(TimedAlignment, OrderAloneNoLongerPairsEventsFarApart) {
     // would be one match; with 2 s they are two omissions and commissions around the pair B.
     const TSession s1{{1, 2}, {Seconds(0), Seconds(10)}};
     const TSession s2{{2, 1}, {Seconds(10.5), Seconds(30)}};
-    const TTimedAlignment got = AlignTimed(s1.View(), s2.View(), PresetWeights(0), 0, Seconds(2));
+    const TTimedAlignment got =
+        AlignTimed(s1.View(), s2.View(), Timed(PresetWeights(0)), Rule(0), Seconds(2));
     EXPECT_EQ(Shape(got), "DPI");
     EXPECT_EQ(got.Lcs, 1);
     EXPECT_EQ(got.Gld, 4);
@@ -421,19 +466,50 @@ TEST(TimedAlignment, EmptySessionsAndRefusedInput) {
     const TWeightMatrix w = PresetWeights(0);
     const TSession none;
     const TSession two{{1, 2}, {Seconds(1), Seconds(2)}};
-    EXPECT_EQ(Shape(AlignTimed(none.View(), two.View(), w, 0, Seconds(2))), "II");
-    EXPECT_EQ(Shape(AlignTimed(two.View(), none.View(), w, 0, Seconds(2))), "DD");
-    EXPECT_EQ(AlignTimed(none.View(), none.View(), w, 0, Seconds(2)).Columns.size(), 0u);
+    EXPECT_EQ(Shape(AlignTimed(none.View(), two.View(), Timed(w), Rule(0), Seconds(2))), "II");
+    EXPECT_EQ(Shape(AlignTimed(two.View(), none.View(), Timed(w), Rule(0), Seconds(2))), "DD");
+    EXPECT_EQ(AlignTimed(none.View(), none.View(), Timed(w), Rule(0), Seconds(2)).Columns.size(),
+              0u);
 
     const TSession backwards{{1, 2}, {Seconds(2), Seconds(1)}};
     const TSession badCode{{26}, {Seconds(1)}};
     const TSession uneven{{1, 2}, {Seconds(1)}};
-    EXPECT_THROW(AlignTimed(backwards.View(), two.View(), w, 0, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(two.View(), badCode.View(), w, 0, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(uneven.View(), two.View(), w, 0, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(two.View(), two.View(), w, 4, Seconds(2)), RangeError);
-    EXPECT_THROW(AlignTimed(two.View(), two.View(), w, 0, -1), RangeError);
+    EXPECT_THROW(AlignTimed(backwards.View(), two.View(), Timed(w), Rule(0), Seconds(2)),
+                 RangeError);
+    EXPECT_THROW(AlignTimed(two.View(), badCode.View(), Timed(w), Rule(0), Seconds(2)), RangeError);
+    EXPECT_THROW(AlignTimed(uneven.View(), two.View(), Timed(w), Rule(0), Seconds(2)), RangeError);
+    EXPECT_THROW(AlignTimed(two.View(), two.View(), Timed(w), Rule(0), -1), RangeError);
     EXPECT_THROW(SecondsToTicks(std::numeric_limits<double>::quiet_NaN()), RangeError);
+}
+
+// A tie rule that names none is refused on every path, never filled as one of the four.
+TEST(TimedAlignment, RefusesATieRuleThatNamesNone) {
+    const TWeightMatrix w = PresetWeights(0);
+    const TSession two{{1, 2}, {Seconds(1), Seconds(2)}};
+    for (TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+        if (!ForceFillPath(path))
+            continue;
+        for (int number : {-1, 4, 5}) {
+            EXPECT_THROW(AlignTimed(two.View(), two.View(), Timed(w), Rule(number), Seconds(2)),
+                         RangeError)
+                << PathName(path) << " path, tie rule " << number;
+        }
+    }
+    ForceFillPath(std::nullopt);
+
+    if (!FillPathSupported(TFillPath::Avx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+    // The band fill itself, as the aligner calls it: one row of observer 1, one of observer 2.
+    const std::int32_t lo[] = {1, 1};
+    const std::int32_t hi[] = {0, 1};
+    const std::int64_t rowStart[] = {0, 1, 3};
+    std::int32_t gain[3 + timed::VectorSlack] = {};
+    std::uint8_t move[3 + timed::VectorSlack] = {};
+    const TTimedCode codes1[] = {1};
+    const std::uint8_t codes2[1 + timed::VectorSlack] = {1};
+    const timed::TBand<std::int32_t> band{lo, hi, rowStart, gain, move};
+    const timed::TGains<std::int32_t> gains(MaxCodes);
+    EXPECT_THROW(timed::FillBandAvx2(band, codes1, 1, codes2, gains, Rule(4), 1), RangeError);
 }
 
 } // namespace

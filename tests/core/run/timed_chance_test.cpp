@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +25,89 @@ TTimedSession Session(const std::string& name, const std::vector<std::string>& c
     for (std::size_t k = 0; k < codes2.size(); ++k)
         session.Events[1].push_back({codes2[k], static_cast<double>(k), std::nullopt, "", {}});
     return session;
+}
+
+// The null within a budget no test study reaches.
+TKappaNull TimedNull(const TTimedStudy& study, const TTimedRunOptions& options,
+                     std::optional<double> observed, int replicates, std::uint64_t seed = 1) {
+    TNullOptions asked;
+    asked.Replicates = replicates;
+    asked.Seed = seed;
+    return PermutationNullKappa(study, options, observed, asked, TimedNullBaseCells);
+}
+
+// Six sessions of random codes at random onsets.
+TTimedStudy RandomStudy(std::uint64_t seed, int events) {
+    std::mt19937_64 random(seed);
+    TTimedStudy study;
+    for (int s = 0; s < 6; ++s) {
+        TTimedSession& session = study.Sessions.emplace_back();
+        session.Name = "s";
+        session.Name += std::to_string(s);
+        for (auto& observer : session.Events) {
+            double onset = 0.0;
+            for (int k = 0; k < events; ++k) {
+                onset += static_cast<double>(random() % 40) / 10.0;
+                observer.push_back({std::string(1, static_cast<char>('A' + random() % 5)),
+                                    onset,
+                                    std::nullopt,
+                                    "",
+                                    {}});
+            }
+        }
+    }
+    return study;
+}
+
+TEST(TimedChance, EachReplicateIsTheRunOfItsPermutedStudy) {
+    // Replicate r is the run of the study whose sessions meet the partners of the r-th
+    // derangement drawn: its kappa bit for bit, though each pairing is aligned only once.
+    const TTimedStudy study = RandomStudy(5, 25);
+    TTimedRunOptions options;
+    options.Tolerance = 1.5;
+    options.Analysis.TieRule = TTieRule::InsertSubstituteDelete;
+    const TKappaNull null = TimedNull(study, options, 0.5, 60, 9);
+    ASSERT_EQ(null.Replicates, 60);
+    TUnitDraw draw(9);
+    std::vector<double> expected;
+    for (int r = 0; r < 60; ++r) {
+        const std::vector<std::size_t> order = DrawDerangement(study.Sessions.size(), draw);
+        TTimedStudy permuted = study;
+        for (std::size_t s = 0; s < order.size(); ++s)
+            permuted.Sessions[s].Events[1] = study.Sessions[order[s]].Events[1];
+        TNotesCounter discarded;
+        const TTimedRunResult run = RunTimedStudy(permuted, options, discarded);
+        if (run.Summary.Kappa)
+            expected.push_back(*run.Summary.Kappa);
+    }
+    EXPECT_EQ(null.Kappas, expected);
+    EXPECT_EQ(null.Alignments, 30u); // the 6 x 5 pairings, each once
+}
+
+TEST(TimedChance, NullStopsAtItsBudgetAndSaysSo) {
+    // Every event of a session within the tolerance of every other: the cells of a pairing
+    // are its events squared, and the null may fill those of a few pairings only.
+    const TTimedStudy study = RandomStudy(8, 40);
+    TTimedRunOptions options;
+    options.Tolerance = 1e9;
+    TNullOptions asked;
+    asked.Replicates = 200;
+    const double budget = 8 * 40.0 * 40.0;
+    const TKappaNull null = PermutationNullKappa(study, options, 0.5, asked, budget);
+    EXPECT_EQ(null.Asked, 200);
+    EXPECT_GE(null.Replicates, 1);
+    EXPECT_LT(null.Replicates, 200);
+    EXPECT_LE(null.Cells, static_cast<std::int64_t>(budget));
+    EXPECT_EQ(null.Cells, static_cast<std::int64_t>(null.Alignments) * 40 * 40);
+    EXPECT_EQ(static_cast<int>(null.Kappas.size()) + null.Undefined, null.Replicates);
+
+    // Within the budget of the run: every replicate drawn.
+    TNotesCounter discarded;
+    const TTimedRunResult run = RunTimedStudy(study, options, discarded);
+    const TKappaNull full =
+        PermutationNullKappa(study, options, 0.5, asked, TimedNullCellBudget(run));
+    EXPECT_EQ(full.Replicates, 200);
+    EXPECT_EQ(full.Alignments, 30u);
 }
 
 TEST(TimedChance, DerangementsAreUniformAndLeaveNothingInPlace) {
@@ -52,7 +137,7 @@ TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
                       Session("b", {"B", "B", "A"}, {"B", "B", "A"})};
     TTimedRunOptions options;
     options.Tolerance = 100;
-    const TPermutationNull null = PermutationNullKappa(study, options, 1.0, 30);
+    const TKappaNull null = TimedNull(study, options, 1.0, 30);
     ASSERT_EQ(null.Kappas.size(), 30u);
     TTimedStudy swapped = study;
     std::swap(swapped.Sessions[0].Events[1], swapped.Sessions[1].Events[1]);
@@ -61,19 +146,19 @@ TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
     ASSERT_TRUE(run.Summary.Kappa.has_value());
     for (double kappa : null.Kappas)
         EXPECT_DOUBLE_EQ(kappa, *run.Summary.Kappa);
-    EXPECT_DOUBLE_EQ(*null.Mean, *run.Summary.Kappa);
+    EXPECT_DOUBLE_EQ(null.Mean, *run.Summary.Kappa);
     // The observed kappa 1 is above every permutation's: p = 1 / 31.
     EXPECT_DOUBLE_EQ(*null.PValue, 1.0 / 31.0);
 
     // An observed kappa no higher than the permutations' gives p = 1.
-    const TPermutationNull low = PermutationNullKappa(study, options, -1.0, 30);
+    const TKappaNull low = TimedNull(study, options, -1.0, 30);
     EXPECT_DOUBLE_EQ(*low.PValue, 1.0);
 
     TTimedStudy one;
     one.Sessions = {study.Sessions[0]};
-    const TPermutationNull none = PermutationNullKappa(one, options, 1.0, 30);
+    const TKappaNull none = TimedNull(one, options, 1.0, 30);
     EXPECT_EQ(none.Reason, NoOtherSessionToPair);
-    EXPECT_FALSE(none.Mean.has_value());
+    EXPECT_FALSE(none.Defined);
 }
 
 TEST(TimedChance, SessionsOfOneRecordingAreNoPartnersOfEachOther) {
@@ -93,15 +178,15 @@ TEST(TimedChance, SessionsOfOneRecordingAreNoPartnersOfEachOther) {
     }
     TTimedRunOptions options;
     options.Tolerance = 0.5;
-    const TPermutationNull null = PermutationNullKappa(study, options, 1.0, 100);
+    const TKappaNull null = TimedNull(study, options, 1.0, 100);
     ASSERT_EQ(null.Kappas.size(), 100u) << null.Reason;
-    EXPECT_LT(*null.Percentile95, 0.0);
+    EXPECT_LT(null.Percentile95, 0.0);
     EXPECT_DOUBLE_EQ(1.0 / 101.0, *null.PValue);
 
     // All of one recording: nothing to pair with.
     study.Sessions.resize(3);
-    const TPermutationNull none = PermutationNullKappa(study, options, 1.0, 100);
-    EXPECT_FALSE(none.Mean);
+    const TKappaNull none = TimedNull(study, options, 1.0, 100);
+    EXPECT_FALSE(none.Defined);
     EXPECT_EQ(NoOtherRecordingToPair, none.Reason);
 }
 
@@ -118,13 +203,13 @@ TEST(TimedChance, NullIsReproducibleFromItsSeed) {
     }
     TTimedRunOptions options;
     options.Tolerance = 3;
-    const TPermutationNull first = PermutationNullKappa(study, options, 1.0, 40, 11);
-    const TPermutationNull again = PermutationNullKappa(study, options, 1.0, 40, 11);
-    const TPermutationNull other = PermutationNullKappa(study, options, 1.0, 40, 12);
+    const TKappaNull first = TimedNull(study, options, 1.0, 40, 11);
+    const TKappaNull again = TimedNull(study, options, 1.0, 40, 11);
+    const TKappaNull other = TimedNull(study, options, 1.0, 40, 12);
     EXPECT_EQ(first.Kappas, again.Kappas);
     EXPECT_NE(first.Kappas, other.Kappas);
     // Random codes of other sessions agree by chance only: far below the observed 1.
-    EXPECT_LT(*first.Percentile95, 0.5);
+    EXPECT_LT(first.Percentile95, 0.5);
     EXPECT_DOUBLE_EQ(*first.PValue, 1.0 / 41.0);
 }
 

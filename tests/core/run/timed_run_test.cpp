@@ -106,7 +106,7 @@ TEST(TimedRun, WorkedExampleAsWorkedByHand) {
     EXPECT_DOUBLE_EQ(*run.Onsets.Percentile95Difference, 0.5);
     ASSERT_EQ(run.Sessions.size(), 2u);
     EXPECT_EQ(run.Sessions[0].Gld, 5);
-    EXPECT_EQ(run.Sessions[0].Counts[2][1], 1); // B of observer 1 against A of observer 2
+    EXPECT_EQ(run.Sessions[0].Counts.At(2, 1), 1); // B of observer 1 against A of observer 2
     EXPECT_DOUBLE_EQ(*run.Sessions[0].Onsets.MedianDifference, 0.5);
 }
 
@@ -241,6 +241,84 @@ TEST(TimedRun, ScanGivesTheKappaOfEachTolerance) {
     }
 }
 
+// An ethogram of 104 behaviours of which the sessions use two: the figures of the study whose
+// ethogram holds only those two, bit for bit, and its code table.
+TEST(TimedRun, UnusedBehavioursOfALargeEthogramChangeNoFigure) {
+    TTimedStudy large = WorkedExample();
+    for (int k = 0; k < 102; ++k)
+        large.Codes.push_back("unused" + std::to_string(k));
+    TTimedRunOptions options = ExampleOptions();
+    options.Analysis.ShowKappaTable = false;
+    TNotesLines largeNotes;
+    TNotesLines smallNotes;
+    const TTimedRunResult got = RunTimedStudy(large, options, largeNotes);
+    const TTimedRunResult expected = RunTimedStudy(WorkedExample(), options, smallNotes);
+    EXPECT_EQ(got.Codes, expected.Codes);
+    EXPECT_EQ(largeNotes.Lines, smallNotes.Lines);
+    EXPECT_EQ(got.Kappa.Observed, expected.Kappa.Observed);
+    EXPECT_EQ(got.Kappa.Expected, expected.Kappa.Expected);
+    EXPECT_EQ(got.Kappa.Iterations, expected.Kappa.Iterations);
+    EXPECT_EQ(got.Summary.Kappa, expected.Summary.Kappa);
+    EXPECT_EQ(got.Summary.Se, expected.Summary.Se);
+    EXPECT_EQ(got.Summary.ConvergedKappa, expected.Summary.ConvergedKappa);
+    EXPECT_EQ(got.Summary.CohenKappaPaired, expected.Summary.CohenKappaPaired);
+    EXPECT_EQ(got.Summary.N, expected.Summary.N);
+    for (const std::string& code : {std::string("A"), std::string("B")}) {
+        const auto row = [&](const TTimedRunResult& run) {
+            for (const TCodeAgreement& c : run.Summary.Codes)
+                if (c.Code == code)
+                    return std::make_pair(c.Agreements, c.SpecificAgreement);
+            return std::make_pair(std::int64_t{-1}, std::optional<double>());
+        };
+        EXPECT_EQ(row(got), row(expected)) << code;
+    }
+}
+
+// Forty codes, each coded by both observers, every fifth confused with the next: a table
+// beyond an event file's 25 codes is aligned, tallied, printed and fitted.
+TEST(TimedRun, FortyCodesAreAlignedTalliedAndFitted) {
+    constexpr int codes = 40;
+    TTimedStudy study;
+    TTimedSession& session = study.Sessions.emplace_back();
+    session.Name = "s";
+    std::vector<std::string> names;
+    for (int c = 0; c < codes; ++c) {
+        std::string& name = names.emplace_back(1, 'c');
+        name += std::to_string(100 + c);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            const double onset = 100.0 * round + 2.0 * static_cast<double>(c);
+            const std::string& second = c % 5 == 4 ? names[(c + 1) % names.size()] : names[c];
+            session.Events[0].push_back({names[c], onset, std::nullopt, "", {}});
+            session.Events[1].push_back({second, onset + 0.25, std::nullopt, "", {}});
+        }
+    }
+    TTimedRunOptions options = ExampleOptions();
+    options.Analysis.ShowAlign = false;
+    options.Tolerance = 0.5;
+    TNotesLines notes;
+    const TTimedRunResult run = RunTimedStudy(study, options, notes);
+    ASSERT_EQ(run.CodeCount, codes);
+    // LCS, GLD, then the matrix (an empty line, its title, its heading and 41 rows), the kappa.
+    ASSERT_EQ(notes.Lines.size(), 2u + 3u + codes + 1u + 1u);
+    EXPECT_EQ(notes.Lines[0], "LCS = 120");
+    EXPECT_EQ(notes.Lines[1], "GLD = 24");
+    EXPECT_EQ(notes.Lines[3], "Agreement matrix");
+    EXPECT_EQ(notes.Lines[4].substr(0, 7), " \t-\tc\tc");
+    for (int c = 1; c <= codes; ++c) {
+        const bool confused = (c - 1) % 5 == 4;
+        EXPECT_EQ(run.Counts[c][c], confused ? 0 : 3) << c;
+        EXPECT_EQ(run.Counts[c][c % codes + 1], confused ? 3 : 0) << c;
+    }
+    EXPECT_TRUE(run.Kappa.Defined());
+    EXPECT_EQ(run.Summary.N, 120);
+    EXPECT_EQ(run.Summary.Agreements, 96);
+    EXPECT_EQ(run.Summary.Codes.size(), static_cast<std::size_t>(codes));
+    EXPECT_EQ(notes.Lines.back(), "Kappa = " + FormatKappa(run.Kappa.Kappa(), ","));
+    EXPECT_GT(run.Kappa.Kappa(), 0.75);
+}
+
 TEST(TimedRun, RefusesWhatCannotBeAligned) {
     TNotesLines notes;
     TTimedStudy backwards = WorkedExample();
@@ -261,11 +339,6 @@ TEST(TimedRun, RefusesWhatCannotBeAligned) {
     TTimedRunOptions negative = ExampleOptions();
     negative.Tolerance = -0.5;
     EXPECT_THROW(RunTimedStudy(WorkedExample(), negative, notes), RangeError);
-
-    TTimedStudy many = WorkedExample();
-    for (int k = 0; k < 26; ++k)
-        many.Codes.push_back("code" + std::to_string(k));
-    EXPECT_THROW(RunTimedStudy(many, ExampleOptions(), notes), RangeError);
 
     // Every pair one code matched with itself: no kappa line, the reason kept.
     TTimedStudy same;

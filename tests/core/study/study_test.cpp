@@ -369,7 +369,7 @@ TStudyRow MatrixRow(std::vector<std::string> codes,
 // Unit u's count in cell [a][b], 0 when the unit has no such cell.
 std::uint32_t UnitCell(const TBootstrapUnits& units, std::size_t u, int a, int b) {
     for (std::uint32_t i = units.UnitBegin[u]; i < units.UnitBegin[u + 1]; ++i)
-        if (units.Cells[i] == a * (MaxCodes + 1) + b)
+        if (units.Cells[i] == static_cast<std::uint32_t>(a * (MaxCodes + 1) + b))
             return units.Counts[i];
     return 0;
 }

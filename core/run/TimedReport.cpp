@@ -1,0 +1,19 @@
+#include "core/run/TimedReport.h"
+
+namespace varnik {
+
+TTimedStudyReport RunTimedReport(const TTimedStudy& study, const TTimedReportOptions& options,
+                                 TNotesSink& notes) {
+    TTimedStudyReport report;
+    report.Run = RunTimedStudy(study, options.Run, notes);
+    if (!options.Scan.empty())
+        report.Scan = ScanTolerances(study, options.Run, options.Scan);
+    if (options.Bootstrap.Replicates > 0)
+        report.Interval = BootstrapSessions(report.Run, options.Bootstrap);
+    if (options.Null.Replicates > 0)
+        report.Null = PermutationNullKappa(study, options.Run, report.Run.Summary.Kappa,
+                                           options.Null, TimedNullCellBudget(report.Run));
+    return report;
+}
+
+} // namespace varnik
