@@ -41,6 +41,23 @@ int NothingWritten(const std::vector<sources::TImportProblem>& problems, std::os
     return ExitUsage;
 }
 
+// What was written and the two analyses it is ready for, the timed one first: it reads the
+// sources' times whole, where the event files' segments are a cut of them.
+void TellWritten(const sources::TWriteResult& written, const TImportOptions& options,
+                 std::ostream& out) {
+    out << "Wrote " << written.Pairs.size() << (written.Pairs.size() == 1 ? " pair" : " pairs")
+        << " of event files to " << options.Out << ".\n";
+    if (written.TimedManifest)
+        out << "The timed analysis (events paired within a tolerance, no segments): "
+               "varnik-cli batch --manifest "
+            << options.Out << "/timed-manifest.csv\n";
+    out << "The analysis of the event files' segments"
+        << (options.SegmentBy.Kind == sources::TSegmentBy::TKind::Whole
+                ? ""
+                : " (its kappa depends on the --segment-by cut; the timed analysis needs none)")
+        << ": varnik-cli batch --manifest " << options.Out << "/manifest.csv\n";
+}
+
 int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) {
     // The folder is replaced whole: a source in it would go with it.
     if (const std::string read = InputReplacedBy(options.Out, options.Sources); !read.empty()) {
@@ -56,13 +73,12 @@ int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) 
         return NothingWritten(imported.Problems, err);
     try {
         const sources::TWriteResult written =
-            sources::WriteEventFiles(imported.Study, options.SegmentBy, options.Out);
+            sources::WriteEventFiles(imported.Study, options.SegmentBy, options.Out,
+                                     sources::TImportedSources{options.Sources, options.Selectors});
         ListProblems(written.Problems, err);
         if (written.HasErrors())
             return NothingWritten(written.Problems, err);
-        out << "Wrote " << written.Pairs.size() << (written.Pairs.size() == 1 ? " pair" : " pairs")
-            << " of event files to " << options.Out
-            << "; run them with: varnik-cli batch --manifest " << options.Out << "/manifest.csv\n";
+        TellWritten(written, options, out);
     } catch (const FileError& error) {
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;

@@ -225,8 +225,29 @@ std::string EventFileText(const TTimedSession& session, int observer,
     return text;
 }
 
-TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
-                             const std::string& dir) {
+std::string TimedManifestText(const std::string& id, const TImportedSources& imported) {
+    const TImportSelectors& selectors = imported.Selectors;
+    const auto nth = [](const std::vector<std::string>& values, std::size_t n) {
+        return n < values.size() ? CsvField(values[n]) : std::string();
+    };
+    std::vector<std::string> sources;
+    for (const std::string& source : imported.Sources)
+        sources.push_back(fs::absolute(fs::path(source)).lexically_normal().string());
+    std::string text = "id,source,source2,observation1,observation2,pair_by,subject,"
+                       "state_events,with_modifiers,tier1,tier2,observer1,observer2\n";
+    text += CsvField(id) + "," + nth(sources, 0) + "," + nth(sources, 1) + "," +
+            nth(selectors.Observations, 0) + "," + nth(selectors.Observations, 1) + "," +
+            (selectors.PairBy == TPairBy::Media ? "media" : "") + "," +
+            CsvField(selectors.Subject) + "," +
+            (selectors.StateEvents == TStateEvents::StartStop ? "start-stop" : "start") + "," +
+            (selectors.WithModifiers ? "yes" : "no") + "," + nth(selectors.Tiers, 0) + "," +
+            nth(selectors.Tiers, 1) + "," + nth(selectors.Observers, 0) + "," +
+            nth(selectors.Observers, 1) + "\n";
+    return text;
+}
+
+TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, const std::string& dir,
+                             const std::optional<TImportedSources>& imported) {
     TWriteResult result;
     const std::vector<std::string> codes = UsedCodes(study);
     if (codes.size() > MaxDeclaredCodes)
@@ -293,6 +314,13 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by,
         codeTable += CsvField(code) + "," + CsvField(words.WordOf.at(code)) + "\n";
     written.WriteFile("codes.csv", codeTable);
     written.WriteFile("manifest.csv", manifest);
+    if (imported && !imported->Sources.empty() &&
+        imported->Sources.size() <= MaxTimedManifestSources) {
+        // Its id is the first source's name, whatever the folder is called.
+        const std::string id = fs::path(imported->Sources.front()).stem().string();
+        written.WriteFile("timed-manifest.csv", TimedManifestText(id, *imported));
+        result.TimedManifest = true;
+    }
     written.Commit();
     return result;
 }

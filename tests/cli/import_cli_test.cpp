@@ -7,6 +7,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <clocale>
@@ -73,6 +74,16 @@ TCliResult ImportCase(const fs::path& folder, const fs::path& out) {
     return RunCliCaptured(args);
 }
 
+// A case's expected file; the timed manifest names the sources by their absolute paths, the
+// case's folder @CASE@ in the expected one.
+std::string ExpectedText(const fs::path& folder, const std::string& name) {
+    std::string text = ReadText(folder / "expected" / name);
+    const std::string caseFolder = fs::absolute(folder).lexically_normal().string();
+    for (std::size_t at; (at = text.find("@CASE@")) != std::string::npos;)
+        text.replace(at, 6, caseFolder);
+    return text;
+}
+
 TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
     const std::vector<fs::path> cases = CaseFolders(Cases);
     ASSERT_EQ(8u, cases.size());
@@ -86,13 +97,51 @@ TEST(ImportCli, EachSourceWritesItsExpectedFilesAndBatchRunsEveryPair) {
         const fs::path expected = folder / "expected";
         ASSERT_EQ(FileNames(expected), FileNames(written));
         for (const std::string& name : FileNames(expected))
-            EXPECT_EQ(ReadText(expected / name), ReadText(written / name)) << name;
+            EXPECT_EQ(ExpectedText(folder, name), ReadText(written / name)) << name;
 
         const TCliResult batch = RunCliCaptured(
             {"batch", "--jobs", "1", "--manifest", (written / "manifest.csv").string()});
         EXPECT_EQ(0, batch.Status) << batch.Out << batch.Err;
         EXPECT_EQ(std::string::npos, batch.Out.find(",rejected,")) << batch.Out;
         EXPECT_EQ(std::string::npos, batch.Out.find(",unreadable,")) << batch.Out;
+    }
+}
+
+std::string ReportWithoutFiles(const fs::path& folder) {
+    nlohmann::json report = nlohmann::json::parse(ReadText(folder / "report.json"));
+    report.erase("files"); // the sources as each command was given them
+    return report.dump(1);
+}
+
+// The import's timed manifest runs in batch as varnik-cli timed runs the sources themselves.
+TEST(ImportCli, TheTimedManifestRunsAsTheTimedAnalysisOfTheSources) {
+    for (const fs::path& folder : CaseFolders(Cases)) {
+        SCOPED_TRACE(folder.filename().string());
+        TTemporaryFolder out;
+        const fs::path written = out.Path / "study";
+        ASSERT_EQ(0, ImportCase(folder, written).Status);
+        const TCliResult batch = RunCliCaptured({"batch", "--jobs", "1", "--manifest",
+                                                 (written / "timed-manifest.csv").string(),
+                                                 "--report-dir", (out.Path / "batch").string()});
+        EXPECT_EQ(0, batch.Status) << batch.Out << batch.Err;
+        std::vector<std::string> args = ArgsOf(folder);
+        args.front() = "timed";
+        const auto segmentBy = std::find(args.begin(), args.end(), "--segment-by");
+        if (segmentBy != args.end())
+            args.erase(segmentBy, segmentBy + 2);
+        args.insert(args.end(), {"--report-dir", (out.Path / "timed").string()});
+        {
+            TInCaseFolder inside(folder);
+            ASSERT_EQ(0, RunCliCaptured(args).Status);
+        }
+        // The study's one pair has its folder in batch's, named by its id.
+        std::vector<fs::path> pairs;
+        for (const auto& entry : fs::directory_iterator(out.Path / "batch")) {
+            if (entry.is_directory())
+                pairs.push_back(entry.path());
+        }
+        ASSERT_EQ(1u, pairs.size());
+        EXPECT_EQ(ReportWithoutFiles(out.Path / "timed"), ReportWithoutFiles(pairs.front()));
     }
 }
 
@@ -214,7 +263,8 @@ TEST(ImportCli, AnImportReplacesAnEarlierOneWholeOrNotAtAll) {
     ASSERT_EQ(0, import("two.csv", header + session("one", "A") + session("two", "B")).Status);
     const TCliResult fewer = import("one.csv", header + session("one", "C"));
     ASSERT_EQ(0, fewer.Status) << fewer.Err;
-    EXPECT_EQ((std::vector<std::string>{"codes.csv", "manifest.csv", "one.1.qvf", "one.2.qvf"}),
+    EXPECT_EQ((std::vector<std::string>{"codes.csv", "manifest.csv", "one.1.qvf", "one.2.qvf",
+                                        "timed-manifest.csv"}),
               FileNames(out));
     const auto before = FolderTexts(out);
 
@@ -265,8 +315,7 @@ TEST(ImportCli, DecimalCommaLocaleWritesTheSameFiles) {
     std::setlocale(LC_ALL, "C");
     ASSERT_EQ(0, imported.Status) << imported.Err;
     for (const std::string& name : FileNames(folder / "expected"))
-        EXPECT_EQ(ReadText(folder / "expected" / name), ReadText(out.Path / "study" / name))
-            << name;
+        EXPECT_EQ(ExpectedText(folder, name), ReadText(out.Path / "study" / name)) << name;
 }
 
 } // namespace
