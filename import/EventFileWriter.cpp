@@ -296,7 +296,10 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
         throw FileError("Cannot create folder \"" + folder.parent_path().string() + "\". " +
                         error.message());
     TAtomicFolder written(folder.string());
-    std::string manifest = "id,file1,file2,observer1,observer2,source\n";
+    // A cut session's segments depend on the cut: the column says so in batch's table.
+    const bool cut = by.Kind != TSegmentBy::TKind::Whole;
+    std::string manifest =
+        std::string("id,file1,file2,observer1,observer2,source") + (cut ? ",segment_by\n" : "\n");
     for (const TPlannedSession& planned : plan) {
         const TTimedSession& session = *planned.Session;
         TWrittenPair pair{planned.Stem, planned.Stem + ".1.qvf", planned.Stem + ".2.qvf"};
@@ -306,7 +309,8 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
                           EventFileText(session, 1, planned.Cuts, declared, words.WordOf));
         manifest += CsvField(pair.Id) + "," + CsvField(pair.File1) + "," + CsvField(pair.File2) +
                     "," + CsvField(session.ObserverNames[0]) + "," +
-                    CsvField(session.ObserverNames[1]) + "," + CsvField(SourcesOf(session)) + "\n";
+                    CsvField(session.ObserverNames[1]) + "," + CsvField(SourcesOf(session)) +
+                    (cut ? "," + CsvField(by.Text) : std::string()) + "\n";
         result.Pairs.push_back(std::move(pair));
     }
     std::string codeTable = "code,word\n";

@@ -182,6 +182,7 @@ void CheckSizes(const TTimedSession& session, const TSegmentBy& by, const TCuts&
 
 std::optional<TSegmentBy> ParseSegmentBy(std::string_view text, std::string& error) {
     TSegmentBy by;
+    by.Text = std::string(text);
     if (text == "column") {
         by.Kind = TSegmentBy::TKind::Column;
         return by;

@@ -18,6 +18,7 @@ struct TSegmentBy {
     enum class TKind { Whole, Code, Column, Seconds } Kind = TKind::Whole;
     std::string Code;   // the boundary code (a source code, before it becomes a word)
     double Seconds = 0; // the window's length
+    std::string Text;   // as given ("seconds:300"): a study's table names the cut by it
 };
 
 // "code:NAME", "column" or "seconds:S" (S > 0, a point for decimals); nullopt with error set.

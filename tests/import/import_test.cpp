@@ -205,7 +205,7 @@ TEST(ImportSegments, WindowsOfSecondsAreSharedAndAWindowOneObserverLeftEmptyJoin
         Session({At("A", 0.5), At("B", 4.9), At("C", 7), At("D", 21), At("E", 31)},
                 {At("A", 1), At("B", 5.1), At("C", 12), At("D", 22), At("F", 33)});
     std::vector<TImportProblem> problems;
-    const TSegmentBy by{TSegmentBy::TKind::Seconds, {}, 5};
+    const TSegmentBy by{TSegmentBy::TKind::Seconds, {}, 5, "seconds:5"};
     const std::vector<TSegmentCut> cuts = CutSession(session, by, problems);
     EXPECT_TRUE(problems.empty());
     // [0,5) holds A,B of Ana but only A of Ben; [5,10) C of Ana, B of Ben; [10,15) only Ben's
@@ -229,7 +229,7 @@ TEST(ImportSegments, AnOnsetOnARoundedWindowBoundaryOpensItsWindow) {
         const TTimedSession session =
             Session({At("A", c.Before), At("B", c.Onset)}, {At("A", c.Before), At("B", c.Onset)});
         const auto cuts =
-            CutSession(session, {TSegmentBy::TKind::Seconds, {}, c.Seconds}, problems);
+            CutSession(session, {TSegmentBy::TKind::Seconds, {}, c.Seconds, {}}, problems);
         EXPECT_TRUE(problems.empty());
         EXPECT_EQ((std::vector<std::vector<std::string>>{{"A"}, {"B"}}), Codes(cuts, 0))
             << c.Onset << " in windows of " << c.Seconds;
@@ -238,7 +238,7 @@ TEST(ImportSegments, AnOnsetOnARoundedWindowBoundaryOpensItsWindow) {
 
 TEST(ImportSegments, ABoundaryCodeOpensASegmentAndBothObserversNeedAsMany) {
     std::vector<TImportProblem> problems;
-    const TSegmentBy by{TSegmentBy::TKind::Code, "Start", 0};
+    const TSegmentBy by{TSegmentBy::TKind::Code, "Start", 0, "code:Start"};
     const TTimedSession same = Session({At("Start", 0), At("A", 1), At("Start", 5), At("B", 6)},
                                        {At("A", 0.5), At("Start", 4.8), At("B", 6)});
     const auto cuts = CutSession(same, by, problems);
@@ -351,7 +351,7 @@ TEST(ImportEventFile, TheReaderReadsEveryEventAndSkipsEveryTime) {
     session.Name = "visit <1>";
     std::vector<TImportProblem> problems;
     // Windows of 2.5 s: Ana [Groom], [Rest Play], [Groom Rest]; Ben [Groom], [Play], [Rest].
-    const auto cuts = CutSession(session, {TSegmentBy::TKind::Seconds, {}, 2.5}, problems);
+    const auto cuts = CutSession(session, {TSegmentBy::TKind::Seconds, {}, 2.5, {}}, problems);
     ASSERT_TRUE(problems.empty());
     ASSERT_EQ(3u, cuts.size());
     const std::map<std::string, std::string> words{
