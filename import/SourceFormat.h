@@ -37,7 +37,8 @@ public:
     // false when each source is a study of its own.
     virtual bool ReadsSourcesTogether() const = 0;
 
-    // Reads the sources (all of one import when ReadsSourcesTogether, else one).
+    // Reads the sources (all of one import when ReadsSourcesTogether, else one). The
+    // selectors are ones ImportSources takes: it refuses the others before any source is read.
     virtual TSourceRead Read(const std::vector<TNamedText>& sources,
                              const TImportSelectors& selectors) const = 0;
 
