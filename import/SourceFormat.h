@@ -47,6 +47,18 @@ public:
     virtual std::optional<TNearMiss> NearMiss(std::string_view path, std::string_view text) const;
 };
 
+// A format whose every source stands alone (a study of its own): read one after another.
+class TStandaloneSourceFormat : public TSourceFormat {
+public:
+    bool ReadsSourcesTogether() const final { return false; }
+    TSourceRead Read(const std::vector<TNamedText>& sources,
+                     const TImportSelectors& selectors) const final;
+
+protected:
+    virtual TSourceRead ReadOne(const TNamedText& source,
+                                const TImportSelectors& selectors) const = 0;
+};
+
 // Adds what reading one more source gave to read: its sessions, problems and new codes.
 void AppendRead(TSourceRead& read, TSourceRead&& more);
 
