@@ -6,7 +6,7 @@
 namespace varnik::sources {
 namespace {
 
-class TBorisProjectFormat final : public TSourceFormat {
+class TBorisProjectFormat final : public TStandaloneSourceFormat {
 public:
     std::string_view Name() const override { return "BORIS project"; }
 
@@ -14,14 +14,10 @@ public:
         return LooksLikeBorisProject(path, text);
     }
 
-    bool ReadsSourcesTogether() const override { return false; }
-
-    TSourceRead Read(const std::vector<TNamedText>& sources,
-                     const TImportSelectors& selectors) const override {
-        TSourceRead read;
-        for (const TNamedText& source : sources)
-            AppendRead(read, ReadBorisProject(source.File, source.Text, selectors));
-        return read;
+private:
+    TSourceRead ReadOne(const TNamedText& source,
+                        const TImportSelectors& selectors) const override {
+        return ReadBorisProject(source.File, source.Text, selectors);
     }
 };
 

@@ -32,6 +32,37 @@ void CheckSelectors(const TImportSelectors& selectors, TImportResult& result) {
         refuse("name one or two tiers with --tier, not " + std::to_string(selectors.Tiers.size()));
 }
 
+// Each source through the format that claims it. Sources of a format that reads them
+// together wait for the end, and then go in the registry's order.
+void ReadEverySource(const std::vector<std::string>& sources, const TImportSelectors& selectors,
+                     TImportResult& result) {
+    const std::vector<const TSourceFormat*>& formats = SourceFormats();
+    std::vector<std::vector<TNamedText>> together(formats.size());
+    for (const std::string& source : sources) {
+        std::string text;
+        try {
+            text = UnpackedSourceText(source, ReadSourceText(source));
+        } catch (const FileError& error) {
+            result.Problems.push_back({source, 0, {}, TSeverity::Error, error.what()});
+            continue;
+        }
+        const TSourceFormat* format = DetectFormat(source, text);
+        if (!format) {
+            result.Problems.push_back(
+                {source, 1, {}, TSeverity::Error, UnknownSourceMessage(source, text)});
+        } else if (format->ReadsSourcesTogether()) {
+            const auto at = std::find(formats.begin(), formats.end(), format) - formats.begin();
+            together[static_cast<std::size_t>(at)].push_back({source, std::move(text)});
+        } else {
+            Merge(format->Read({{source, std::move(text)}}, selectors), result);
+        }
+    }
+    for (std::size_t at = 0; at < formats.size(); ++at) {
+        if (!together[at].empty())
+            Merge(formats[at]->Read(together[at], selectors), result);
+    }
+}
+
 } // namespace
 
 std::string ImportProblemLine(const TImportProblem& problem) {
@@ -62,32 +93,7 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
         result.Problems.push_back({{}, 0, {}, TSeverity::Error, "no source to import"});
     if (result.HasErrors())
         return result;
-    // Sources of a format that reads them together wait for the end, in the registry's order.
-    const std::vector<const TSourceFormat*>& formats = SourceFormats();
-    std::vector<std::vector<TNamedText>> together(formats.size());
-    for (const std::string& source : sources) {
-        std::string text;
-        try {
-            text = UnpackedSourceText(source, ReadSourceText(source));
-        } catch (const FileError& error) {
-            result.Problems.push_back({source, 0, {}, TSeverity::Error, error.what()});
-            continue;
-        }
-        const TSourceFormat* format = DetectFormat(source, text);
-        if (!format) {
-            result.Problems.push_back(
-                {source, 1, {}, TSeverity::Error, UnknownSourceMessage(source, text)});
-        } else if (format->ReadsSourcesTogether()) {
-            const auto at = std::find(formats.begin(), formats.end(), format) - formats.begin();
-            together[static_cast<std::size_t>(at)].push_back({source, std::move(text)});
-        } else {
-            Merge(format->Read({{source, std::move(text)}}, selectors), result);
-        }
-    }
-    for (std::size_t at = 0; at < formats.size(); ++at) {
-        if (!together[at].empty())
-            Merge(formats[at]->Read(together[at], selectors), result);
-    }
+    ReadEverySource(sources, selectors, result);
     if (result.HasErrors())
         result.Study = {};
     return result;

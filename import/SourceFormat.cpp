@@ -6,6 +6,14 @@ std::optional<TNearMiss> TSourceFormat::NearMiss(std::string_view, std::string_v
     return std::nullopt;
 }
 
+TSourceRead TStandaloneSourceFormat::Read(const std::vector<TNamedText>& sources,
+                                          const TImportSelectors& selectors) const {
+    TSourceRead read;
+    for (const TNamedText& source : sources)
+        AppendRead(read, ReadOne(source, selectors));
+    return read;
+}
+
 void AppendRead(TSourceRead& read, TSourceRead&& more) {
     read.Errors += more.Errors;
     for (TImportProblem& problem : more.Problems)

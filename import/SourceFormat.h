@@ -37,13 +37,26 @@ public:
     // false when each source is a study of its own.
     virtual bool ReadsSourcesTogether() const = 0;
 
-    // Reads the sources (all of one import when ReadsSourcesTogether, else one).
+    // Reads the sources (all of one import when ReadsSourcesTogether, else one). The
+    // selectors are ones ImportSources takes: it refuses the others before any source is read.
     virtual TSourceRead Read(const std::vector<TNamedText>& sources,
                              const TImportSelectors& selectors) const = 0;
 
     // For a source no format claims: what it lacks to be of this one, when it comes near
     // (a table with some of the columns); nothing when this format cannot tell.
     virtual std::optional<TNearMiss> NearMiss(std::string_view path, std::string_view text) const;
+};
+
+// A format whose every source stands alone (a study of its own): read one after another.
+class TStandaloneSourceFormat : public TSourceFormat {
+public:
+    bool ReadsSourcesTogether() const final { return false; }
+    TSourceRead Read(const std::vector<TNamedText>& sources,
+                     const TImportSelectors& selectors) const final;
+
+protected:
+    virtual TSourceRead ReadOne(const TNamedText& source,
+                                const TImportSelectors& selectors) const = 0;
 };
 
 // Adds what reading one more source gave to read: its sessions, problems and new codes.

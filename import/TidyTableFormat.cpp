@@ -8,24 +8,12 @@
 namespace varnik::sources {
 namespace {
 
-class TTidyTableFormat final : public TSourceFormat {
+class TTidyTableFormat final : public TStandaloneSourceFormat {
 public:
     std::string_view Name() const override { return "tidy table"; }
 
     bool Claims(std::string_view path, std::string_view text) const override {
         return LooksLikeTidyTable(text, DelimiterOf(path, text));
-    }
-
-    bool ReadsSourcesTogether() const override { return false; }
-
-    TSourceRead Read(const std::vector<TNamedText>& sources,
-                     const TImportSelectors& selectors) const override {
-        TSourceRead read;
-        for (const TNamedText& source : sources)
-            AppendRead(read,
-                       ReadTidyTable(source.File, source.Text,
-                                     DelimiterOf(source.File, source.Text), selectors.Observers));
-        return read;
     }
 
     std::optional<TNearMiss> NearMiss(std::string_view path, std::string_view text) const override {
@@ -34,6 +22,13 @@ public:
             return std::nullopt;
         return MissingColumns(missing, "a tidy table needs session, observer, onset and code; "
                                        "segment and offset are optional");
+    }
+
+private:
+    TSourceRead ReadOne(const TNamedText& source,
+                        const TImportSelectors& selectors) const override {
+        return ReadTidyTable(source.File, source.Text, DelimiterOf(source.File, source.Text),
+                             selectors.Observers);
     }
 };
 

@@ -26,15 +26,23 @@ run_one() {
     # Two bytes an event, at most 150 events an observer: what is longer is not read.
     [ "$target" = timed_run_fuzz ] && max_len=1024
     mkdir -p "$build/corpus/$target"
+    local log="$build/fuzz-logs/$target.log" before status=0
+    before=$(find "$build/fuzz-findings" -name "$target-*" | wc -l)
     # shellcheck disable=SC2086 # the flags are words
-    if "$build/fuzz/$target" ${VARNIK_FUZZ_FLAGS:-} -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
-           -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-" \
-           "$build/corpus/$target" "fuzz/seeds/$target" >"$build/fuzz-logs/$target.log" 2>&1; then
-        echo "$target: $(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$target.log" |
-                          grep -o '[0-9]*$') executions, no finding"
+    "$build/fuzz/$target" ${VARNIK_FUZZ_FLAGS:-} -max_total_time="$seconds" -max_len="$max_len" \
+        -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+        -artifact_prefix="$build/fuzz-findings/$target-" "$build/corpus/$target" \
+        "fuzz/seeds/$target" >"$log" 2>&1 || status=$?
+    # The count of a plain run, else the last one a -fork run printed.
+    local executions
+    executions=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)
+    [ -n "$executions" ] || executions=$(grep -ao '^#[0-9]*:' "$log" | tr -d '#:' | tail -n 1)
+    local found=$(($(find "$build/fuzz-findings" -name "$target-*" | wc -l) - before))
+    if [ "$status" -eq 0 ] && [ "$found" -eq 0 ]; then
+        echo "$target: ${executions:-?} executions, no finding"
     else
-        echo "$target: FINDING (log $build/fuzz-logs/$target.log)"
-        tail -n 40 "$build/fuzz-logs/$target.log"
+        echo "$target: ${executions:-?} executions, FINDING ($found kept; log $log)"
+        tail -n 40 "$log"
         return 1
     fi
 }

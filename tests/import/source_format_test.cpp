@@ -3,10 +3,12 @@
 // interface what the import reads.
 
 #include "import/SourceFormat.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,47 @@ TEST(SourceFormats, AFormatReadingSourcesAloneReadsSeveralAsOneAfterAnother) {
     const TSourceRead broken = tidy.Read({{"1.csv", first}, {"3.csv", "session,observer\n"}}, {});
     EXPECT_EQ(1, broken.Errors);
     EXPECT_TRUE(broken.HasErrors());
+}
+
+// Sources read alone come in the order given; those read together after them, their formats
+// in the registry's order: ELAN files before BORIS exports.
+TEST(SourceFormats, AnImportOfEveryFormatKeepsTheOrderOfItsSessions) {
+    testing_support::TTemporaryFolder folder;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        const std::string path = (folder.Path / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string export1 =
+        write("ana.tsv", "Time\tSubject\tBehavior\tStatus\n1\tKid\tLook\tPOINT\n");
+    const std::string export2 =
+        write("ben.tsv", "Time\tSubject\tBehavior\tStatus\n1.5\tKid\tLook\tPOINT\n");
+    const std::string elan =
+        write("two.eaf",
+              "<ANNOTATION_DOCUMENT><TIME_ORDER><TIME_SLOT TIME_SLOT_ID=\"1\" "
+              "TIME_VALUE=\"0\"/><TIME_SLOT TIME_SLOT_ID=\"2\" TIME_VALUE=\"900\"/></TIME_ORDER>"
+              "<TIER TIER_ID=\"A\"><ANNOTATION><ALIGNABLE_ANNOTATION ANNOTATION_ID=\"a\" "
+              "TIME_SLOT_REF1=\"1\" TIME_SLOT_REF2=\"2\"><ANNOTATION_VALUE>nod</"
+              "ANNOTATION_VALUE></ALIGNABLE_ANNOTATION></ANNOTATION></TIER>"
+              "<TIER TIER_ID=\"B\"><ANNOTATION><ALIGNABLE_ANNOTATION ANNOTATION_ID=\"b\" "
+              "TIME_SLOT_REF1=\"1\" TIME_SLOT_REF2=\"2\"><ANNOTATION_VALUE>nod</"
+              "ANNOTATION_VALUE></ALIGNABLE_ANNOTATION></ANNOTATION></TIER></ANNOTATION_DOCUMENT>");
+    const std::string tidy =
+        write("table.csv", "session,observer,onset,code\ntidy,a,1,Look\ntidy,b,1,Look\n");
+    const std::string project =
+        write("p.boris", R"({"observations": {"x": {"events": [[1, "", "Look", "", ""]]},
+                                        "y": {"events": [[2, "", "Look", "", ""]]}}})");
+    const TImportResult result = ImportSources({export1, tidy, elan, project, export2}, {});
+    ASSERT_FALSE(result.HasErrors()) << ImportProblemLine(result.Problems.front());
+    std::vector<std::string> names;
+    for (const TTimedSession& session : result.Study.Sessions)
+        names.push_back(session.Name);
+    ASSERT_EQ(4u, names.size());
+    EXPECT_EQ("tidy", names[0]);
+    EXPECT_EQ("x+y", names[1]);
+    EXPECT_EQ("two", names[2]);
+    EXPECT_EQ((std::array<std::string, 2>{export1, export2}),
+              result.Study.Sessions[3].ObserverNames);
 }
 
 TEST(SourceFormats, EveryFormatIsInTheRegistryOnce) {
