@@ -92,13 +92,18 @@ std::string Plain(const std::string& text) {
     return plain;
 }
 
-// A session's name as its label's text: the label's first word must not end as a segment
-// or a session does (";", "/"), or the reader takes it for that end and not for a label.
+// A session's name as its label's text. The reader looks at the label's first word, and at
+// the word after it, before it knows a label: the first must not end as a segment or a
+// session does (";", "/") and the second must not begin with ";", or the reader takes them
+// for that end and not for a label.
 std::string LabelText(const std::string& name) {
     std::string text = Plain(name);
     const std::size_t firstEnd = std::min(text.find(' '), text.size());
     if (firstEnd > 0 && (text[firstEnd - 1] == ';' || text[firstEnd - 1] == '/'))
         text[firstEnd - 1] = '_';
+    const std::size_t second = text.find_first_not_of(' ', firstEnd);
+    if (second != std::string::npos && text[second] == ';')
+        text[second] = '_';
     return text;
 }
 

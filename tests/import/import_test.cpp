@@ -401,7 +401,11 @@ TEST(ImportEventFile, EveryNameIsReadBackAsALabel) {
                  {"ok;x", "<ok;x>"},
                  {";", "<_>"},
                  {"two  spaces", "<two  spaces>"},
-                 {" lead;", "< lead;>"}};
+                 {" lead;", "< lead;>"},
+                 {"p ;x a", "<p _x a>"}, // the word after the first, read before the label
+                 {"p  ;x", "<p  _x>"},
+                 {" ;x", "< _x>"},
+                 {"p a ;x", "<p a ;x>"}}; // a third word is the label's
     for (const auto& c : cases) {
         TTimedSession session = Session({At("A", 1), At("B", 2)}, {At("A", 1), At("B", 2.5)});
         session.Name = c.Name;
