@@ -116,9 +116,11 @@ TCommand ImportCommand() {
     return {
         "import",
         "varnik-cli import SOURCE... [selectors] --out DIR",
-        "Writes the sessions of BORIS projects (.boris) and exports (CSV/TSV), ELAN files\n"
-        "(.eaf) or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs of\n"
-        "event files, with DIR/manifest.csv for varnik-cli batch and DIR/codes.csv.\n",
+        "Writes the sessions of BORIS projects (.boris, .boris.gz) and exports (CSV, TSV, XLSX,\n"
+        "ODS), the Observer XT's exports, ELAN files (.eaf), Praat TextGrids, Datavyu files\n"
+        "(.opf, CSV) or tidy tables (CSV: session,observer,onset,code[,segment,offset]) as pairs\n"
+        "of event files, with DIR/manifest.csv for varnik-cli batch, DIR/timed-manifest.csv for\n"
+        "its timed analysis of the sources and DIR/codes.csv.\n",
         "\n"
         "Exit status: 0 files written (warnings allowed), 2 bad usage or a source with\n"
         "errors (every error is listed; nothing is written).\n",

@@ -217,8 +217,8 @@ void AddTimedOptions(CLI::App& table, const TCommand& command, TTimedCliOptions&
 TCommand TimedCommand() {
     return {"timed",
             "varnik-cli timed SOURCE... [selectors] [--tolerance T] [options]",
-            "Aligns each session of two observers' timed events (BORIS projects and exports, ELAN\n"
-            "files, tidy tables: the sources of varnik-cli import) whole: two events are paired\n"
+            "Aligns each session of two observers' timed events (BORIS, Observer XT, ELAN, Praat,\n"
+            "Datavyu, tidy tables: the sources of varnik-cli import) whole: two events are paired\n"
             "only when their onsets differ by at most the tolerance; the Notes lines (one block\n"
             "per session, the agreement matrix on request, the kappa line) go to standard output,\n"
             "followed by the share of events paired and the onset differences of the pairs.\n",

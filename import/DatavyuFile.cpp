@@ -209,18 +209,15 @@ TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
         ChooseTiers(files, names, columns, "Datavyu files", read);
     if (choice.size() != 2 || read.HasErrors())
         return read;
-    TTimedSession session;
-    NameSession(files, choice, session);
-    for (int o = 0; o < 2; ++o) {
-        const std::vector<TColumn>& sheet = sheets[choice[o].File];
-        const auto column = std::find_if(
-            sheet.begin(), sheet.end(), [&](const TColumn& c) { return c.Name == choice[o].Tier; });
-        session.Events[o] = column->Events;
-        for (const TTimedEvent& event : column->Events)
-            AddCode(read.Codes, event.Code);
-    }
-    read.Sessions.push_back(std::move(session));
-    SortByOnset(read.Sessions);
+    read.Sessions.push_back(SessionOfTiers(
+        files, choice,
+        [&](const TTierChoice& chosen) -> const std::vector<TTimedEvent>& {
+            const std::vector<TColumn>& sheet = sheets[chosen.File];
+            return std::find_if(sheet.begin(), sheet.end(),
+                                [&](const TColumn& c) { return c.Name == chosen.Tier; })
+                ->Events;
+        },
+        read.Codes));
     return read;
 }
 

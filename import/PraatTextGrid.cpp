@@ -349,16 +349,12 @@ TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
     }
     if (read.HasErrors())
         return read;
-    TTimedSession session;
-    NameSession(files, choice, session);
-    for (int o = 0; o < 2; ++o) {
-        const TTier* tier = Named(grids[choice[o].File], choice[o].Tier);
-        session.Events[o] = tier->Events;
-        for (const TTimedEvent& event : tier->Events)
-            AddCode(read.Codes, event.Code);
-    }
-    read.Sessions.push_back(std::move(session));
-    SortByOnset(read.Sessions);
+    read.Sessions.push_back(SessionOfTiers(
+        files, choice,
+        [&](const TTierChoice& chosen) -> const std::vector<TTimedEvent>& {
+            return Named(grids[chosen.File], chosen.Tier)->Events;
+        },
+        read.Codes));
     return read;
 }
 

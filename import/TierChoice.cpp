@@ -103,4 +103,20 @@ void NameSession(const std::vector<TNamedText>& files, const std::vector<TTierCh
                                            " " + choice[0].Tier;
 }
 
+TTimedSession
+SessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
+               const std::function<const std::vector<TTimedEvent>&(const TTierChoice&)>& eventsOf,
+               std::vector<std::string>& codes) {
+    TTimedSession session;
+    NameSession(files, choice, session);
+    for (int o = 0; o < 2; ++o) {
+        session.Events[o] = eventsOf(choice[o]);
+        for (const TTimedEvent& event : session.Events[o])
+            AddCode(codes, event.Code);
+    }
+    std::vector<TTimedSession> sessions{std::move(session)};
+    SortByOnset(sessions);
+    return std::move(sessions.front());
+}
+
 } // namespace varnik::sources

@@ -6,6 +6,7 @@
 #include "import/SourceRead.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ std::vector<TTierChoice> ChooseTiers(const std::vector<TNamedText>& files,
 // names for one file; the files' stems for two.
 void NameSession(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
                  TTimedSession& session);
+
+// The session of the two chosen tiers, named as NameSession names it, each observer's events
+// those eventsOf gives for its tier, in order of onset; their codes are added to codes.
+TTimedSession
+SessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
+               const std::function<const std::vector<TTimedEvent>&(const TTierChoice&)>& eventsOf,
+               std::vector<std::string>& codes);
 
 // A file's name without its folder and its ending.
 std::string FileStem(const std::string& file);
