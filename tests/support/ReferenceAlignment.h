@@ -20,8 +20,11 @@ inline std::int32_t Add(std::int32_t x, std::int32_t y) {
 }
 
 // a[1..n1], b[1..n2] code indexes (a[0], b[0] unused); w[x][y] weights 26 x 26.
-inline void PlainAlign(const std::int32_t* a, int n1, const std::int32_t* b, int n2,
-                       const std::int32_t (*w)[26], int tieRule, TPlainResult& r) {
+// The tie rule a template argument, as the scalar fill has it: a benchmark's baseline must
+// not pay for a run-time choice the fill it is measured against does not make.
+template <int TieRule>
+void PlainAlignFixedRule(const std::int32_t* a, int n1, const std::int32_t* b, int n2,
+                         const std::int32_t (*w)[26], TPlainResult& r) {
     static constexpr int orders[4][3] = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {3, 1, 2}};
     const int stride = n2 + 1;
     r.D.assign(static_cast<std::size_t>((n1 + 1) * stride), 0);
@@ -42,7 +45,7 @@ inline void PlainAlign(const std::int32_t* a, int n1, const std::int32_t* b, int
             c[1] = Add(r.D[at(i - 1, j - 1)], w[a[i]][b[j]]);
             c[2] = Add(r.D[at(i - 1, j)], w[a[i]][0]);
             c[3] = Add(r.D[at(i, j - 1)], w[0][b[j]]);
-            const int* order = orders[tieRule];
+            constexpr const int* order = orders[TieRule];
             int choice = order[0];
             for (int k = 1; k < 3; ++k) {
                 if (c[order[k]] < c[choice])
@@ -69,6 +72,20 @@ inline void PlainAlign(const std::int32_t* a, int n1, const std::int32_t* b, int
         ++columns;
     }
     r.Columns = columns;
+}
+
+inline void PlainAlign(const std::int32_t* a, int n1, const std::int32_t* b, int n2,
+                       const std::int32_t (*w)[26], int tieRule, TPlainResult& r) {
+    switch (tieRule) {
+    case 0:
+        return PlainAlignFixedRule<0>(a, n1, b, n2, w, r);
+    case 1:
+        return PlainAlignFixedRule<1>(a, n1, b, n2, w, r);
+    case 2:
+        return PlainAlignFixedRule<2>(a, n1, b, n2, w, r);
+    default:
+        return PlainAlignFixedRule<3>(a, n1, b, n2, w, r);
+    }
 }
 
 } // namespace varnik::reference
