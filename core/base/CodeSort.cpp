@@ -3,6 +3,9 @@
 #include "core/base/LowerAscii.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 
 namespace varnik {
 namespace {
@@ -22,11 +25,26 @@ bool CodeLess(const std::string& a, const std::string& b, const std::locale& col
 } // namespace
 
 std::locale UserCollationLocale() {
-    try {
-        return std::locale(std::locale::classic(), std::locale(""), std::locale::collate);
-    } catch (const std::exception&) {
-        return std::locale::classic();
+    // Built once for the environment that names it (a study sorts the codes of every pair, and
+    // building a locale cost a seventh of a small pair's time), again when that changes.
+    static std::mutex guard;
+    static std::string builtFor;
+    static std::optional<std::locale> built;
+    std::string environment;
+    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(name);
+        environment.append(value ? value : "").push_back('\n');
     }
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!built || environment != builtFor) {
+        try {
+            built = std::locale(std::locale::classic(), std::locale(""), std::locale::collate);
+        } catch (const std::exception&) {
+            built = std::locale::classic();
+        }
+        builtFor = std::move(environment);
+    }
+    return *built;
 }
 
 void SortCodeList(std::vector<std::string>& codes, const std::locale& collation) {
