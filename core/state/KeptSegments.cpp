@@ -1,14 +1,31 @@
 #include "core/state/KeptSegments.h"
 
+#include <cstring>
+
 namespace varnik {
 namespace {
 
 constexpr std::size_t WholeListLines = 256; // below this every line is hashed
 
+// Eight bytes a step (a study of many small pairs hashed every line of both files a byte at
+// a time): each word mixed by a multiply and a fold, the tail and the line's length last, so
+// that lines differing in a byte or in where they end hash apart.
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return hash ^ (hash >> 29);
+}
+
 std::uint64_t HashInto(std::uint64_t hash, std::string_view bytes) {
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u; // FNV-1a
-    return (hash ^ 0x0A) * 1099511628211u;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = Mix(hash, word);
+    }
+    std::uint64_t tail = 0;
+    if (at < bytes.size())
+        std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    return Mix(Mix(hash, tail), bytes.size());
 }
 
 } // namespace
