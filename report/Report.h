@@ -3,6 +3,7 @@
 // study alike: report.json, the CSV files and report.html read nothing else, so no figure can
 // differ between them. ReportOf maps a pair's run into it (TimedReport.h maps a timed study's).
 
+#include "core/agreement/AgreementRun.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
 #include "core/agreement/KappaNull.h"
@@ -85,6 +86,10 @@ struct TReport {
 
     bool IsTimed() const { return Timed.has_value(); }
 };
+
+// What every report takes alike from the run it reports: the code table, weights, preset,
+// tie rule, width, summary and counts (the files, chance and units are the caller's).
+TReport ReportOfRun(const TAgreementRun& run);
 
 // The report of a pair whose run reached its kappa (HasReport). The value points into pair
 // (its kept columns): pair must outlive it.
