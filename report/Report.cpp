@@ -22,12 +22,7 @@ std::vector<TSegmentFigures> SegmentFiguresOf(const TAgreementRun& run) {
 
 TReport ReportOfRun(const TAgreementRun& run) {
     TReport report;
-    report.Codes = run.Codes;
-    report.Abbreviations = run.Abbreviations;
-    report.Weights = run.Weights;
-    report.Preset = run.Preset;
-    report.TieRule = run.TieRule;
-    report.Width = run.Width;
+    static_cast<TRunParameters&>(report) = run;
     report.Summary = run.Summary;
     report.Counts = run.Counts;
     return report;

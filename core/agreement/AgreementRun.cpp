@@ -1,5 +1,7 @@
 #include "core/agreement/AgreementRun.h"
 
+#include "core/base/MatrixRows.h"
+
 namespace varnik {
 
 TAgreementRun AgreementRunOf(const TRunResult& run) {
@@ -23,12 +25,7 @@ TAgreementRun AgreementRunOf(const TRunResult& run) {
         unit.CellEnd = agreement.Cells.size();
         agreement.Units.push_back(std::move(unit));
     }
-    const TCountMatrix counts = RunAgreementCounts(run);
-    agreement.Counts.assign(static_cast<std::size_t>(run.CodeCount) + 1, {});
-    for (int a = 0; a <= run.CodeCount; ++a) {
-        for (int b = 0; b <= run.CodeCount; ++b)
-            agreement.Counts[static_cast<std::size_t>(a)].push_back(counts[a][b]);
-    }
+    agreement.Counts = MatrixRows(RunAgreementCounts(run), run.CodeCount);
     return agreement;
 }
 

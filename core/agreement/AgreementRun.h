@@ -8,9 +8,9 @@
 
 #include "core/agreement/Agreement.h"
 #include "core/agreement/AgreementSummary.h"
+#include "core/agreement/RunParameters.h"
 #include "core/agreement/RunResult.h"
 #include "core/base/CodeTallies.h"
-#include "core/state/AnalysisOptions.h"
 
 #include <cstdint>
 #include <span>
@@ -37,15 +37,7 @@ struct TAgreementUnit {
     std::size_t CellEnd = 0;
 };
 
-struct TAgreementRun {
-    // The code table in code index order, nil first ("-" and "-"), and the weights as used
-    // [observer 1's code][observer 2's code], nil row and column first.
-    std::vector<std::string> Codes;
-    std::vector<std::string> Abbreviations;
-    std::vector<std::vector<std::int32_t>> Weights;
-    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
-    TTieRule TieRule = TTieRule::SubstituteDeleteInsert;
-    int Width = DefaultOutputWidth;
+struct TAgreementRun : TRunParameters {
     int CodeCount = 0;
 
     std::vector<TAgreementUnit> Units; // in run order, sessions ascending

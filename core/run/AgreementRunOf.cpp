@@ -1,17 +1,9 @@
 #include "core/run/AgreementRunOf.h"
 
+#include "core/base/MatrixRows.h"
+
 namespace varnik {
 namespace {
-
-template <typename TMatrix>
-std::vector<std::vector<std::int32_t>> RowsOf(const TMatrix& matrix, int k) {
-    std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(k) + 1);
-    for (int a = 0; a <= k; ++a) {
-        for (int b = 0; b <= k; ++b)
-            rows[static_cast<std::size_t>(a)].push_back(static_cast<std::int32_t>(matrix[a][b]));
-    }
-    return rows;
-}
 
 TAgreementUnit SessionUnit(const TTimedSessionResult& session, int number,
                            std::vector<TAgreementCell>& cells) {
@@ -26,12 +18,7 @@ TAgreementUnit SessionUnit(const TTimedSessionResult& session, int number,
 
 TAgreementRun AgreementRunOf(const TPairReport& pair) {
     TAgreementRun run = AgreementRunOf(pair.Run);
-    run.Codes = pair.Codes;
-    run.Abbreviations = pair.Abbreviations;
-    run.Weights = pair.Weights;
-    run.Preset = pair.Preset;
-    run.TieRule = pair.TieRule;
-    run.Width = pair.Width;
+    static_cast<TRunParameters&>(run) = pair;
     run.Summary = pair.Summary;
     return run;
 }
@@ -40,7 +27,7 @@ TAgreementRun AgreementRunOf(const TTimedRunResult& timed, const TTimedRunOption
     TAgreementRun run;
     run.Codes = timed.Codes;
     run.Abbreviations = timed.Abbreviations;
-    run.Weights = RowsOf(timed.Weights, timed.CodeCount);
+    run.Weights = MatrixRows(timed.Weights, timed.CodeCount);
     run.Preset = options.Preset;
     run.TieRule = options.Analysis.TieRule;
     run.Width = EffectiveOutputWidth(options.Analysis.OutputWidth);
@@ -48,7 +35,7 @@ TAgreementRun AgreementRunOf(const TTimedRunResult& timed, const TTimedRunOption
     run.Units.reserve(timed.Sessions.size());
     for (std::size_t s = 0; s < timed.Sessions.size(); ++s)
         run.Units.push_back(SessionUnit(timed.Sessions[s], static_cast<int>(s) + 1, run.Cells));
-    run.Counts = RowsOf(timed.Counts, timed.CodeCount);
+    run.Counts = MatrixRows(timed.Counts, timed.CodeCount);
     run.Kappa = timed.Kappa;
     run.Summary = timed.Summary;
     return run;

@@ -2,8 +2,10 @@
 // sessions become units whose cells sum to the run's counts, with the facts of each unit
 // as the run left them.
 
+#include "core/base/MatrixRows.h"
 #include "core/run/AgreementRunOf.h"
 #include "tests/support/SamplePair.h"
+#include "tests/support/TimedSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -46,24 +48,10 @@ TEST(AgreementRun, APairsSegmentPairsAreItsUnits) {
     }
     EXPECT_EQ(results.CodeCount, run.CodeCount);
     EXPECT_EQ(CellSums(run), run.Counts);
-    const TCountMatrix counts = RunAgreementCounts(results);
-    for (int a = 0; a <= run.CodeCount; ++a) {
-        for (int b = 0; b <= run.CodeCount; ++b)
-            EXPECT_EQ(counts[a][b],
-                      run.Counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
-    }
+    EXPECT_EQ(MatrixRows(RunAgreementCounts(results), results.CodeCount), run.Counts);
 }
 
-TTimedSession Session(const std::string& name, const std::vector<std::string>& codes1,
-                      const std::vector<std::string>& codes2) {
-    TTimedSession session;
-    session.Name = name;
-    for (std::size_t k = 0; k < codes1.size(); ++k)
-        session.Events[0].push_back({codes1[k], static_cast<double>(k), std::nullopt, "", {}});
-    for (std::size_t k = 0; k < codes2.size(); ++k)
-        session.Events[1].push_back({codes2[k], static_cast<double>(k), std::nullopt, "", {}});
-    return session;
-}
+using testing_support::Session;
 
 TEST(AgreementRun, ATimedStudysSessionsAreItsUnitsWithTheRunsParameters) {
     TTimedStudy study;
@@ -90,11 +78,7 @@ TEST(AgreementRun, ATimedStudysSessionsAreItsUnitsWithTheRunsParameters) {
         EXPECT_EQ(session.Counts.Cells().size(), run.CellsOf(unit).size());
     }
     EXPECT_EQ(CellSums(run), run.Counts);
-    for (int a = 0; a <= run.CodeCount; ++a) {
-        for (int b = 0; b <= run.CodeCount; ++b)
-            EXPECT_EQ(timed.Counts[a][b],
-                      run.Counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
-    }
+    EXPECT_EQ(MatrixRows(timed.Counts, timed.CodeCount), run.Counts);
     EXPECT_EQ(timed.Codes, run.Codes);
     EXPECT_EQ(TTieRule::InsertSubstituteDelete, run.TieRule);
     EXPECT_EQ(100, run.Width);
