@@ -1,39 +1,43 @@
 #include "report/Report.h"
 
+#include "core/run/AgreementRunOf.h"
+
 namespace varnik::report {
 
 namespace {
 
-std::vector<TSegmentFigures> SegmentFiguresOf(const TRunResult& run) {
+std::vector<TSegmentFigures> SegmentFiguresOf(const TAgreementRun& run) {
     std::vector<TSegmentFigures> segments;
-    segments.reserve(run.Segments.size());
-    for (const TSegmentResult& segment : run.Segments) {
-        segments.push_back({segment.Session, run.Labels[segment.Label1], run.Labels[segment.Label2],
-                            segment.Segment, segment.Length1, segment.Length2, segment.Lcs,
-                            segment.Gld, SegmentAgreements(run, segment)});
+    segments.reserve(run.Units.size());
+    for (const TAgreementUnit& unit : run.Units) {
+        segments.push_back({unit.Session, unit.Label1, unit.Label2, unit.Segment,
+                            static_cast<int>(unit.Events1), static_cast<int>(unit.Events2),
+                            static_cast<int>(unit.Lcs), static_cast<std::int32_t>(unit.Gld),
+                            UnitAgreements(run, unit)});
     }
     return segments;
 }
 
 } // namespace
 
-TReport ReportOf(const TPairReport& pair) {
+TReport ReportOfRun(const TAgreementRun& run) {
     TReport report;
+    static_cast<TRunParameters&>(report) = run;
+    report.Summary = run.Summary;
+    report.Counts = run.Counts;
+    return report;
+}
+
+TReport ReportOf(const TPairReport& pair) {
+    const TAgreementRun run = AgreementRunOf(pair);
+    TReport report = ReportOfRun(run);
     report.Files.assign(pair.Files.begin(), pair.Files.end());
-    report.Codes = pair.Codes;
-    report.Abbreviations = pair.Abbreviations;
-    report.Weights = pair.Weights;
-    report.Preset = pair.Preset;
-    report.TieRule = pair.TieRule;
-    report.Width = pair.Width;
-    report.Summary = pair.Summary;
     report.Interval = pair.Interval;
     report.Unit = pair.Unit;
     report.Null = pair.Null;
     if (report.Null)
         report.Null->Margins.clear(); // the pooled null's, not the report's
-    report.Counts = MatrixRows(RunAgreementCounts(pair.Run), pair.Run.CodeCount);
-    report.Segments = SegmentFiguresOf(pair.Run);
+    report.Segments = SegmentFiguresOf(run);
     report.Alignments = &pair.Run;
     return report;
 }

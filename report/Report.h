@@ -3,11 +3,13 @@
 // study alike: report.json, the CSV files and report.html read nothing else, so no figure can
 // differ between them. ReportOf maps a pair's run into it (TimedReport.h maps a timed study's).
 
+#include "core/agreement/AgreementRun.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
 #include "core/agreement/KappaNull.h"
 #include "core/agreement/RunResult.h"
 #include "core/align/TimedAlignment.h"
+#include "core/base/MatrixRows.h"
 #include "core/run/PairReport.h"
 #include "core/run/TimedFigures.h"
 #include "core/run/TimedRun.h"
@@ -57,18 +59,11 @@ struct TTimedParts {
     const std::vector<TTimedAlignment>* Alignments = nullptr;
 };
 
-struct TReport {
+// The run's parameters (code table, weights, preset, tie rule, width) are its base.
+struct TReport : TRunParameters {
     // A pair: file 1, then file 2, with their events, sessions and segments. A timed study:
     // its sources as given, name, path and size only (a source may hold both observers).
     std::vector<TFileFacts> Files;
-    // The code table in code index order, nil first ("-" and "-"), and the weights as used
-    // [observer 1's code][observer 2's code], nil row and column first.
-    std::vector<std::string> Codes;
-    std::vector<std::string> Abbreviations;
-    std::vector<std::vector<std::int32_t>> Weights;
-    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
-    TTieRule TieRule = TTieRule::SubstituteDeleteInsert;
-    int Width = DefaultOutputWidth;
 
     TAgreementSummary Summary;
     std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
@@ -86,21 +81,12 @@ struct TReport {
     bool IsTimed() const { return Timed.has_value(); }
 };
 
+// What every report takes alike from the run it reports: the code table, weights, preset,
+// tie rule, width, summary and counts (the files, chance and units are the caller's).
+TReport ReportOfRun(const TAgreementRun& run);
+
 // The report of a pair whose run reached its kappa (HasReport). The value points into pair
 // (its kept columns): pair must outlive it.
 TReport ReportOf(const TPairReport& pair);
-
-// The rows and columns 0..k of a code-indexed matrix (counts or weights).
-template <typename TMatrix>
-std::vector<std::vector<std::int32_t>> MatrixRows(const TMatrix& matrix, int k) {
-    std::vector<std::vector<std::int32_t>> rows;
-    for (int a = 0; a <= k; ++a) {
-        std::vector<std::int32_t> row;
-        for (int b = 0; b <= k; ++b)
-            row.push_back(matrix[a][b]);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 } // namespace varnik::report

@@ -1,6 +1,7 @@
 #include "report/TimedReport.h"
 
 #include "core/agreement/AgreementSummary.h"
+#include "core/run/AgreementRunOf.h"
 
 #include <filesystem>
 
@@ -40,20 +41,12 @@ TTimedParts TimedPartsOf(const TTimedReport& report) {
 
 TReport ReportOf(const TTimedReport& timed) {
     const TTimedRunResult& run = *timed.Run;
-    TReport report;
+    TReport report = ReportOfRun(AgreementRunOf(run, timed.Options));
     for (const std::string& source : timed.Sources)
         report.Files.push_back(SourceFacts(source));
-    report.Codes = run.Codes;
-    report.Abbreviations = run.Abbreviations;
-    report.Weights = MatrixRows(run.Weights, run.CodeCount);
-    report.Preset = timed.Options.Preset;
-    report.TieRule = timed.Options.Analysis.TieRule;
-    report.Width = EffectiveOutputWidth(timed.Options.Analysis.OutputWidth);
-    report.Summary = run.Summary;
     report.Interval = timed.Interval;
     report.Unit = TBootstrapUnit::Session;
     report.Null = timed.Null;
-    report.Counts = MatrixRows(run.Counts, run.CodeCount);
     report.Timed = TimedPartsOf(timed);
     return report;
 }

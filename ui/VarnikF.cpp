@@ -182,10 +182,10 @@ bool TVarnikF::OpenSecondFile() {
     SetWorkflowState(TWorkflowMoment::SecondOpenBegins);
     pairFiles_[0].clear();
     pairFiles_[1].clear();
-    if (!OpenEventFile(2) || !ShowInputRoadOutcome(varnik::MatchCodeLists(state_)))
+    if (!OpenEventFile(2) || !ShowInputRoadOutcome(pair_.MatchCodes()))
         return false;
     ShowCodeTable(*codeGrid_, state_);
-    if (!ShowInputRoadOutcome(varnik::CheckBothFiles(state_)))
+    if (!ShowInputRoadOutcome(pair_.CheckBoth()))
         return false;
     SetWorkflowState(TWorkflowMoment::BothFilesAccepted);
     ApplyPreset(varnik::TWeightPreset::InsertDelete2Substitute1);
@@ -213,7 +213,7 @@ bool TVarnikF::OpenEventFile(int f) {
     if (f == 1)
         chosenFiles_[1].clear(); // a new pair begins
     varnik::TLineList lines = varnik::LoadEventLines(LocalPath(openDialog_.FileName));
-    return ShowInputRoadOutcome(varnik::OpenEventFile(state_, f, std::move(lines)));
+    return ShowInputRoadOutcome(pair_.OpenFile(f, std::move(lines)));
 }
 
 // The input road's own messages ("Undefined code in file 1", ...): an "Error" box each.
@@ -226,7 +226,7 @@ bool TVarnikF::ShowInputRoadOutcome(const varnik::TStepOutcome& outcome) {
 // The code table and the weights.
 
 void TVarnikF::ApplyPreset(varnik::TWeightPreset preset) {
-    varnik::ApplyWeightPreset(state_.DistanceWeights, state_.CodeCount, preset);
+    pair_.ApplyPreset(preset);
     ShowWeights(*weightsGrid_, state_.DistanceWeights, state_.CodeCount);
     lastPreset_ = preset;
 }
@@ -250,7 +250,7 @@ void TVarnikF::ShowNotesAndCaptureAbbreviations() {
     RunCommand([this] {
         if (pages_->currentIndex() != PageNotes)
             pageChanges_->ShowPage(PageNotes);
-        varnik::CaptureAbbreviations(state_);
+        pair_.CaptureAbbreviations();
     });
 }
 
@@ -261,8 +261,7 @@ void TVarnikF::AlignEventsClick() {
         TRunFeedback progress(*runProgress_, *notes_);
         varnik::TRunResult results;
         results.KeepColumns = true; // for the report's page
-        varnik::RunAlignment(state_, state_.DistanceWeights, OptionsForRun(), *notes_, &progress,
-                             &results);
+        pair_.Align(OptionsForRun(), *notes_, &results, &progress);
         progress.Finish();
         // A refused pair has no files to report on, as varnik-cli --report-dir refuses it.
         if (PairAccepted())
@@ -378,7 +377,7 @@ void TVarnikF::FormClose() {
 // The agreement report of the last run.
 
 void TVarnikF::ForgetLastRun() {
-    lastRun_ = {};
+    pair_.ForgetRun();
     lastStudy_.reset();
     saveReport_->setEnabled(false);
 }
@@ -386,32 +385,31 @@ void TVarnikF::ForgetLastRun() {
 // What the report needs of the run is kept now: the weights, the abbreviations and the pair may
 // change before the user saves it.
 void TVarnikF::KeepLastRun(varnik::TRunResult results) {
-    lastRun_ = varnik::KeepPairRun(state_, std::move(results),
-                                   {LocalPath(pairFiles_[0]), LocalPath(pairFiles_[1])},
-                                   lastPreset_, OptionsForRun());
-    if (lastRun_.HasRun())
+    pair_.KeepRun(std::move(results), {LocalPath(pairFiles_[0]), LocalPath(pairFiles_[1])},
+                  lastPreset_, OptionsForRun());
+    if (pair_.Kept().HasRun())
         saveReport_->setEnabled(!reportSaving_); // one save at a time
 }
 
 varnik::TPairReportOptions TVarnikF::ReportOptions() const {
-    return varnik::PairSessionReportOptions(
-        lastRun_, lastPreset_, OptionsForRun(),
-        {reportSettings_.IntervalLevel, reportSettings_.IntervalReplicates,
-         reportSettings_.IntervalUnit, reportSettings_.BaselineReplicates});
+    return pair_.ReportOptions(lastPreset_, OptionsForRun(),
+                               {reportSettings_.IntervalLevel, reportSettings_.IntervalReplicates,
+                                reportSettings_.IntervalUnit, reportSettings_.BaselineReplicates});
 }
 
 void TVarnikF::SaveAgreementReportClick() {
     RunCommand([this] {
-        if ((!lastRun_.HasRun() && !lastStudy_) || reportSaving_)
+        if ((!pair_.Kept().HasRun() && !lastStudy_) || reportSaving_)
             return;
         if (!dialogs_.execFileDialog(this, reportFolderDialog_))
             return;
         // The next folder dialog starts where this one ended.
         reportFolderDialog_.Directory = reportFolderDialog_.FileName;
         const std::string folder = LocalPath(reportFolderDialog_.FileName);
-        reportSaving_ = lastStudy_ ? StudyReportSaving(folder)
-                                   : std::make_unique<TReportSaving>(
-                                         lastRun_.Run, lastRun_.NullState, ReportOptions(), folder);
+        reportSaving_ =
+            lastStudy_ ? StudyReportSaving(folder)
+                       : std::make_unique<TReportSaving>(pair_.Kept().Run, pair_.Kept().NullState,
+                                                         ReportOptions(), folder);
         connect(reportSaving_.get(), &TReportSaving::Finished, this,
                 &TVarnikF::ReportSavingFinished);
         ShowReportProgress(true);
@@ -437,7 +435,7 @@ void TVarnikF::SetStatusHint(const QString& text) {
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
-    saveReport_->setEnabled(!shown && (lastRun_.HasRun() || lastStudy_ != nullptr));
+    saveReport_->setEnabled(!shown && (pair_.Kept().HasRun() || lastStudy_ != nullptr));
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
     cancelReport_->setEnabled(shown);

@@ -28,7 +28,7 @@
 // (OpenStudy).
 
 #include "core/base/StepOutcome.h"
-#include "core/run/PairSession.h"
+#include "core/run/PairAnalysis.h"
 #include "core/state/AnalysisState.h"
 #include "ui/Dialogs.h"
 #include "ui/NotesView.h"
@@ -185,15 +185,15 @@ private:
     TOptionSettings options_;
     TReportSettings reportSettings_;
     bool notesChanged_ = false;
-    varnik::TAnalysisState state_;
+    // The pair from open to report; its analysis state is the grids' and the Notes'.
+    varnik::TPairAnalysis pair_;
+    varnik::TAnalysisState& state_ = pair_.State();
     // The files last chosen in the open dialogs (empty: none), and those of the accepted pair.
     QString chosenFiles_[2];
     QString pairFiles_[2];
     bool fileChosen_ = false; // in the open command under way
     // The weight preset last applied; the report names it beside the weights used.
     varnik::TWeightPreset lastPreset_ = varnik::TWeightPreset::InsertDelete2Substitute1;
-    // The last run, its parameters and the state its report's permutation null aligns in.
-    varnik::TPairSession lastRun_;
     // The timed study last opened, for its report; a run of a pair replaces it, and it them.
     std::shared_ptr<const TWindowStudy> lastStudy_;
     std::unique_ptr<TReportSaving> reportSaving_;

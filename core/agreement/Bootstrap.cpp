@@ -94,34 +94,46 @@ double SortedPercentile(const std::vector<double>& sorted, double p) {
     return sorted[low] + (h - static_cast<double>(low)) * (sorted[low + 1] - sorted[low]);
 }
 
-TBootstrapUnits UnitsBySegment(const TRunResult& run) {
+TBootstrapUnits UnitsBySegment(const TAgreementRun& run) {
     TBootstrapUnits units;
+    units.CellsPerRow = run.CodeCount + 1;
     units.UnitBegin.push_back(0);
-    for (const TSegmentResult& segment : run.Segments) {
-        for (const TTallyCell& cell : run.TalliesOf(segment)) {
-            units.Cells.push_back(cell.Cell);
-            units.Counts.push_back(cell.Count);
+    for (const TAgreementUnit& unit : run.Units) {
+        for (const TAgreementCell& cell : run.CellsOf(unit)) {
+            units.Cells.push_back(
+                static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second));
+            units.Counts.push_back(static_cast<std::uint32_t>(cell.Count));
         }
         units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
     }
     return units;
 }
 
-TBootstrapUnits UnitsBySession(const TRunResult& run) {
+TBootstrapUnits UnitsBySession(const TAgreementRun& run) {
     TBootstrapUnits units;
+    units.CellsPerRow = run.CodeCount + 1;
     units.UnitBegin.push_back(0);
     std::map<std::uint32_t, std::uint64_t> cells;
-    for (std::size_t s = 0; s < run.Segments.size(); ++s) {
-        for (const TTallyCell& cell : run.TalliesOf(run.Segments[s]))
-            cells[cell.Cell] += cell.Count;
+    for (std::size_t u = 0; u < run.Units.size(); ++u) {
+        for (const TAgreementCell& cell : run.CellsOf(run.Units[u]))
+            cells[static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second)] +=
+                static_cast<std::uint64_t>(cell.Count);
         const bool last =
-            s + 1 == run.Segments.size() || run.Segments[s + 1].Session != run.Segments[s].Session;
+            u + 1 == run.Units.size() || run.Units[u + 1].Session != run.Units[u].Session;
         if (last) {
             AppendUnit(units, cells);
             cells.clear();
         }
     }
     return units;
+}
+
+TBootstrapUnits UnitsBySegment(const TRunResult& run) {
+    return UnitsBySegment(AgreementRunOf(run));
+}
+
+TBootstrapUnits UnitsBySession(const TRunResult& run) {
+    return UnitsBySession(AgreementRunOf(run));
 }
 
 TBootstrapUnits UnitsFromMatrices(const std::vector<TCountMatrix>& matrices, int k) {

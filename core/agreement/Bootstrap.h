@@ -6,6 +6,7 @@
 // std::mt19937_64, whose output the C++ standard fixes, and indexes are drawn from it
 // without the library's distributions.
 
+#include "core/agreement/AgreementRun.h"
 #include "core/agreement/RunResult.h"
 #include "core/base/Limits.h"
 
@@ -27,9 +28,12 @@ struct TBootstrapUnits {
     std::size_t Size() const { return UnitBegin.empty() ? 0 : UnitBegin.size() - 1; }
 };
 
-// One unit per segment pair of the run.
-TBootstrapUnits UnitsBySegment(const TRunResult& run);
+// One unit per unit of the run: a segment pair, or a timed session.
+TBootstrapUnits UnitsBySegment(const TAgreementRun& run);
 // One unit per session: its segment pairs' tallies summed.
+TBootstrapUnits UnitsBySession(const TAgreementRun& run);
+// The same over a classic run's compact results.
+TBootstrapUnits UnitsBySegment(const TRunResult& run);
 TBootstrapUnits UnitsBySession(const TRunResult& run);
 // One unit per matrix [0..k][0..k] (e.g. one per file pair of a batch).
 TBootstrapUnits UnitsFromMatrices(const std::vector<TCountMatrix>& matrices, int k);

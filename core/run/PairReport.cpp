@@ -2,6 +2,7 @@
 
 #include "core/base/Errors.h"
 #include "core/input/EventFile.h"
+#include "core/run/PairAnalysis.h"
 #include "core/run/PermutationNull.h"
 #include "core/run/Road.h"
 #include "core/state/AnalysisState.h"
@@ -133,16 +134,15 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
                           const TPairReportOptions& options, TNotesSink& notes) {
     TPairReport report;
     report.Files = {FileFacts(path1), FileFacts(path2)};
-    // 128 KiB: on the heap, so that a batch worker's thread keeps a small stack.
-    const auto analysis = std::make_unique<TAnalysisState>();
-    TAnalysisState& state = *analysis;
+    TPairAnalysis pair;
+    TAnalysisState& state = pair.State();
     try {
         const TLineLoader load1 =
             options.LoadFile1 ? options.LoadFile1 : [&path1] { return LoadEventLines(path1); };
         const TLineLoader load2 =
             options.LoadFile2 ? options.LoadFile2 : [&path2] { return LoadEventLines(path2); };
-        const TStepOutcome opened = OpenFilePair(state, Counting(load1, report.Files[0].Bytes),
-                                                 Counting(load2, report.Files[1].Bytes));
+        const TStepOutcome opened = pair.OpenPair(Counting(load1, report.Files[0].Bytes),
+                                                  Counting(load2, report.Files[1].Bytes));
         report.Messages = opened.Messages;
         if (!opened)
             return report;
@@ -157,8 +157,8 @@ TPairReport RunPairReport(const std::string& path1, const std::string& path2,
     report.Ran = true;
     report.Run.KeepColumns = options.Summarise && options.KeepColumns;
     try {
-        RunAcceptedPair(state, options.Preset, options.Analysis, notes,
-                        options.Summarise ? &report.Run : nullptr);
+        pair.RunWithPreset(options.Preset, options.Analysis, notes,
+                           options.Summarise ? &report.Run : nullptr);
         report.Status = TPairStatus::KappaWritten;
     } catch (const VarnikError& error) {
         report.Messages = {WithFinalPeriod(error.what())};

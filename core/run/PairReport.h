@@ -7,6 +7,7 @@
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
 #include "core/agreement/KappaNull.h"
+#include "core/agreement/RunParameters.h"
 #include "core/agreement/RunResult.h"
 #include "core/base/NotesSink.h"
 #include "core/run/Road.h"
@@ -58,7 +59,8 @@ struct TFileFacts {
     std::int64_t Segments = 0;
 };
 
-struct TPairReport {
+// The run's parameters are its base: file 1's codes the weights' rows.
+struct TPairReport : TRunParameters {
     TPairStatus Status = TPairStatus::Rejected;
     // The messages the single-pair command writes to stderr, one per line, final period
     // added where the command adds it.
@@ -74,14 +76,6 @@ struct TPairReport {
     std::optional<TKappaNull> Null; // nothing when the null is off
 
     std::array<TFileFacts, 2> Files;
-    // The parameters of the run: codes and abbreviations in code index order (nil first:
-    // "-" and "-"), the weights as used [file-1 code][file-2 code], nil row and column first.
-    std::vector<std::string> Codes;
-    std::vector<std::string> Abbreviations;
-    std::vector<std::vector<std::int32_t>> Weights;
-    TWeightPreset Preset = TWeightPreset::InsertDelete2Substitute1;
-    TTieRule TieRule = TTieRule::SubstituteDeleteInsert;
-    int Width = DefaultOutputWidth; // as the alignment display uses it
 
     // There is a report to write: the run reached its kappa (defined or 0/0).
     bool HasReport() const { return Ran && Run.KappaFitted; }

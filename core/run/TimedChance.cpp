@@ -2,6 +2,7 @@
 
 #include "core/agreement/KappaNull.h"
 #include "core/align/Weights.h"
+#include "core/run/AgreementRunOf.h"
 
 #include <algorithm>
 #include <optional>
@@ -65,17 +66,8 @@ std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TU
 }
 
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
-    TBootstrapUnits units;
-    units.CellsPerRow = run.CodeCount + 1;
-    units.UnitBegin.push_back(0);
-    for (const TTimedSessionResult& session : run.Sessions) {
-        for (const TCodeTallies::TCell& cell : session.Counts.Cells()) {
-            units.Cells.push_back(
-                static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second));
-            units.Counts.push_back(static_cast<std::uint32_t>(cell.Count));
-        }
-        units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
-    }
+    // The units are all the interval reads of the run: the options it was made with are not.
+    const TBootstrapUnits units = UnitsBySession(AgreementRunOf(run, TTimedRunOptions{}));
     TKappaInterval interval = BootstrapKappa(units, run.CodeCount, options);
     if (!interval.Defined && interval.Reason == FewerThanTwoUnits)
         interval.Reason = OneSessionNoInterval;

@@ -81,7 +81,7 @@ TEST(BootstrapUnits, SegmentsSessionsAndMatricesSumToTheRunsMatrix) {
     const auto sumOf = [](const TBootstrapUnits& units) {
         TCountMatrix sum{};
         for (std::size_t c = 0; c < units.Cells.size(); ++c)
-            sum[units.Cells[c] / (MaxCodes + 1)][units.Cells[c] % (MaxCodes + 1)] +=
+            sum[units.Cells[c] / units.CellsPerRow][units.Cells[c] % units.CellsPerRow] +=
                 static_cast<std::int32_t>(units.Counts[c]);
         return sum;
     };

@@ -2,6 +2,7 @@
 // without a fixed point, the permutation null's figures, the bootstrap over sessions.
 
 #include "core/run/TimedChance.h"
+#include "tests/support/TimedSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,7 @@
 namespace varnik {
 namespace {
 
-TTimedSession Session(const std::string& name, const std::vector<std::string>& codes1,
-                      const std::vector<std::string>& codes2) {
-    TTimedSession session;
-    session.Name = name;
-    for (std::size_t k = 0; k < codes1.size(); ++k)
-        session.Events[0].push_back({codes1[k], static_cast<double>(k), std::nullopt, "", {}});
-    for (std::size_t k = 0; k < codes2.size(); ++k)
-        session.Events[1].push_back({codes2[k], static_cast<double>(k), std::nullopt, "", {}});
-    return session;
-}
+using testing_support::Session;
 
 // The null within a budget no test study reaches.
 TKappaNull TimedNull(const TTimedStudy& study, const TTimedRunOptions& options,
