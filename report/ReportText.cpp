@@ -77,7 +77,10 @@ std::size_t PutCharacter(std::string_view character, char32_t codePoint, bool ht
 std::size_t PutText(std::string_view text, bool html, char* out) noexcept {
     std::size_t length = 0;
     while (!text.empty()) {
-        const TDecodedCharacter character = DecodeCharacter(text);
+        // Most text is ASCII: a byte below 0x80 is its own character, told without the decoder.
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const TDecodedCharacter character =
+            lead < 0x80 ? TDecodedCharacter{lead, 1} : DecodeCharacter(text);
         length += PutCharacter(text.substr(0, character.Length), character.CodePoint, html,
                                out == nullptr ? nullptr : out + length);
         text.remove_prefix(character.Length);
