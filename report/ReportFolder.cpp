@@ -32,7 +32,7 @@ void PutReportFile(const TReport& report, const std::string& name, const TPieceW
     else if (name == "scan.csv")
         write(ScanCsv(report));
     else if (name == "report.json")
-        write(ReportJsonText(report));
+        WriteReportJson(report, write);
     else
         WriteReportHtml(report, write);
 }
