@@ -10,29 +10,39 @@
 #include "report/ReportJson.h"
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 namespace varnik::report {
 namespace {
 
-// The files of a report folder, by name, in the order they are written.
+using TPieceWriter = std::function<void(std::string_view)>;
+
+// One file of the report folder given to write: the page in pieces as it is made, each other
+// file whole.
+void PutReportFile(const TReport& report, const std::string& name, const TPieceWriter& write) {
+    if (name == "codes.csv")
+        write(CodesCsv(report));
+    else if (name == "segments.csv")
+        write(SegmentsCsv(report));
+    else if (name == "sessions.csv")
+        write(SessionsCsv(report));
+    else if (name == "matrix.csv")
+        write(MatrixCsv(report));
+    else if (name == "scan.csv")
+        write(ScanCsv(report));
+    else if (name == "report.json")
+        WriteReportJson(report, write);
+    else
+        WriteReportHtml(report, write);
+}
+
+// The files of a report folder, by name, in the order they are written: write(name, put) is
+// to call put with the writer of that file's pieces.
 template <typename TWrite> void WriteEach(const TReport& report, TWrite write) {
-    const bool timed = report.IsTimed();
-    for (const std::string& name : timed ? TimedReportFiles : PairReportFiles) {
-        if (name == "codes.csv")
-            write(name, CodesCsv(report));
-        else if (name == "segments.csv")
-            write(name, SegmentsCsv(report));
-        else if (name == "sessions.csv")
-            write(name, SessionsCsv(report));
-        else if (name == "matrix.csv")
-            write(name, MatrixCsv(report));
-        else if (name == "scan.csv")
-            write(name, ScanCsv(report));
-        else if (name == "report.json")
-            write(name, ReportJsonText(report));
-        else
-            write(name, ReportHtml(report));
-    }
+    for (const std::string& name : report.IsTimed() ? TimedReportFiles : PairReportFiles)
+        write(name,
+              [&report, &name](const TPieceWriter& piece) { PutReportFile(report, name, piece); });
 }
 
 std::vector<std::string> SourcePaths(const TReport& report) {
@@ -51,14 +61,18 @@ void WriteReportFolder(const TReport& report, const std::string& folder) {
                           report.IsTimed() ? "a source" : "an event file of the pair");
     MakeReportFolder(folder);
     const fs::path base(folder);
-    WriteEach(report, [&base](const std::string& name, const std::string& content) {
-        WriteFileAtomically((base / name).string(), content);
+    WriteEach(report, [&base](const std::string& name, const auto& put) {
+        TAtomicFile file((base / name).string());
+        put([&file](std::string_view piece) { file.Write(piece); });
+        file.Commit();
     });
 }
 
 void ReplaceReportFolder(const TReport& report, const std::string& folder) {
     TAtomicFolder replacement(folder);
-    WriteEach(report, [&replacement](const std::string& name, const std::string& content) {
+    WriteEach(report, [&replacement](const std::string& name, const auto& put) {
+        std::string content;
+        put([&content](std::string_view piece) { content += piece; });
         replacement.WriteFile(name, content);
     });
     replacement.Commit();

@@ -446,38 +446,47 @@ const char* ClassOf(TColumnKind kind) {
     return "m";
 }
 
-// One of the three lines of an alignment chunk: runs of columns of one kind in one span.
-std::string AlignmentLine(std::span<const TAlignedColumn> columns, const TReport& report,
-                          int line) {
-    std::string html;
+// One of the three lines of an alignment chunk, appended to html: runs of columns of one kind
+// in one span. A run's text is gathered in text (kept between calls for its room) and escaped
+// whole, straight into html.
+void AppendAlignmentLine(std::string& html, std::string& text,
+                         std::span<const TAlignedColumn> columns, const TReport& report, int line) {
     std::size_t start = 0;
     while (start < columns.size()) {
         const TColumnKind kind = KindOf(columns[start]);
         std::size_t stop = start;
-        std::string text;
+        text.clear();
         while (stop < columns.size() && KindOf(columns[stop]) == kind) {
             const TAlignedColumn& column = columns[stop];
             if (line == 1) {
-                text += kind == TColumnKind::Match          ? "|"
-                        : kind == TColumnKind::Substitution ? ":"
-                                                            : " ";
+                text += kind == TColumnKind::Match          ? '|'
+                        : kind == TColumnKind::Substitution ? ':'
+                                                            : ' ';
             } else {
                 const int code = line == 0 ? column.First : column.Second;
                 const bool gap = (line == 0 && kind == TColumnKind::OnlySecond) ||
                                  (line == 2 && kind == TColumnKind::OnlyFirst);
-                text +=
-                    gap ? std::string("-") : report.Abbreviations[static_cast<std::size_t>(code)];
+                if (gap)
+                    text += '-';
+                else
+                    text += report.Abbreviations[static_cast<std::size_t>(code)];
             }
             ++stop;
         }
-        html +=
-            std::string("<span class=\"") + ClassOf(kind) + "\">" + HtmlEscape(text) + "</span>";
+        html += "<span class=\"";
+        html += ClassOf(kind);
+        html += "\">";
+        AppendHtmlEscaped(html, text);
+        html += "</span>";
         start = stop;
     }
-    return html;
 }
 
-void Alignments(std::string& html, const TReport& report) {
+// Where the alignments hand what they made so far on to the page's writer.
+constexpr std::size_t AlignmentPieceBytes = 1 << 20;
+
+void Alignments(std::string& html, const TReport& report,
+                const std::function<void(std::string_view)>& write) {
     html += "<h2 id=\"alignments\">Alignments</h2>\n";
     if (report.Alignments == nullptr || !report.Alignments->KeepColumns) {
         html += "<p class=\"muted\">The run kept no alignment columns.</p>\n";
@@ -492,6 +501,7 @@ void Alignments(std::string& html, const TReport& report) {
             "</p>\n";
     const std::size_t width = static_cast<std::size_t>(report.Width);
     std::size_t offset = 0;
+    std::string text;
     for (const TSegmentResult& segment : run.Segments) {
         const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
         if (offset + count > run.Columns.size())
@@ -513,11 +523,20 @@ void Alignments(std::string& html, const TReport& report) {
             const auto chunk = columns.subspan(start, std::min(width, count - start));
             if (start > 0)
                 html += "\n";
-            html += "<span class=\"row\">1 </span>" + AlignmentLine(chunk, report, 0) + "\n";
-            html += "<span class=\"row\">  </span>" + AlignmentLine(chunk, report, 1) + "\n";
-            html += "<span class=\"row\">2 </span>" + AlignmentLine(chunk, report, 2) + "\n";
+            static constexpr const char* Rows[] = {"<span class=\"row\">1 </span>",
+                                                   "<span class=\"row\">  </span>",
+                                                   "<span class=\"row\">2 </span>"};
+            for (int line = 0; line < 3; ++line) {
+                html += Rows[line];
+                AppendAlignmentLine(html, text, chunk, report, line);
+                html += '\n';
+            }
         }
         html += "</pre></div>\n";
+        if (html.size() >= AlignmentPieceBytes) {
+            write(html);
+            html.clear();
+        }
     }
 }
 
@@ -568,7 +587,7 @@ std::string Footer(const TReport& report) {
 
 } // namespace
 
-std::string ReportHtml(const TReport& report) {
+void WriteReportHtml(const TReport& report, const std::function<void(std::string_view)>& write) {
     std::string html = Head(report);
     Title(html, report);
     Summary(html, report);
@@ -582,8 +601,14 @@ std::string ReportHtml(const TReport& report) {
     if (report.IsTimed())
         html += SessionsHtml(report);
     else
-        Alignments(html, report);
+        Alignments(html, report, write);
     html += Footer(report);
+    write(html);
+}
+
+std::string ReportHtml(const TReport& report) {
+    std::string html;
+    WriteReportHtml(report, [&html](std::string_view piece) { html += piece; });
     return html;
 }
 

@@ -8,12 +8,17 @@
 
 #include "report/Report.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace varnik::report {
 
 // A pair's alignments are shown when its run kept its columns (TRunResult::KeepColumns); a
 // timed study's timelines when its value has the study and the kept alignments.
 std::string ReportHtml(const TReport& report);
+// The same page given to write in pieces as it is made, so that a large pair's alignments are
+// never held whole.
+void WriteReportHtml(const TReport& report, const std::function<void(std::string_view)>& write);
 
 } // namespace varnik::report

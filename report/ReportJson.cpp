@@ -4,6 +4,8 @@
 #include "report/JsonParts.h"
 #include "report/ReportText.h"
 
+#include <memory>
+
 namespace varnik::report {
 namespace {
 
@@ -165,8 +167,50 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     return json;
 }
 
+namespace {
+
+// Where the serializer puts the text: gathered into pieces of PieceBytes handed to write.
+class TPieceOutput : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    explicit TPieceOutput(const std::function<void(std::string_view)>& write) : write_(write) {
+        piece_.reserve(PieceBytes);
+    }
+    void write_character(char c) override {
+        piece_ += c;
+        if (piece_.size() >= PieceBytes)
+            Flush();
+    }
+    void write_characters(const char* s, std::size_t length) override {
+        piece_.append(s, length);
+        if (piece_.size() >= PieceBytes)
+            Flush();
+    }
+    void Flush() {
+        write_(piece_);
+        piece_.clear();
+    }
+
+private:
+    static constexpr std::size_t PieceBytes = 1 << 16;
+    const std::function<void(std::string_view)>& write_;
+    std::string piece_;
+};
+
+} // namespace
+
+void WriteReportJson(const TReport& report, const std::function<void(std::string_view)>& write) {
+    const nlohmann::ordered_json json = ReportJson(report);
+    const auto output = std::make_shared<TPieceOutput>(write);
+    // As dump(2) writes it.
+    nlohmann::detail::serializer<nlohmann::ordered_json>(output, ' ').dump(json, true, false, 2);
+    output->write_character('\n');
+    output->Flush();
+}
+
 std::string ReportJsonText(const TReport& report) {
-    return ReportJson(report).dump(2) + "\n";
+    std::string text;
+    WriteReportJson(report, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 } // namespace varnik::report

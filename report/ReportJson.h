@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace varnik::report {
 
@@ -19,5 +21,7 @@ nlohmann::ordered_json ReportJson(const TReport& report);
 
 // ReportJson, indented by 2, with a final line end.
 std::string ReportJsonText(const TReport& report);
+// The same text given to write in pieces as it is made, never held whole.
+void WriteReportJson(const TReport& report, const std::function<void(std::string_view)>& write);
 
 } // namespace varnik::report

@@ -34,5 +34,7 @@ std::string CsvField(std::string_view text);
 // Text for HTML content and attribute values (made valid UTF-8): & < > " ' escaped, a control
 // character other than tab, LF and CR replaced by U+FFFD.
 std::string HtmlEscape(std::string_view text);
+// HtmlEscape(text) appended to html.
+void AppendHtmlEscaped(std::string& html, std::string_view text);
 
 } // namespace varnik::report

@@ -37,17 +37,52 @@ source_entry() {
         "$uri" "$suite"
 }
 
-mkdir -p "$deps/include"
-if [ ! -f "$deps/pugixml/src/pugixml.cpp" ]; then
+# Debian's source packages reachable: the entry added where the system has none.
+sources_reachable() {
     if ! apt-get source --print-uris pugixml >/dev/null 2>&1; then
         source_entry | "${as_root[@]}" tee /etc/apt/sources.list.d/varnik-deb-src.sources >/dev/null
         "${as_root[@]}" apt-get update
     fi
+}
+
+mkdir -p "$deps/include"
+if [ ! -f "$deps/pugixml/src/pugixml.cpp" ]; then
+    sources_reachable
     rm -rf "$deps/source" && mkdir -p "$deps/source"
     (cd "$deps/source" && apt-get source pugixml)
     rm -rf "$deps/pugixml"
     mv "$(find "$deps/source" -mindepth 1 -maxdepth 1 -type d -name 'pugixml-*' | head -1)" "$deps/pugixml"
 fi
+# zlib and libzip for the archives a source may come in (.boris.gz, .xlsx, .ods, .opf): Debian's
+# source packages built with emscripten into $deps/archives, which the build finds there.
+archives=$deps/archives
+# Emscripten's JavaScript tools need Debian's node modules (acorn), wherever node came from.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+if [ ! -f "$archives/lib/libzip.a" ]; then
+    sources_reachable
+    rm -rf "$deps/archive-source" && mkdir -p "$deps/archive-source"
+    (cd "$deps/archive-source" && apt-get source zlib libzip)
+    zlib_source=$(find "$deps/archive-source" -mindepth 1 -maxdepth 1 -type d -name 'zlib-*' | head -1)
+    libzip_source=$(find "$deps/archive-source" -mindepth 1 -maxdepth 1 -type d -name 'libzip-*' | head -1)
+    (cd "$zlib_source" && emconfigure ./configure --static --prefix="$archives" >/dev/null &&
+        emmake make -j "${VARNIK_WEB_JOBS:-6}" libz.a >/dev/null && emmake make install >/dev/null)
+    # The sizes of libzip's types told rather than probed: its probe runs what it compiled, which
+    # a cross build cannot.
+    sizes=(-DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4)
+    for type_size in INT8_T:1 UINT8_T:1 INT16_T:2 UINT16_T:2 INT32_T:4 UINT32_T:4 INT64_T:8 UINT64_T:8 \
+        SHORT:2 INT:4 LONG:4 LONG_LONG:8; do
+        sizes+=("-DHAVE_${type_size%%:*}_LIBZIP=TRUE" "-D${type_size%%:*}_LIBZIP=${type_size##*:}")
+    done
+    emcmake cmake -S "$libzip_source" -B "$deps/libzip-build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$archives" -DBUILD_SHARED_LIBS=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+        -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
+        -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DZLIB_INCLUDE_DIR="$archives/include" \
+        -DZLIB_LIBRARY="$archives/lib/libz.a" "${sizes[@]}" >/dev/null
+    cmake --build "$deps/libzip-build" -j "${VARNIK_WEB_JOBS:-6}" >/dev/null
+    cmake --install "$deps/libzip-build" >/dev/null
+fi
+
 # Only these headers of the system's include folder: the rest are the C library's, not
 # emscripten's.
 cp -a /usr/include/nlohmann /usr/include/CLI "$deps/include/"
@@ -57,12 +92,11 @@ cp -a /usr/include/nlohmann /usr/include/CLI "$deps/include/"
 # Emscripten's libraries come built with Debian's package (its cache is frozen). The C library
 # is the one without threads: its pthread functions are there and fail when called, which the
 # pair, timed and check commands never do. Exceptions on: the commands catch what they throw.
-# Emscripten's JavaScript tools need Debian's node modules (acorn), wherever node came from.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fexceptions -DVARNIK_BUILD_UI=OFF \
     -DVARNIK_BUILD_TESTS=OFF -DVARNIK_BUILD_BENCH=OFF -DVARNIK_WEB_DEPS="$deps" \
     -Dnlohmann_json_DIR="$root/web/cmake" -Dpugixml_DIR="$root/web/cmake" \
-    -DCLI11_DIR="$root/web/cmake" -DCMAKE_HAVE_LIBC_PTHREAD=ON >/dev/null
+    -DCLI11_DIR="$root/web/cmake" -DCMAKE_HAVE_LIBC_PTHREAD=ON -DZLIB_INCLUDE_DIR="$archives/include" \
+    -DZLIB_LIBRARY="$archives/lib/libz.a" -Dlibzip_DIR="$archives/lib/cmake/libzip" >/dev/null
 cmake --build "$build" --target varnik_web -j "${VARNIK_WEB_JOBS:-6}"
 
 # The page's folder: its own files beside the engine and the zip library, each a classic

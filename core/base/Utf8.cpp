@@ -2,7 +2,7 @@
 
 namespace varnik {
 
-TDecodedCharacter DecodeCharacter(std::string_view text) {
+TDecodedCharacter DecodeCharacter(std::string_view text) noexcept {
     const auto lead = static_cast<unsigned char>(text[0]);
     const TDecodedCharacter single{lead, 1};
     std::size_t length = 0;

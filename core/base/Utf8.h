@@ -14,7 +14,7 @@ struct TDecodedCharacter {
 };
 
 // The character that starts text, which must not be empty.
-TDecodedCharacter DecodeCharacter(std::string_view text);
+TDecodedCharacter DecodeCharacter(std::string_view text) noexcept;
 
 // The length in bytes of the character that starts text (0 for an empty text).
 inline std::size_t CharacterLength(std::string_view text) {

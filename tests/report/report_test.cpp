@@ -224,6 +224,15 @@ TEST(ReportText, CsvFieldsAreQuotedAsRfc4180Says) {
                                              "c\x7F"
                                              "d\te\nf\rg",
                                              13)));
+    // Stray bytes become their characters before escaping, a whole sequence stays, a cut one
+    // is bytes; appending adds the same after what is there.
+    const std::string mixed = "\xE9<caf\xC3\xA9>&\xE2\x82";
+    const std::string escapedMixed = "\xC3\xA9&lt;caf\xC3\xA9&gt;&amp;\xC3\xA2\xC2\x82";
+    EXPECT_EQ(escapedMixed, report::HtmlEscape(mixed));
+    std::string page = "<p>";
+    report::AppendHtmlEscaped(page, mixed);
+    EXPECT_EQ("<p>" + escapedMixed, page);
+    EXPECT_EQ("\xC3\xA9<caf\xC3\xA9>&\xC3\xA2\xC2\x82", report::ValidUtf8(mixed));
     EXPECT_EQ("0.1", report::NumberText(0.1));
     EXPECT_EQ("1e-07", report::NumberText(1e-7));
     EXPECT_EQ("", report::NumberText(std::nullopt));

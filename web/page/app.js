@@ -4,7 +4,7 @@
 /* global fflate, VarnikWorkerSource */
 'use strict';
 
-const timedExtensions = ['.boris', '.eaf', '.csv', '.tsv'];
+const timedExtensions = ['.boris', '.boris.gz', '.eaf', '.csv', '.tsv', '.xlsx', '.ods', '.opf', '.textgrid'];
 
 const byId = (id) => document.getElementById(id);
 const chosen = []; // File objects, in the order chosen

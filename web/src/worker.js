@@ -7,9 +7,19 @@
 let enginePromise = null;
 let runNumber = 0;
 
+// The memory file system grows a file by an eighth past 1 MB, copying it each time: a report
+// page of tens of MB written in pieces would be copied over and over. Doubled instead.
+function doubleFileGrowth(module) {
+    const MEMFS = module.FS.filesystems.MEMFS;
+    const expand = MEMFS.expandFileStorage;
+    MEMFS.expandFileStorage = (node, capacity) =>
+        expand(node, Math.max(capacity, 2 * (node.contents ? node.contents.length : 0)));
+    return module;
+}
+
 function engine() {
     if (!enginePromise)
-        enginePromise = createVarnikEngine({print: () => {}, printErr: () => {}});
+        enginePromise = createVarnikEngine({print: () => {}, printErr: () => {}}).then(doubleFileGrowth);
     return enginePromise;
 }
 

@@ -5,15 +5,16 @@
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {basename, dirname, join, resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import {gzipSync} from 'node:zlib';
 
 const require = createRequire(import.meta.url);
 const {chromium} = require('playwright-core');
-const {unzipSync} = require('fflate');
+const {unzipSync, zipSync, strToU8} = require('fflate');
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..', '..');
@@ -124,6 +125,45 @@ describe('the page', () => {
         await page.click('#run');
         await page.waitForFunction(() => /Kappa = 0\.74/.test(document.getElementById('status').textContent));
         await page.close();
+    });
+
+    // The archives are read by the same C++ as varnik-cli's (zlib and libzip built for the page).
+    test('a gzipped BORIS project and an xlsx export: varnik-cli timed\'s report folders', async () => {
+        const project = join(scratch, 'study.boris.gz');
+        writeFileSync(project, gzipSync(readFileSync(join(root, 'tests', 'fixtures', 'import', 'boris-two-observers',
+                                                          'project.boris'))));
+        const rows = [['Observation id', 'Subject', 'Behavior', 'Modifier #1', 'Behavior type', 'Time'],
+                      ['ana', 'Infant', 'Approach', '', 'POINT', '1.5'], ['ana', 'Infant', 'Groom', 'left', 'POINT', '4'],
+                      ['ben', 'Infant', 'Approach', '', 'POINT', '1.75'], ['ben', 'Infant', 'Groom', 'left', 'POINT', '4.25']];
+        const cell = (value, r, c) => {
+            const at = String.fromCharCode(65 + c) + (r + 1);
+            return r > 0 && c === 5 ? `<c r="${at}"><v>${value}</v></c>`
+                                    : `<c r="${at}" t="inlineStr"><is><t>${value}</t></is></c>`;
+        };
+        const sheet = '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>' +
+            rows.map((row, r) => `<row r="${r + 1}">` +
+                     row.map((value, c) => (value === '' ? '' : cell(value, r, c))).join('') + '</row>').join('') +
+            '</sheetData></worksheet>';
+        const workbook = join(scratch, 'export.xlsx');
+        writeFileSync(workbook, zipSync({
+            'xl/workbook.xml': strToU8('<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/' +
+                                       'relationships"><sheets><sheet name="ana" sheetId="1" r:id="rId1"/></sheets></workbook>'),
+            'xl/_rels/workbook.xml.rels': strToU8('<Relationships><Relationship Id="rId1" Target="worksheets/data.xml"/>' +
+                                                  '</Relationships>'),
+            'xl/worksheets/data.xml': strToU8(sheet)}));
+        for (const [source, args] of [[project, []], [workbook, ['--with-modifiers']]]) {
+            const page = await openPage();
+            await runFiles(page, [source], async (p) => {
+                assert.equal(await p.inputValue('#kind'), 'timed');
+                if (args.length > 0)
+                    await p.check('#with-modifiers');
+            });
+            const expected = cliReport([source], ['timed', basename(source), ...args]);
+            assert.equal(expected.status, 0, expected.out);
+            assert.equal(await page.textContent('#notes'), expected.out);
+            assertSameFiles(expected.files, await downloadedReport(page));
+            await page.close();
+        }
     });
 
     test('a BORIS project: varnik-cli timed\'s report folder', async () => {
