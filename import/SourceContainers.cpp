@@ -2,11 +2,9 @@
 
 #include "core/base/Errors.h"
 
-#ifndef VARNIK_NO_ARCHIVES
 #include <pugixml.hpp>
 #include <zip.h>
 #include <zlib.h>
-#endif
 
 #include <algorithm>
 #include <map>
@@ -29,7 +27,6 @@ bool IsZip(std::string_view text) {
     return text.size() >= 4 && text.substr(0, 4) == std::string_view("PK\x03\x04", 4);
 }
 
-#ifndef VARNIK_NO_ARCHIVES
 bool EndsWithLower(std::string_view path, std::string_view ending) {
     if (path.size() < ending.size())
         return false;
@@ -273,17 +270,9 @@ std::string OdsAsCsv(std::string_view path, const TZipArchive& archive) {
     return RowsAsCsv(rows);
 }
 
-#endif
-
 } // namespace
 
 std::string UnpackedSourceText(std::string_view path, std::string text) {
-#ifdef VARNIK_NO_ARCHIVES
-    if (IsGzip(text) || IsZip(text))
-        Refuse(path, "It is compressed or an archive, which this build of Varnik cannot unpack: "
-                     "save it unpacked (a .boris project, a CSV export), or use varnik-cli.");
-    return text;
-#else
     if (IsGzip(text))
         return Gunzip(path, text);
     if (!IsZip(text))
@@ -297,7 +286,6 @@ std::string UnpackedSourceText(std::string_view path, std::string text) {
         return archive.Required("db", "Datavyu database");
     Refuse(path, "It is a zip archive; the import reads .xlsx, .ods and Datavyu's .opf "
                  "archives, by their names' endings.");
-#endif
 }
 
 } // namespace varnik::sources
