@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/ScreenFit.h"
 #include "ui/StringGrid.h"
+#include "ui/StudyFigures.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -178,6 +179,8 @@ void TVarnikF::CreateWindowCommands() {
                &TVarnikF::CheckFilesClick);
     AddCommand(*fileMenu_, "OpenStudy", QStringLiteral("Open s&tudy\u2026"),
                &TVarnikF::OpenStudyClick);
+    studyFigures_ = new TStudyFigures(this);
+    addDockWidget(Qt::RightDockWidgetArea, studyFigures_);
 }
 
 void TVarnikF::CreatePopupMenu() {
