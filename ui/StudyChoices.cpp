@@ -1,5 +1,7 @@
 #include "ui/StudyChoices.h"
 
+#include "import/SourceFormat.h"
+#include "import/SourceRead.h"
 #include "import/TableText.h"
 
 #include <QFile>
@@ -61,6 +63,15 @@ QStringList TidyObservers(const QString& path, const QByteArray& text) {
 }
 
 } // namespace
+
+bool IsStudySource(const QString& path) {
+    const std::string local = QFile::encodeName(path).toStdString();
+    try {
+        return sources::DetectFormat(local, sources::ReadSourceText(local)) != nullptr;
+    } catch (const std::exception&) {
+        return false; // the pair's road says what is wrong with it
+    }
+}
 
 TStudyChoices StudyChoicesOf(const QString& path) {
     QFile file(path);

@@ -18,6 +18,10 @@ struct TStudyChoices {
     bool CanPairByMedia() const { return Kind == TKind::Observations; }
 };
 
+// A file the import reads as a study's source (its format claims it), not an event file: given
+// alone on the command line or dropped, it opens as File, Open study… opens it.
+bool IsStudySource(const QString& path);
+
 // Nothing to choose (Kind None) when the source is of another kind or cannot be read: the
 // import then says what is wrong with it.
 TStudyChoices StudyChoicesOf(const QString& path);
