@@ -38,7 +38,8 @@ std::vector<std::string> StdNames(const QStringList& names) {
 
 } // namespace
 
-TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices)
+TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices,
+                             const std::function<void()>& runOptions)
     : QDialog(owner), choices_(choices) {
     setObjectName(QStringLiteral("StudyChooser"));
     setWindowTitle(QStringLiteral("Open study"));
@@ -67,6 +68,11 @@ TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices)
                                 "by at most this"),
                  toleranceField_);
     layout->addLayout(form);
+    auto* runOptionsButton = new QPushButton(QStringLiteral("&Run options\u2026"), this);
+    runOptionsButton->setObjectName(QStringLiteral("StudyRunOptions"));
+    runOptionsButton->setAutoDefault(false); // Return presses OK
+    connect(runOptionsButton, &QPushButton::clicked, this, [runOptions] { runOptions(); });
+    layout->addWidget(runOptionsButton, 0, Qt::AlignLeft);
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("StudyChoiceProblem"));
     problem_->setWordWrap(true);
@@ -114,8 +120,10 @@ TSourceSelectors TStudyChooser::Selectors() const {
 void TStudyChooser::accept() {
     const std::optional<double> seconds = SecondsFromText(toleranceField_->text().toStdString());
     if (!seconds || *seconds < 0) {
-        problem_->setText(QStringLiteral("'%1' is not a tolerance in seconds (at least 0).")
-                              .arg(toleranceField_->text()));
+        problem_->setText(
+            QStringLiteral(
+                "'%1' is not a tolerance in seconds (at least 0; decimals take a point).")
+                .arg(toleranceField_->text()));
         return;
     }
     if (!choices_.Names.isEmpty() && !pairByMedia_->isChecked() && CheckedNames().size() != 2) {

@@ -1,12 +1,15 @@
 #pragma once
 // File, Open study…'s choice: the two observations, tiers or observers of the source to
-// compare (or a BORIS project's observations paired by media), and the tolerance. Run
-// options (tie rule, display) are the Run options dialog's, as for a pair.
+// compare (or a BORIS project's observations paired by media), and the tolerance. Its "Run
+// options…" button shows the window's Compute options (tie rule, interval, baseline), the one
+// place they are set for a pair and a study alike.
 
 #include "core/study/SourceSelectors.h"
 #include "ui/StudyChoices.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -20,8 +23,10 @@ class TStudyChooser : public QDialog {
 
 public:
     // Object names: StudyChoiceList (checkable names), StudyPairByMedia, StudyTolerance,
-    // StudyChoiceProblem (why OK did not close it), and the buttons OK and Cancel.
-    TStudyChooser(QWidget* owner, const TStudyChoices& choices);
+    // StudyRunOptions (calls runOptions), StudyChoiceProblem (why OK did not close it), and the
+    // buttons OK and Cancel.
+    TStudyChooser(QWidget* owner, const TStudyChoices& choices,
+                  const std::function<void()>& runOptions);
 
     // What was chosen, once accepted.
     TSourceSelectors Selectors() const;

@@ -539,7 +539,7 @@ void TVarnikF::OpenStudyFile(const QString& path) {
     RunCommand([this, &path] {
         if (studyRunning_)
             return;
-        TStudyChooser chooser(this, StudyChoicesOf(path));
+        TStudyChooser chooser(this, StudyChoicesOf(path), [this] { RunOptionsClick(); });
         if (dialogs_.execDialog(chooser) != QDialog::Accepted)
             return;
         auto study = std::make_shared<TWindowStudy>();

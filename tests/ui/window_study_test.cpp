@@ -8,12 +8,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -68,6 +70,33 @@ protected:
             ASSERT_TRUE(done.wait(120000));
         }
         EXPECT_FALSE(Window().RunningStudy());
+    }
+
+    // Saves the study's report from the window and has varnik-cli timed --report-dir write
+    // source's with options; every file of both folders is to be the same. Returns what
+    // varnik-cli wrote to its output.
+    std::string SaveAndCompareWithCli(const QString& source,
+                                      const std::vector<std::string>& options, int n) {
+        const QString windowFolder = FilePath("window") + QString::number(n);
+        const QString cliFolder = FilePath("cli") + QString::number(n);
+        SaveReport(windowFolder);
+        EXPECT_TRUE(dialogs.Errors.empty());
+        std::vector<std::string> args{"timed", "--report-dir", Local(cliFolder)};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(Local(source));
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(varnik::cli::RunCli(args, out, err, Window().OptionsForRun().DecimalSeparator), 0)
+            << err.str();
+        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
+        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
+        EXPECT_FALSE(fromCli.empty());
+        EXPECT_EQ(fromWindow.size(), fromCli.size());
+        for (const auto& [name, bytes] : fromCli) {
+            EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
+                << name.toStdString() << " differs";
+        }
+        return out.str();
     }
 
     QTableWidget& StudyTable() {
@@ -146,29 +175,9 @@ TEST_F(TStudyTest, TheChosenStudysReportEqualsVarnikCliTimedReportDirWithTheSame
             << Window().NotesLines().back();
         ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
 
-        const QString windowFolder = FilePath("window") + QString::number(n);
-        const QString cliFolder = FilePath("cli") + QString::number(n);
-        ++n;
-        SaveReport(windowFolder);
-        ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
-        std::vector<std::string> args{"timed", "--report-dir", Local(cliFolder)};
-        args.insert(args.end(), c.CliSelectors.begin(), c.CliSelectors.end());
-        args.push_back(Local(c.Source));
-        std::ostringstream out;
-        std::ostringstream err;
-        ASSERT_EQ(varnik::cli::RunCli(args, out, err, Window().OptionsForRun().DecimalSeparator), 0)
-            << err.str();
-        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
-        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
-        ASSERT_FALSE(fromCli.empty());
-        ASSERT_EQ(fromWindow.size(), fromCli.size());
-        for (const auto& [name, bytes] : fromCli) {
-            ASSERT_TRUE(fromWindow.count(name)) << name.toStdString();
-            EXPECT_TRUE(fromWindow.at(name) == bytes) << name.toStdString() << " differs";
-        }
-
+        const std::string cliOut = SaveAndCompareWithCli(c.Source, c.CliSelectors, n++);
         // The figures beside the pages: a row per session, the study's kappa line's kappa.
-        const std::string kappaLine = out.str().substr(out.str().find("Kappa = "));
+        const std::string kappaLine = cliOut.substr(cliOut.find("Kappa = "));
         const std::string kappa = kappaLine.substr(8, kappaLine.find_first_of(" \n", 8) - 8);
         EXPECT_TRUE(StudySummary().startsWith(
             QStringLiteral("Kappa = %1 over ").arg(QString::fromStdString(kappa))))
@@ -181,6 +190,30 @@ TEST_F(TStudyTest, TheChosenStudysReportEqualsVarnikCliTimedReportDirWithTheSame
         }
         EXPECT_TRUE(StudyTable().isSortingEnabled());
     }
+}
+
+// The chooser's Run options… are the window's Compute options: what is set there is what the
+// study's report draws its interval and baseline with.
+TEST_F(TStudyTest, TheRunOptionsSetFromTheChooserAreTheStudysOptions) {
+    const QString source = QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/worked-example.csv");
+    const auto choose = Choose({QStringLiteral("first"), QStringLiteral("second")}, {}, false);
+    OpenStudy(source, [&](QDialog& dialog) {
+        if (dialog.objectName() != QStringLiteral("StudyChooser")) {
+            dialog.findChild<QDoubleSpinBox*>(QStringLiteral("IntervalLevel"))->setValue(90);
+            dialog.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))->setValue(300);
+            dialog.findChild<QSpinBox*>(QStringLiteral("BaselineReplicates"))->setValue(40);
+            ClickOk(dialog);
+            return;
+        }
+        dialog.findChild<QPushButton*>(QStringLiteral("StudyRunOptions"))->click();
+        choose(dialog);
+    });
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    EXPECT_EQ(dialogs.DialogTitles,
+              (QStringList{QStringLiteral("Open study"), QStringLiteral("Compute options")}));
+    EXPECT_TRUE(StudySummary().contains(QStringLiteral("90 % interval")))
+        << StudySummary().toStdString();
+    SaveAndCompareWithCli(source, {"--confidence", "0.9", "--bootstrap", "300", "--null", "40"}, 0);
 }
 
 TEST_F(TStudyTest, TheChooserRefusesOtherThanTwoNamesOrAToleranceThatIsNoSeconds) {
