@@ -384,8 +384,11 @@ void TVarnikF::ForgetLastRun() {
     lastRun_ = {};
     lastStudy_.reset();
     // A study still running would replace what is opened now: it is cancelled, unseen.
-    studyRunning_.reset();
-    runningStudy_.reset();
+    if (studyRunning_) {
+        studyRunning_.reset();
+        runningStudy_.reset();
+        ShowStudyProgress(false);
+    }
     studyFigures_->Clear();
     saveReport_->setEnabled(false);
 }
@@ -568,11 +571,18 @@ void TVarnikF::StartStudyRun(std::shared_ptr<TWindowStudy> study) {
         },
         std::string());
     connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::StudyRunFinished);
-    reportProgress_->setVisible(true);
-    cancelReport_->setVisible(true);
-    cancelReport_->setEnabled(true);
-    SetStatusHint(QStringLiteral("Running the study\u2026"));
+    ShowStudyProgress(true);
     studyRunning_->Start();
+}
+
+// The report's busy bar and Cancel, which a study's run shares (opening a study while a report
+// is saved leaves them to the save).
+void TVarnikF::ShowStudyProgress(bool shown) {
+    const bool busy = shown || reportSaving_ != nullptr;
+    reportProgress_->setVisible(busy);
+    cancelReport_->setVisible(busy);
+    cancelReport_->setEnabled(busy);
+    SetStatusHint(shown ? QStringLiteral("Running the study\u2026") : QString());
 }
 
 // Its Notes lines go to the Notes page, as a run's do, and its figures beside the pages.
@@ -580,9 +590,7 @@ void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& 
     // Destroyed once this signal has returned: the worker has ended.
     studyRunning_.release()->deleteLater();
     std::shared_ptr<TWindowStudy> study = std::move(runningStudy_);
-    reportProgress_->setVisible(reportSaving_ != nullptr);
-    cancelReport_->setVisible(reportSaving_ != nullptr);
-    SetStatusHint(QString());
+    ShowStudyProgress(false);
     switch (outcome) {
     case TReportSaving::TOutcome::Written:
         RunCommand([this, &study] {

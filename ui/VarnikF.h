@@ -184,6 +184,7 @@ private:
     // The save of the last study's report into folder.
     std::unique_ptr<TReportSaving> StudyReportSaving(const std::string& folder) const;
     void StartStudyRun(std::shared_ptr<TWindowStudy> study);
+    void ShowStudyProgress(bool shown);
     void StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error);
     // The files to check: those last chosen in the open dialogs, else the user's choice.
     QStringList FilesToCheck();

@@ -321,4 +321,21 @@ TEST_F(TStudyTest, CancelOfAStudyRunLeavesTheWindowUsable) {
     EXPECT_TRUE(PairAvailable());
 }
 
+TEST_F(TStudyTest, APairOpenedWhileAStudyRunsCancelsItAndTakesItsBusyBarAway) {
+    PutStored(QStringLiteral("IntervalReplicates"), QString::number(MaxReportReplicates));
+    PutStored(QStringLiteral("BaselineReplicates"), QString::number(MaxReportReplicates));
+    dialogs.FileAnswers = {WriteFile(QStringLiteral("many-sessions.csv"), ManySessions())};
+    dialogs.PlayDialog = Choose({QStringLiteral("first"), QStringLiteral("second")}, {}, false);
+    Command("OpenStudy").trigger();
+    ASSERT_TRUE(Window().RunningStudy());
+
+    OpenPair(PairXY1, PairXY2);
+
+    EXPECT_FALSE(Window().RunningStudy());
+    EXPECT_TRUE(PairAvailable());
+    EXPECT_FALSE(Window().findChild<QToolButton*>(QStringLiteral("CancelReport"))->isVisible());
+    EXPECT_TRUE(Window().StatusHint().isEmpty()) << Window().StatusHint().toStdString();
+    EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+}
+
 } // namespace
