@@ -1,6 +1,8 @@
 #include "ui/StudyFigures.h"
 
+#include "core/base/DecimalText.h"
 #include "report/Report.h"
+#include "report/ReportText.h"
 #include "report/TimedReport.h"
 #include "ui/TimedStudy.h"
 
@@ -29,20 +31,30 @@ QTableWidgetItem* KappaItem(const TAgreementSummary& agreement) {
     return NumberItem(*agreement.Kappa);
 }
 
+// Figures as the Notes write them: with the user's decimal separator.
+QString WithSeparator(std::string text, const std::string& separator) {
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator);
+    return QString::fromStdString(text);
+}
+
 QString SummaryText(const TWindowStudy& study) {
+    const std::string& separator = study.Options.Run.Analysis.DecimalSeparator;
     const TAgreementSummary& summary = study.Report.Run.Summary;
-    QString text =
-        QStringLiteral("Kappa = %1 over %2 sessions")
-            .arg(summary.Kappa ? QString::fromStdString(summary.KappaText) : QStringLiteral("0/0"))
-            .arg(study.Report.Run.Sessions.size());
-    if (study.Report.Interval && study.Report.Interval->Defined)
+    QString text = QStringLiteral("Kappa = %1 over %2 sessions")
+                       .arg(summary.Kappa ? WithSeparator(summary.KappaText, separator)
+                                          : QStringLiteral("0/0"))
+                       .arg(study.Report.Run.Sessions.size());
+    const std::optional<TKappaInterval>& interval = study.Report.Interval;
+    if (interval && interval->Defined)
         text += QStringLiteral("; %1 % interval %2 to %3")
-                    .arg(study.Report.Interval->Level * 100)
-                    .arg(study.Report.Interval->Low, 0, 'f', 4)
-                    .arg(study.Report.Interval->High, 0, 'f', 4);
-    else if (study.Report.Interval)
-        text += QStringLiteral("; no interval: %1")
-                    .arg(QString::fromStdString(study.Report.Interval->Reason));
+                    .arg(WithSeparator(report::NumberText(interval->Level * 100.0), separator),
+                         WithSeparator(FormatDecimal(interval->Low, std::chars_format::fixed, 4),
+                                       separator),
+                         WithSeparator(FormatDecimal(interval->High, std::chars_format::fixed, 4),
+                                       separator));
+    else if (interval)
+        text += QStringLiteral("; no interval: %1").arg(QString::fromStdString(interval->Reason));
     return text;
 }
 
