@@ -579,6 +579,7 @@ void TVarnikF::StartStudyRun(std::shared_ptr<TWindowStudy> study) {
 // is saved leaves them to the save).
 void TVarnikF::ShowStudyProgress(bool shown) {
     const bool busy = shown || reportSaving_ != nullptr;
+    openStudy_->setEnabled(!shown);
     reportProgress_->setVisible(busy);
     cancelReport_->setVisible(busy);
     cancelReport_->setEnabled(busy);

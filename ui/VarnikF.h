@@ -217,6 +217,7 @@ private:
     QAction* openFirst_ = nullptr;
     QAction* openSecond_ = nullptr;
     QAction* saveReport_ = nullptr;
+    QAction* openStudy_ = nullptr; // greyed while a study runs
     QMenu* editMenu_ = nullptr;
     QMenu* weightsMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;

@@ -177,8 +177,8 @@ void TVarnikF::CreateWindowCommands() {
     saveReport_->setEnabled(false);
     AddCommand(*fileMenu_, "CheckFiles", QStringLiteral("&Check files\u2026"),
                &TVarnikF::CheckFilesClick);
-    AddCommand(*fileMenu_, "OpenStudy", QStringLiteral("Open s&tudy\u2026"),
-               &TVarnikF::OpenStudyClick);
+    openStudy_ = AddCommand(*fileMenu_, "OpenStudy", QStringLiteral("Open s&tudy\u2026"),
+                            &TVarnikF::OpenStudyClick);
     studyFigures_ = new TStudyFigures(this);
     addDockWidget(Qt::RightDockWidgetArea, studyFigures_);
 }

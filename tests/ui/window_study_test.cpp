@@ -308,11 +308,13 @@ TEST_F(TStudyTest, CancelOfAStudyRunLeavesTheWindowUsable) {
     auto* cancel = Window().findChild<QToolButton*>(QStringLiteral("CancelReport"));
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_TRUE(Command("OpenQVFone").isEnabled());
+    EXPECT_FALSE(Command("OpenStudy").isEnabled()) << "one study at a time";
     cancel->click();
     ASSERT_TRUE(done.count() == 1 || done.wait(10000));
     EXPECT_FALSE(Window().RunningStudy());
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(Window().StatusHint(), QStringLiteral("Study cancelled: nothing was run."));
+    EXPECT_TRUE(Command("OpenStudy").isEnabled());
     EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
     EXPECT_TRUE(dialogs.Errors.empty());
 
