@@ -1,10 +1,10 @@
 #pragma once
 // Event files dragged onto the main window open as if chosen in the two open dialogs: two
 // files as the first and the second file, one file as the first (the second open dialog
-// follows, as ever). A drag of local files is the window's wherever it points (the Notes
-// would otherwise take the names as text); it is refused when it carries anything but one or
-// two existing files, or while File, Open 1st QVF file is greyed. Drags without local files
-// are left to the widget below them.
+// follows, as ever), and one study's source as if chosen in File, Open study…. A drag of local
+// files is the window's wherever it points (the Notes would otherwise take the names as text);
+// it is refused when it carries anything but one or two existing files, or while File, Open
+// 1st QVF file is greyed. Drags without local files are left to the widget below them.
 
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "ui/GivenFileDialogs.h"
 
+#include "ui/StudyChoices.h"
 #include "ui/VarnikF.h"
 
 #include <utility>
@@ -38,6 +39,10 @@ bool TGivenFileDialogs::openInEditor(const QString& path, int line) {
 }
 
 void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames) {
+    if (fileNames.size() == 1 && IsStudySource(fileNames[0])) {
+        window.OpenStudyFile(fileNames[0]);
+        return;
+    }
     dialogs.giveNames(fileNames);
     window.OpenQVFoneClick();
     dialogs.discardUnusedNames();

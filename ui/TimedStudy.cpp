@@ -1,10 +1,7 @@
 #include "ui/TimedStudy.h"
 
-#include "core/base/Errors.h"
-#include "core/run/TimedChance.h"
 #include "report/ReportFolder.h"
-
-#include <utility>
+#include "report/TimedReport.h"
 
 namespace varnik::ui {
 
@@ -15,39 +12,33 @@ std::vector<std::string> StudyProblemLines(const sources::TImportResult& importe
     return lines;
 }
 
-TWindowStudy RunWindowStudy(std::vector<std::string> sources, sources::TImportResult imported,
-                            const TAnalysisOptions& analysis, TNotesSink& notes) {
-    TWindowStudy study;
-    study.Sources = std::move(sources);
-    study.Imported = std::move(imported);
-    study.Run.Analysis = analysis;
+TTimedReportOptions StudyReportOptions(double tolerance, const TAnalysisOptions& analysis,
+                                       const TReportSettings& settings) {
+    TTimedReportOptions options;
+    options.Run.Tolerance = tolerance;
+    options.Run.Analysis = analysis;
     // The D, L and P matrices are never shown for a timed study.
-    study.Run.Analysis.ShowDLPMatrices = false;
-    study.Run.KeepAlignments = true; // for the report's timelines
-    study.Result = RunTimedStudy(study.Imported.Study, study.Run, notes);
-    if (!study.Result.Kappa.Defined())
-        throw FloatError::Invalid();
-    return study;
+    options.Run.Analysis.ShowDLPMatrices = false;
+    options.Run.KeepAlignments = true; // for the report's timelines
+    options.Bootstrap.Level = settings.IntervalLevel;
+    options.Bootstrap.Replicates = settings.IntervalReplicates;
+    options.Null.Replicates = settings.BaselineReplicates;
+    options.Null.Seed = options.Bootstrap.Seed;
+    return options;
 }
 
-bool WriteStudyReport(const TWindowStudy& study, TBootstrapOptions bootstrap, int permutations,
-                      const std::string& folder, const std::atomic<bool>& cancelled) {
-    bootstrap.Cancel = &cancelled;
-    report::TTimedReport report;
-    report.Study = &study.Imported.Study;
-    report.Run = &study.Result;
-    report.Options = study.Run;
-    report.Sources = study.Sources;
-    if (bootstrap.Replicates > 0)
-        report.Interval = BootstrapSessions(study.Result, bootstrap);
-    if (!cancelled && permutations > 0)
-        report.Null =
-            PermutationNullKappa(study.Imported.Study, study.Run, study.Result.Summary.Kappa,
-                                 {permutations, bootstrap.Seed}, TimedNullCellBudget(study.Result));
-    if (cancelled)
-        return false;
-    report::WriteReportFolder(report, folder);
-    return true;
+bool RunWindowStudy(TWindowStudy& study, const std::atomic<bool>& cancelled) {
+    TTimedReportOptions options = study.Options;
+    options.Bootstrap.Cancel = &cancelled;
+    options.Null.Cancel = &cancelled;
+    study.Report = RunTimedReport(study.Imported.Study, options, study.Notes);
+    return !cancelled;
+}
+
+void WriteStudyReport(const TWindowStudy& study, const std::string& folder) {
+    report::WriteReportFolder(
+        report::TimedReportOf(study.Imported.Study, study.Report, study.Options.Run, study.Sources),
+        folder);
 }
 
 } // namespace varnik::ui

@@ -18,6 +18,8 @@
 #include "ui/RunProgress.h"
 #include "ui/SettingsStore.h"
 #include "ui/StringGrid.h"
+#include "ui/StudyChooser.h"
+#include "ui/StudyFigures.h"
 #include "ui/UserPageChanges.h"
 #include "ui/WeightsGrid.h"
 
@@ -368,8 +370,9 @@ bool TVarnikF::FormCloseQuery() {
 
 // A store that can't be written must not keep the program from closing.
 void TVarnikF::FormClose() {
-    // A save under way is cancelled and its worker ended before the window goes.
+    // A save or a study run under way is cancelled and its worker ended before the window goes.
     reportSaving_.reset();
+    studyRunning_.reset();
     WriteVarnikSettings({dataDirectory_, options_});
     WriteReportSettings(reportSettings_);
 }
@@ -379,6 +382,13 @@ void TVarnikF::FormClose() {
 void TVarnikF::ForgetLastRun() {
     pair_.ForgetRun();
     lastStudy_.reset();
+    // A study still running would replace what is opened now: it is cancelled, unseen.
+    if (studyRunning_) {
+        studyRunning_.reset();
+        runningStudy_.reset();
+        ShowStudyProgress(false);
+    }
+    studyFigures_->Clear();
     saveReport_->setEnabled(false);
 }
 
@@ -418,6 +428,12 @@ void TVarnikF::SaveAgreementReportClick() {
 }
 
 void TVarnikF::CancelReportClick() {
+    if (studyRunning_) {
+        studyRunning_->Cancel();
+        cancelReport_->setEnabled(false);
+        SetStatusHint(QStringLiteral("Cancelling the study\u2026"));
+        return;
+    }
     if (!reportSaving_)
         return;
     reportSaving_->Cancel();
@@ -508,40 +524,104 @@ void TVarnikF::CheckFilesClick() {
 
 // A timed study.
 
-// Its Notes lines go to the Notes page, as a run's do; a source with errors is refused with its
-// problems in one box, as varnik-cli timed lists them.
+// The source is read with the observations, tiers or observers chosen; a source with errors is
+// refused with its problems in one box, as varnik-cli timed lists them.
 void TVarnikF::OpenStudyClick() {
-    RunCommand([this] {
-        studyDialog_.FileName.clear();
-        if (!dialogs_.execFileDialog(this, studyDialog_))
+    if (studyRunning_)
+        return;
+    studyDialog_.FileName.clear();
+    if (!dialogs_.execFileDialog(this, studyDialog_))
+        return;
+    studyDialog_.Directory = QFileInfo(studyDialog_.FileName).absolutePath();
+    OpenStudyFile(studyDialog_.FileName);
+}
+
+void TVarnikF::OpenStudyFile(const QString& path) {
+    RunCommand([this, &path] {
+        if (studyRunning_)
             return;
-        studyDialog_.Directory = QFileInfo(studyDialog_.FileName).absolutePath();
-        const std::vector<std::string> studySources{LocalPath(studyDialog_.FileName)};
-        sources::TImportResult imported = sources::ImportSources(studySources, {});
-        if (imported.HasErrors()) {
+        TStudyChooser chooser(this, StudyChoicesOf(path), [this] { RunOptionsClick(); });
+        if (dialogs_.execDialog(chooser) != QDialog::Accepted)
+            return;
+        auto study = std::make_shared<TWindowStudy>();
+        study->Sources = {LocalPath(path)};
+        study->Imported = sources::ImportSources(study->Sources, chooser.Selectors());
+        if (study->Imported.HasErrors()) {
             QStringList lines;
-            for (const std::string& line : StudyProblemLines(imported))
+            for (const std::string& line : StudyProblemLines(study->Imported))
                 lines.append(QString::fromStdString(line));
             dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
             return;
         }
+        study->Options = StudyReportOptions(chooser.Tolerance(), OptionsForRun(), reportSettings_);
         ForgetLastRun();
-        // The pages stay as the pair's road left them; only the Notes page is shown.
-        pages_->setCurrentIndex(PageNotes);
-        lastStudy_ = std::make_shared<const TWindowStudy>(
-            RunWindowStudy(studySources, std::move(imported), OptionsForRun(), *notes_));
-        saveReport_->setEnabled(!reportSaving_);
+        StartStudyRun(std::move(study));
     });
 }
 
+// The run, its interval and its null in the worker; the window stays usable and Cancel stops
+// it within a replicate.
+void TVarnikF::StartStudyRun(std::shared_ptr<TWindowStudy> study) {
+    runningStudy_ = std::move(study);
+    studyRunning_ = std::make_unique<TReportSaving>(
+        [study = runningStudy_](const std::atomic<bool>& cancelled) {
+            return RunWindowStudy(*study, cancelled);
+        },
+        std::string());
+    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::StudyRunFinished);
+    ShowStudyProgress(true);
+    studyRunning_->Start();
+}
+
+// The report's busy bar and Cancel, which a study's run shares (opening a study while a report
+// is saved leaves them to the save).
+void TVarnikF::ShowStudyProgress(bool shown) {
+    const bool busy = shown || reportSaving_ != nullptr;
+    openStudy_->setEnabled(!shown);
+    reportProgress_->setVisible(busy);
+    cancelReport_->setVisible(busy);
+    cancelReport_->setEnabled(busy);
+    SetStatusHint(shown ? QStringLiteral("Running the study\u2026") : QString());
+}
+
+// Its Notes lines go to the Notes page, as a run's do, and its figures beside the pages.
+void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
+    // Destroyed once this signal has returned: the worker has ended.
+    studyRunning_.release()->deleteLater();
+    std::shared_ptr<TWindowStudy> study = std::move(runningStudy_);
+    ShowStudyProgress(false);
+    switch (outcome) {
+    case TReportSaving::TOutcome::Written:
+        RunCommand([this, &study] {
+            for (const std::string& line : study->Notes.Lines)
+                notes_->AppendLine(line);
+            if (study->Notes.NotesChanged)
+                notes_->MarkNotesChanged();
+            pages_->setCurrentIndex(PageNotes);
+            if (study->Report.KappaUndefined())
+                throw FloatError::Invalid();
+            lastStudy_ = study;
+            studyFigures_->ShowStudy(*study);
+            saveReport_->setEnabled(!reportSaving_);
+        });
+        break;
+    case TReportSaving::TOutcome::Failed:
+        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
+        break;
+    case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
+        break;
+    }
+    emit studyRunDone();
+}
+
 std::unique_ptr<TReportSaving> TVarnikF::StudyReportSaving(const std::string& folder) const {
-    varnik::TBootstrapOptions bootstrap;
-    bootstrap.Level = reportSettings_.IntervalLevel;
-    bootstrap.Replicates = reportSettings_.IntervalReplicates;
-    const int permutations = reportSettings_.BaselineReplicates;
     return std::make_unique<TReportSaving>(
-        [study = lastStudy_, bootstrap, permutations, folder](const std::atomic<bool>& cancelled) {
-            return WriteStudyReport(*study, bootstrap, permutations, folder, cancelled);
+        [study = lastStudy_, folder](const std::atomic<bool>& cancelled) {
+            if (cancelled)
+                return false;
+            WriteStudyReport(*study, folder);
+            return true;
         },
         folder);
 }

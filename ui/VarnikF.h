@@ -59,6 +59,7 @@ class QTextEdit;
 namespace varnik::ui {
 
 class TStringGrid;
+class TStudyFigures;
 class TUserPageChanges;
 
 class TVarnikF : public QMainWindow {
@@ -100,10 +101,17 @@ public:
     bool FirstOpenAvailable() const;
     // An agreement report is being written.
     bool SavingReport() const { return reportSaving_ != nullptr; }
+    // A study is running in its worker.
+    bool RunningStudy() const { return studyRunning_ != nullptr; }
+    // Opens path as File, Open study… opens the file chosen: the choice of what to compare,
+    // then the run in its worker (files dropped or given on the command line open here).
+    void OpenStudyFile(const QString& path);
 
 signals:
     // A save of the agreement report has ended: written, cancelled or failed.
     void agreementReportDone();
+    // A study's run has ended: its figures shown, cancelled or failed.
+    void studyRunDone();
 
 public slots:
     void OpenQVFoneClick();
@@ -173,9 +181,11 @@ private:
     void KeepLastRun(varnik::TRunResult results);
     void ReportSavingFinished(TReportSaving::TOutcome outcome, const QString& error);
     void ShowReportProgress(bool shown);
-    // The save of the last study's report into folder, with the report settings' interval and
-    // baseline.
+    // The save of the last study's report into folder.
     std::unique_ptr<TReportSaving> StudyReportSaving(const std::string& folder) const;
+    void StartStudyRun(std::shared_ptr<TWindowStudy> study);
+    void ShowStudyProgress(bool shown);
+    void StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error);
     // The files to check: those last chosen in the open dialogs, else the user's choice.
     QStringList FilesToCheck();
 
@@ -197,6 +207,9 @@ private:
     // The timed study last opened, for its report; a run of a pair replaces it, and it them.
     std::shared_ptr<const TWindowStudy> lastStudy_;
     std::unique_ptr<TReportSaving> reportSaving_;
+    // The study being run (the same worker as a report's save), and what it runs.
+    std::unique_ptr<TReportSaving> studyRunning_;
+    std::shared_ptr<TWindowStudy> runningStudy_;
 
     // Components.
     QMenuBar* menuBar_ = nullptr;
@@ -204,6 +217,7 @@ private:
     QAction* openFirst_ = nullptr;
     QAction* openSecond_ = nullptr;
     QAction* saveReport_ = nullptr;
+    QAction* openStudy_ = nullptr; // greyed while a study runs
     QMenu* editMenu_ = nullptr;
     QMenu* weightsMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;
@@ -229,6 +243,7 @@ private:
     QProgressBar* runProgress_ = nullptr;
     QProgressBar* reportProgress_ = nullptr;
     QToolButton* cancelReport_ = nullptr;
+    TStudyFigures* studyFigures_ = nullptr;
 };
 
 } // namespace varnik::ui

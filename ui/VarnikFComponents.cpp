@@ -8,6 +8,7 @@
 #include "ui/Fonts.h"
 #include "ui/ScreenFit.h"
 #include "ui/StringGrid.h"
+#include "ui/StudyFigures.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -176,8 +177,10 @@ void TVarnikF::CreateWindowCommands() {
     saveReport_->setEnabled(false);
     AddCommand(*fileMenu_, "CheckFiles", QStringLiteral("&Check files\u2026"),
                &TVarnikF::CheckFilesClick);
-    AddCommand(*fileMenu_, "OpenStudy", QStringLiteral("Open s&tudy\u2026"),
-               &TVarnikF::OpenStudyClick);
+    openStudy_ = AddCommand(*fileMenu_, "OpenStudy", QStringLiteral("Open s&tudy\u2026"),
+                            &TVarnikF::OpenStudyClick);
+    studyFigures_ = new TStudyFigures(this);
+    addDockWidget(Qt::RightDockWidgetArea, studyFigures_);
 }
 
 void TVarnikF::CreatePopupMenu() {

@@ -1,5 +1,6 @@
 // varnik [FILE1 [FILE2]]: the desktop program. Files given on the command line or dropped onto
-// the window open as if they had been chosen in the two open dialogs.
+// the window open as if they had been chosen in the two open dialogs; one study's source
+// (varnik FILE.boris) as if chosen in File, Open study….
 
 #include "core/base/Version.h"
 #include "ui/CommandLine.h"

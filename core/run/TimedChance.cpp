@@ -1,5 +1,6 @@
 #include "core/run/TimedChance.h"
 
+#include "core/agreement/Bootstrap.h"
 #include "core/agreement/KappaNull.h"
 #include "core/align/Weights.h"
 #include "core/run/AgreementRunOf.h"
@@ -177,7 +178,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
     }
     TSessionPairings pairings(study, options);
     TUnitDraw draw(asked.Seed);
-    for (int r = 0; r < null.Asked; ++r) {
+    for (int r = 0; r < null.Asked && !Cancelled(asked.Cancel); ++r) {
         const std::vector<std::size_t> order =
             shared ? DrawOtherRecordingPartners(study, draw) : DrawDerangement(n, draw);
         if (static_cast<double>(pairings.Cells) + NewCells(pairings, order) > cellBudget && r > 0)

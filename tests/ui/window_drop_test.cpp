@@ -11,6 +11,8 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -111,6 +113,35 @@ TEST_F(TWindowDropTest, OneFileOpensAsTheFirstAndTheSecondOpenDialogFollows) {
     EXPECT_TRUE(PairAvailable());
     EXPECT_EQ(Window().StatusPanelText(0), QStringLiteral("first.qvf"));
     EXPECT_EQ(Window().StatusPanelText(1), QStringLiteral("second.qvf"));
+}
+
+// A study's source (a BORIS project, an ELAN file, a tidy table) opens as File, Open study…
+// opens it: its choice, then its run; no open dialog of the pair's road shows.
+TEST_F(TWindowDropTest, OneStudySourceOpensAStudy) {
+    const QString sources[] = {
+        QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-observers/project.boris"),
+        QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/tidy-table/sessions.csv"),
+    };
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        NewWindow();
+        dialogs.FileDialogs.clear();
+        dialogs.DialogTitles.clear();
+        dialogs.PlayDialog = [](QDialog& chooser) {
+            chooser.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        };
+        QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+
+        EXPECT_TRUE(DragAndDrop(Window(), *Files({source})));
+
+        EXPECT_EQ(dialogs.DialogTitles, QStringList{QStringLiteral("Open study")});
+        ASSERT_TRUE(done.count() == 1 || done.wait(60000));
+        EXPECT_TRUE(dialogs.FileDialogs.empty()) << "no open dialog was shown";
+        EXPECT_TRUE(dialogs.Errors.empty());
+        EXPECT_FALSE(PairAvailable());
+        EXPECT_TRUE(Window().NotesLines().back().rfind("Kappa = ", 0) == 0);
+        EXPECT_TRUE(Command("SaveAgreementReport").isEnabled());
+    }
 }
 
 TEST_F(TWindowDropTest, ARejectedFileShowsTheSameBoxAsOpeningItAndLeavesNoNameBehind) {

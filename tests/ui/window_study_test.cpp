@@ -1,11 +1,25 @@
-// File, Open study…: one source of timed events opened in the window, its kappa line on the
-// Notes page, and its report folder the one varnik-cli timed --report-dir writes for it.
+// File, Open study…: the observations, tiers or observers of one source chosen in the window,
+// the study run in a worker, its figures beside the pages, and its report folder the one
+// varnik-cli timed --report-dir writes for the same selectors.
 
 #include "cli/CliApp.h"
 #include "tests/ui/support/WindowFixture.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,61 +31,312 @@ std::string Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-using TStudyTest = TWindowTest;
+QStringList ListedNames(QDialog& chooser) {
+    QStringList names;
+    const auto* list = chooser.findChild<QListWidget*>(QStringLiteral("StudyChoiceList"));
+    for (int i = 0; list && i < list->count(); ++i)
+        names.append(list->item(i)->text());
+    return names;
+}
 
-TEST_F(TStudyTest, ReportEqualsVarnikCliTimedReportDirForEachKindOfSource) {
-    const QString sources[] = {
-        QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-observers/project.boris"),
-        QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/tidy-table/sessions.csv"),
-        QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/worked-example.csv"),
+// The user's part in the chooser: checks exactly names (or pairs by media), types the
+// tolerance unless it is empty, and presses OK; listed gets the names the chooser offered.
+std::function<void(QDialog&)> Choose(QStringList names, QString tolerance, bool byMedia,
+                                     QStringList* listed = nullptr) {
+    return [=](QDialog& chooser) {
+        if (listed)
+            *listed = ListedNames(chooser);
+        auto* list = chooser.findChild<QListWidget*>(QStringLiteral("StudyChoiceList"));
+        for (int i = 0; list && i < list->count(); ++i)
+            list->item(i)->setCheckState(names.contains(list->item(i)->text()) ? Qt::Checked
+                                                                               : Qt::Unchecked);
+        if (byMedia)
+            chooser.findChild<QCheckBox*>(QStringLiteral("StudyPairByMedia"))->setChecked(true);
+        if (!tolerance.isEmpty())
+            chooser.findChild<QLineEdit*>(QStringLiteral("StudyTolerance"))->setText(tolerance);
+        chooser.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    };
+}
+
+class TStudyTest : public TWindowTest {
+protected:
+    // File, Open study… of source with the chooser played by play, waiting for the run.
+    void OpenStudy(const QString& source, std::function<void(QDialog&)> play) {
+        dialogs.FileAnswers = {source};
+        dialogs.PlayDialog = std::move(play);
+        QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+        Command("OpenStudy").trigger();
+        if (Window().RunningStudy()) {
+            ASSERT_TRUE(done.wait(120000));
+        }
+        EXPECT_FALSE(Window().RunningStudy());
+    }
+
+    // Saves the study's report from the window and has varnik-cli timed --report-dir write
+    // source's with options; every file of both folders is to be the same. Returns what
+    // varnik-cli wrote to its output.
+    std::string SaveAndCompareWithCli(const QString& source,
+                                      const std::vector<std::string>& options, int n) {
+        const QString windowFolder = FilePath("window") + QString::number(n);
+        const QString cliFolder = FilePath("cli") + QString::number(n);
+        SaveReport(windowFolder);
+        EXPECT_TRUE(dialogs.Errors.empty());
+        std::vector<std::string> args{"timed", "--report-dir", Local(cliFolder)};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(Local(source));
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(varnik::cli::RunCli(args, out, err, Window().OptionsForRun().DecimalSeparator), 0)
+            << err.str();
+        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
+        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
+        EXPECT_FALSE(fromCli.empty());
+        EXPECT_EQ(fromWindow.size(), fromCli.size());
+        for (const auto& [name, bytes] : fromCli) {
+            EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
+                << name.toStdString() << " differs";
+        }
+        return out.str();
+    }
+
+    QTableWidget& StudyTable() {
+        return *Window().findChild<QTableWidget*>(QStringLiteral("StudyTable"));
+    }
+    QString StudySummary() {
+        return Window().findChild<QLabel*>(QStringLiteral("StudySummary"))->text();
+    }
+};
+
+struct TChoiceCase {
+    const char* Name;
+    QString Source;
+    QStringList Listed; // what the chooser offers; empty: not looked at
+    QStringList Checked;
+    QString Tolerance;
+    bool ByMedia;
+    std::vector<std::string> CliSelectors;
+    int Sessions;
+};
+
+TEST_F(TStudyTest, TheChosenStudysReportEqualsVarnikCliTimedReportDirWithTheSameSelectors) {
+    const TChoiceCase cases[] = {
+        {"two BORIS observations, at a tolerance typed",
+         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-observers/project.boris"),
+         {QStringLiteral("visit1 Ana"), QStringLiteral("visit1 Ben")},
+         {QStringLiteral("visit1 Ana"), QStringLiteral("visit1 Ben")},
+         QStringLiteral("1.5"),
+         false,
+         {"--observation", "visit1 Ana", "--observation", "visit1 Ben", "--tolerance", "1.5"},
+         1},
+        {"BORIS observations paired by media",
+         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-videos/study.boris"),
+         {},
+         {},
+         {},
+         true,
+         {"--pair-by", "media"},
+         -1},
+        {"two of an ELAN file's four tiers",
+         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf"),
+         {QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Ana notes"),
+          QStringLiteral("Mother (Ana)")},
+         {QStringLiteral("Ana"), QStringLiteral("Ana notes")},
+         QStringLiteral("0.25"),
+         false,
+         {"--tier", "Ana", "--tier", "Ana notes", "--tolerance", "0.25"},
+         -1},
+        {"a tidy table's two observers",
+         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/tidy-table/sessions.csv"),
+         {QStringLiteral("Ana"), QStringLiteral("Ben")},
+         {QStringLiteral("Ana"), QStringLiteral("Ben")},
+         {},
+         false,
+         {"--observer", "Ana", "--observer", "Ben"},
+         -1},
+        {"a timed table at the default tolerance",
+         QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/worked-example.csv"),
+         {QStringLiteral("first"), QStringLiteral("second")},
+         {QStringLiteral("first"), QStringLiteral("second")},
+         {},
+         false,
+         {},
+         -1},
     };
     int n = 0;
-    for (const QString& source : sources) {
-        SCOPED_TRACE(source.toStdString());
-        dialogs.FileAnswers = {source};
-        Command("OpenStudy").trigger();
+    for (const TChoiceCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList listed;
+        OpenStudy(c.Source, Choose(c.Checked, c.Tolerance, c.ByMedia, &listed));
         ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+        if (!c.Listed.isEmpty()) {
+            EXPECT_EQ(listed, c.Listed);
+        }
         EXPECT_TRUE(Window().NotesLines().back().rfind("Kappa = ", 0) == 0)
             << Window().NotesLines().back();
         ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
 
-        const QString windowFolder = FilePath("window") + QString::number(n);
-        const QString cliFolder = FilePath("cli") + QString::number(n);
-        ++n;
-        SaveReport(windowFolder);
-        ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
-        std::ostringstream out;
-        std::ostringstream err;
-        ASSERT_EQ(varnik::cli::RunCli({"timed", "--report-dir", Local(cliFolder), Local(source)},
-                                      out, err, Window().OptionsForRun().DecimalSeparator),
-                  0)
-            << err.str();
-        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
-        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
-        ASSERT_FALSE(fromCli.empty());
-        ASSERT_EQ(fromWindow.size(), fromCli.size());
-        for (const auto& [name, bytes] : fromCli) {
-            ASSERT_TRUE(fromWindow.count(name)) << name.toStdString();
-            EXPECT_TRUE(fromWindow.at(name) == bytes) << name.toStdString() << " differs";
+        const std::string cliOut = SaveAndCompareWithCli(c.Source, c.CliSelectors, n++);
+        // The figures beside the pages: a row per session, the study's kappa line's kappa.
+        const std::string kappaLine = cliOut.substr(cliOut.find("Kappa = "));
+        const std::string kappa = kappaLine.substr(8, kappaLine.find_first_of(" \n", 8) - 8);
+        EXPECT_TRUE(StudySummary().startsWith(
+            QStringLiteral("Kappa = %1 over ").arg(QString::fromStdString(kappa))))
+            << StudySummary().toStdString();
+        EXPECT_TRUE(StudySummary().contains(QStringLiteral("interval")))
+            << StudySummary().toStdString();
+        EXPECT_GE(StudyTable().rowCount(), 1);
+        if (c.Sessions > 0) {
+            EXPECT_EQ(StudyTable().rowCount(), c.Sessions);
         }
+        EXPECT_TRUE(StudyTable().isSortingEnabled());
     }
 }
 
-TEST_F(TStudyTest, ASourceWithErrorsIsRefusedAndAPairRunReplacesTheStudysReport) {
-    dialogs.FileAnswers = {
-        QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf")};
-    Command("OpenStudy").trigger();
+// The chooser's Run options… are the window's Compute options: what is set there is what the
+// study's report draws its interval and baseline with.
+TEST_F(TStudyTest, TheRunOptionsSetFromTheChooserAreTheStudysOptions) {
+    const QString source = QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/worked-example.csv");
+    const auto choose = Choose({QStringLiteral("first"), QStringLiteral("second")}, {}, false);
+    OpenStudy(source, [&](QDialog& dialog) {
+        if (dialog.objectName() != QStringLiteral("StudyChooser")) {
+            dialog.findChild<QDoubleSpinBox*>(QStringLiteral("IntervalLevel"))->setValue(90);
+            dialog.findChild<QSpinBox*>(QStringLiteral("IntervalReplicates"))->setValue(300);
+            dialog.findChild<QSpinBox*>(QStringLiteral("BaselineReplicates"))->setValue(40);
+            ClickOk(dialog);
+            return;
+        }
+        dialog.findChild<QPushButton*>(QStringLiteral("StudyRunOptions"))->click();
+        choose(dialog);
+    });
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    EXPECT_EQ(dialogs.DialogTitles,
+              (QStringList{QStringLiteral("Open study"), QStringLiteral("Compute options")}));
+    EXPECT_TRUE(StudySummary().contains(QStringLiteral("90 % interval")))
+        << StudySummary().toStdString();
+    SaveAndCompareWithCli(source, {"--confidence", "0.9", "--bootstrap", "300", "--null", "40"}, 0);
+}
+
+TEST_F(TStudyTest, TheChooserRefusesOtherThanTwoNamesOrAToleranceThatIsNoSeconds) {
+    const struct {
+        const char* Name;
+        QStringList Checked;
+        QString Tolerance;
+    } refused[] = {
+        {"one tier", {QStringLiteral("Ana")}, {}},
+        {"three tiers",
+         {QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Ana notes")},
+         {}},
+        {"a negative tolerance",
+         {QStringLiteral("Ana"), QStringLiteral("Ben")},
+         QStringLiteral("-1")},
+        {"a decimal comma", {QStringLiteral("Ana"), QStringLiteral("Ben")}, QStringLiteral("0,5")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        bool stayedOpen = false;
+        QString problem;
+        const auto press = Choose(c.Checked, c.Tolerance, false);
+        OpenStudy(QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf"),
+                  [&](QDialog& chooser) {
+                      press(chooser);
+                      stayedOpen = chooser.isVisible() && chooser.result() != QDialog::Accepted;
+                      problem =
+                          chooser.findChild<QLabel*>(QStringLiteral("StudyChoiceProblem"))->text();
+                      chooser.close();
+                  });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_FALSE(problem.isEmpty());
+        EXPECT_TRUE(dialogs.Errors.empty());
+        EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+    }
+}
+
+TEST_F(TStudyTest, ASourceWithErrorsIsRefusedAndAPairOpenedReplacesTheStudy) {
+    // ELAN tiers of another name than the file's: the import says which there are.
+    OpenStudy(QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-observers/project.boris"),
+              [](QDialog& chooser) {
+                  chooser.findChild<QListWidget*>(QStringLiteral("StudyChoiceList"))
+                      ->item(0)
+                      ->setText(QStringLiteral("visit9"));
+                  chooser.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+              });
     ASSERT_EQ(dialogs.Errors.size(), 1u);
     EXPECT_EQ(dialogs.Errors[0].Caption, QStringLiteral("Error"));
-    EXPECT_TRUE(dialogs.Errors[0].Text.contains(QStringLiteral("--tier")));
+    EXPECT_TRUE(dialogs.Errors[0].Text.contains(QStringLiteral("visit9")))
+        << dialogs.Errors[0].Text.toStdString();
     EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
 
     dialogs.Errors.clear();
-    dialogs.FileAnswers = {QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/worked-example.csv")};
-    Command("OpenStudy").trigger();
+    OpenStudy(QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/worked-example.csv"),
+              Choose({QStringLiteral("first"), QStringLiteral("second")}, {}, false));
     ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
-    // Opening a pair takes the study's report away.
+    auto* figures = Window().findChild<QDockWidget*>(QStringLiteral("StudyFigures"));
+    EXPECT_TRUE(figures->isVisible());
+    // Opening a pair takes the study's report and figures away.
     OpenPair(PairXY1, PairXY2);
+    EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+    EXPECT_FALSE(figures->isVisible());
+}
+
+// A tidy table of 1000 sessions of 40 events each, whose interval and null take minutes at a
+// million replicates.
+std::string ManySessions() {
+    std::ostringstream text;
+    text << "session,observer,onset,code\n";
+    const char* codes[] = {"A", "B", "C"};
+    for (int session = 0; session < 1000; ++session) {
+        for (const int observer : {0, 1}) {
+            for (int event = 0; event < 40; ++event)
+                text << 's' << session << ',' << (observer == 0 ? "first" : "second") << ','
+                     << event * 3 + observer * (event % 2) << ','
+                     << codes[(event * 7 + session + observer * (event % 3)) % 3] << '\n';
+        }
+    }
+    return text.str();
+}
+
+TEST_F(TStudyTest, CancelOfAStudyRunLeavesTheWindowUsable) {
+    // Enough replicates that the run is still drawing them when Cancel is pressed.
+    PutStored(QStringLiteral("IntervalReplicates"), QString::number(MaxReportReplicates));
+    PutStored(QStringLiteral("BaselineReplicates"), QString::number(MaxReportReplicates));
+    dialogs.FileAnswers = {WriteFile(QStringLiteral("many-sessions.csv"), ManySessions())};
+    dialogs.PlayDialog = Choose({QStringLiteral("first"), QStringLiteral("second")}, {}, false);
+    QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+    Command("OpenStudy").trigger();
+    ASSERT_TRUE(Window().RunningStudy());
+    // The window goes on meanwhile: its menus answer and Cancel is there to press.
+    auto* cancel = Window().findChild<QToolButton*>(QStringLiteral("CancelReport"));
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(Command("OpenQVFone").isEnabled());
+    EXPECT_FALSE(Command("OpenStudy").isEnabled()) << "one study at a time";
+    cancel->click();
+    ASSERT_TRUE(done.count() == 1 || done.wait(10000));
+    EXPECT_FALSE(Window().RunningStudy());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Window().StatusHint(), QStringLiteral("Study cancelled: nothing was run."));
+    EXPECT_TRUE(Command("OpenStudy").isEnabled());
+    EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+    EXPECT_TRUE(dialogs.Errors.empty());
+
+    // And it still runs a pair as ever.
+    OpenPair(PairXY1, PairXY2);
+    EXPECT_TRUE(PairAvailable());
+}
+
+TEST_F(TStudyTest, APairOpenedWhileAStudyRunsCancelsItAndTakesItsBusyBarAway) {
+    PutStored(QStringLiteral("IntervalReplicates"), QString::number(MaxReportReplicates));
+    PutStored(QStringLiteral("BaselineReplicates"), QString::number(MaxReportReplicates));
+    dialogs.FileAnswers = {WriteFile(QStringLiteral("many-sessions.csv"), ManySessions())};
+    dialogs.PlayDialog = Choose({QStringLiteral("first"), QStringLiteral("second")}, {}, false);
+    Command("OpenStudy").trigger();
+    ASSERT_TRUE(Window().RunningStudy());
+
+    OpenPair(PairXY1, PairXY2);
+
+    EXPECT_FALSE(Window().RunningStudy());
+    EXPECT_TRUE(PairAvailable());
+    EXPECT_FALSE(Window().findChild<QToolButton*>(QStringLiteral("CancelReport"))->isVisible());
+    EXPECT_TRUE(Window().StatusHint().isEmpty()) << Window().StatusHint().toStdString();
     EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
 }
 

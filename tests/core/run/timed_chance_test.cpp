@@ -4,6 +4,7 @@
 #include "core/run/TimedChance.h"
 #include "tests/support/TimedSessions.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,6 +101,19 @@ TEST(TimedChance, NullStopsAtItsBudgetAndSaysSo) {
         PermutationNullKappa(study, options, 0.5, asked, TimedNullCellBudget(run));
     EXPECT_EQ(full.Replicates, 200);
     EXPECT_EQ(full.Alignments, 30u);
+}
+
+// The window's Cancel sets the flag while the null draws: it stops before the next replicate.
+TEST(TimedChance, NullStopsOnceCancelled) {
+    const TTimedStudy study = RandomStudy(8, 10);
+    const std::atomic<bool> cancelled = true;
+    TNullOptions asked;
+    asked.Replicates = 200;
+    asked.Cancel = &cancelled;
+    const TKappaNull null =
+        PermutationNullKappa(study, TTimedRunOptions{}, 0.5, asked, TimedNullBaseCells);
+    EXPECT_EQ(null.Replicates, 0);
+    EXPECT_EQ(null.Alignments, 0u);
 }
 
 TEST(TimedChance, DerangementsAreUniformAndLeaveNothingInPlace) {

@@ -1,0 +1,137 @@
+#include "ui/StudyChooser.h"
+
+#include "core/run/TimedRun.h"
+#include "core/study/TimedManifest.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace varnik::ui {
+namespace {
+
+QString ChoiceHeading(TStudyChoices::TKind kind) {
+    switch (kind) {
+    case TStudyChoices::TKind::Observations:
+        return QStringLiteral("Observations to compare (check two):");
+    case TStudyChoices::TKind::Tiers:
+        return QStringLiteral("Tiers to compare (check two):");
+    case TStudyChoices::TKind::Observers:
+        return QStringLiteral("Observers to compare (check two):");
+    case TStudyChoices::TKind::None:
+        break;
+    }
+    return QStringLiteral("The source names its two observers itself.");
+}
+
+std::vector<std::string> StdNames(const QStringList& names) {
+    std::vector<std::string> result;
+    for (const QString& name : names)
+        result.push_back(name.toStdString());
+    return result;
+}
+
+} // namespace
+
+TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices,
+                             const std::function<void()>& runOptions)
+    : QDialog(owner), choices_(choices) {
+    setObjectName(QStringLiteral("StudyChooser"));
+    setWindowTitle(QStringLiteral("Open study"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(ChoiceHeading(choices.Kind), this));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("StudyChoiceList"));
+    for (const QString& name : choices.Names) {
+        auto* item = new QListWidgetItem(name, list_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        // Two names are the two to compare; of more the user picks.
+        item->setCheckState(choices.Names.size() == 2 ? Qt::Checked : Qt::Unchecked);
+    }
+    list_->setVisible(!choices.Names.isEmpty());
+    layout->addWidget(list_);
+    pairByMedia_ =
+        new QCheckBox(QStringLiteral("Pair every two observations of one &media file"), this);
+    pairByMedia_->setObjectName(QStringLiteral("StudyPairByMedia"));
+    pairByMedia_->setVisible(choices.CanPairByMedia());
+    connect(pairByMedia_, &QCheckBox::toggled, list_, &QWidget::setDisabled);
+    layout->addWidget(pairByMedia_);
+    auto* form = new QFormLayout;
+    toleranceField_ = new QLineEdit(QString::number(DefaultToleranceSeconds), this);
+    toleranceField_->setObjectName(QStringLiteral("StudyTolerance"));
+    form->addRow(QStringLiteral("&Tolerance (seconds): two events pair when their onsets differ "
+                                "by at most this"),
+                 toleranceField_);
+    layout->addLayout(form);
+    auto* runOptionsButton = new QPushButton(QStringLiteral("&Run options\u2026"), this);
+    runOptionsButton->setObjectName(QStringLiteral("StudyRunOptions"));
+    runOptionsButton->setAutoDefault(false); // Return presses OK
+    connect(runOptionsButton, &QPushButton::clicked, this, [runOptions] { runOptions(); });
+    layout->addWidget(runOptionsButton, 0, Qt::AlignLeft);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("StudyChoiceProblem"));
+    problem_->setWordWrap(true);
+    layout->addWidget(problem_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QStringList TStudyChooser::CheckedNames() const {
+    QStringList names;
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->checkState() == Qt::Checked)
+            names.append(list_->item(i)->text());
+    }
+    return names;
+}
+
+TSourceSelectors TStudyChooser::Selectors() const {
+    TSourceSelectors selectors;
+    if (pairByMedia_->isChecked()) {
+        selectors.PairBy = TPairBy::Media;
+        return selectors;
+    }
+    const std::vector<std::string> names = StdNames(CheckedNames());
+    switch (choices_.Kind) {
+    case TStudyChoices::TKind::Observations:
+        selectors.Observations = names;
+        break;
+    case TStudyChoices::TKind::Tiers:
+        selectors.Tiers = names;
+        break;
+    case TStudyChoices::TKind::Observers:
+        selectors.Observers = names;
+        break;
+    case TStudyChoices::TKind::None:
+        break;
+    }
+    return selectors;
+}
+
+void TStudyChooser::accept() {
+    const std::optional<double> seconds = SecondsFromText(toleranceField_->text().toStdString());
+    if (!seconds || *seconds < 0) {
+        problem_->setText(
+            QStringLiteral(
+                "'%1' is not a tolerance in seconds (at least 0; decimals take a point).")
+                .arg(toleranceField_->text()));
+        return;
+    }
+    if (!choices_.Names.isEmpty() && !pairByMedia_->isChecked() && CheckedNames().size() != 2) {
+        problem_->setText(QStringLiteral("Check exactly two, not %1.").arg(CheckedNames().size()));
+        return;
+    }
+    tolerance_ = *seconds;
+    QDialog::accept();
+}
+
+} // namespace varnik::ui

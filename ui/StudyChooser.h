@@ -1,0 +1,50 @@
+#pragma once
+// File, Open study…'s choice: the two observations, tiers or observers of the source to
+// compare (or a BORIS project's observations paired by media), and the tolerance. Its "Run
+// options…" button shows the window's Compute options (tie rule, interval, baseline), the one
+// place they are set for a pair and a study alike.
+
+#include "core/study/SourceSelectors.h"
+#include "ui/StudyChoices.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace varnik::ui {
+
+class TStudyChooser : public QDialog {
+    Q_OBJECT
+
+public:
+    // Object names: StudyChoiceList (checkable names), StudyPairByMedia, StudyTolerance,
+    // StudyRunOptions (calls runOptions), StudyChoiceProblem (why OK did not close it), and the
+    // buttons OK and Cancel.
+    TStudyChooser(QWidget* owner, const TStudyChoices& choices,
+                  const std::function<void()>& runOptions);
+
+    // What was chosen, once accepted.
+    TSourceSelectors Selectors() const;
+    double Tolerance() const { return tolerance_; }
+
+    // Refuses a choice the import would refuse: other than two names, or a tolerance that is
+    // not seconds of at least 0, with a word in StudyChoiceProblem.
+    void accept() override;
+
+private:
+    QStringList CheckedNames() const;
+
+    TStudyChoices choices_;
+    QListWidget* list_ = nullptr;
+    QCheckBox* pairByMedia_ = nullptr;
+    QLineEdit* toleranceField_ = nullptr;
+    QLabel* problem_ = nullptr;
+    double tolerance_ = 0.0;
+};
+
+} // namespace varnik::ui

@@ -1,0 +1,107 @@
+#include "ui/StudyFigures.h"
+
+#include "core/base/DecimalText.h"
+#include "report/Report.h"
+#include "report/ReportText.h"
+#include "report/TimedReport.h"
+#include "ui/TimedStudy.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace varnik::ui {
+namespace {
+
+const QStringList Columns = {QStringLiteral("Session"), QStringLiteral("Events 1"),
+                             QStringLiteral("Events 2"), QStringLiteral("Kappa")};
+
+// Numbers sort as numbers; an undefined kappa shows as 0/0 and sorts before every kappa.
+QTableWidgetItem* NumberItem(double value) {
+    auto* item = new QTableWidgetItem;
+    item->setData(Qt::DisplayRole, value);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidgetItem* KappaItem(const TAgreementSummary& agreement) {
+    if (!agreement.Kappa)
+        return new QTableWidgetItem(QStringLiteral("0/0"));
+    return NumberItem(*agreement.Kappa);
+}
+
+// Figures as the Notes write them: with the user's decimal separator.
+QString WithSeparator(std::string text, const std::string& separator) {
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator);
+    return QString::fromStdString(text);
+}
+
+QString SummaryText(const TWindowStudy& study) {
+    const std::string& separator = study.Options.Run.Analysis.DecimalSeparator;
+    const TAgreementSummary& summary = study.Report.Run.Summary;
+    QString text = QStringLiteral("Kappa = %1 over %2 sessions")
+                       .arg(summary.Kappa ? WithSeparator(summary.KappaText, separator)
+                                          : QStringLiteral("0/0"))
+                       .arg(study.Report.Run.Sessions.size());
+    const std::optional<TKappaInterval>& interval = study.Report.Interval;
+    if (interval && interval->Defined)
+        text += QStringLiteral("; %1 % interval %2 to %3")
+                    .arg(WithSeparator(report::NumberText(interval->Level * 100.0), separator),
+                         WithSeparator(FormatDecimal(interval->Low, std::chars_format::fixed, 4),
+                                       separator),
+                         WithSeparator(FormatDecimal(interval->High, std::chars_format::fixed, 4),
+                                       separator));
+    else if (interval)
+        text += QStringLiteral("; no interval: %1").arg(QString::fromStdString(interval->Reason));
+    return text;
+}
+
+} // namespace
+
+TStudyFigures::TStudyFigures(QWidget* parent) : QDockWidget(QStringLiteral("Study"), parent) {
+    setObjectName(QStringLiteral("StudyFigures"));
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    summary_ = new QLabel(body);
+    summary_->setObjectName(QStringLiteral("StudySummary"));
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(summary_);
+    table_ = new QTableWidget(0, static_cast<int>(Columns.size()), body);
+    table_->setObjectName(QStringLiteral("StudyTable"));
+    table_->setHorizontalHeaderLabels(Columns);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSortingEnabled(true);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_);
+    setWidget(body);
+    hide();
+}
+
+void TStudyFigures::ShowStudy(const TWindowStudy& study) {
+    const report::TReport figures = report::ReportOf(report::TimedReportOf(
+        study.Imported.Study, study.Report, study.Options.Run, study.Sources));
+    table_->setSortingEnabled(false); // rows filled in place, then sorted as the user asked
+    table_->setRowCount(static_cast<int>(figures.Timed->Sessions.size()));
+    int row = 0;
+    for (const report::TSessionFigures& session : figures.Timed->Sessions) {
+        table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(session.Name)));
+        table_->setItem(row, 1, NumberItem(static_cast<double>(session.Events1)));
+        table_->setItem(row, 2, NumberItem(static_cast<double>(session.Events2)));
+        table_->setItem(row, 3, KappaItem(session.Agreement));
+        ++row;
+    }
+    table_->setSortingEnabled(true);
+    summary_->setText(SummaryText(study));
+    show();
+}
+
+void TStudyFigures::Clear() {
+    table_->setRowCount(0);
+    summary_->clear();
+    hide();
+}
+
+} // namespace varnik::ui

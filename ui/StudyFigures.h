@@ -1,0 +1,32 @@
+#pragma once
+// A timed study's figures beside the pages: the study's kappa and interval above a table of
+// its sessions with their events and kappas, sortable by any column. Docked in the main
+// window and hidden until a study has run, so the pair's road looks as it always did.
+
+#include <QDockWidget>
+
+class QLabel;
+class QTableWidget;
+
+namespace varnik::ui {
+
+struct TWindowStudy;
+
+class TStudyFigures : public QDockWidget {
+    Q_OBJECT
+
+public:
+    // Object names: StudyFigures, StudySummary (the study's line) and StudyTable.
+    explicit TStudyFigures(QWidget* parent);
+
+    // Shows study's figures (it has run) and the dock.
+    void ShowStudy(const TWindowStudy& study);
+    // Empties and hides the dock.
+    void Clear();
+
+private:
+    QLabel* summary_ = nullptr;
+    QTableWidget* table_ = nullptr;
+};
+
+} // namespace varnik::ui
