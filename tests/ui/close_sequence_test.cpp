@@ -14,6 +14,9 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 
 using TAnswer = TDialogs::TAnswer;
@@ -177,8 +180,10 @@ TEST_F(WindowSave, FailedSaveShowsTheFileAndTheReasonAndKeepsTheFlag) {
     Command("SaveNotesFile").trigger();
     ASSERT_EQ(1u, dialogs.Errors.size());
     EXPECT_EQ(ApplicationTitle(), dialogs.Errors[0].Caption);
+    // The reason is the system's, in the user's language.
+    const QString reason = QString::fromStdString(std::generic_category().message(ENOENT));
     EXPECT_EQ(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(name) +
-                  QStringLiteral("\". No such file or directory."),
+                  QStringLiteral("\". ") + reason + QStringLiteral("."),
               dialogs.Errors[0].Text);
     EXPECT_TRUE(Window().NotesChanged());
 }
