@@ -76,8 +76,10 @@ inline void FuzzSourceFormat(const sources::TSourceFormat& format,
     std::vector<sources::TNamedText> files;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         files.push_back({names[i], std::string(texts[i])});
-        // Detection reads only the top of a file and must not throw on any bytes.
+        // Detection reads only the top of a file and must not throw on any bytes; nor may the
+        // listing of what a file offers to compare.
         (void)sources::DetectFormat(names[i], texts[i]);
+        (void)format.Choices(files.back());
     }
     sources::TSourceRead read;
     try {

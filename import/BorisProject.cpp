@@ -542,4 +542,15 @@ TSourceRead ReadBorisProject(const std::string& file, std::string_view text,
     return TBorisReader(file, selectors).Read(text);
 }
 
+std::vector<std::string> BorisProjectObservations(std::string_view text) {
+    std::vector<std::string> ids;
+    const nlohmann::ordered_json project = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!project.is_object() || !project.contains("observations") ||
+        !project["observations"].is_object())
+        return ids;
+    for (const auto& [id, observation] : project["observations"].items())
+        ids.push_back(id);
+    return ids;
+}
+
 } // namespace varnik::sources

@@ -17,4 +17,8 @@ bool LooksLikeBorisProject(std::string_view path, std::string_view text);
 TSourceRead ReadBorisProject(const std::string& file, std::string_view text,
                              const TImportSelectors& selectors);
 
+// The project's observations by id, in the order the file lists them; none when it is no
+// complete JSON object with "observations".
+std::vector<std::string> BorisProjectObservations(std::string_view text);
+
 } // namespace varnik::sources

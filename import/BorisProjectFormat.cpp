@@ -14,6 +14,10 @@ public:
         return LooksLikeBorisProject(path, text);
     }
 
+    TSourceChoices Choices(const TNamedText& source) const override {
+        return {TSourceChoices::TKind::Observations, BorisProjectObservations(source.Text)};
+    }
+
 private:
     TSourceRead ReadOne(const TNamedText& source,
                         const TImportSelectors& selectors) const override {

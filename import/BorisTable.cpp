@@ -345,4 +345,34 @@ TSourceRead ReadBorisTables(const std::vector<TNamedText>& files,
     return TBorisTableReader(files, selectors).Read();
 }
 
+std::vector<std::string> BorisTableObservations(const TNamedText& file) {
+    std::vector<std::string> ids;
+    std::optional<TBorisColumns> columns;
+    std::string observationId = file.File;
+    int rows = 0;
+    try {
+        ForEachRecord(file.Text, DelimiterOf(file.File, file.Text), [&](TCsvRecord& record) {
+            if (!columns) {
+                if (++rows > HeaderSearchRows)
+                    return;
+                TBorisColumns found = ColumnsOf(record.Fields);
+                if (found.Complete())
+                    columns = found;
+                else if (record.Fields.size() >= 2 &&
+                         TTableHeader({record.Fields.front()}).Find({"Observation id"}) &&
+                         !record.Fields[1].empty())
+                    observationId = record.Fields[1];
+                return;
+            }
+            const std::string id =
+                columns->Observation ? FieldOf(record, *columns->Observation) : observationId;
+            if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        });
+    } catch (const CsvError&) {
+        return {};
+    }
+    return ids;
+}
+
 } // namespace varnik::sources

@@ -26,4 +26,8 @@ bool LooksLikeBorisTable(std::string_view text, char delimiter);
 TSourceRead ReadBorisTables(const std::vector<TNamedText>& files,
                             const TImportSelectors& selectors);
 
+// The observations of an export, in order of their first row: its Observation id column, else
+// an older export's id line above the header, else the file's name.
+std::vector<std::string> BorisTableObservations(const TNamedText& file);
+
 } // namespace varnik::sources

@@ -18,6 +18,10 @@ public:
 
     bool ReadsSourcesTogether() const override { return true; }
 
+    TSourceChoices Choices(const TNamedText& source) const override {
+        return {TSourceChoices::TKind::Observations, BorisTableObservations(source)};
+    }
+
     TSourceRead Read(const std::vector<TNamedText>& sources,
                      const TImportSelectors& selectors) const override {
         return ReadBorisTables(sources, selectors);

@@ -221,4 +221,12 @@ TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
     return read;
 }
 
+std::vector<std::string> DatavyuColumnNames(const TNamedText& file) {
+    TSourceRead read;
+    std::vector<std::string> names;
+    for (const TColumn& column : TDatavyuParser(file, read).Parse())
+        names.push_back(column.Name);
+    return read.HasErrors() ? std::vector<std::string>{} : names;
+}
+
 } // namespace varnik::sources

@@ -20,4 +20,7 @@ bool LooksLikeDatavyu(std::string_view text);
 TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
                              const std::vector<std::string>& columns);
 
+// The spreadsheet's column names in its order; none for one that cannot be read.
+std::vector<std::string> DatavyuColumnNames(const TNamedText& file);
+
 } // namespace varnik::sources

@@ -257,4 +257,11 @@ TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
     return TElanReader(files, tiers).Read();
 }
 
+std::vector<std::string> ElanChoosableTiers(std::string_view text) {
+    TSourceRead read;
+    const TNamedText source{"", std::string(text)};
+    const TElanDocument document(source, read);
+    return document.Usable() ? document.CodedTierIds() : std::vector<std::string>{};
+}
+
 } // namespace varnik::sources

@@ -16,4 +16,8 @@ namespace varnik::sources {
 TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
                           const std::vector<std::string>& tiers);
 
+// The tiers a file offers to compare, in its order (an empty "default" tier is none); none for
+// a file that is no complete XML.
+std::vector<std::string> ElanChoosableTiers(std::string_view text);
+
 } // namespace varnik::sources

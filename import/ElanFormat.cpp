@@ -22,6 +22,10 @@ public:
 
     bool ReadsSourcesTogether() const override { return true; }
 
+    TSourceChoices Choices(const TNamedText& source) const override {
+        return {TSourceChoices::TKind::Tiers, ElanChoosableTiers(source.Text)};
+    }
+
     TSourceRead Read(const std::vector<TNamedText>& sources,
                      const TImportSelectors& selectors) const override {
         return ReadElanFiles(sources, selectors.Tiers);

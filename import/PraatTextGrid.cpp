@@ -358,4 +358,10 @@ TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
     return read;
 }
 
+std::vector<std::string> PraatTierNames(const TNamedText& file) {
+    TSourceRead read;
+    const std::optional<std::vector<TTier>> tiers = TTextGridParser(file, read).Parse();
+    return tiers && !read.HasErrors() ? TierNames(*tiers) : std::vector<std::string>{};
+}
+
 } // namespace varnik::sources

@@ -19,4 +19,7 @@ bool LooksLikePraatTextGrid(std::string_view text);
 TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
                                const std::vector<std::string>& tiers);
 
+// The grid's tier names in its order; none for a grid that cannot be read.
+std::vector<std::string> PraatTierNames(const TNamedText& file);
+
 } // namespace varnik::sources

@@ -17,6 +17,10 @@ public:
 
     bool ReadsSourcesTogether() const override { return true; }
 
+    TSourceChoices Choices(const TNamedText& source) const override {
+        return {TSourceChoices::TKind::Tiers, PraatTierNames(source)};
+    }
+
     TSourceRead Read(const std::vector<TNamedText>& sources,
                      const TImportSelectors& selectors) const override {
         return ReadPraatTextGrids(sources, selectors.Tiers);

@@ -21,6 +21,14 @@ struct TNearMiss {
     std::string Message;
 };
 
+// What a source offers to compare before it is read as a study: a BORIS source's observations,
+// the tiers (or columns) of a tier-based file, a tidy table's observers, in the source's order.
+struct TSourceChoices {
+    enum class TKind { None, Observations, Tiers, Observers };
+    TKind Kind = TKind::None;
+    std::vector<std::string> Names;
+};
+
 class TSourceFormat {
 public:
     virtual ~TSourceFormat() = default;
@@ -45,6 +53,10 @@ public:
     // For a source no format claims: what it lacks to be of this one, when it comes near
     // (a table with some of the columns); nothing when this format cannot tell.
     virtual std::optional<TNearMiss> NearMiss(std::string_view path, std::string_view text) const;
+
+    // The names the source offers to choose two of (TSourceChoices); Kind None where the
+    // source cannot tell them (its reading then says why).
+    virtual TSourceChoices Choices(const TNamedText& source) const = 0;
 };
 
 // A format whose every source stands alone (a study of its own): read one after another.
@@ -75,6 +87,10 @@ const TSourceFormat& DatavyuFormat();
 
 // The registry (SourceFormats.cpp): every format, in the order detection asks them.
 const std::vector<const TSourceFormat*>& SourceFormats();
+
+// The names a source file offers (read, unpacked and told by its format as the import reads
+// it); Kind None for a file no format claims or that cannot be read.
+TSourceChoices SourceChoicesOf(const std::string& path);
 
 // The first format that claims the source, or nullptr when none does.
 const TSourceFormat* DetectFormat(std::string_view path, std::string_view text);

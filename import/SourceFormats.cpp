@@ -5,7 +5,10 @@
 
 #include "import/SourceFormat.h"
 
+#include "core/base/Errors.h"
+
 #include "import/BorisTable.h"
+#include "import/SourceContainers.h"
 
 namespace varnik::sources {
 
@@ -39,6 +42,16 @@ std::string UnknownSourceMessage(std::string_view path, std::string_view text) {
            std::string(BorisTableColumns) +
            "; a BORIS project is JSON with \"observations\"; an ELAN file is .eaf; a Praat "
            "TextGrid begins File type = \"ooTextFile\"; a Datavyu spreadsheet begins #4";
+}
+
+TSourceChoices SourceChoicesOf(const std::string& path) {
+    try {
+        TNamedText source{path, UnpackedSourceText(path, ReadSourceText(path))};
+        const TSourceFormat* format = DetectFormat(path, source.Text);
+        return format ? format->Choices(source) : TSourceChoices{};
+    } catch (const VarnikError&) {
+        return {}; // the import says what is wrong with it
+    }
 }
 
 } // namespace varnik::sources

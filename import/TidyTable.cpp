@@ -222,4 +222,28 @@ TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char d
     return TTidyReader(file, observers).Read(text, delimiter);
 }
 
+std::vector<std::string> TidyObservers(std::string_view text, char delimiter) {
+    std::vector<std::string> observers;
+    std::optional<std::size_t> column;
+    bool header = true;
+    try {
+        ForEachRecord(text, delimiter, [&](TCsvRecord& record) {
+            if (header) {
+                header = false;
+                column = TTableHeader(record.Fields).Find({"observer"});
+                return;
+            }
+            if (!column)
+                return;
+            const std::string& name = FieldOf(record, *column);
+            if (!name.empty() &&
+                std::find(observers.begin(), observers.end(), name) == observers.end())
+                observers.push_back(name);
+        });
+    } catch (const CsvError&) {
+        return {};
+    }
+    return observers;
+}
+
 } // namespace varnik::sources

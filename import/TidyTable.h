@@ -19,4 +19,8 @@ std::vector<std::string> MissingTidyColumns(std::string_view text, char delimite
 TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char delimiter,
                           const std::vector<std::string>& observers);
 
+// The observer column's names in order of their first row; none without that column or for a
+// table that cannot be read.
+std::vector<std::string> TidyObservers(std::string_view text, char delimiter);
+
 } // namespace varnik::sources

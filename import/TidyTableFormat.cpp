@@ -16,6 +16,11 @@ public:
         return LooksLikeTidyTable(text, DelimiterOf(path, text));
     }
 
+    TSourceChoices Choices(const TNamedText& source) const override {
+        return {TSourceChoices::TKind::Observers,
+                TidyObservers(source.Text, DelimiterOf(source.File, source.Text))};
+    }
+
     std::optional<TNearMiss> NearMiss(std::string_view path, std::string_view text) const override {
         const std::vector<std::string> missing = MissingTidyColumns(text, DelimiterOf(path, text));
         if (missing.size() >= 4)
