@@ -10,6 +10,7 @@
 #include "bench/WholeJob.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/Jackknife.h"
 #include "core/run/PermutationNull.h"
 #include "core/run/Road.h"
 #include "report/ReportCsv.h"
@@ -79,6 +80,20 @@ void Bootstrap(benchmark::State& state, TBootstrapUnit unit) {
     state.counters["units"] = static_cast<double>(units.Size());
     state.counters["low"] = interval.Low;
     state.counters["high"] = interval.High;
+}
+
+// The jackknife standard error over the same units: n fits of the code table.
+void Jackknife(benchmark::State& state, TBootstrapUnit unit) {
+    const TRunResult& run = RunReport().Run;
+    const TBootstrapUnits units =
+        unit == TBootstrapUnit::Session ? UnitsBySession(run) : UnitsBySegment(run);
+    TKappaStandardError error;
+    for (auto _ : state) {
+        error = JackknifeKappa(units, run.CodeCount);
+        benchmark::DoNotOptimize(error.Value);
+    }
+    state.counters["units"] = static_cast<double>(units.Size());
+    state.counters["se"] = error.Value.value_or(-1.0);
 }
 
 // The permutation null with its default 200 replicates: the pair is opened and run once,
@@ -167,6 +182,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bootstrap/2000_sessions", Bootstrap, TBootstrapUnit::Session)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("jackknife/segments", Jackknife, TBootstrapUnit::Segment)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("jackknife/sessions", Jackknife, TBootstrapUnit::Session)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("null/200", Null)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("summary", Summary)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("files/json_csv", Files)->Unit(benchmark::kMillisecond);
@@ -174,11 +193,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("files/html", Page)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("job/plain", Job, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("job/results_kept", Job, true)->Unit(benchmark::kMillisecond);
-    return bench::RunWithRatios(argc, argv, 3,
-                                {{"2000 replicates over segments / 1 s budget",
-                                  "bootstrap/2000_segments", "", TRatioTarget::AtMost, 1.0},
-                                 {"null, 200 replicates / 2000 replicates over sessions (defaults)",
-                                  "null/200", "bootstrap/2000_sessions", TRatioTarget::AtMost, 1.0},
-                                 {"job with results kept / plain job", "job/results_kept",
-                                  "job/plain", TRatioTarget::AtMost, 1.1}});
+    return bench::RunWithRatios(
+        argc, argv, 3,
+        {{"2000 replicates over segments / 1 s budget", "bootstrap/2000_segments", "",
+          TRatioTarget::AtMost, 1.0},
+         {"null, 200 replicates / 2000 replicates over sessions (defaults)", "null/200",
+          "bootstrap/2000_sessions", TRatioTarget::AtMost, 1.0},
+         {"jackknife over segments / 2000 replicates over segments", "jackknife/segments",
+          "bootstrap/2000_segments", TRatioTarget::AtMost, 1.0},
+         {"job with results kept / plain job", "job/results_kept", "job/plain",
+          TRatioTarget::AtMost, 1.1}});
 }

@@ -47,8 +47,8 @@ TJson CodeJson(const TCodeAgreement& code) {
 void AddKappaFigures(TJson& json, const TAgreementSummary& summary) {
     json["n"] = summary.N;
     json["agreements"] = summary.Agreements;
-    json["so"] = summary.So;
-    json["se"] = summary.Se;
+    json["observed_disagreements"] = summary.So;
+    json["expected_disagreements"] = summary.Se;
     json["p_o"] = summary.Po;
     json["p_e"] = summary.Pe;
     json["kappa"] = OrNull(summary.Kappa);

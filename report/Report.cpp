@@ -34,6 +34,9 @@ TReport ReportOf(const TPairReport& pair) {
     report.Files.assign(pair.Files.begin(), pair.Files.end());
     report.Interval = pair.Interval;
     report.Unit = pair.Unit;
+    report.StandardError = JackknifeKappa(
+        pair.Unit == TBootstrapUnit::Session ? UnitsBySession(run) : UnitsBySegment(run),
+        run.CodeCount);
     report.Null = pair.Null;
     if (report.Null)
         report.Null->Margins.clear(); // the pooled null's, not the report's

@@ -6,6 +6,7 @@
 #include "core/agreement/AgreementRun.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/Jackknife.h"
 #include "core/agreement/KappaNull.h"
 #include "core/agreement/RunResult.h"
 #include "core/align/TimedAlignment.h"
@@ -68,6 +69,8 @@ struct TReport : TRunParameters {
     TAgreementSummary Summary;
     std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
     TBootstrapUnit Unit = TBootstrapUnit::Session;
+    // The jackknife standard error of the kappa over the same units (Unit).
+    TKappaStandardError StandardError;
     std::optional<TKappaNull> Null; // nothing when the null is off
     // The agreement matrix [observer 1's code][observer 2's code], nil row and column first.
     std::vector<std::vector<std::int32_t>> Counts;

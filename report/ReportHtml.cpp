@@ -90,6 +90,15 @@ std::string IntervalNote(const TReport& report) {
     return note;
 }
 
+std::string StandardErrorNote(const TReport& report) {
+    const TKappaStandardError& se = report.StandardError;
+    const std::string units =
+        IntegerText(static_cast<long long>(se.Units)) + " " + BootstrapUnitName(report.Unit) + "s";
+    if (!se.Value)
+        return "jackknife standard error undefined: " + HtmlEscape(se.Reason) + " (" + units + ")";
+    return "jackknife standard error " + Fixed(*se.Value, 3) + " over " + units;
+}
+
 // A large pair's null is drawn from a pool of pairings: say so, with the pool's error.
 std::string PoolNote(const TKappaNull& null) {
     if (!null.FromPool)
@@ -237,10 +246,10 @@ void Summary(std::string& html, const TReport& report) {
     const std::string fitNote = "fit: " + IntegerText(s.Iterations) +
                                 (s.Iterations == 1 ? " iteration, " : " iterations, ") +
                                 (s.Converged ? "converged" : "stopped at the limit");
-    const std::string kappaNote = s.Kappa
-                                      ? "unrounded " + Fixed(*s.Kappa, 6) + "<sup>1,2</sup><br/>" +
-                                            IntervalNote(report) + "<br/>" + fitNote
-                                      : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
+    const std::string kappaNote =
+        s.Kappa ? "unrounded " + Fixed(*s.Kappa, 6) + "<sup>1,2</sup><br/>" + IntervalNote(report) +
+                      "<br/>" + StandardErrorNote(report) + "<br/>" + fitNote
+                : HtmlEscape(s.UndefinedReason) + " (0/0)<br/>" + fitNote;
     Card(html, "Alignment kappa", s.Kappa ? HtmlEscape(s.KappaText) : "undefined", kappaNote, true);
     Card(html, "Observed agreement p<sub>o</sub>", Fixed(s.Po, 3),
          "1 &#8722; SO/N, SO = " + NumberText(s.So));

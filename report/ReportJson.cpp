@@ -149,9 +149,13 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     };
     AddKappaFigures(json, summary);
     json["kappa_converged"] = OrNull(summary.ConvergedKappa);
-    json["se_converged"] = summary.ConvergedSe;
+    json["expected_disagreements_converged"] = summary.ConvergedSe;
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
+    json["kappa_standard_error"] = OrNull(report.StandardError.Value);
+    json["kappa_standard_error_reason"] = TextOrNull(report.StandardError.Reason);
+    json["kappa_standard_error_units"] = {{"unit", BootstrapUnitName(report.Unit)},
+                                          {"count", report.StandardError.Units}};
     json["ci"] = IntervalJson(report.Interval, report.Unit);
     json["null"] = NullJson(report.Null);
     json["codes"] = CodesJson(summary);

@@ -41,11 +41,13 @@ TTimedParts TimedPartsOf(const TTimedReport& report) {
 
 TReport ReportOf(const TTimedReport& timed) {
     const TTimedRunResult& run = *timed.Run;
-    TReport report = ReportOfRun(AgreementRunOf(run, timed.Options));
+    const TAgreementRun agreement = AgreementRunOf(run, timed.Options);
+    TReport report = ReportOfRun(agreement);
     for (const std::string& source : timed.Sources)
         report.Files.push_back(SourceFacts(source));
     report.Interval = timed.Interval;
     report.Unit = TBootstrapUnit::Session;
+    report.StandardError = JackknifeKappa(UnitsBySession(agreement), agreement.CodeCount);
     report.Null = timed.Null;
     report.Timed = TimedPartsOf(timed);
     return report;

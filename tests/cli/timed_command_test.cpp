@@ -141,7 +141,7 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_FALSE(json.contains("segments"));
     EXPECT_EQ(json["parameters"]["tolerance_seconds"], 2.0);
     EXPECT_EQ(json["kappa_text"], "0.55");
-    EXPECT_EQ(json["so"], 6.0);
+    EXPECT_EQ(json["observed_disagreements"], 6.0);
     EXPECT_EQ(json["onsets"]["paired_events"], 42);
     EXPECT_EQ(json["sessions"].size(), 2u);
     EXPECT_EQ(json["sessions"][0]["gld"], 5);

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,7 +192,7 @@ TEST_F(InferenceReport, PeSeAndTheConvergedKappaFollowFromMatrixCsvByTheDocument
         const TTable o = ReadMatrixCsv(root_ / name / "matrix.csv");
         const TDocumentedFit fit = DocumentedFit(o, 0.01, 22);
         EXPECT_EQ(fit.Iterations, report["iterations"]);
-        EXPECT_NEAR(fit.Se, report["se"].get<double>(), 1e-9);
+        EXPECT_NEAR(fit.Se, report["expected_disagreements"].get<double>(), 1e-9);
         EXPECT_NEAR(fit.Pe, report["p_e"].get<double>(), 1e-12);
         EXPECT_NEAR(1.0 - fit.So / fit.Se, report["kappa"].get<double>(), 1e-12);
         EXPECT_NEAR((report["p_o"].get<double>() - fit.Pe) / (1.0 - fit.Pe),
@@ -198,12 +200,108 @@ TEST_F(InferenceReport, PeSeAndTheConvergedKappaFollowFromMatrixCsvByTheDocument
 
         const TDocumentedFit converged = DocumentedFit(o, 1e-12 * Total(o), 20000);
         EXPECT_EQ(converged.Iterations, report["iterations_converged"]);
-        EXPECT_NEAR(converged.Se, report["se_converged"].get<double>(), 1e-9);
+        EXPECT_NEAR(converged.Se, report["expected_disagreements_converged"].get<double>(), 1e-9);
         EXPECT_NEAR(1.0 - converged.So / converged.Se, report["kappa_converged"].get<double>(),
                     1e-12);
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+// ----- the jackknife standard error, from the documented definition --------------------------
+
+// A timed study of three sessions with both codes in each, so that a session's own table and
+// the study's share their codes (named, since a session may meet them in another order).
+const char* const JackknifeStudy =
+    "session,observer,onset,code\n"
+    "s1,a,1,A\ns1,a,3,B\ns1,a,5,A\ns1,b,1.2,A\ns1,b,3.1,B\ns1,b,5,B\n"
+    "s2,a,1,B\ns2,a,2,A\ns2,a,4,B\ns2,b,1,B\ns2,b,2.2,A\ns2,b,4.1,A\n"
+    "s3,a,1,A\ns3,a,2,B\ns3,a,3,A\ns3,a,4,B\ns3,b,1,A\ns3,b,2,B\n"
+    "s3,b,3.2,A\n";
+
+// matrix.csv with its codes in the order given (nil first), whatever order the file has.
+TTable ReadNamedMatrix(const fs::path& file, const std::vector<std::string>& codes) {
+    std::istringstream lines(ReadText(file));
+    std::string line;
+    std::getline(lines, line);
+    const std::vector<std::string> header = CsvRow(line);
+    const auto indexOf = [&codes](const std::string& name) {
+        return static_cast<std::size_t>(std::find(codes.begin(), codes.end(), name) -
+                                        codes.begin());
+    };
+    TTable table(codes.size(), std::vector<double>(codes.size(), 0.0));
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> fields = CsvRow(line);
+        for (std::size_t f = 1; f < fields.size(); ++f)
+            table.at(indexOf(fields[0])).at(indexOf(header[f])) += std::stod(fields[f]);
+    }
+    return table;
+}
+
+TEST_F(InferenceReport, TheKappaStandardErrorIsTheJackknifeOverSessionsAsDocumented) {
+    const fs::path study = root_ / "study.csv";
+    std::ofstream(study) << JackknifeStudy;
+    const auto timed = [this](const fs::path& csv, const std::string& name) {
+        const TCliResult run = RunCliCaptured({"timed", csv.string(), "--bootstrap", "0", "--null",
+                                               "0", "--report-dir", (root_ / name).string()});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return json::parse(ReadText(root_ / name / "report.json"));
+    };
+    const json report = timed(study, "whole");
+    const std::vector<std::string> codes{"-", "A", "B"};
+    // Each session's table from a study of that session alone (a session is aligned whole).
+    std::vector<TTable> sessions;
+    for (const std::string session : {"s1", "s2", "s3"}) {
+        std::istringstream lines(JackknifeStudy);
+        std::string line, own = "session,observer,onset,code\n";
+        std::getline(lines, line);
+        while (std::getline(lines, line))
+            if (line.rfind(session + ",", 0) == 0)
+                own += line + "\n";
+        const fs::path csv = root_ / (session + ".csv");
+        std::ofstream(csv) << own;
+        const json alone = timed(csv, session);
+        EXPECT_TRUE(alone["kappa_standard_error"].is_null());
+        EXPECT_EQ(alone["kappa_standard_error_reason"], "fewer than 2 units");
+        sessions.push_back(ReadNamedMatrix(root_ / session / "matrix.csv", codes));
+    }
+    TTable total(codes.size(), std::vector<double>(codes.size(), 0.0));
+    for (const TTable& t : sessions)
+        for (std::size_t a = 0; a < codes.size(); ++a)
+            for (std::size_t b = 0; b < codes.size(); ++b)
+                total[a][b] += t[a][b];
+    ASSERT_EQ(total, ReadNamedMatrix(root_ / "whole" / "matrix.csv", codes));
+    // Leave each session out, refit as the kappa line fits, SE = sqrt((n-1)/n sum (k_i - mean)^2).
+    std::vector<double> kappas;
+    for (const TTable& left : sessions) {
+        TTable rest = total;
+        for (std::size_t a = 0; a < codes.size(); ++a)
+            for (std::size_t b = 0; b < codes.size(); ++b)
+                rest[a][b] -= left[a][b];
+        const TDocumentedFit fit = DocumentedFit(rest, 0.01, 22);
+        kappas.push_back(1.0 - fit.So / fit.Se);
+    }
+    const double n = static_cast<double>(kappas.size());
+    double mean = 0.0, squares = 0.0;
+    for (const double kappa : kappas)
+        mean += kappa / n;
+    for (const double kappa : kappas)
+        squares += (kappa - mean) * (kappa - mean);
+    EXPECT_NEAR(std::sqrt((n - 1.0) / n * squares), report["kappa_standard_error"].get<double>(),
+                1e-12);
+    EXPECT_TRUE(report["kappa_standard_error_reason"].is_null());
+    EXPECT_EQ(report["kappa_standard_error_units"], json({{"unit", "session"}, {"count", 3}}));
+    // The page shows it beside the kappa.
+    EXPECT_NE(ReadText(root_ / "whole" / "report.html")
+                  .find("jackknife standard error " +
+                        [&] {
+                            char text[32];
+                            std::snprintf(text, sizeof text, "%.3f",
+                                          report["kappa_standard_error"].get<double>());
+                            return std::string(text);
+                        }() +
+                        " over 3 sessions"),
+              std::string::npos);
 }
 
 // ----- the interval's caveats ----------------------------------------------------------------

@@ -1,7 +1,7 @@
 // report.json against docs/report.schema.json: the report of every kind and corner varnik-cli
 // writes (a pair, a 0/0 pair, no interval or null, segment units, batch pairs; a timed study
 // with a scan, without chance figures, of one session, of shared recordings, batch timed
-// pairs) validates; and the schema is no rubber stamp: the timed keys of format 1 and reports
+// pairs) validates; and the schema is no rubber stamp: the keys of format 1 and reports
 // that mix the two kinds are refused.
 
 #include "tests/support/CliRun.h"
@@ -135,6 +135,12 @@ const std::vector<TBreakCase>& BreakCases() {
         {"format 1's p95", true, [](auto& r) { Rename(r["null"], "percentile95", "p95"); }},
         {"format 1's kind", true, [](auto& r) { r["kind"] = "timed"; }},
         {"format 1's version", false, [](auto& r) { r["format_version"] = 1; }},
+        {"format 1's so", false, [](auto& r) { Rename(r, "observed_disagreements", "so"); }},
+        {"format 1's se", false, [](auto& r) { Rename(r, "expected_disagreements", "se"); }},
+        {"format 1's se_converged", true,
+         [](auto& r) { Rename(r, "expected_disagreements_converged", "se_converged"); }},
+        {"format 1's session se", true,
+         [](auto& r) { Rename(r["sessions"][0]["agreement"], "expected_disagreements", "se"); }},
         {"a timed report with segments", true,
          [](auto& r) { r["segments"] = ordered_json::array(); }},
         {"a timed report without its tolerance", true,

@@ -117,7 +117,7 @@ TEST_F(ReportFolder, EveryFixturePairKeepsItsOutputAndReportsTheNotesKappa) {
                 const json report = json::parse(ReadText(jsonPath));
                 EXPECT_EQ(last.substr(8), report["kappa_text"].get<std::string>());
                 EXPECT_EQ(last.substr(8), FormatKappa(report["kappa"].get<double>(), "."));
-                EXPECT_DOUBLE_EQ(1.0 - report["so"].get<double>() / report["se"].get<double>(),
+                EXPECT_DOUBLE_EQ(1.0 - report["observed_disagreements"].get<double>() / report["expected_disagreements"].get<double>(),
                                  report["kappa"].get<double>());
                 ++reports;
             } else if (reported.Err == "Invalid floating point operation.\n") {
@@ -523,7 +523,7 @@ TEST_F(ReportFolder, ZeroOverZeroWritesEverythingButTheKappa) {
     EXPECT_TRUE(report["kappa"].is_null());
     EXPECT_TRUE(report["kappa_text"].is_null());
     EXPECT_EQ("Invalid floating point operation", report["kappa_undefined_reason"]);
-    EXPECT_EQ(0.0, report["se"]);
+    EXPECT_EQ(0.0, report["expected_disagreements"]);
     EXPECT_GT(report["n"].get<int>(), 0);
     EXPECT_TRUE(report["ci"]["low"].is_null());
     EXPECT_EQ("every replicate undefined", report["ci"]["reason"]);

@@ -107,7 +107,11 @@ TEST_F(TReportTest, FolderEqualsVarnikCliReportDirForTheSameFilesAndOptions) {
          {90.0, "session", 300, 0},
          {"--confidence", "0.9", "--bootstrap", "300", "--bootstrap-unit", "session", "--null",
           "0"}},
-        {"Distance113", 3, 1, {99.0, "segment", 0, 50}, {"--bootstrap", "0", "--null", "50"}},
+        {"Distance113",
+         3,
+         1,
+         {99.0, "segment", 0, 50},
+         {"--bootstrap", "0", "--bootstrap-unit", "segment", "--null", "50"}},
     };
     OpenGoldenPair();
     int n = 0;
