@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,17 +293,12 @@ TEST_F(InferenceReport, TheKappaStandardErrorIsTheJackknifeOverSessionsAsDocumen
                 1e-12);
     EXPECT_TRUE(report["kappa_standard_error_reason"].is_null());
     EXPECT_EQ(report["kappa_standard_error_units"], json({{"unit", "session"}, {"count", 3}}));
-    // The page shows it beside the kappa.
-    EXPECT_NE(ReadText(root_ / "whole" / "report.html")
-                  .find("jackknife standard error " +
-                        [&] {
-                            char text[32];
-                            std::snprintf(text, sizeof text, "%.3f",
-                                          report["kappa_standard_error"].get<double>());
-                            return std::string(text);
-                        }() +
-                        " over 3 sessions"),
-              std::string::npos);
+    // The page shows it beside the kappa, with a point whatever the locale.
+    std::ostringstream shown;
+    shown.imbue(std::locale::classic());
+    shown << "jackknife standard error " << std::fixed << std::setprecision(3)
+          << report["kappa_standard_error"].get<double>() << " over 3 sessions";
+    EXPECT_NE(ReadText(root_ / "whole" / "report.html").find(shown.str()), std::string::npos);
 }
 
 // ----- the interval's caveats ----------------------------------------------------------------
