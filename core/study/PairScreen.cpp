@@ -81,7 +81,13 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
         row.OthersHigh = figures.OthersHigh;
         row.MarkedBelow = figures.MarkedBelow;
     };
-    RunInOrder(screened.size(), threads, screen, set);
+    // One thread: the calling one, as before there were more.
+    if (threads <= 1) {
+        for (std::size_t k = 0; k < screened.size(); ++k)
+            set(k, screen(k));
+    } else {
+        RunInOrder(screened.size(), threads, screen, set);
+    }
     for (TStudyRow& row : rows)
         row.Replicates = {};
 }
