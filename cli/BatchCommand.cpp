@@ -210,7 +210,7 @@ public:
             PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
         if (plan_.Timed)
             PoolTimedFigures(rows_, pooled_);
-        ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale());
+        ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale(), options_.Jobs);
         writer_->Row(pooled_);
         writer_->End();
     }

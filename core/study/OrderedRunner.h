@@ -5,11 +5,12 @@
 // flight, not by how many there are.
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <variant>
@@ -29,22 +30,24 @@ void RunInOrder(std::size_t count, int threads, const std::function<Result(std::
 
 namespace detail {
 
+// Workers claim the next job from an atomic counter and put its result in the job's slot;
+// the caller sleeps only on the slot of the row it delivers next, and a worker sleeps only
+// while the window is full, so a hand-over wakes at most one thread, and none when nobody
+// waits.
 template <class Result> class TOrderedRunner {
 public:
     TOrderedRunner(std::size_t count, int threads, const std::function<Result(std::size_t)>& work)
         : count_(count), window_(2 * static_cast<std::size_t>(threads < 1 ? 1 : threads)),
-          slots_(window_), work_(work) {
+          slots_(std::make_unique<TSlotBox[]>(window_)), work_(work) {
         const std::size_t started = std::min<std::size_t>(window_ / 2, count);
         for (std::size_t t = 0; t < started; ++t)
             threads_.emplace_back([this] { Work(); });
     }
 
     ~TOrderedRunner() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
+        stop_.store(true);
+        Release();
+        room_.notify_all();
         for (std::thread& thread : threads_)
             thread.join();
     }
@@ -56,26 +59,18 @@ public:
                  const std::function<void(std::size_t)>& finished) {
         std::size_t reported = 0;
         for (std::size_t i = 0; i < count_; ++i) {
-            TSlot taken;
-            {
-                std::unique_lock lock(mutex_);
-                while (true) {
-                    if (finished && finished_ != reported) {
-                        reported = finished_;
-                        lock.unlock();
-                        finished(reported);
-                        lock.lock();
-                        continue;
-                    }
-                    if (slots_[i % window_])
-                        break;
-                    done_.wait(lock);
-                }
-                taken = std::move(*slots_[i % window_]);
-                slots_[i % window_].reset();
-                delivered_ = i + 1;
-            }
-            wake_.notify_all();
+            TSlotBox& box = slots_[i % window_];
+            if (finished)
+                Report(finished, reported);
+            box.Ready.wait(0, std::memory_order_acquire);
+            if (finished)
+                Report(finished, reported);
+            TSlot taken = std::move(*box.Value);
+            box.Value.reset();
+            box.Ready.store(0, std::memory_order_relaxed);
+            delivered_.store(i + 1, std::memory_order_release);
+            Release();
+            room_.notify_one();
             if (auto* error = std::get_if<std::exception_ptr>(&taken))
                 std::rethrow_exception(*error);
             deliver(i, std::move(std::get<Result>(taken)));
@@ -85,45 +80,65 @@ public:
 private:
     using TSlot = std::variant<Result, std::exception_ptr>;
 
-    void Work() {
+    struct TSlotBox {
+        std::optional<TSlot> Value;
+        std::atomic<std::uint32_t> Ready{0}; // Value holds job i's result, i the slot's next job
+    };
+
+    void Report(const std::function<void(std::size_t)>& finished, std::size_t& reported) {
+        const std::size_t now = finished_.load(std::memory_order_relaxed);
+        if (now != reported) {
+            reported = now;
+            finished(now);
+        }
+    }
+
+    // Tells a worker waiting for room that the window moved (or that the run stops).
+    void Release() { room_.fetch_add(1, std::memory_order_seq_cst); }
+
+    // The next job this worker may start, or nothing once every job is claimed or on stop.
+    std::optional<std::size_t> Claim() {
         while (true) {
-            std::size_t i;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] {
-                    return stop_ || next_ >= count_ || next_ < delivered_ + window_;
-                });
-                if (stop_ || next_ >= count_)
-                    return;
-                i = next_++;
+            const std::uint32_t seen = room_.load(std::memory_order_seq_cst);
+            if (stop_.load())
+                return std::nullopt;
+            std::size_t i = next_.load();
+            if (i >= count_)
+                return std::nullopt;
+            if (i >= delivered_.load(std::memory_order_acquire) + window_) {
+                room_.wait(seen);
+                continue;
             }
-            std::optional<TSlot> result;
+            if (next_.compare_exchange_weak(i, i + 1))
+                return i;
+        }
+    }
+
+    void Work() {
+        while (const std::optional<std::size_t> claimed = Claim()) {
+            const std::size_t i = *claimed;
+            TSlotBox& box = slots_[i % window_];
             try {
-                result.emplace(std::in_place_index<0>, work_(i));
+                box.Value.emplace(std::in_place_index<0>, work_(i));
             } catch (...) {
-                result.emplace(std::in_place_index<1>, std::current_exception());
+                box.Value.emplace(std::in_place_index<1>, std::current_exception());
             }
-            {
-                std::lock_guard lock(mutex_);
-                slots_[i % window_] = std::move(result);
-                ++finished_;
-            }
-            done_.notify_one();
+            finished_.fetch_add(1, std::memory_order_relaxed);
+            box.Ready.store(1, std::memory_order_release);
+            box.Ready.notify_one();
         }
     }
 
     const std::size_t count_;
     const std::size_t window_;
-    std::vector<std::optional<TSlot>> slots_;
+    std::unique_ptr<TSlotBox[]> slots_; // job i's result in slot i % window_
     const std::function<Result(std::size_t)>& work_;
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_; // for the threads: a slot was freed, or stop
-    std::condition_variable done_; // for the caller: a job finished
-    std::size_t next_ = 0;         // the next job to start
-    std::size_t delivered_ = 0;    // jobs handed to deliver
-    std::size_t finished_ = 0;
-    bool stop_ = false;
+    std::atomic<std::size_t> next_{0};      // the next job to claim
+    std::atomic<std::size_t> delivered_{0}; // jobs handed to deliver
+    std::atomic<std::size_t> finished_{0};
+    std::atomic<std::uint32_t> room_{0}; // bumped whenever the window moves, or on stop
+    std::atomic<bool> stop_{false};
 };
 
 } // namespace detail

@@ -1,6 +1,9 @@
 #include "core/study/PairScreen.h"
 
+#include "core/study/OrderedRunner.h"
 #include "core/study/PooledAgreement.h"
+
+#include <functional>
 
 namespace varnik {
 namespace {
@@ -24,8 +27,14 @@ TBootstrapUnits WithoutUnit(const TBootstrapUnits& units, std::size_t left) {
 
 } // namespace
 
+// One screened pair's figures, drawn on a worker while the caller sets those of earlier pairs.
+struct TScreenFigures {
+    std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
+    bool MarkedBelow = false;
+};
+
 void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
-                 const TBootstrapOptions& bootstrap, const std::locale& collation) {
+                 const TBootstrapOptions& bootstrap, const std::locale& collation, int threads) {
     std::vector<const TStudyRow*> inPool;
     std::vector<std::size_t> unitOf(rows.size(), 0);
     std::vector<std::size_t> screened;
@@ -41,24 +50,43 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
     const double tail = (1.0 - bootstrap.Level) / m / 2.0;
     const TPooledAgreement all =
         screened.size() < 2 ? TPooledAgreement{} : PoolAgreement(inPool, collation);
-    for (const std::size_t i : screened) {
-        TStudyRow& row = rows[i];
+    // Reads only its own row's replicates and the pooled units: the rows the caller is
+    // setting meanwhile are other pairs'.
+    const std::function<TScreenFigures(std::size_t)> screen = [&](std::size_t k) {
+        const TStudyRow& row = rows[screened[k]];
         const std::vector<double> sorted(row.Replicates.begin(), row.Replicates.end());
-        row.Replicates = {};
-        row.ScreenLow = SortedPercentile(sorted, tail);
-        row.ScreenHigh = SortedPercentile(sorted, 1.0 - tail);
+        TScreenFigures figures;
+        figures.ScreenLow = SortedPercentile(sorted, tail);
+        figures.ScreenHigh = SortedPercentile(sorted, 1.0 - tail);
         if (!all.Problem.empty() || all.Units.Size() < 3)
-            continue;
+            return figures;
         if (screened.size() > ScreenEveryPairUpTo &&
-            !(pooled.CiHigh && *row.ScreenHigh < *pooled.CiHigh))
-            continue;
+            !(pooled.CiHigh && *figures.ScreenHigh < *pooled.CiHigh))
+            return figures;
         const TKappaInterval others =
-            BootstrapKappa(WithoutUnit(all.Units, unitOf[i]), all.CodeCount, bootstrap);
+            BootstrapKappa(WithoutUnit(all.Units, unitOf[screened[k]]), all.CodeCount, bootstrap);
         if (!others.Defined)
-            continue;
-        row.OthersLow = others.Low;
-        row.OthersHigh = others.High;
-        row.MarkedBelow = *row.ScreenHigh < others.Low;
+            return figures;
+        figures.OthersLow = others.Low;
+        figures.OthersHigh = others.High;
+        figures.MarkedBelow = *figures.ScreenHigh < others.Low;
+        return figures;
+    };
+    const std::function<void(std::size_t, TScreenFigures &&)> set = [&](std::size_t k,
+                                                                        TScreenFigures&& figures) {
+        TStudyRow& row = rows[screened[k]];
+        row.ScreenLow = figures.ScreenLow;
+        row.ScreenHigh = figures.ScreenHigh;
+        row.OthersLow = figures.OthersLow;
+        row.OthersHigh = figures.OthersHigh;
+        row.MarkedBelow = figures.MarkedBelow;
+    };
+    // One thread: the calling one, as before there were more.
+    if (threads <= 1) {
+        for (std::size_t k = 0; k < screened.size(); ++k)
+            set(k, screen(k));
+    } else {
+        RunInOrder(screened.size(), threads, screen, set);
     }
     for (TStudyRow& row : rows)
         row.Replicates = {};

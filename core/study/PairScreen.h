@@ -18,8 +18,9 @@ namespace varnik {
 inline constexpr std::size_t ScreenEveryPairUpTo = 100;
 
 // Sets ScreenLow, ScreenHigh, OthersLow, OthersHigh and MarkedBelow of the rows, and frees
-// their Replicates. pooled: the study's pooled row (its interval); bootstrap as for it.
+// their Replicates. pooled: the study's pooled row (its interval); bootstrap as for it. The
+// pairs' bootstraps run on `threads` threads; the figures are the same for any number.
 void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
-                 const TBootstrapOptions& bootstrap, const std::locale& collation);
+                 const TBootstrapOptions& bootstrap, const std::locale& collation, int threads = 1);
 
 } // namespace varnik

@@ -480,6 +480,51 @@ TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
     }
 }
 
+TEST(PairScreen, GivesTheSameFiguresOnAnyNumberOfThreads) {
+    // Up to ScreenEveryPairUpTo pairs every pair gets the others' interval; above it only the
+    // low ones: one study of each size, every third pair poor.
+    const std::vector<std::vector<std::int32_t>> good{{0, 2, 2}, {2, 40, 3}, {2, 3, 40}};
+    const std::vector<std::vector<std::int32_t>> poor{{0, 5, 5}, {5, 20, 15}, {5, 15, 20}};
+    for (const std::size_t pairs : {std::size_t{14}, ScreenEveryPairUpTo + 30}) {
+        SCOPED_TRACE(pairs);
+        std::vector<TStudyRow> rows;
+        for (std::size_t i = 0; i < pairs; ++i) {
+            const bool low = i % 3 == 0;
+            rows.push_back(MatrixRow({"A", "B"}, low ? poor : good));
+            const double shift = 0.001 * static_cast<double>(i % 7);
+            rows.back().Replicates =
+                low ? Replicates(400, 0.2 + shift, 0.4) : Replicates(400, 0.75 + shift, 0.85);
+        }
+        TBootstrapOptions bootstrap;
+        bootstrap.Replicates = 200;
+        const TStudyRow pooled =
+            PooledStudyRow(rows, TStudyShape{}, bootstrap, std::locale::classic());
+        std::vector<TStudyRow> alone = rows;
+        ScreenPairs(alone, pooled, bootstrap, std::locale::classic(), 1);
+        for (const int threads : {2, 5}) {
+            SCOPED_TRACE(threads);
+            std::vector<TStudyRow> shared = rows;
+            ScreenPairs(shared, pooled, bootstrap, std::locale::classic(), threads);
+            for (std::size_t i = 0; i < pairs; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(alone[i].ScreenLow, shared[i].ScreenLow);
+                EXPECT_EQ(alone[i].ScreenHigh, shared[i].ScreenHigh);
+                EXPECT_EQ(alone[i].OthersLow, shared[i].OthersLow);
+                EXPECT_EQ(alone[i].OthersHigh, shared[i].OthersHigh);
+                EXPECT_EQ(alone[i].MarkedBelow, shared[i].MarkedBelow);
+                EXPECT_TRUE(shared[i].Replicates.empty());
+            }
+        }
+        // Both ways of the screen ran: some pairs got the others' interval, some not.
+        const auto withOthers = std::count_if(alone.begin(), alone.end(),
+                                              [](const TStudyRow& row) { return row.OthersLow; });
+        EXPECT_GT(withOthers, 0);
+        if (pairs > ScreenEveryPairUpTo) {
+            EXPECT_LT(withOthers, static_cast<long>(pairs));
+        }
+    }
+}
+
 TEST(PooledAgreement, ThePooledNullSumsEachReplicateOfEveryPairOverThePooledCodes) {
     // Pair 1 declares A and B, pair 2 B and C; two null replicates each, as figures: rows
     // nil, codes..., columns nil, codes..., off-diagonal.
