@@ -117,7 +117,8 @@ TEST_F(ReportFolder, EveryFixturePairKeepsItsOutputAndReportsTheNotesKappa) {
                 const json report = json::parse(ReadText(jsonPath));
                 EXPECT_EQ(last.substr(8), report["kappa_text"].get<std::string>());
                 EXPECT_EQ(last.substr(8), FormatKappa(report["kappa"].get<double>(), "."));
-                EXPECT_DOUBLE_EQ(1.0 - report["observed_disagreements"].get<double>() / report["expected_disagreements"].get<double>(),
+                EXPECT_DOUBLE_EQ(1.0 - report["observed_disagreements"].get<double>() /
+                                           report["expected_disagreements"].get<double>(),
                                  report["kappa"].get<double>());
                 ++reports;
             } else if (reported.Err == "Invalid floating point operation.\n") {
