@@ -1,7 +1,7 @@
 // The import written and read back: a source of any format (told by its content, as the
 // import tells it), read without errors, written as event files, must give pairs that open,
 // check clean and hold every event of the session, with a manifest that batch reads as it
-// is. The input: an optional line "%segment-by=SPEC" (code:NAME, column or seconds:S), an
+// is. The input: an optional line "%segment-by=HOW" (code:NAME, column or seconds:S), an
 // optional selector line (SelectorLine.h), then the source.
 
 #include "core/base/Errors.h"
@@ -32,11 +32,11 @@ std::optional<sources::TSegmentBy> TakeSegmentBy(std::string_view& input) {
     if (input.substr(0, Prefix.size()) != Prefix)
         return sources::TSegmentBy{};
     const std::size_t end = input.find('\n');
-    const std::string_view spec = input.substr(
+    const std::string_view how = input.substr(
         Prefix.size(), end == std::string_view::npos ? input.npos : end - Prefix.size());
     input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
     std::string error;
-    return sources::ParseSegmentBy(spec, error);
+    return sources::ParseSegmentBy(how, error);
 }
 
 // The events of one written file, counted by the token reader in its data part.

@@ -2,10 +2,10 @@
 states with start and stop, points, subjects, modifiers): its table holds the figures of
 varnik-cli timed on the same observations in a BORIS project."""
 
-import importlib.util
 import json
 import math
 import random
+import types
 
 import pandas as pd
 import pytest
@@ -28,9 +28,11 @@ STATES = ["Rest", "Play"]
 
 @pytest.fixture
 def plugin():
-    spec = importlib.util.spec_from_file_location("varnik_agreement", PLUGIN_FILE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # Loaded from its file, as BORIS loads a plugin from its plugins folder.
+    module = types.ModuleType("varnik_agreement")
+    module.__file__ = str(PLUGIN_FILE)
+    exec(compile(PLUGIN_FILE.read_text(encoding="utf-8"), str(PLUGIN_FILE), "exec"),
+         module.__dict__)
     return module
 
 
