@@ -1,23 +1,13 @@
 #include "import/BorisConventions.h"
 
+#include "import/SourceRead.h"
+
 namespace varnik::sources {
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
 
 bool SubjectMatches(std::string_view requested, std::string_view subject) {
     if (requested.empty() || subject == requested)
         return true;
-    return requested == NoFocalSubject && Trimmed(subject).empty();
+    return requested == NoFocalSubject && TrimmedBlanks(subject).empty();
 }
 
 std::string CodeWithModifiers(std::string code, const std::vector<std::string_view>& modifiers) {
@@ -25,7 +15,7 @@ std::string CodeWithModifiers(std::string code, const std::vector<std::string_vi
         // A project's string and an export's Modifiers column hold every set, '|' between.
         while (true) {
             const std::size_t bar = field.find('|');
-            const std::string_view modifier = Trimmed(field.substr(0, bar));
+            const std::string_view modifier = TrimmedBlanks(field.substr(0, bar));
             if (!modifier.empty() && modifier != "None")
                 code.append("|").append(modifier);
             if (bar == std::string_view::npos)

@@ -89,19 +89,12 @@ std::vector<std::string> ValueParts(std::string_view value, bool matrix) {
     return parts;
 }
 
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The code of a cell: its arguments with a value, '|' between them (an argument left at
 // Datavyu's placeholder "<name>" has none).
 std::string CellCode(const std::vector<std::string>& parts) {
     std::string code;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string part = Trimmed(parts[i]);
+        const std::string_view part = TrimmedBlanks(parts[i]);
         const bool placeholder = part.size() >= 2 && part.front() == '<' && part.back() == '>';
         if (part.empty() || placeholder)
             continue;

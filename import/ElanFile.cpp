@@ -19,13 +19,6 @@ namespace {
 // for a cycle.
 constexpr int MaxReferenceDepth = 50;
 
-std::string Trimmed(std::string text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // One parsed file: its document, where its lines begin, its slots' times in seconds.
 class TElanDocument {
 public:
@@ -91,7 +84,7 @@ public:
             const std::string path = tierPath + "/ANNOTATION[" + std::to_string(index) + "]" +
                                      (id.empty() ? "" : " (" + id + ")");
             TTimedEvent event;
-            event.Code = Trimmed(inner.child_value("ANNOTATION_VALUE"));
+            event.Code = std::string(TrimmedBlanks(inner.child_value("ANNOTATION_VALUE")));
             event.Origin = {source_.File, LineAt(static_cast<std::size_t>(inner.offset_debug())),
                             path};
             const auto times = TimesOf(inner, 0);
@@ -142,11 +135,11 @@ public:
             const std::string name = entry.name();
             if (name == "CV_ENTRY_ML") {
                 // One value per language; the first stands for the entry.
-                const std::string value = Trimmed(entry.child_value("CVE_VALUE"));
+                const std::string value(TrimmedBlanks(entry.child_value("CVE_VALUE")));
                 if (!value.empty())
                     AddCode(codes, value);
             } else if (name == "CV_ENTRY") {
-                const std::string value = Trimmed(entry.child_value());
+                const std::string value(TrimmedBlanks(entry.child_value()));
                 if (!value.empty())
                     AddCode(codes, value);
             }

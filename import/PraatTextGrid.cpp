@@ -229,13 +229,11 @@ private:
 
     void AddEvent(TTier& tier, const TToken& start, const std::optional<TToken>& end,
                   const TToken& text) {
-        std::string code = text.Text;
-        const std::size_t first = code.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos)
+        const std::string_view code = TrimmedBlanks(text.Text);
+        if (code.empty())
             return; // an unlabelled stretch
-        code = code.substr(first, code.find_last_not_of(" \t\r\n") - first + 1);
         TTimedEvent event;
-        event.Code = std::move(code);
+        event.Code = std::string(code);
         event.Onset = start.Number;
         event.Origin = {file_.File, start.Line, {}};
         if (!std::isfinite(start.Number) || (end && !std::isfinite(end->Number))) {

@@ -31,6 +31,13 @@ void AddCode(std::vector<std::string>& codes, const std::string& code) {
         codes.push_back(code);
 }
 
+std::string_view TrimmedBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string InQuotes(std::string_view text) {
     return Quoted(text);
 }

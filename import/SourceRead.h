@@ -49,4 +49,7 @@ void AddCode(std::vector<std::string>& codes, const std::string& code);
 // "'text'" for a message, with what cannot be shown escaped.
 std::string InQuotes(std::string_view text);
 
+// text without the blanks, tabs and line ends around it: a code or a name as the tools mean it.
+std::string_view TrimmedBlanks(std::string_view text);
+
 } // namespace varnik::sources
