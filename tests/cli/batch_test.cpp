@@ -123,8 +123,9 @@ TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     EXPECT_EQ("No interval: fewer than 2 sessions; --bootstrap-unit segment gives an interval "
               "that assumes the segments independent of each other.",
               worked.at("message"));
-    EXPECT_EQ("Interval: only 3 sessions: with fewer than 20 units the interval is coarse and "
-              "tends to be too narrow.",
+    EXPECT_EQ("Interval: only 3 sessions: with fewer than 40 units the interval is the "
+              "jackknife-t, which covered 0.939 to 0.954 of simulated studies of 5 to 30 units at "
+              "a nominal 95 % (docs/inference.md).",
               table.Row("sample").at("message"));
     EXPECT_EQ("0.55", worked.at("kappa_text"));
     EXPECT_EQ("0.74", table.Row("sample").at("kappa_text"));

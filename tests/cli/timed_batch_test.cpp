@@ -190,7 +190,7 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     const std::string page = ReadText((study / "index.html").string());
     EXPECT_NE(page.find("<th>tolerance_seconds</th><th>proportion_paired</th>"), std::string::npos);
     EXPECT_NE(page.find("href=\"videos/report.html\""), std::string::npos);
-    EXPECT_NE(page.find("a pair's interval draws its sessions"), std::string::npos);
+    EXPECT_NE(page.find("a pair's interval is over its sessions"), std::string::npos);
     testing_support::ExpectReportsMatchSchema(folder.Path);
 }
 

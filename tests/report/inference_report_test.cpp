@@ -4,6 +4,7 @@
 // reader needs; that a seed of 2^63 survives a JavaScript reader; and that a handful of
 // bootstrap replicates is refused.
 
+#include "core/agreement/Bootstrap.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReportSchema.h"
@@ -359,12 +360,13 @@ TEST_F(InferenceReport, EveryIntervalSaysWhatItAssumesAndHowCoarseItIs) {
 }
 
 TEST_F(InferenceReport, ReplicatesLeftOutAreCountedBesideTheInterval) {
-    // One code agreed on throughout, but for one segment: most segment replicates are 0/0.
+    // One code agreed on throughout, but for one segment: many session replicates are 0/0.
+    // As many sessions as the bootstrap needs to be the interval.
     const fs::path folder = root_ / "pair";
     fs::create_directories(folder);
     std::string first = "Event A B ;\n";
     std::string second = first;
-    for (int s = 0; s < 12; ++s) {
+    for (std::size_t s = 0; s < FewUnits; ++s) {
         first += s == 0 ? "A B ;\nA /\n" : "A A ;\nA /\n";
         second += s == 0 ? "A A ;\nA /\n" : "A A ;\nA /\n";
     }
