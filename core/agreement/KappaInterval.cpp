@@ -3,6 +3,8 @@
 #include "core/agreement/Jackknife.h"
 #include "core/agreement/StudentT.h"
 
+#include <algorithm>
+
 namespace varnik {
 
 TKappaInterval JackknifeTInterval(const TBootstrapUnits& units, int k,
@@ -24,7 +26,8 @@ TKappaInterval JackknifeTInterval(const TBootstrapUnits& units, int k,
     const double half =
         StudentTTwoSidedQuantile(options.Level, static_cast<int>(error.Units) - 1) * *error.Value;
     interval.Low = *error.Kappa - half;
-    interval.High = *error.Kappa + half;
+    // No kappa exceeds 1: a bound above it says nothing more than 1 does.
+    interval.High = std::min(1.0, *error.Kappa + half);
     interval.Defined = true;
     if (options.KeepReplicates)
         interval.Sorted = BootstrapKappa(units, k, options).Sorted;

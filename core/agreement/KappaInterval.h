@@ -3,7 +3,8 @@
 // bootstrap covers too rarely (0.81 to 0.87 of a nominal 95 % at 5 sessions in simulation,
 // docs/inference.md), so below FewUnits units the interval is the jackknife-t over the same
 // units: kappa +- t(n - 1) * SE_jackknife, with the quantile of Student's t at (1 + level) / 2
-// on n - 1 degrees of freedom (Efron and Tibshirani 1993, sec. 12.4 and ch. 11). From FewUnits
+// on n - 1 degrees of freedom (Efron and Tibshirani 1993, sec. 12.4 and ch. 11), the upper
+// bound at most 1. From FewUnits
 // units on it is the percentile bootstrap, which covers there.
 
 #include "core/agreement/Bootstrap.h"

@@ -334,8 +334,9 @@ double TableT(double level, int df) {
     return NAN;
 }
 
-// ci.low and ci.high are kappa -+ t(n - 1) * SE, with SE from the units' leave-one-out fits
-// and t read from a table; the interval says it is the jackknife-t and draws nothing.
+// ci.low and ci.high are kappa -+ t(n - 1) * SE (the upper bound at most 1), with SE from the
+// units' leave-one-out fits and t read from a table; the interval says it is the jackknife-t
+// and draws nothing.
 void ExpectJackknifeT(const json& report, const std::vector<TTable>& units, double level) {
     const json& ci = report["ci"];
     const double half = TableT(level, static_cast<int>(units.size()) - 1) *
@@ -346,7 +347,7 @@ void ExpectJackknifeT(const json& report, const std::vector<TTable>& units, doub
     EXPECT_EQ(ci["replicates"], 0);
     EXPECT_EQ(ci["units"], units.size());
     EXPECT_NEAR(kappa - half, ci["low"].get<double>(), 1e-12);
-    EXPECT_NEAR(kappa + half, ci["high"].get<double>(), 1e-12);
+    EXPECT_NEAR(std::min(1.0, kappa + half), ci["high"].get<double>(), 1e-12);
     ASSERT_EQ(ci["caveats"].size(), 1u) << ci.dump();
     EXPECT_NE(ci["caveats"][0].get<std::string>().find("the interval is the jackknife-t, which "
                                                        "covered"),

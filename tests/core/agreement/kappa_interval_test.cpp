@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST(KappaInterval, JackknifeTBelowFortyUnitsBootstrapFromThere) {
         const double half =
             StudentTTwoSidedQuantile(0.95, static_cast<int>(n) - 1) * error.Value.value();
         EXPECT_DOUBLE_EQ(error.Kappa.value() - half, chosen.Low) << n;
-        EXPECT_DOUBLE_EQ(error.Kappa.value() + half, chosen.High) << n;
+        EXPECT_DOUBLE_EQ(std::min(1.0, error.Kappa.value() + half), chosen.High) << n;
         EXPECT_TRUE(chosen.Sorted.empty()); // replicates not asked for
     }
     for (const std::size_t n : {40u, 41u}) {
@@ -88,6 +89,17 @@ TEST(KappaInterval, JackknifeTBelowFortyUnitsBootstrapFromThere) {
         EXPECT_EQ(bootstrap.Low, chosen.Low);
         EXPECT_EQ(bootstrap.High, chosen.High);
     }
+}
+
+TEST(KappaInterval, TheUpperBoundStopsAtOne) {
+    // Two units, t(1) = 12.7: the bound above the kappa would pass 1 by far.
+    const TBootstrapUnits units = Alternating(2);
+    const TKappaInterval interval = UnitKappaInterval(units, 2, {});
+    const TKappaStandardError error = JackknifeKappa(units, 2);
+    ASSERT_GT(error.Kappa.value() + 12.7 * error.Value.value(), 1.0);
+    EXPECT_EQ(1.0, interval.High);
+    EXPECT_DOUBLE_EQ(error.Kappa.value() - StudentTTwoSidedQuantile(0.95, 1) * *error.Value,
+                     interval.Low);
 }
 
 TEST(KappaInterval, TheStudyScreenStillGetsTheBootstrapsReplicates) {
