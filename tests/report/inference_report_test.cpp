@@ -222,6 +222,17 @@ const char* const JackknifeStudy =
     "s3,a,1,A\ns3,a,2,B\ns3,a,3,A\ns3,a,4,B\ns3,b,1,A\ns3,b,2,B\n"
     "s3,b,3.2,A\n";
 
+// The study's lines of one session, under the study's header.
+std::string SessionAlone(const std::string& session) {
+    std::istringstream lines(JackknifeStudy);
+    std::string line, own = "session,observer,onset,code\n";
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        if (line.rfind(session + ",", 0) == 0)
+            own += line + "\n";
+    return own;
+}
+
 // matrix.csv with its codes in the order given (nil first), whatever order the file has.
 TTable ReadNamedMatrix(const fs::path& file, const std::vector<std::string>& codes) {
     std::istringstream lines(ReadText(file));
@@ -291,14 +302,8 @@ TEST_F(InferenceReport, TheKappaStandardErrorIsTheJackknifeOverSessionsAsDocumen
     // Each session's table from a study of that session alone (a session is aligned whole).
     std::vector<TTable> sessions;
     for (const std::string session : {"s1", "s2", "s3"}) {
-        std::istringstream lines(JackknifeStudy);
-        std::string line, own = "session,observer,onset,code\n";
-        std::getline(lines, line);
-        while (std::getline(lines, line))
-            if (line.rfind(session + ",", 0) == 0)
-                own += line + "\n";
         const fs::path csv = root_ / (session + ".csv");
-        std::ofstream(csv) << own;
+        std::ofstream(csv) << SessionAlone(session);
         const json alone = timed(csv, session);
         EXPECT_TRUE(alone["kappa_standard_error"].is_null());
         EXPECT_EQ(alone["kappa_standard_error_reason"], "fewer than 2 units");
@@ -358,13 +363,7 @@ TEST_F(InferenceReport, ATimedStudyOfFewSessionsHasTheJackknifeTInterval) {
     const std::vector<std::string> codes{"-", "A", "B"};
     std::vector<TTable> sessions;
     for (const std::string session : {"s1", "s2", "s3"}) {
-        std::istringstream lines(JackknifeStudy);
-        std::string line, own = "session,observer,onset,code\n";
-        std::getline(lines, line);
-        while (std::getline(lines, line))
-            if (line.rfind(session + ",", 0) == 0)
-                own += line + "\n";
-        std::ofstream(root_ / (session + ".csv")) << own;
+        std::ofstream(root_ / (session + ".csv")) << SessionAlone(session);
         const TCliResult run =
             RunCliCaptured({"timed", (root_ / (session + ".csv")).string(), "--null", "0",
                             "--report-dir", (root_ / session).string()});
