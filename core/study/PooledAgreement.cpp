@@ -207,6 +207,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         if (interval.Defined) {
             row.CiLow = interval.Low;
             row.CiHigh = interval.High;
+            row.CiMethod = IntervalMethodName(interval.Method);
             if (interval.Method == TIntervalMethod::JackknifeT)
                 row.Message = "Interval: " + FewUnitsCaveat(interval.Units, "pair") + ".";
         } else {

@@ -158,6 +158,7 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
         EXPECT_EQ(row.at("kappa_text"), report.at("kappa_text"));
         EXPECT_EQ(row.at("ci_low"), report.at("ci").at("low"));
         EXPECT_EQ(row.at("ci_high"), report.at("ci").at("high"));
+        EXPECT_EQ(row.at("ci_method"), report.at("ci").at("method"));
         EXPECT_EQ(row.at("null_mean"), report.at("null").at("mean"));
         EXPECT_EQ(row.at("null_p"), report.at("null").at("p_value"));
         EXPECT_EQ(row.at("tolerance_seconds"), report.at("parameters").at("tolerance_seconds"));
