@@ -1,7 +1,8 @@
 #pragma once
 // What the simulation programs (coverage, timed_coverage) share: the logit scale on which an
 // observer's chances move from session to session, whether an interval covers, a proportion
-// with its Monte-Carlo error, and their numeric options.
+// with its Monte-Carlo error, an interval kind's coverage and width, the band the CI's short
+// run holds coverage to, and their numeric options.
 
 #include "core/agreement/Bootstrap.h"
 

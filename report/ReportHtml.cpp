@@ -180,20 +180,18 @@ void CommonFootnotes(std::string& html) {
 void IntervalFootnote(std::string& html, const std::string& drawn) {
     const std::string few = std::to_string(FewUnits);
     html += "<li>Below " + few +
-            " units the interval is the jackknife-t, &#954; &#177; t<sub>n&#8722;1</sub> "
-            "&#183; SE, with t<sub>n&#8722;1</sub> the (1 + C)/2 quantile of Student&#8217;s t on "
-            "n &#8722; 1 degrees of freedom and SE the jackknife standard error over the n units; "
-            "it needs no random numbers. From " +
-            few +
-            " units on it is a percentile bootstrap: a "
-            "replicate draws the " +
-            drawn +
-            " with replacement, as many as there are, sums their "
-            "tallies and fits kappa as in (1). Generator std::mt19937_64 seeded with the seed; "
-            "each 64-bit output gives two 32-bit words, high half first; an index below n is the "
-            "high half of w&#183;n, rejecting words whose low half is below 2<sup>32</sup> mod n; "
-            "indexes are drawn replicate by replicate. Bounds: type 7 quantiles of the defined "
-            "replicates (R&#8217;s default).</li>\n";
+            " units the interval is the jackknife-t, &#954; &#177; "
+            "t<sub>n&#8722;1</sub> &#183; SE, with t<sub>n&#8722;1</sub> the (1 + C)/2 quantile "
+            "of Student&#8217;s t on n &#8722; 1 degrees of freedom and SE the jackknife standard "
+            "error over the n units (the upper bound at most 1); it needs no random numbers. "
+            "From " +
+            few + " units on it is a percentile bootstrap: a replicate draws the " + drawn +
+            " with replacement, as many as there are, sums their tallies and fits kappa "
+            "as in (1). Generator std::mt19937_64 seeded with the seed; each 64-bit output gives "
+            "two 32-bit words, high half first; an index below n is the high half of w&#183;n, "
+            "rejecting words whose low half is below 2<sup>32</sup> mod n; indexes are drawn "
+            "replicate by replicate. Bounds: type 7 quantiles of the defined replicates "
+            "(R&#8217;s default).</li>\n";
 }
 
 // How a pair's interval and null draw their units.
