@@ -15,7 +15,7 @@ run_tests=no
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
-packages=(emscripten node-acorn nlohmann-json3-dev libcli11-dev dpkg-dev chromium nodejs cmake make)
+packages=(emscripten node-acorn nlohmann-json3-dev libcli11-dev googletest dpkg-dev chromium nodejs cmake make)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -96,8 +96,9 @@ emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fex
     -DVARNIK_BUILD_TESTS=OFF -DVARNIK_BUILD_BENCH=OFF -DVARNIK_WEB_DEPS="$deps" \
     -Dnlohmann_json_DIR="$root/web/cmake" -Dpugixml_DIR="$root/web/cmake" \
     -DCLI11_DIR="$root/web/cmake" -DCMAKE_HAVE_LIBC_PTHREAD=ON -DZLIB_INCLUDE_DIR="$archives/include" \
-    -DZLIB_LIBRARY="$archives/lib/libz.a" -Dlibzip_DIR="$archives/lib/cmake/libzip" >/dev/null
-cmake --build "$build" --target varnik_web -j "${VARNIK_WEB_JOBS:-6}"
+    -DZLIB_LIBRARY="$archives/lib/libz.a" -Dlibzip_DIR="$archives/lib/cmake/libzip" \
+    -DVARNIK_WEB_GTEST_SOURCE=/usr/src/googletest/googletest >/dev/null
+cmake --build "$build" --target varnik_web varnik_web_fill_test -j "${VARNIK_WEB_JOBS:-6}"
 
 # The page's folder: its own files beside the engine and the zip library, each a classic
 # script (a page opened from the file system may load scripts, not fetch modules).

@@ -1,6 +1,7 @@
 #pragma once
-// The vector paths of the fill, each in its own file compiled for its instruction set by
-// per-function target attributes; AlignFill.cpp chooses among them at run time.
+// The vector paths of the fill, each in its own file compiled for its instruction set (by
+// per-function target attributes on x86, by the WebAssembly build's -msimd128);
+// AlignFill.cpp chooses among them at run time.
 
 #include "core/align/AlignFill.h"
 #include "core/base/Errors.h"
@@ -19,11 +20,15 @@ constexpr std::uint8_t MoveOf(TCandidate candidate) {
 
 bool ProcessorRunsAvx2();
 bool ProcessorRunsAvx512();
+// Whether this is the WebAssembly build with SIMD128: a module that holds its instructions
+// runs only where the engine has them, so its path is always there to take.
+bool BuiltForWasmSimd();
 
 // The moves of cells (1..n1, 1..n2) into v.moves, and D[n1][n2]; n1 and n2 at least 1. The
 // borders of D are worked out from the weights as the rows go. The plan's narrow weight
 // tables must hold view.w.
 std::int32_t FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
 std::int32_t FillCellsAvx512(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
+std::int32_t FillCellsWasmSimd(const TPairView& v, const TFillPlan& plan, TTieRule tieRule);
 
 } // namespace varnik::fill
