@@ -6,6 +6,9 @@
 #include "core/align/AlignFill.h"
 #include "core/base/Errors.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace varnik::fill {
 
 // The boundary row and column of D and P (and of L when asked).
@@ -16,6 +19,26 @@ constexpr std::uint8_t MoveOf(TCandidate candidate) {
     return candidate == TCandidate::Diagonal   ? MoveDiagonal
            : candidate == TCandidate::Deletion ? MoveDeletion
                                                : MoveInsertion;
+}
+
+// Calls body.template operator()<Rule, Chunks>() and returns what it returns: the tie rule's
+// number and the count of Lanes-wide chunks that n2 columns take (1 and up) as compile-time
+// constants, so a path's loops over the chunks unroll.
+template <int Lanes, typename Body>
+std::int32_t WithRuleAndChunks(TTieRule tieRule, int n2, Body&& body) {
+    constexpr int maxChunks = (MaxEvents + Lanes - 1) / Lanes;
+    const int chunks = (n2 + Lanes - 1) / Lanes;
+    std::int32_t distance = 0;
+    WithTieRule(tieRule, [&]<int Rule>() {
+        [&]<int... Counts>(std::integer_sequence<int, Counts...>) {
+            (void)((chunks == Counts + 1
+                        ? (distance = body.template operator()<Rule, Counts + 1>(), true)
+                        : false) ||
+                   ...);
+        }
+        (std::make_integer_sequence<int, maxChunks>());
+    });
+    return distance;
 }
 
 bool ProcessorRunsAvx2();

@@ -10,7 +10,6 @@
 #endif
 
 #include <cstdint>
-#include <utility>
 
 namespace varnik::fill {
 
@@ -174,17 +173,6 @@ template <int Rule, int Chunks> std::int32_t FillRows(const TPairView& v, const 
     return LaneValue(columns.Up[last / Lanes], last % Lanes);
 }
 
-template <int Rule, int... Chunks>
-std::int32_t FillRowsOfWidth(const TPairView& v, const TFillPlan& plan,
-                             std::integer_sequence<int, Chunks...>) {
-    const int chunks = (v.n2 + Lanes - 1) / Lanes;
-    std::int32_t distance = 0;
-    (void)((chunks == Chunks + 1 ? (distance = FillRows<Rule, Chunks + 1>(v, plan), true)
-                                 : false) ||
-           ...);
-    return distance;
-}
-
 } // namespace
 
 bool BuiltForWasmSimd() {
@@ -192,11 +180,8 @@ bool BuiltForWasmSimd() {
 }
 
 std::int32_t FillCellsWasmSimd(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
-    std::int32_t distance = 0;
-    WithTieRule(tieRule, [&]<int Rule>() {
-        distance = FillRowsOfWidth<Rule>(v, plan, std::make_integer_sequence<int, MaxChunks>());
-    });
-    return distance;
+    return WithRuleAndChunks<Lanes>(
+        tieRule, v.n2, [&]<int Rule, int Chunks>() { return FillRows<Rule, Chunks>(v, plan); });
 }
 
 #else
