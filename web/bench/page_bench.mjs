@@ -2,12 +2,13 @@
 // Debian's chromium, against varnik-cli on the same files and options (--report-dir, the
 // default interval and null): prints both times and their ratio, and the engine's memory
 // against the files' size. The page's time is that of the command in its worker (one thread,
-// so its CPU time too); varnik-cli's is its user and system CPU time.
+// so its CPU time on an idle machine; other work on the machine lengthens it, hence the load
+// printed beside it); varnik-cli's is its user and system CPU time.
 //   node web/bench/page_bench.mjs [EVENTS]   (after scripts/web.sh and the native build)
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, statSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {tmpdir} from 'node:os';
+import {availableParallelism, loadavg, tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
@@ -43,6 +44,7 @@ rmSync(work, {recursive: true, force: true});
 
 const pageSeconds = Number(status.seconds);
 console.log(`${events} events, files ${(bytes / 1e6).toFixed(1)} MB`);
+console.log(`load average ${loadavg()[0].toFixed(1)} on ${availableParallelism()} processors`);
 console.log(`varnik-cli: ${cliSeconds.toFixed(2)} s CPU, ${(kilobytes / 1e3).toFixed(0)} MB resident; ${cliKappa}`);
 console.log(`page:       ${pageSeconds.toFixed(2)} s, engine memory ${(Number(status.memoryBytes) / 1e6).toFixed(0)} MB; ${status.text}`);
 console.log(`time ratio page / varnik-cli: ${(pageSeconds / cliSeconds).toFixed(2)}`);
