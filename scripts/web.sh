@@ -3,7 +3,8 @@
 # emscripten, installing what it needs first: Debian's packages, pugixml's source from
 # Debian's source package (pugixml ships no source in its -dev package), and the page's npm
 # packages from web/package-lock.json. Everything built stays in build-web/ (or
-# $VARNIK_WEB_BUILD_DIR), so a second run builds only what changed. With --test it then runs the page's tests in Debian's chromium.
+# $VARNIK_WEB_BUILD_DIR), so a second run builds only what changed. With --test it then runs the page's tests in Debian's chromium,
+# and the fill's tests built for WebAssembly (with Debian's GoogleTest source) under node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
