@@ -472,9 +472,12 @@ const char* ClassOf(TColumnKind kind) {
 
 // One of the three lines of an alignment chunk, appended to html: runs of columns of one kind
 // in one span. A run's text is gathered in text (kept between calls for its room) and escaped
-// whole, straight into html.
-void AppendAlignmentLine(std::string& html, std::string& text,
-                         std::span<const TAlignedColumn> columns, const TReport& report, int line) {
+// whole, straight into html. Out of line: inlined into Alignments, whose strings must be
+// destroyed if a call throws, every append in it became a call through JavaScript in the
+// page's engine (emscripten raises C++ exceptions there), about six million of them.
+[[gnu::noinline]] void AppendAlignmentLine(std::string& html, std::string& text,
+                                           std::span<const TAlignedColumn> columns,
+                                           const TReport& report, int line) {
     std::size_t start = 0;
     while (start < columns.size()) {
         const TColumnKind kind = KindOf(columns[start]);

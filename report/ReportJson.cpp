@@ -72,18 +72,23 @@ TJson CodesJson(const TAgreementSummary& summary) {
     return codes;
 }
 
+// Each row's keys set one by one rather than from an initializer list, whose pairs are
+// temporary values made and destroyed for every segment (in the page's engine each
+// destruction is a call through JavaScript, tens of them a segment).
 TJson SegmentsJson(const std::vector<TSegmentFigures>& segments) {
     TJson json = TJson::array();
+    json.get_ref<TJson::array_t&>().reserve(segments.size());
     for (const TSegmentFigures& segment : segments) {
-        json.push_back({{"session", segment.Session},
-                        {"label", ValidUtf8(segment.Label)},
-                        {"label2", ValidUtf8(segment.Label2)},
-                        {"segment", segment.Segment},
-                        {"events1", segment.Events1},
-                        {"events2", segment.Events2},
-                        {"lcs", segment.Lcs},
-                        {"gld", segment.Gld},
-                        {"agreements", segment.Agreements}});
+        TJson& row = json.emplace_back(TJson::object());
+        row["session"] = segment.Session;
+        row["label"] = ValidUtf8(segment.Label);
+        row["label2"] = ValidUtf8(segment.Label2);
+        row["segment"] = segment.Segment;
+        row["events1"] = segment.Events1;
+        row["events2"] = segment.Events2;
+        row["lcs"] = segment.Lcs;
+        row["gld"] = segment.Gld;
+        row["agreements"] = segment.Agreements;
     }
     return json;
 }

@@ -3,7 +3,8 @@
 # emscripten, installing what it needs first: Debian's packages, pugixml's source from
 # Debian's source package (pugixml ships no source in its -dev package), and the page's npm
 # packages from web/package-lock.json. Everything built stays in build-web/ (or
-# $VARNIK_WEB_BUILD_DIR), so a second run builds only what changed. With --test it then runs the page's tests in Debian's chromium.
+# $VARNIK_WEB_BUILD_DIR), so a second run builds only what changed. With --test it then runs the page's tests in Debian's chromium,
+# and the fill's tests built for WebAssembly (with Debian's GoogleTest source) under node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +16,7 @@ run_tests=no
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
-packages=(emscripten node-acorn nlohmann-json3-dev libcli11-dev dpkg-dev chromium nodejs cmake make)
+packages=(emscripten node-acorn nlohmann-json3-dev libcli11-dev googletest dpkg-dev chromium nodejs cmake make)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -96,8 +97,9 @@ emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fex
     -DVARNIK_BUILD_TESTS=OFF -DVARNIK_BUILD_BENCH=OFF -DVARNIK_WEB_DEPS="$deps" \
     -Dnlohmann_json_DIR="$root/web/cmake" -Dpugixml_DIR="$root/web/cmake" \
     -DCLI11_DIR="$root/web/cmake" -DCMAKE_HAVE_LIBC_PTHREAD=ON -DZLIB_INCLUDE_DIR="$archives/include" \
-    -DZLIB_LIBRARY="$archives/lib/libz.a" -Dlibzip_DIR="$archives/lib/cmake/libzip" >/dev/null
-cmake --build "$build" --target varnik_web -j "${VARNIK_WEB_JOBS:-6}"
+    -DZLIB_LIBRARY="$archives/lib/libz.a" -Dlibzip_DIR="$archives/lib/cmake/libzip" \
+    -DVARNIK_WEB_GTEST_SOURCE=/usr/src/googletest/googletest >/dev/null
+cmake --build "$build" --target varnik_web varnik_web_fill_test -j "${VARNIK_WEB_JOBS:-6}"
 
 # The page's folder: its own files beside the engine and the zip library, each a classic
 # script (a page opened from the file system may load scripts, not fetch modules).

@@ -111,15 +111,18 @@ bool FillPathSupported(TFillPath path) {
         return fill::ProcessorRunsAvx2();
     case TFillPath::Avx512:
         return fill::ProcessorRunsAvx512();
+    case TFillPath::WasmSimd:
+        return fill::BuiltForWasmSimd();
     default:
         return true;
     }
 }
 
 TFillPath FastestFillPath() {
-    static const TFillPath fastest = FillPathSupported(TFillPath::Avx512) ? TFillPath::Avx512
-                                     : FillPathSupported(TFillPath::Avx2) ? TFillPath::Avx2
-                                                                          : TFillPath::Scalar;
+    static const TFillPath fastest = FillPathSupported(TFillPath::Avx512)     ? TFillPath::Avx512
+                                     : FillPathSupported(TFillPath::Avx2)     ? TFillPath::Avx2
+                                     : FillPathSupported(TFillPath::WasmSimd) ? TFillPath::WasmSimd
+                                                                              : TFillPath::Scalar;
     return fastest;
 }
 
@@ -153,6 +156,8 @@ std::int32_t FillMatrices(const TPairView& view, TTieRule tieRule, const TFillPl
         return fill::FillCellsAvx512(view, plan, tieRule);
     case TFillPath::Avx2:
         return fill::FillCellsAvx2(view, plan, tieRule);
+    case TFillPath::WasmSimd:
+        return fill::FillCellsWasmSimd(view, plan, tieRule);
     default:
         fill::FillBoundaries(view, plan.FillL);
         if (plan.FillL)

@@ -2,12 +2,12 @@
 // The D, L and P matrices of one pair of segments: the weighted edit distance recurrence
 // with the tie rule's order of preference among equal candidates.
 //
-// Three ways to fill them give the same P in every cell and the same D[n1][n2]: the scalar
+// Four ways to fill them give the same P in every cell and the same D[n1][n2]: the scalar
 // recurrence, which fills the D, L and P matrices and keeps the 32-bit wrap-around of any
-// weights, and two vector paths that work a row at a time on 16-bit lanes (AVX2,
-// AVX-512BW). The vector paths are exact while every weight lies in -127..127 (a path has at
-// most 200 moves); they keep D in registers, write P as bytes and leave L alone: the
-// alignment counts its diagonal moves in the traceback instead.
+// weights, and three vector paths that work a row at a time on 16-bit lanes (AVX2,
+// AVX-512BW, and WebAssembly SIMD128 in the page's engine). The vector paths are exact while every
+// weight lies in -127..127 (a path has at most 200 moves); they keep D in registers, write P as
+// bytes and leave L alone: the alignment counts its diagonal moves in the traceback instead.
 
 #include "core/base/Errors.h"
 #include "core/base/Limits.h"
@@ -77,7 +77,11 @@ struct TPairView {
     TMoveRows* moves; // what the vector paths write instead of D and P
 };
 
-enum class TFillPath { Scalar, Avx2, Avx512 };
+enum class TFillPath { Scalar, Avx2, Avx512, WasmSimd };
+
+// Every path, for the tests and benchmarks that try each one this build runs.
+inline constexpr std::array<TFillPath, 4> AllFillPaths{TFillPath::Scalar, TFillPath::Avx2,
+                                                       TFillPath::Avx512, TFillPath::WasmSimd};
 
 // Whether this processor (and its operating system) can run the path; Scalar always.
 bool FillPathSupported(TFillPath path);

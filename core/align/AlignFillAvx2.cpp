@@ -11,7 +11,6 @@
 #endif
 
 #include <cstdint>
-#include <utility>
 
 namespace varnik::fill {
 
@@ -234,17 +233,6 @@ VARNIK_AVX2 std::int32_t FillRows(const TPairView& v, const TFillPlan& plan) {
     return LaneValue(columns.Up[last / Lanes], last % Lanes);
 }
 
-template <int Rule, int... Chunks>
-std::int32_t FillRowsOfWidth(const TPairView& v, const TFillPlan& plan,
-                             std::integer_sequence<int, Chunks...>) {
-    const int chunks = (v.n2 + Lanes - 1) / Lanes;
-    std::int32_t distance = 0;
-    (void)((chunks == Chunks + 1 ? (distance = FillRows<Rule, Chunks + 1>(v, plan), true)
-                                 : false) ||
-           ...);
-    return distance;
-}
-
 } // namespace
 
 bool ProcessorRunsAvx2() {
@@ -253,11 +241,8 @@ bool ProcessorRunsAvx2() {
 }
 
 std::int32_t FillCellsAvx2(const TPairView& v, const TFillPlan& plan, TTieRule tieRule) {
-    std::int32_t distance = 0;
-    WithTieRule(tieRule, [&]<int Rule>() {
-        distance = FillRowsOfWidth<Rule>(v, plan, std::make_integer_sequence<int, MaxChunks>());
-    });
-    return distance;
+    return WithRuleAndChunks<Lanes>(
+        tieRule, v.n2, [&]<int Rule, int Chunks>() { return FillRows<Rule, Chunks>(v, plan); });
 }
 
 #else

@@ -37,8 +37,7 @@ std::vector<std::string> Words(const std::string& text) {
 // Every fill path this processor runs: each case must come out the same on all of them.
 std::vector<varnik::TFillPath> FillPaths() {
     std::vector<varnik::TFillPath> paths;
-    for (const auto path :
-         {varnik::TFillPath::Scalar, varnik::TFillPath::Avx2, varnik::TFillPath::Avx512}) {
+    for (const auto path : varnik::AllFillPaths) {
         if (varnik::FillPathSupported(path))
             paths.push_back(path);
     }
@@ -54,6 +53,8 @@ std::string CaseName(const testing::TestParamInfo<TCase>& info) {
         return name + "_avx512";
     case varnik::TFillPath::Avx2:
         return name + "_avx2";
+    case varnik::TFillPath::WasmSimd:
+        return name + "_wasm_simd";
     default:
         return name + "_scalar";
     }

@@ -17,9 +17,19 @@ function doubleFileGrowth(module) {
     return module;
 }
 
+// A module of one function that returns a SIMD128 value: valid only where WebAssembly SIMD
+// runs, which the engine is built for (every current browser has it; an older one could not
+// even compile the engine, so it is told why instead).
+const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+                                  0, 65, 0, 253, 15, 253, 98, 11]);
+
 function engine() {
-    if (!enginePromise)
-        enginePromise = createVarnikEngine({print: () => {}, printErr: () => {}}).then(doubleFileGrowth);
+    if (!enginePromise) {
+        enginePromise = WebAssembly.validate(simdProbe)
+            ? createVarnikEngine({print: () => {}, printErr: () => {}}).then(doubleFileGrowth)
+            : Promise.reject(new Error('this browser does not run WebAssembly SIMD, which the page needs; ' +
+                                       'a current Chrome, Edge, Firefox or Safari (16.4 or later) does'));
+    }
     return enginePromise;
 }
 

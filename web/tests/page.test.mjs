@@ -229,6 +229,29 @@ describe('the page', () => {
         await page.close();
     });
 
+    test('a browser without WebAssembly SIMD is told why nothing runs, and the page goes on', async () => {
+        const page = await context.newPage();
+        // The worker as such a browser runs it: no module with SIMD instructions in it is valid.
+        await page.addInitScript(() => {
+            let source;
+            Object.defineProperty(window, 'VarnikWorkerSource', {
+                configurable: true,
+                get: () => source,
+                set: (text) => {
+                    source = 'WebAssembly.validate = () => false;\n' + text;
+                },
+            });
+        });
+        await page.goto(pageUrl);
+        await page.setInputFiles('#files', examples);
+        await page.click('#run');
+        await page.waitForFunction(() => /stopped|Kappa/.test(document.getElementById('status').textContent));
+        assert.match(await page.textContent('#status'),
+                     /^The engine stopped: this browser does not run WebAssembly SIMD/);
+        assert.equal(await page.isEnabled('#run'), true);
+        await page.close();
+    });
+
     test('reflows at 200 % zoom without a horizontal scroll bar', async () => {
         const page = await context.newPage({viewport: {width: 640, height: 480}});
         await page.setViewportSize({width: 640, height: 480}); // 1280 px at 200 %

@@ -191,7 +191,7 @@ int RandomLength(std::mt19937& rng) {
 // Every fill path this processor runs, each forced in turn.
 std::vector<TFillPath> PathsOfThisProcessor() {
     std::vector<TFillPath> paths;
-    for (const TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+    for (const TFillPath path : AllFillPaths) {
         if (FillPathSupported(path))
             paths.push_back(path);
     }
@@ -199,7 +199,10 @@ std::vector<TFillPath> PathsOfThisProcessor() {
 }
 
 const char* PathName(TFillPath path) {
-    return path == TFillPath::Avx512 ? "AVX-512" : path == TFillPath::Avx2 ? "AVX2" : "scalar";
+    return path == TFillPath::Avx512     ? "AVX-512"
+           : path == TFillPath::Avx2     ? "AVX2"
+           : path == TFillPath::WasmSimd ? "WebAssembly SIMD128"
+                                         : "scalar";
 }
 
 // Forces one fill path for a scope.
@@ -214,7 +217,7 @@ public:
 TEST(FillPath, OnlyPathsTheProcessorRunsCanBeForced) {
     EXPECT_TRUE(FillPathSupported(TFillPath::Scalar));
     EXPECT_TRUE(FillPathSupported(FastestFillPath()));
-    for (const TFillPath path : {TFillPath::Scalar, TFillPath::Avx2, TFillPath::Avx512}) {
+    for (const TFillPath path : AllFillPaths) {
         EXPECT_EQ(FillPathSupported(path), ForceFillPath(path)) << PathName(path);
         if (FillPathSupported(path)) {
             EXPECT_EQ(path, PlanFill(PresetWeights(3, 0), false).Path) << PathName(path);
@@ -223,6 +226,13 @@ TEST(FillPath, OnlyPathsTheProcessorRunsCanBeForced) {
     ForceFillPath(std::nullopt);
     EXPECT_EQ(FastestFillPath(), PlanFill(PresetWeights(3, 0), false).Path);
 }
+
+#ifdef __wasm_simd128__
+// The page's engine is built for SIMD128, so its fill takes that vector path.
+TEST(FillPath, TheWebAssemblyBuildTakesItsSimd128Path) {
+    EXPECT_EQ(TFillPath::WasmSimd, FastestFillPath());
+}
+#endif
 
 TEST(FillPath, TheMatrixDisplayAndWideWeightsTakeTheScalarPath) {
     TWeightMatrix weights = PresetWeights(3, 0);
