@@ -111,8 +111,9 @@ TEST_P(TeamOfFiles, TeamKappaIsOneFitOverTheSummedMatrices) {
     EXPECT_EQ(fit.Kappa(), *run.Study->Team.Kappa);
     for (int a = 0; a <= k; ++a)
         for (int b = 0; b <= k; ++b)
-            EXPECT_EQ(sum[a][b],
-                      run.Study->Counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
+            EXPECT_EQ(
+                sum[a][b],
+                run.Study->Summed.Counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
     // Beside it the plain mean of the pairs' kappas.
     double mean = 0.0;
     for (const TTeamPairFigures& pair : run.Study->Pairs)
