@@ -39,6 +39,19 @@ std::optional<std::size_t> ReferenceIndex(const std::vector<std::string>& files,
     return std::nullopt;
 }
 
+// A file given twice would be an observer compared with itself.
+std::string RepeatedFile(const std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    for (std::size_t a = 0; a < files.size(); ++a) {
+        for (std::size_t b = a + 1; b < files.size(); ++b) {
+            std::error_code error;
+            if (files[a] == files[b] || fs::equivalent(files[a], files[b], error))
+                return files[b];
+        }
+    }
+    return {};
+}
+
 int StatusOf(const TPairReport& pair) {
     return pair.Status == TPairStatus::Unreadable ? ExitUsage : ExitRefused;
 }
@@ -82,6 +95,9 @@ int AnalyseTeam(const TCliOptions& options, const std::vector<std::string>& file
     if (std::find(files.begin(), files.end(), "-") != files.end())
         return UsageError("", "standard input ('-') cannot be one of three or more event files",
                           err);
+    const std::string repeated = RepeatedFile(files);
+    if (!repeated.empty())
+        return UsageError("", "the same event file given twice: " + repeated, err);
     const std::vector<std::string> names = ObserverNames(files);
     TClassicTeamOptions team;
     team.Pair = PairReportOptionsOf(options);
