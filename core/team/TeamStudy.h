@@ -48,7 +48,7 @@ struct TTeamStudyInput {
     // mode every other observer against the reference, the reference first, in observer order.
     std::vector<TTeamPair> Pairs;
     std::optional<std::size_t> Reference; // reference mode: the reference's index
-    TBootstrapOptions Bootstrap;          // the pairs' own; Replicates 0: no intervals
+    TBootstrapOptions Bootstrap; // the pairs' own (the joint draws are theirs); Replicates 0: none
     TBootstrapUnit Unit = TBootstrapUnit::Session;
     TNullOptions Null;  // Replicates 0: no team null
     TTeamAligner Align; // empty: no team null (its reason says so)
