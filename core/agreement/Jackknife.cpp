@@ -55,15 +55,20 @@ TKappaStandardError JackknifeKappa(const TBootstrapUnits& units, int k) {
         }
         kappas.push_back(fit.Kappa());
     }
+    error.Value = JackknifeStandardError(kappas);
+    return error;
+}
+
+double JackknifeStandardError(const std::vector<double>& leaveOneOut) {
+    const std::size_t n = leaveOneOut.size();
     double mean = 0.0;
-    for (double kappa : kappas)
-        mean += kappa;
+    for (double value : leaveOneOut)
+        mean += value;
     mean /= static_cast<double>(n);
     double squares = 0.0;
-    for (double kappa : kappas)
-        squares += (kappa - mean) * (kappa - mean);
-    error.Value = std::sqrt(static_cast<double>(n - 1) / static_cast<double>(n) * squares);
-    return error;
+    for (double value : leaveOneOut)
+        squares += (value - mean) * (value - mean);
+    return std::sqrt(static_cast<double>(n - 1) / static_cast<double>(n) * squares);
 }
 
 } // namespace varnik

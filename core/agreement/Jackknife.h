@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnik {
 
@@ -20,6 +21,10 @@ struct TKappaStandardError {
 };
 
 inline constexpr const char* LeaveOneOutUndefined = "a leave-one-out kappa is 0/0";
+
+// SE = sqrt((n - 1) / n * sum over i of (value_(i) - mean)^2) of n >= 2 leave-one-out values,
+// summed in their order: the team's figures use it over the same units.
+double JackknifeStandardError(const std::vector<double>& leaveOneOut);
 
 // k is the run's code count. Throws RangeError for k outside the units' codes. n fits, each
 // over the total margins less one unit's.

@@ -23,14 +23,25 @@ TKappaInterval JackknifeTInterval(const TBootstrapUnits& units, int k,
         interval.Reason = error.Reason;
         return interval;
     }
-    const double half =
-        StudentTTwoSidedQuantile(options.Level, static_cast<int>(error.Units) - 1) * *error.Value;
-    interval.Low = *error.Kappa - half;
-    // No kappa exceeds 1: a bound above it says nothing more than 1 does.
-    interval.High = std::min(1.0, *error.Kappa + half);
-    interval.Defined = true;
+    interval = JackknifeTFrom(*error.Kappa, *error.Value, error.Units, options);
     if (options.KeepReplicates)
         interval.Sorted = BootstrapKappa(units, k, options).Sorted;
+    return interval;
+}
+
+TKappaInterval JackknifeTFrom(double estimate, double standardError, std::size_t units,
+                              const TBootstrapOptions& options, bool capAtOne) {
+    TKappaInterval interval;
+    interval.Method = TIntervalMethod::JackknifeT;
+    interval.Level = options.Level;
+    interval.Seed = options.Seed;
+    interval.Units = units;
+    const double half =
+        StudentTTwoSidedQuantile(options.Level, static_cast<int>(units) - 1) * standardError;
+    interval.Low = estimate - half;
+    // No kappa exceeds 1: a bound above it says nothing more than 1 does.
+    interval.High = capAtOne ? std::min(1.0, estimate + half) : estimate + half;
+    interval.Defined = true;
     return interval;
 }
 

@@ -22,6 +22,11 @@ inline constexpr const char* WholeKappaUndefined = "the kappa is 0/0";
 TKappaInterval JackknifeTInterval(const TBootstrapUnits& units, int k,
                                   const TBootstrapOptions& options);
 
+// estimate +- t(units - 1) * standardError at options.Level; with capAtOne (a kappa, which
+// never exceeds 1) the upper bound at most 1.
+TKappaInterval JackknifeTFrom(double estimate, double standardError, std::size_t units,
+                              const TBootstrapOptions& options, bool capAtOne = true);
+
 // The jackknife-t below FewUnits units, the percentile bootstrap from there on.
 TKappaInterval UnitKappaInterval(const TBootstrapUnits& units, int k,
                                  const TBootstrapOptions& options);

@@ -113,7 +113,7 @@ inline constexpr const char* FewerThanTwoSessions =
     "segments independent of each other";
 
 // What a reader must know beside an interval, one sentence each without final period: the
-// independence the segment unit assumes, that fewer than 20 units give the jackknife-t and
+// independence the segment unit assumes, that fewer than FewUnits units give the jackknife-t and
 // how often it covered in simulation, and how many replicates were left out.
 std::vector<std::string> IntervalCaveats(const TKappaInterval& interval, TBootstrapUnit unit);
 

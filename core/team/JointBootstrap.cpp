@@ -66,13 +66,10 @@ private:
     std::vector<std::uint32_t> values_;
 };
 
-} // namespace
-
-int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
-                        const TBootstrapOptions& options, const TReplicateVisit& visit) {
-    if (pairs.empty())
-        return 0;
-    const std::size_t n = pairs.front().Size();
+// Every pair's figures, the pairs' unit counts checked equal; n their common count.
+std::vector<TPairFigures> FiguresOf(const std::vector<TBootstrapUnits>& pairs, int k,
+                                    std::size_t& n) {
+    n = pairs.front().Size();
     std::vector<TPairFigures> figures;
     figures.reserve(pairs.size());
     for (const TBootstrapUnits& units : pairs) {
@@ -80,6 +77,17 @@ int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
             throw RangeError();
         figures.emplace_back(units, k);
     }
+    return figures;
+}
+
+} // namespace
+
+int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
+                        const TBootstrapOptions& options, const TReplicateVisit& visit) {
+    if (pairs.empty())
+        return 0;
+    std::size_t n = 0;
+    const std::vector<TPairFigures> figures = FiguresOf(pairs, k, n);
     if (n == 0)
         return 0;
     const auto count = static_cast<std::uint32_t>(n);
@@ -96,6 +104,24 @@ int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
         visit(margins);
     }
     return drawn;
+}
+
+std::size_t VisitJointLeaveOneOut(const std::vector<TBootstrapUnits>& pairs, int k,
+                                  const TReplicateVisit& visit) {
+    if (pairs.empty())
+        return 0;
+    std::size_t n = 0;
+    const std::vector<TPairFigures> figures = FiguresOf(pairs, k, n);
+    std::vector<std::uint32_t> weights(n, 1u);
+    std::vector<TObservedMargins> margins(pairs.size());
+    for (std::size_t u = 0; u < n; ++u) {
+        weights[u] = 0;
+        for (std::size_t p = 0; p < figures.size(); ++p)
+            margins[p] = figures[p].Weighted(weights);
+        visit(margins);
+        weights[u] = 1;
+    }
+    return n;
 }
 
 } // namespace varnik

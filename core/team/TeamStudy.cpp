@@ -1,6 +1,8 @@
 #include "core/team/TeamStudy.h"
 
 #include "core/agreement/Agreement.h"
+#include "core/agreement/Jackknife.h"
+#include "core/agreement/KappaInterval.h"
 #include "core/base/CodeMatrix.h"
 #include "core/team/JointBootstrap.h"
 #include "core/team/ObserverTallies.h"
@@ -257,49 +259,156 @@ void FillPointFigures(const TTeamStudyInput& input, TTeamStudyResult& result) {
     }
 }
 
-// The team's, the mean's and the leave-one-out differences' intervals from one joint draw.
-void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
+// One replicate's (or one left-out unit's) figures, from every pair's margins.
+struct TFigureValues {
+    std::optional<double> Team;
+    std::optional<double> Mean;
+    std::vector<std::optional<double>> Pairs;
+    std::vector<std::optional<double>> Differences; // per leave-one-out row; none without figure
+};
+
+TFigureValues FiguresOfMargins(const TTeamStudyInput& input, const TTeamStudyResult& result,
+                               const std::vector<TObservedMargins>& margins) {
     const int k = result.CodeCount;
-    std::vector<TBootstrapUnits> units;
-    for (const TTeamPair& pair : input.Pairs)
-        units.push_back(UnitsOf(pair.Run, input.Unit));
+    TFigureValues values;
+    values.Team = TeamKappaOf(input, margins, k, std::nullopt);
+    for (const TObservedMargins& pair : margins)
+        values.Pairs.push_back(KappaOf(FitKappaToMargins(pair, k)));
+    values.Mean = MeanOf(values.Pairs);
+    for (const TLeaveOneOut& row : result.LeaveOneOut) {
+        if (!row.Reason.empty()) {
+            values.Differences.emplace_back();
+            continue;
+        }
+        const std::optional<double> without = TeamKappaOf(input, margins, k, row.Observer);
+        values.Differences.push_back(
+            without && values.Team ? std::optional<double>(*without - *values.Team) : std::nullopt);
+    }
+    return values;
+}
+
+// The intervals as every figure gets them, whether from bootstrap replicates or from the
+// units left out in turn: per pair, the team, the mean and each leave-one-out difference.
+struct TFigureIntervals {
+    std::vector<TKappaInterval> Pairs;
+    TKappaInterval Team;
+    TKappaInterval Mean;
+    std::vector<TKappaInterval> Differences;
+};
+
+TFigureIntervals BootstrapIntervals(const TTeamStudyInput& input, const TTeamStudyResult& result,
+                                    const std::vector<TBootstrapUnits>& units) {
     TReplicates team;
     TReplicates mean;
     std::vector<TReplicates> pairs(input.Pairs.size());
     std::vector<TReplicates> differences(result.LeaveOneOut.size());
-    DrawJointReplicates(
-        units, k, input.Bootstrap, [&](const std::vector<TObservedMargins>& margins) {
-            const std::optional<double> whole = TeamKappaOf(input, margins, k, std::nullopt);
-            team.Add(whole);
-            std::vector<std::optional<double>> kappas;
-            for (std::size_t p = 0; p < margins.size(); ++p) {
-                kappas.push_back(KappaOf(FitKappaToMargins(margins[p], k)));
-                pairs[p].Add(kappas.back());
-            }
-            mean.Add(MeanOf(kappas));
-            for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
-                const TLeaveOneOut& row = result.LeaveOneOut[l];
-                if (!row.Reason.empty())
-                    continue;
-                const std::optional<double> without = TeamKappaOf(input, margins, k, row.Observer);
-                differences[l].Add(without && whole ? std::optional<double>(*without - *whole)
-                                                    : std::nullopt);
-            }
-        });
+    DrawJointReplicates(units, result.CodeCount, input.Bootstrap,
+                        [&](const std::vector<TObservedMargins>& margins) {
+                            const TFigureValues values = FiguresOfMargins(input, result, margins);
+                            team.Add(values.Team);
+                            mean.Add(values.Mean);
+                            for (std::size_t p = 0; p < pairs.size(); ++p)
+                                pairs[p].Add(values.Pairs[p]);
+                            for (std::size_t l = 0; l < differences.size(); ++l)
+                                differences[l].Add(values.Differences[l]);
+                        });
     const double level = input.Bootstrap.Level;
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-        if (!result.Pairs[p].Figure.Interval)
-            result.Pairs[p].Figure.Interval =
-                IntervalOf(std::move(pairs[p]), level, input, result.Units);
+    TFigureIntervals intervals;
+    for (TReplicates& pair : pairs)
+        intervals.Pairs.push_back(IntervalOf(std::move(pair), level, input, result.Units));
+    intervals.Team = IntervalOf(std::move(team), level, input, result.Units);
+    intervals.Mean = IntervalOf(std::move(mean), level, input, result.Units);
+    for (TReplicates& difference : differences)
+        intervals.Differences.push_back(
+            IntervalOf(std::move(difference), result.LeaveOneOutLevel, input, result.Units));
+    return intervals;
+}
+
+// The jackknife-t of one figure: its estimate +- t(n - 1) times the jackknife SE of its
+// values with each unit left out, as JackknifeTInterval makes a pair's.
+TKappaInterval JackknifeFigure(const std::optional<double>& estimate,
+                               const std::vector<std::optional<double>>& leftOut, double level,
+                               const TTeamStudyInput& input, std::size_t units, bool capAtOne) {
+    TBootstrapOptions options = input.Bootstrap;
+    options.Level = level;
+    TKappaInterval interval;
+    interval.Method = TIntervalMethod::JackknifeT;
+    interval.Level = level;
+    interval.Seed = options.Seed;
+    interval.Units = units;
+    if (units < 2) {
+        interval.Reason =
+            input.Unit == TBootstrapUnit::Session ? FewerThanTwoSessions : FewerThanTwoUnits;
+        return interval;
     }
-    result.Team.Interval = IntervalOf(std::move(team), level, input, result.Units);
-    result.Mean.Interval = IntervalOf(std::move(mean), level, input, result.Units);
+    if (!estimate) {
+        interval.Reason = WholeKappaUndefined;
+        return interval;
+    }
+    std::vector<double> values;
+    for (const std::optional<double>& value : leftOut) {
+        if (!value) {
+            interval.Reason = LeaveOneOutUndefined;
+            return interval;
+        }
+        values.push_back(*value);
+    }
+    return JackknifeTFrom(*estimate, JackknifeStandardError(values), units, options, capAtOne);
+}
+
+TFigureIntervals JackknifeIntervals(const TTeamStudyInput& input, const TTeamStudyResult& result,
+                                    const std::vector<TBootstrapUnits>& units) {
+    std::vector<TFigureValues> leftOut;
+    VisitJointLeaveOneOut(units, result.CodeCount,
+                          [&](const std::vector<TObservedMargins>& margins) {
+                              leftOut.push_back(FiguresOfMargins(input, result, margins));
+                          });
+    const auto column = [&](auto pick) {
+        std::vector<std::optional<double>> values;
+        for (const TFigureValues& unit : leftOut)
+            values.push_back(pick(unit));
+        return values;
+    };
+    const double level = input.Bootstrap.Level;
+    TFigureIntervals intervals;
+    for (std::size_t p = 0; p < result.Pairs.size(); ++p)
+        intervals.Pairs.push_back(
+            JackknifeFigure(result.Pairs[p].Figure.Kappa,
+                            column([p](const TFigureValues& unit) { return unit.Pairs[p]; }), level,
+                            input, result.Units, true));
+    intervals.Team = JackknifeFigure(result.Team.Kappa,
+                                     column([](const TFigureValues& unit) { return unit.Team; }),
+                                     level, input, result.Units, true);
+    intervals.Mean = JackknifeFigure(result.Mean.Kappa,
+                                     column([](const TFigureValues& unit) { return unit.Mean; }),
+                                     level, input, result.Units, true);
+    for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l)
+        intervals.Differences.push_back(
+            JackknifeFigure(result.LeaveOneOut[l].Difference,
+                            column([l](const TFigureValues& unit) { return unit.Differences[l]; }),
+                            result.LeaveOneOutLevel, input, result.Units, false));
+    return intervals;
+}
+
+// Every figure's interval over the same units, of the kind a pair's study gives for as many
+// units: the jackknife-t below FewUnits, else the percentile bootstrap from one joint draw.
+void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
+    std::vector<TBootstrapUnits> units;
+    for (const TTeamPair& pair : input.Pairs)
+        units.push_back(UnitsOf(pair.Run, input.Unit));
+    TFigureIntervals intervals = result.Units < FewUnits ? JackknifeIntervals(input, result, units)
+                                                         : BootstrapIntervals(input, result, units);
+    for (std::size_t p = 0; p < result.Pairs.size(); ++p) {
+        if (!result.Pairs[p].Figure.Interval)
+            result.Pairs[p].Figure.Interval = std::move(intervals.Pairs[p]);
+    }
+    result.Team.Interval = std::move(intervals.Team);
+    result.Mean.Interval = std::move(intervals.Mean);
     for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
         TLeaveOneOut& row = result.LeaveOneOut[l];
         if (!row.Reason.empty())
             continue;
-        row.DifferenceInterval =
-            IntervalOf(std::move(differences[l]), result.LeaveOneOutLevel, input, result.Units);
+        row.DifferenceInterval = std::move(intervals.Differences[l]);
         row.Flagged = row.DifferenceInterval->Defined && row.DifferenceInterval->Low > 0.0;
     }
 }

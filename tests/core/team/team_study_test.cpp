@@ -3,6 +3,7 @@
 // team's intervals drawn from the pairs' own resampled sessions.
 
 #include "core/agreement/Agreement.h"
+#include "core/agreement/KappaInterval.h"
 #include "core/base/NotesSink.h"
 #include "core/run/AgreementRunOf.h"
 #include "core/run/PairReport.h"
@@ -136,6 +137,40 @@ TEST_P(TeamOfFiles, TeamKappaIsOneFitOverTheSummedMatrices) {
     EXPECT_GE(run.Study->Team.Interval->High, *run.Study->Team.Kappa);
 }
 
+// Below FewUnits sessions every figure's interval is the jackknife-t, as a pair's is: the team's
+// recomputed here from the sessions' matrices summed over the pairs, each session left out in
+// turn by the one-pair jackknife.
+TEST_P(TeamOfFiles, FewSessionsGiveTheTeamTheJackknifeT) {
+    const TTeamCase& team = GetParam();
+    std::vector<TCountMatrix> sessions;
+    int k = 0;
+    for (const auto& [first, second] : TeamPairOrder(Paths.size(), team.Reference)) {
+        const TPairReport alone = PairAlone(Paths[first], Paths[second], StudyOptions);
+        k = alone.Run.CodeCount;
+        const TBootstrapUnits units = UnitsBySession(alone.Run);
+        sessions.resize(units.Size(), TCountMatrix{});
+        for (std::size_t u = 0; u < units.Size(); ++u) {
+            for (std::uint32_t c = units.UnitBegin[u]; c < units.UnitBegin[u + 1]; ++c)
+                sessions[u][static_cast<int>(units.Cells[c] / units.CellsPerRow)]
+                        [static_cast<int>(units.Cells[c] % units.CellsPerRow)] +=
+                    static_cast<std::int32_t>(units.Counts[c]);
+        }
+    }
+    ASSERT_LT(sessions.size(), FewUnits);
+    const TKappaInterval expected =
+        JackknifeTInterval(UnitsFromMatrices(sessions, k), k, StudyOptions.Pair.Bootstrap);
+    const TKappaInterval& whole = *Team.Study->Team.Interval;
+    ASSERT_TRUE(expected.Defined && whole.Defined);
+    EXPECT_EQ(TIntervalMethod::JackknifeT, whole.Method);
+    EXPECT_DOUBLE_EQ(expected.Low, whole.Low);
+    EXPECT_DOUBLE_EQ(expected.High, whole.High);
+    for (const TLeaveOneOut& row : Team.Study->LeaveOneOut) {
+        if (row.DifferenceInterval && row.DifferenceInterval->Defined) {
+            EXPECT_EQ(TIntervalMethod::JackknifeT, row.DifferenceInterval->Method);
+        }
+    }
+}
+
 // Each observer's counts read off the pairs: as observer 2 of a pair its omissions and
 // commissions are the pair's own; as observer 1 they change places.
 TEST_P(TeamOfFiles, ObserverTalliesAgreeWithEachPairsSummary) {
@@ -206,6 +241,9 @@ TEST(TeamStudy, TeamOfTwoDrawsThePairsOwnReplicates) {
         const TKappaInterval& mean = *run.Study->Mean.Interval;
         EXPECT_EQ(pair.Sorted, whole.Sorted);
         EXPECT_EQ(pair.Sorted, mean.Sorted);
+        EXPECT_EQ(pair.Method, whole.Method);
+        EXPECT_EQ(pair.Low, whole.Low);
+        EXPECT_EQ(pair.High, whole.High);
         EXPECT_EQ(pair.Units, whole.Units);
         EXPECT_EQ(*run.Study->Pairs[0].Figure.Kappa, *run.Study->Team.Kappa);
         ASSERT_EQ(2u, run.Study->LeaveOneOut.size());
