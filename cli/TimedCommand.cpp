@@ -3,6 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/NotesOutput.h"
 #include "cli/OptionTable.h"
+#include "cli/TimedCommandTeam.h"
 
 #include "core/agreement/Agreement.h"
 #include "core/base/DecimalText.h"
@@ -14,8 +15,10 @@
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
 #include "import/NamesInMessages.h"
+#include "import/SourceRead.h"
 #include "report/ReportFolder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -66,6 +69,34 @@ bool HasCommaBetweenDigits(const std::string& text) {
     return false;
 }
 
+// The team's figures after its pairs' Notes: each pair's kappa and share of events paired,
+// the team kappa and the mean of the pairwise kappas, and the team without each observer.
+void WriteTeam(const TTimedTeamReport& report, std::ostream& out, const std::string& separator) {
+    const TTeamStudyResult& team = report.Team;
+    const auto kappa = [&separator](const std::optional<double>& value) {
+        return value ? FormatKappa(*value, separator) : std::string("-");
+    };
+    out << "\nTeam of " << team.Observers.size() << " observers, paired within "
+        << Fixed(report.Pairs.front().Run.Tolerance, 3, separator) << " s\nPair\tkappa\tpaired\n";
+    for (std::size_t p = 0; p < team.Pairs.size(); ++p) {
+        const TTeamPairFigures& pair = team.Pairs[p];
+        out << team.Observers[pair.First] << " - " << team.Observers[pair.Second] << '\t'
+            << kappa(pair.Figure.Kappa) << '\t'
+            << Fixed(report.Pairs[p].Run.Onsets.ProportionPaired, 3, separator) << '\n';
+    }
+    out << "Team kappa = " << kappa(team.Team.Kappa) << '\n'
+        << "Mean of the pairwise kappas = " << kappa(team.Mean.Kappa) << '\n';
+    for (const TLeaveOneOut& row : team.LeaveOneOut) {
+        out << "Without " << team.Observers[row.Observer] << ": ";
+        if (!row.Reason.empty())
+            out << row.Reason << '\n';
+        else
+            out << "team kappa " << kappa(row.Kappa) << ", difference "
+                << (row.Difference ? Fixed(*row.Difference, 2, separator) : std::string("-"))
+                << '\n';
+    }
+}
+
 } // namespace
 
 std::optional<std::vector<double>> ParseToleranceList(const std::string& text, std::string& error) {
@@ -113,6 +144,49 @@ std::optional<std::vector<double>> ParseToleranceList(const std::string& text, s
 
 namespace {
 
+// The reference's index in the team, or nothing (with the reason on err) for a name that is
+// not one of its observers.
+std::optional<std::size_t> ReferenceIndex(const TTimedTeamStudy& team, const std::string& name,
+                                          std::ostream& err) {
+    const auto at = std::find(team.Observers.begin(), team.Observers.end(), name);
+    if (at != team.Observers.end())
+        return static_cast<std::size_t>(at - team.Observers.begin());
+    err << "--reference " << name << ": the team has no observer " << sources::InQuotes(name)
+        << " (it has " << sources::QuotedNames(team.Observers) << ").\n";
+    return std::nullopt;
+}
+
+int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
+            const TTimedReportOptions& asked, std::ostream& out, std::ostream& err,
+            const std::string& decimalSeparator) {
+    std::optional<std::size_t> reference;
+    if (!options.Reference.empty()) {
+        reference = ReferenceIndex(team, options.Reference, err);
+        if (!reference)
+            return ExitUsage;
+    }
+    TCommandNotes notes(out, options.Pair.NotesFile);
+    try {
+        const TTimedTeamReport result = RunTimedTeam(team, asked, reference, notes);
+        WriteTeam(result, out, decimalSeparator);
+        const int status = result.Team.Team.Kappa ? ExitSuccess : ExitRefused;
+        if (!result.Team.Team.Kappa) {
+            out.flush();
+            err << "Team kappa 0/0: " << KappaUndefinedWhy << " in every pair.\n";
+        }
+        return notes.Finish(err) ? status : ExitUsage;
+    } catch (const FileError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        notes.Finish(err);
+        return ExitUsage;
+    } catch (const VarnikError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        return notes.Finish(err) ? ExitRefused : ExitUsage;
+    }
+}
+
 int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
              const std::string& decimalSeparator) {
     if (decimalSeparator == "," && HasCommaBetweenDigits(options.ScanText))
@@ -127,8 +201,9 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;
     }
-    const sources::TImportResult imported =
-        sources::ImportSources(options.Sources, options.Selectors);
+    TSourceSelectors selectors = options.Selectors;
+    selectors.Teams = true;
+    const sources::TImportResult imported = sources::ImportSources(options.Sources, selectors);
     std::size_t errors = 0;
     for (const sources::TImportProblem& problem : imported.Problems) {
         err << sources::ImportProblemLine(problem) << '\n';
@@ -152,6 +227,13 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
     asked.Bootstrap.Replicates = writesReport ? options.Pair.Bootstrap.Replicates : 0;
     asked.Null.Replicates = writesReport ? options.Pair.NullReplicates : 0;
     asked.Null.Seed = options.Pair.Bootstrap.Seed;
+    if (!imported.Team.Sessions.empty())
+        return RunTeam(options, imported.Team, asked, out, err, decimalSeparator);
+    if (!options.Reference.empty()) {
+        err << "--reference " << options.Reference
+            << ": a reference is for a team of three or more observers.\n";
+        return ExitUsage;
+    }
     TCommandNotes notes(out, options.Pair.NotesFile);
     try {
         const TTimedStudyReport result = RunTimedReport(imported.Study, asked, notes);

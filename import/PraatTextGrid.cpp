@@ -335,7 +335,8 @@ TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
     std::vector<TFileTiers> names;
     for (const std::vector<TTier>& grid : grids)
         names.push_back({TierNames(grid), TierNames(grid)});
-    const std::vector<TTierChoice> choice = ChooseTiers(files, names, tiers, "TextGrids", read, teams);
+    const std::vector<TTierChoice> choice =
+        ChooseTiers(files, names, tiers, "TextGrids", read, teams);
     if (choice.empty() || read.HasErrors())
         return read;
     for (const TTierChoice& chosen : choice) {

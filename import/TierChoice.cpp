@@ -148,9 +148,9 @@ SessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoi
 
 namespace varnik::sources {
 
-TTimedTeamSession TeamSessionOfTiers(
-    const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
-    const std::function<std::vector<TTimedEvent>(const TTierChoice&)>& eventsOf) {
+TTimedTeamSession
+TeamSessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
+                   const std::function<std::vector<TTimedEvent>(const TTierChoice&)>& eventsOf) {
     TTimedTeamSession session;
     session.Name = FileStem(files[0].File);
     for (const TTierChoice& chosen : choice) {
@@ -180,13 +180,12 @@ void AddSessionOfTiers(
         read.Sessions.push_back(SessionOfTiers(files, choice, eventsOf, read.Codes));
         return;
     }
-    read.TeamSessions.push_back(
-        TeamSessionOfTiers(files, choice, [&](const TTierChoice& chosen) {
-            const std::vector<TTimedEvent>& events = eventsOf(chosen);
-            for (const TTimedEvent& event : events)
-                AddCode(read.Codes, event.Code);
-            return events;
-        }));
+    read.TeamSessions.push_back(TeamSessionOfTiers(files, choice, [&](const TTierChoice& chosen) {
+        const std::vector<TTimedEvent>& events = eventsOf(chosen);
+        for (const TTimedEvent& event : events)
+            AddCode(read.Codes, event.Code);
+        return events;
+    }));
 }
 
 } // namespace varnik::sources
