@@ -1,0 +1,237 @@
+// Sources of three or more observers read as a team where a pair is refused, and only there:
+// a BORIS project of three observations of one video, an ELAN file of three annotators'
+// tiers, a tidy table of four observers; each pair taken out of the team is the study the
+// same source gives for that pair alone.
+
+#include "core/state/TimedTeam.h"
+#include "import/ImportSources.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace varnik::sources {
+namespace {
+
+const std::string Dir = VARNIK_TEAM_FIXTURE_DIR;
+const std::string Boris = Dir + "/three-coders.boris";
+const std::string Elan = Dir + "/three-annotators.eaf";
+const std::string Tidy = Dir + "/four-observers.csv";
+
+TImportSelectors Team(TImportSelectors selectors = {}) {
+    selectors.Teams = true;
+    return selectors;
+}
+
+std::string Errors(const TImportResult& result) {
+    std::string text;
+    for (const TImportProblem& problem : result.Problems)
+        text += ImportProblemLine(problem) + "\n";
+    return text;
+}
+
+struct TTeamCase {
+    const char* Name;
+    std::vector<std::string> Sources;
+    TImportSelectors Selectors;
+    std::vector<std::string> Observers; // the team, in order
+    std::size_t Sessions;
+};
+
+TEST(TeamSources, EachSourceNamesItsTeam) {
+    TImportSelectors threeObservations;
+    threeObservations.Observations = {"visit1 Cai", "visit1 Ana", "visit1 Ben"};
+    TImportSelectors threeTiers;
+    threeTiers.Tiers = {"Cai", "Ben", "Ana"};
+    TImportSelectors threeObservers;
+    threeObservers.Observers = {"Dee", "Ana", "Ben"};
+    const TTeamCase cases[] = {
+        {"every observation of the video",
+         {Boris},
+         {},
+         {"visit1 Ana", "visit1 Ben", "visit1 Cai"},
+         1},
+        {"--observation three times",
+         {Boris},
+         threeObservations,
+         {"visit1 Cai", "visit1 Ana", "visit1 Ben"},
+         1},
+        {"every tier of the file", {Elan}, {}, {"Ana", "Ben", "Cai"}, 1},
+        {"--tier three times", {Elan}, threeTiers, {"Cai", "Ben", "Ana"}, 1},
+        {"every observer of the table", {Tidy}, {}, {"Ana", "Ben", "Cai", "Dee"}, 3},
+        {"--observer three times", {Tidy}, threeObservers, {"Dee", "Ana", "Ben"}, 3},
+    };
+    for (const TTeamCase& c : cases) {
+        const TImportResult result = ImportSources(c.Sources, Team(c.Selectors));
+        ASSERT_FALSE(result.HasErrors()) << c.Name << "\n" << Errors(result);
+        EXPECT_TRUE(result.Study.Sessions.empty()) << c.Name;
+        EXPECT_EQ(result.Team.Observers, c.Observers) << c.Name;
+        ASSERT_EQ(result.Team.Sessions.size(), c.Sessions) << c.Name;
+        for (const TTimedTeamSession& session : result.Team.Sessions) {
+            ASSERT_EQ(session.Events.size(), c.Observers.size()) << c.Name;
+            for (const std::vector<TTimedEvent>& events : session.Events)
+                EXPECT_FALSE(events.empty()) << c.Name << " " << session.Name;
+        }
+    }
+}
+
+// Where a pair is read today, a team is not: two named, or the pairs of --pair-by media; and
+// without Teams (varnik-cli import) a team's source is refused with the pair's words.
+TEST(TeamSources, APairStaysAPair) {
+    TImportSelectors twoObservations;
+    twoObservations.Observations = {"visit1 Ana", "visit1 Cai"};
+    TImportSelectors byMedia;
+    byMedia.PairBy = TPairBy::Media;
+    TImportSelectors twoTiers;
+    twoTiers.Tiers = {"Ana", "Cai"};
+    TImportSelectors twoObservers;
+    twoObservers.Observers = {"Ana", "Cai"};
+    const struct {
+        const char* Name;
+        std::string Source;
+        TImportSelectors Selectors;
+        std::size_t Sessions;
+    } cases[] = {
+        {"--observation twice", Boris, twoObservations, 1},
+        {"--pair-by media: every two observations", Boris, byMedia, 3},
+        {"--tier twice", Elan, twoTiers, 1},
+        {"--observer twice", Tidy, twoObservers, 3},
+    };
+    for (const auto& c : cases) {
+        const TImportResult result = ImportSources({c.Source}, Team(c.Selectors));
+        ASSERT_FALSE(result.HasErrors()) << c.Name << "\n" << Errors(result);
+        EXPECT_TRUE(result.Team.Sessions.empty()) << c.Name;
+        EXPECT_EQ(result.Study.Sessions.size(), c.Sessions) << c.Name;
+    }
+
+    const struct {
+        std::string Source;
+        std::string Error;
+    } refused[] = {
+        {Boris, Boris + ": observations: error: the project holds 3 observations ('visit1 Ana', "
+                        "'visit1 Ben', 'visit1 Cai'); choose two with --observation twice, or "
+                        "--pair-by media\n"},
+        {Elan, Elan + ": error: the file has 3 tiers ('Ana', 'Ben', 'Cai'); name the two to "
+                      "compare with --tier twice\n"},
+        {Tidy, Tidy + ": error: the table holds 4 observers ('Ana', 'Ben', 'Cai', 'Dee'); name "
+                      "the two to compare with --observer twice\n"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(Errors(ImportSources({r.Source}, {})), r.Error);
+}
+
+bool SameEvents(const std::vector<TTimedEvent>& a, const std::vector<TTimedEvent>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t e = 0; e < a.size(); ++e) {
+        if (a[e].Code != b[e].Code || a[e].Onset != b[e].Onset || a[e].Offset != b[e].Offset ||
+            a[e].Segment != b[e].Segment)
+            return false;
+    }
+    return true;
+}
+
+// Every pair of the team, taken out of it, is the study its two observers named alone give:
+// the same sessions in the same order with the same events, so every figure of a pair is
+// that study's.
+TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
+    const struct {
+        std::string Source;
+        std::vector<std::string> Named;
+        std::vector<std::string> TImportSelectors::*Field;
+    } cases[] = {
+        {Boris, {"visit1 Ana", "visit1 Ben", "visit1 Cai"}, &TImportSelectors::Observations},
+        {Elan, {"Ana", "Ben", "Cai"}, &TImportSelectors::Tiers},
+        {Tidy, {"Ana", "Ben", "Cai", "Dee"}, &TImportSelectors::Observers},
+    };
+    for (const auto& c : cases) {
+        const TImportResult team = ImportSources({c.Source}, Team());
+        ASSERT_FALSE(team.HasErrors()) << Errors(team);
+        for (std::size_t i = 0; i < c.Named.size(); ++i) {
+            for (std::size_t j = 0; j < c.Named.size(); ++j) {
+                if (i == j)
+                    continue;
+                TImportSelectors two;
+                two.*c.Field = {c.Named[i], c.Named[j]};
+                const TImportResult alone = ImportSources({c.Source}, two);
+                ASSERT_FALSE(alone.HasErrors()) << Errors(alone);
+                const TTimedStudy pair = PairStudyOf(team.Team, i, j);
+                ASSERT_EQ(pair.Sessions.size(), alone.Study.Sessions.size()) << c.Source;
+                for (std::size_t s = 0; s < pair.Sessions.size(); ++s) {
+                    const TTimedSession& mine = pair.Sessions[s];
+                    const TTimedSession& theirs = alone.Study.Sessions[s];
+                    EXPECT_EQ(mine.ObserverNames, theirs.ObserverNames) << c.Source;
+                    EXPECT_EQ(mine.Recording, theirs.Recording) << c.Source;
+                    for (int o = 0; o < 2; ++o)
+                        EXPECT_TRUE(SameEvents(mine.Events[o], theirs.Events[o]))
+                            << c.Source << " " << c.Named[i] << "+" << c.Named[j] << " session "
+                            << s << " observer " << o;
+                }
+            }
+        }
+    }
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A team's checks as a pair's: each problem located, and nothing of a team that is not one
+// throughout.
+TEST(TeamSources, WhatATeamRefuses) {
+    testing_support::TTemporaryFolder folder;
+    const std::string gap = folder.Path.string() + "/gap.csv";
+    WriteText(gap, "session,observer,onset,code\n"
+                   "s1,Ana,1,A\ns1,Ben,1,A\ns1,Cai,1,A\n"
+                   "s2,Ana,2,B\ns2,Ben,2,B\n");
+    const std::string team = folder.Path.string() + "/team.csv";
+    WriteText(team, "session,observer,onset,code\ns1,Ana,1,A\ns1,Ben,1,A\ns1,Cai,1,A\n");
+    const std::string pair = folder.Path.string() + "/pair.csv";
+    WriteText(pair, "session,observer,onset,code\np1,Ana,1,A\np1,Ben,1,A\n");
+    const std::string other = folder.Path.string() + "/other.csv";
+    WriteText(other, "session,observer,onset,code\n"
+                     "t1,Ana,1,A\nt1,Ben,1,A\nt1,Eve,1,A\n");
+    TImportSelectors unknown;
+    unknown.Observations = {"visit1 Ana", "visit1 Ben", "visit1 Zoe"};
+    TImportSelectors twice;
+    twice.Tiers = {"Ana", "Ben", "Ana"};
+    const struct {
+        const char* Name;
+        std::vector<std::string> Sources;
+        TImportSelectors Selectors;
+        std::string Errors;
+    } cases[] = {
+        {"a session without one of the team",
+         {gap},
+         {},
+         gap + ":5: error: session 's2' has no events of observer 'Cai'\n"},
+        {"two teams",
+         {team, other},
+         {},
+         "error: session 't1' has the observers 'Ana', 'Ben', 'Eve', not the team's 'Ana', "
+         "'Ben', 'Cai'\n"},
+        {"a team beside a pair",
+         {team, pair},
+         {},
+         "error: the sources hold sessions of two observers and sessions of 3; import a team's "
+         "sources apart from a pair's\n"},
+        {"an observation the project lacks",
+         {Boris},
+         unknown,
+         Boris + ": observations: error: the project has no observation 'visit1 Zoe' (it has "
+                 "'visit1 Ana', 'visit1 Ben', 'visit1 Cai')\n"},
+        {"a tier named twice", {Elan}, twice, Elan + ": error: the tier 'Ana' is named twice\n"},
+    };
+    for (const auto& c : cases) {
+        const TImportResult result = ImportSources(c.Sources, Team(c.Selectors));
+        EXPECT_TRUE(result.HasErrors()) << c.Name;
+        EXPECT_TRUE(result.Team.Sessions.empty() && result.Study.Sessions.empty()) << c.Name;
+        EXPECT_EQ(Errors(result), c.Errors) << c.Name;
+    }
+}
+
+} // namespace
+} // namespace varnik::sources
