@@ -431,6 +431,8 @@ private:
                 session.Name += '+';
             session.Name += id;
             session.ObserverNames.push_back(id);
+            session.NameParts.push_back(id);
+            session.NameSuffixes.emplace_back();
             session.Events.push_back(Events(id));
             WarnWithoutEvents(session.Events.back(), id);
         }

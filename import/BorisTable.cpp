@@ -276,6 +276,8 @@ private:
                 session.Name += '+';
             session.Name += observation.Id;
             session.ObserverNames.push_back(observation.Id);
+            session.NameParts.push_back(observation.Id);
+            session.NameSuffixes.emplace_back();
             session.Events.push_back(observation.Events);
             for (const TTimedEvent& event : observation.Events)
                 AddCode(read_.Codes, event.Code);

@@ -162,6 +162,10 @@ TeamSessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTier
             session.Name += FileStem(files[chosen.File].File);
         }
         session.Events.push_back(eventsOf(chosen));
+        if (!oneFile) {
+            session.NameParts.push_back(FileStem(files[chosen.File].File));
+            session.NameSuffixes.push_back(" " + chosen.Tier);
+        }
     }
     if (files.size() > 1) {
         session.Name += ' ';

@@ -163,6 +163,7 @@ TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
                 for (std::size_t s = 0; s < pair.Sessions.size(); ++s) {
                     const TTimedSession& mine = pair.Sessions[s];
                     const TTimedSession& theirs = alone.Study.Sessions[s];
+                    EXPECT_EQ(mine.Name, theirs.Name) << c.Source;
                     EXPECT_EQ(mine.ObserverNames, theirs.ObserverNames) << c.Source;
                     EXPECT_EQ(mine.Recording, theirs.Recording) << c.Source;
                     for (int o = 0; o < 2; ++o)
