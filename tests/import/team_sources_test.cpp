@@ -180,6 +180,51 @@ void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// One tier of each of three ELAN files: the observers are the files, and a pair of them is
+// named as the two files imported together name it.
+TEST(TeamSources, OneTierOfEachOfThreeFiles) {
+    testing_support::TTemporaryFolder folder;
+    std::vector<std::string> files;
+    const char* codes[][2] = {{"Approach", "Groom"}, {"Approach", "Play"}, {"Rest", "Groom"}};
+    for (int f = 0; f < 3; ++f) {
+        files.push_back(folder.Path.string() + "/coder" + std::to_string(f + 1) + ".eaf");
+        WriteText(files.back(),
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<ANNOTATION_DOCUMENT FORMAT=\"3.0\" VERSION=\"3.0\">\n"
+                              "<HEADER TIME_UNITS=\"milliseconds\"/>\n<TIME_ORDER>\n"
+                              "<TIME_SLOT TIME_SLOT_ID=\"t1\" TIME_VALUE=\"1000\"/>\n"
+                              "<TIME_SLOT TIME_SLOT_ID=\"t2\" TIME_VALUE=\"2000\"/>\n"
+                              "<TIME_SLOT TIME_SLOT_ID=\"t3\" TIME_VALUE=\"5000\"/>\n"
+                              "<TIME_SLOT TIME_SLOT_ID=\"t4\" TIME_VALUE=\"6000\"/>\n"
+                              "</TIME_ORDER>\n<TIER LINGUISTIC_TYPE_REF=\"b\" TIER_ID=\"coding\">\n"
+                              "<ANNOTATION><ALIGNABLE_ANNOTATION ANNOTATION_ID=\"a1\" "
+                              "TIME_SLOT_REF1=\"t1\" TIME_SLOT_REF2=\"t2\"><ANNOTATION_VALUE>") +
+                      codes[f][0] +
+                      "</ANNOTATION_VALUE></ALIGNABLE_ANNOTATION></ANNOTATION>\n"
+                      "<ANNOTATION><ALIGNABLE_ANNOTATION ANNOTATION_ID=\"a2\" "
+                      "TIME_SLOT_REF1=\"t3\" TIME_SLOT_REF2=\"t4\"><ANNOTATION_VALUE>" +
+                      codes[f][1] +
+                      "</ANNOTATION_VALUE></ALIGNABLE_ANNOTATION></ANNOTATION>\n</TIER>\n"
+                      "<LINGUISTIC_TYPE LINGUISTIC_TYPE_ID=\"b\" TIME_ALIGNABLE=\"true\"/>\n"
+                      "</ANNOTATION_DOCUMENT>\n");
+    }
+    const TImportResult team = ImportSources(files, Team());
+    ASSERT_FALSE(team.HasErrors()) << Errors(team);
+    EXPECT_EQ(team.Team.Observers, (std::vector<std::string>{"coder1", "coder2", "coder3"}));
+    ASSERT_EQ(team.Team.Sessions.size(), 1u);
+    EXPECT_EQ(team.Team.Sessions[0].Name, "coder1+coder2+coder3 coding");
+    const TImportResult alone = ImportSources({files[2], files[0]}, {});
+    ASSERT_FALSE(alone.HasErrors()) << Errors(alone);
+    const TTimedStudy pair = PairStudyOf(team.Team, 2, 0);
+    EXPECT_EQ(pair.Sessions[0].Name, alone.Study.Sessions[0].Name);
+    EXPECT_EQ(pair.Sessions[0].ObserverNames, alone.Study.Sessions[0].ObserverNames);
+    for (int o = 0; o < 2; ++o)
+        EXPECT_TRUE(SameEvents(pair.Sessions[0].Events[o], alone.Study.Sessions[0].Events[o]));
+    EXPECT_EQ(Errors(ImportSources(files, {})),
+              files[2] + ": error: import ELAN files one at a time (two tiers) or two at a time "
+                         "(one tier each), not 3\n");
+}
+
 // A team's checks as a pair's: each problem located, and nothing of a team that is not one
 // throughout.
 TEST(TeamSources, WhatATeamRefuses) {
