@@ -270,6 +270,9 @@ TCommandRun BindTimed(CLI::App& table, const TCommand& command) {
     auto options = std::make_shared<TTimedCliOptions>();
     table.add_option("SOURCE", options->Sources, "the sources")->required();
     AddTimedOptions(table, command, *options);
+    // Not among the command's groups: a front that takes the options by other names (Python)
+    // reads pairs only.
+    AddGroups(table, {TOptionGroup::Reference}, {.Reference = &options->Reference});
     return [options](const TCommandStreams& streams) {
         return RunTimed(*options, streams.Out, streams.Err, streams.DecimalSeparator);
     };
@@ -303,7 +306,9 @@ TCommand TimedCommand() {
             "Datavyu, tidy tables: the sources of varnik-cli import) whole: two events are paired\n"
             "only when their onsets differ by at most the tolerance; the Notes lines (one block\n"
             "per session, the agreement matrix on request, the kappa line) go to standard output,\n"
-            "followed by the share of events paired and the onset differences of the pairs.\n",
+            "followed by the share of events paired and the onset differences of the pairs.\n"
+            "A source of three or more observers where a pair is refused is a team: every\n"
+            "pair's Notes, then the pairs' kappas and the team's (see docs/timed.md).\n",
             "\n"
             "Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
             "0/0, 2 bad usage or a source with errors (every error is listed).\n",
