@@ -7,6 +7,7 @@
 #include "core/team/TeamNull.h"
 
 #include <algorithm>
+#include <map>
 
 namespace varnik {
 namespace {
@@ -161,16 +162,56 @@ void FillPairs(const TTeamStudyInput& input, TTeamStudyResult& result) {
     }
 }
 
-void FillPointFigures(const TTeamStudyInput& input, TTeamStudyResult& result) {
-    const int k = result.CodeCount;
+// Every unit's cells summed over the pairs, cell by cell.
+void SumUnits(const TTeamStudyInput& input, TAgreementRun& summed) {
+    const TAgreementRun& first = input.Pairs.front().Run;
+    for (std::size_t u = 0; u < first.Units.size(); ++u) {
+        std::map<std::pair<int, int>, std::int64_t> cells;
+        TAgreementUnit unit = first.Units[u];
+        unit.Events1 = unit.Events2 = unit.Lcs = unit.Gld = 0;
+        for (const TTeamPair& pair : input.Pairs) {
+            const TAgreementUnit& own = pair.Run.Units[u];
+            unit.Events1 += own.Events1;
+            unit.Events2 += own.Events2;
+            unit.Lcs += own.Lcs;
+            unit.Gld += own.Gld;
+            for (const TAgreementCell& cell : pair.Run.CellsOf(own))
+                cells[{cell.First, cell.Second}] += cell.Count;
+        }
+        unit.CellBegin = summed.Cells.size();
+        for (const auto& [cell, count] : cells)
+            summed.Cells.push_back({cell.first, cell.second, count});
+        unit.CellEnd = summed.Cells.size();
+        summed.Units.push_back(std::move(unit));
+    }
+}
+
+TAgreementRun SummedRun(const TTeamStudyInput& input, int k) {
+    TAgreementRun summed;
+    static_cast<TRunParameters&>(summed) = input.Pairs.front().Run;
+    summed.CodeCount = k;
+    SumUnits(input, summed);
     const TCodeMatrix counts = SummedCounts(input, k, std::nullopt);
-    result.Counts.assign(static_cast<std::size_t>(k) + 1, {});
+    summed.Counts.assign(static_cast<std::size_t>(k) + 1, {});
     for (int a = 0; a <= k; ++a) {
         for (int b = 0; b <= k; ++b)
-            result.Counts[static_cast<std::size_t>(a)].push_back(counts[a][b]);
+            summed.Counts[static_cast<std::size_t>(a)].push_back(
+                static_cast<std::int32_t>(counts[a][b]));
     }
-    result.TeamFit = FitKappa(counts, k);
-    result.Team.Kappa = KappaOf(result.TeamFit);
+    summed.Kappa = FitKappa(counts, k);
+    const std::vector<std::string> codes(summed.Codes.begin() + (summed.Codes.empty() ? 0 : 1),
+                                         summed.Codes.end());
+    const std::vector<std::string> abbreviations(summed.Abbreviations.begin() +
+                                                     (summed.Abbreviations.empty() ? 0 : 1),
+                                                 summed.Abbreviations.end());
+    summed.Summary = SummariseAgreement(counts, k, codes, abbreviations);
+    return summed;
+}
+
+void FillPointFigures(const TTeamStudyInput& input, TTeamStudyResult& result) {
+    const int k = result.CodeCount;
+    result.Summed = SummedRun(input, k);
+    result.Team.Kappa = KappaOf(result.Summed.Kappa);
     std::vector<std::optional<double>> kappas;
     for (const TTeamPairFigures& pair : result.Pairs)
         kappas.push_back(pair.Figure.Kappa);
@@ -249,7 +290,6 @@ TTeamStudyResult RunTeamStudy(const TTeamStudyInput& input) {
     TTeamStudyResult result;
     result.Observers = input.Observers;
     result.Reference = input.Reference;
-    result.Parameters = input.Pairs.front().Run;
     result.CodeCount = input.Pairs.front().Run.CodeCount;
     result.Unit = input.Unit;
     result.Units = UnitsOf(input.Pairs.front().Run, input.Unit).Size();

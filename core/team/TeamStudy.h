@@ -97,16 +97,16 @@ struct TObserverTallies {
 struct TTeamStudyResult {
     std::vector<std::string> Observers;
     std::optional<std::size_t> Reference;
-    TRunParameters Parameters; // the first pair's: codes, abbreviations, weights, tie rule
     int CodeCount = 0;
     std::size_t Units = 0; // bootstrap units (sessions or segment pairs)
     TBootstrapUnit Unit = TBootstrapUnit::Session;
 
     std::vector<TTeamPairFigures> Pairs; // in input order
 
-    // The pairs' agreement matrices summed, nil row and column first, and its fit.
-    std::vector<std::vector<std::int64_t>> Counts;
-    TKappaFit TeamFit;
+    // The team as one run: every unit's cells summed over the pairs, the pairs' agreement
+    // matrices summed (nil row and column first), the one fit over them (the team kappa's)
+    // and its summary; its parameters the first pair's.
+    TAgreementRun Summed;
     TTeamFigure Team;
     std::optional<TKappaNull> TeamNull; // nothing when the null is off
     TTeamFigure Mean;                   // the mean of the pairwise kappas
