@@ -17,6 +17,9 @@
 #include "import/NamesInMessages.h"
 #include "import/SourceRead.h"
 #include "report/ReportFolder.h"
+#include "report/TeamReport.h"
+#include "report/TeamText.h"
+#include "report/TimedReport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,34 +70,6 @@ bool HasCommaBetweenDigits(const std::string& text) {
             return true;
     }
     return false;
-}
-
-// The team's figures after its pairs' Notes: each pair's kappa and share of events paired,
-// the team kappa and the mean of the pairwise kappas, and the team without each observer.
-void WriteTeam(const TTimedTeamReport& report, std::ostream& out, const std::string& separator) {
-    const TTeamStudyResult& team = report.Team;
-    const auto kappa = [&separator](const std::optional<double>& value) {
-        return value ? FormatKappa(*value, separator) : std::string("-");
-    };
-    out << "\nTeam of " << team.Observers.size() << " observers, paired within "
-        << Fixed(report.Pairs.front().Run.Tolerance, 3, separator) << " s\nPair\tkappa\tpaired\n";
-    for (std::size_t p = 0; p < team.Pairs.size(); ++p) {
-        const TTeamPairFigures& pair = team.Pairs[p];
-        out << team.Observers[pair.First] << " - " << team.Observers[pair.Second] << '\t'
-            << kappa(pair.Figure.Kappa) << '\t'
-            << Fixed(report.Pairs[p].Run.Onsets.ProportionPaired, 3, separator) << '\n';
-    }
-    out << "Team kappa = " << kappa(team.Team.Kappa) << '\n'
-        << "Mean of the pairwise kappas = " << kappa(team.Mean.Kappa) << '\n';
-    for (const TLeaveOneOut& row : team.LeaveOneOut) {
-        out << "Without " << team.Observers[row.Observer] << ": ";
-        if (!row.Reason.empty())
-            out << row.Reason << '\n';
-        else
-            out << "team kappa " << kappa(row.Kappa) << ", difference "
-                << (row.Difference ? Fixed(*row.Difference, 2, separator) : std::string("-"))
-                << '\n';
-    }
 }
 
 } // namespace
@@ -156,6 +131,25 @@ std::optional<std::size_t> ReferenceIndex(const TTimedTeamStudy& team, const std
     return std::nullopt;
 }
 
+// Each observer's source, as a team's report names one file per observer: where the
+// observer's events came from (one file for every tier of an ELAN file, each file for one
+// tier of each), else the first source.
+std::vector<TFileFacts> ObserverSources(const TTimedTeamStudy& team,
+                                        const std::vector<std::string>& sources) {
+    std::vector<TFileFacts> facts;
+    for (std::size_t o = 0; o < team.Observers.size(); ++o) {
+        std::string file = sources.front();
+        for (const TTimedTeamSession& session : team.Sessions) {
+            if (!session.Events[o].empty()) {
+                file = session.Events[o].front().Origin.File;
+                break;
+            }
+        }
+        facts.push_back(report::SourceFacts(file));
+    }
+    return facts;
+}
+
 int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
             const TTimedReportOptions& asked, std::ostream& out, std::ostream& err,
             const std::string& decimalSeparator) {
@@ -167,14 +161,27 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
     }
     TCommandNotes notes(out, options.Pair.NotesFile);
     try {
-        const TTimedTeamReport result = RunTimedTeam(team, asked, reference, notes);
-        WriteTeam(result, out, decimalSeparator);
-        const int status = result.Team.Team.Kappa ? ExitSuccess : ExitRefused;
+        // Each pair's block is what its own run writes to standard output.
+        const TTimedTeamReport result =
+            RunTimedTeam(team, asked, reference, notes, [&](const TTimedStudyReport& pair) {
+                if (!pair.KappaUndefined())
+                    WriteFigures(pair.Run, out, decimalSeparator);
+            });
+        notes.AppendLine("");
+        for (const std::string& line : report::TeamTextLines(result.Team, decimalSeparator))
+            notes.AppendLine(line);
+        int status = result.Team.Team.Kappa ? ExitSuccess : ExitRefused;
         if (!result.Team.Team.Kappa) {
             out.flush();
             err << "Team kappa 0/0: " << KappaUndefinedWhy << " in every pair.\n";
         }
-        return notes.Finish(err) ? status : ExitUsage;
+        if (!notes.Finish(err))
+            status = ExitUsage;
+        if (!options.Pair.ReportDir.empty())
+            report::WriteTeamReportFolder(
+                {&result.Team, ObserverSources(team, options.Sources), false},
+                options.Pair.ReportDir);
+        return status;
     } catch (const FileError& error) {
         out.flush();
         err << WithFinalPeriod(error.what()) << '\n';
@@ -227,8 +234,14 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
     asked.Bootstrap.Replicates = writesReport ? options.Pair.Bootstrap.Replicates : 0;
     asked.Null.Replicates = writesReport ? options.Pair.NullReplicates : 0;
     asked.Null.Seed = options.Pair.Bootstrap.Seed;
-    if (!imported.Team.Sessions.empty())
+    if (!imported.Team.Sessions.empty()) {
+        // A team's stdout shows the intervals and the nulls beside the leave-one-out flags,
+        // as the team of event files does; the pairs' own reports are not written.
+        asked.Run.KeepAlignments = false;
+        asked.Bootstrap.Replicates = options.Pair.Bootstrap.Replicates;
+        asked.Null.Replicates = options.Pair.NullReplicates;
         return RunTeam(options, imported.Team, asked, out, err, decimalSeparator);
+    }
     if (!options.Reference.empty()) {
         err << "--reference " << options.Reference
             << ": a reference is for a team of three or more observers.\n";

@@ -110,13 +110,15 @@ TAgreementRun OnTeamCodes(const TAgreementRun& run, const std::vector<std::strin
 }
 
 TTimedTeamReport RunTimedTeam(const TTimedTeamStudy& team, const TTimedReportOptions& options,
-                              std::optional<std::size_t> reference, TNotesSink& notes) {
+                              std::optional<std::size_t> reference, TNotesSink& notes,
+                              const std::function<void(const TTimedStudyReport&)>& onPair) {
     TTimedTeamReport report;
     report.Order = TeamPairOrder(team.Observers.size(), reference);
     for (const auto& [first, second] : report.Order) {
         notes.AppendLine("");
         notes.AppendLine(PairLine(team, first, second));
         report.Pairs.push_back(RunTimedReport(PairStudyOf(team, first, second), options, notes));
+        onPair(report.Pairs.back());
     }
     const std::vector<std::string> codes = TeamCodeTable(report.Pairs);
     TTeamStudyInput input;

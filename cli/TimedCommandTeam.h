@@ -9,6 +9,7 @@
 #include "core/team/TeamStudy.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@ struct TTimedTeamReport {
     TTeamStudyResult Team;
 };
 
-// The pairs' Notes go to notes, each after a line naming its observers. Throws as
-// RunTimedReport, and TeamInputError where the pairs cannot make a team.
+// Each pair's Notes go to notes after a line naming its observers, and then onPair is given
+// its report (for what the command writes after a pair's Notes). Throws as RunTimedReport,
+// and TeamInputError where the pairs cannot make a team.
 TTimedTeamReport RunTimedTeam(const TTimedTeamStudy& team, const TTimedReportOptions& options,
-                              std::optional<std::size_t> reference, TNotesSink& notes);
+                              std::optional<std::size_t> reference, TNotesSink& notes,
+                              const std::function<void(const TTimedStudyReport&)>& onPair);
 
 // The code table of every pair's codes together, ordered as a timed study's code table.
 std::vector<std::string> TeamCodeTable(const std::vector<TTimedStudyReport>& pairs);

@@ -1,12 +1,17 @@
 // varnik-cli timed over a team: a BORIS project of three observations of one video, an ELAN
-// file of three annotators' tiers and a tidy table of four observers. Each pair's Notes in
-// the team's output are the two-observer run of that pair, line for line, and the team's
-// figures follow; a reference names one of the team.
+// file of three annotators' tiers and a tidy table of four observers. Each pair's block of the
+// team's output is the two-observer run of that pair, line for line, and each pair's figures
+// in the team's report.json are those of that run's report.json; a reference names one of the
+// team.
 
 #include "tests/support/CliRun.h"
+#include "tests/support/ReportSchema.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,18 +34,9 @@ const TTeamSource Sources[] = {
     {Dir + "/four-observers.csv", "--observer", {"Ana", "Ben", "Cai", "Dee"}},
 };
 
-// The Notes of a two-observer run: its output before the figures of the pairs.
-std::string NotesOf(const std::string& out) {
-    return out.substr(0, out.find("\nPaired within "));
-}
-
-// What follows text up to the next end, in out.
-std::string After(const std::string& out, const std::string& text, char end) {
-    const std::size_t at = out.rfind(text);
-    if (at == std::string::npos)
-        return "";
-    const std::size_t from = at + text.size();
-    return out.substr(from, out.find(end, from) - from);
+std::vector<std::string> PairArgs(const TTeamSource& source, std::size_t i, std::size_t j) {
+    return {"timed",         source.Path,        source.Selector, source.Observers[i],
+            source.Selector, source.Observers[j]};
 }
 
 TEST(TimedTeam, EveryPairIsItsTwoObserverRun) {
@@ -48,43 +44,54 @@ TEST(TimedTeam, EveryPairIsItsTwoObserverRun) {
         const auto team = RunCliCaptured({"timed", source.Path, "--show-align"});
         ASSERT_EQ(team.Status, 0) << source.Path << "\n" << team.Err;
         std::string expected;
-        std::string table;
         for (std::size_t i = 0; i < source.Observers.size(); ++i) {
             for (std::size_t j = i + 1; j < source.Observers.size(); ++j) {
-                const auto pair =
-                    RunCliCaptured({"timed", source.Path, source.Selector, source.Observers[i],
-                                    source.Selector, source.Observers[j], "--show-align"});
+                std::vector<std::string> args = PairArgs(source, i, j);
+                args.push_back("--show-align");
+                const auto pair = RunCliCaptured(args);
                 ASSERT_EQ(pair.Status, 0) << pair.Err;
-                const std::string notes = NotesOf(pair.Out);
                 expected += "\nObservers '" + source.Observers[i] + "' and '" +
-                            source.Observers[j] + "'\n" + notes;
-                table += source.Observers[i] + " - " + source.Observers[j] + "\t" +
-                         After(notes, "Kappa = ", '\n') + "\t" + After(pair.Out, " events (", ')') +
-                         "\n";
+                            source.Observers[j] + "'\n" + pair.Out;
             }
         }
         EXPECT_EQ(team.Out.substr(0, expected.size()), expected) << source.Path;
-        EXPECT_NE(team.Out.find("\nPair\tkappa\tpaired\n" + table + "Team kappa = "),
-                  std::string::npos)
-            << source.Path << "\n"
-            << table << team.Out;
+        EXPECT_EQ(team.Out.substr(expected.size(), 11), "\nObservers\t") << source.Path;
     }
 }
 
-TEST(TimedTeam, TheTeamsFigures) {
-    const auto run = RunCliCaptured({"timed", Dir + "/three-annotators.eaf"});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::string figures = run.Out.substr(run.Out.find("\nTeam of "));
-    EXPECT_EQ(figures, "\nTeam of 3 observers, paired within 2.000 s\n"
-                       "Pair\tkappa\tpaired\n"
-                       "Ana - Ben\t1.00\t1.000\n"
-                       "Ana - Cai\t0.50\t0.889\n"
-                       "Ben - Cai\t0.50\t0.889\n"
-                       "Team kappa = 0.64\n"
-                       "Mean of the pairwise kappas = 0.67\n"
-                       "Without Ana: team kappa 0.50, difference -0.14\n"
-                       "Without Ben: team kappa 0.50, difference -0.14\n"
-                       "Without Cai: team kappa 1.00, difference 0.36\n");
+nlohmann::json ReportOf(const std::filesystem::path& folder) {
+    std::ifstream in(folder / "report.json");
+    return nlohmann::json::parse(in);
+}
+
+// The figures of each pair in the team's report.json are those its own report.json holds:
+// the same seed and options draw the same sessions for its interval and its null.
+TEST(TimedTeam, EveryPairsFiguresAreItsOwnReports) {
+    for (const TTeamSource& source : Sources) {
+        testing_support::TTemporaryFolder folder;
+        const auto teamDir = folder.Path / "team";
+        const auto team = RunCliCaptured({"timed", source.Path, "--report-dir", teamDir.string()});
+        ASSERT_EQ(team.Status, 0) << team.Err;
+        testing_support::ExpectReportsMatchSchema(teamDir / "report.json");
+        const nlohmann::json pairs = ReportOf(teamDir)["team"]["pairs"];
+        std::size_t p = 0;
+        for (std::size_t i = 0; i < source.Observers.size(); ++i) {
+            for (std::size_t j = i + 1; j < source.Observers.size(); ++j, ++p) {
+                const auto pairDir = folder.Path / ("pair" + std::to_string(p));
+                std::vector<std::string> args = PairArgs(source, i, j);
+                args.insert(args.end(), {"--report-dir", pairDir.string()});
+                const auto run = RunCliCaptured(args);
+                ASSERT_EQ(run.Status, 0) << run.Err;
+                const nlohmann::json own = ReportOf(pairDir);
+                const nlohmann::json& mine = pairs.at(p);
+                EXPECT_EQ(mine["observer1"], source.Observers[i]);
+                EXPECT_EQ(mine["observer2"], source.Observers[j]);
+                for (const char* key : {"n", "kappa", "kappa_text", "ci", "null"})
+                    EXPECT_EQ(mine[key], own[key]) << source.Path << " pair " << p << " " << key;
+            }
+        }
+        EXPECT_EQ(p, pairs.size());
+    }
 }
 
 TEST(TimedTeam, AReferenceIsOneOfTheTeam) {
@@ -99,11 +106,12 @@ TEST(TimedTeam, AReferenceIsOneOfTheTeam) {
     EXPECT_EQ(pair.Err, "--reference Ana: a reference is for a team of three or more observers.\n");
     const auto run = RunCliCaptured({"timed", tidy, "--reference", "Ben"});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::string figures = run.Out.substr(run.Out.find("\nTeam of "));
-    EXPECT_NE(figures.find("\nBen - Ana\t"), std::string::npos) << figures;
-    EXPECT_NE(figures.find("\nBen - Dee\t"), std::string::npos) << figures;
-    EXPECT_EQ(figures.find("Ana - Cai"), std::string::npos) << figures;
-    EXPECT_EQ(figures.find("Without Ben"), std::string::npos) << figures;
+    const std::string figures = run.Out.substr(run.Out.find("\nObservers\t"));
+    for (const char* pair : {"\nBen\tAna\t", "\nBen\tCai\t", "\nBen\tDee\t"})
+        EXPECT_NE(figures.find(pair), std::string::npos) << pair << "\n" << figures;
+    EXPECT_EQ(figures.find("\nAna\tCai\t"), std::string::npos) << figures;
+    EXPECT_EQ(figures.find("\nBen\t0"), std::string::npos) << "no row without the reference";
+    EXPECT_NE(run.Out.find("\nObservers 'Ben' and 'Ana'\n"), std::string::npos) << run.Out;
 }
 
 } // namespace
