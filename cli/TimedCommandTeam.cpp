@@ -69,6 +69,14 @@ private:
 
 } // namespace
 
+TTeamAligner TimedTeamAligner(const TTimedTeamStudy& team, const std::vector<std::string>& codes,
+                              const TTimedRunOptions& options) {
+    auto aligner = std::make_shared<TTeamTimedAligner>(team, codes, options);
+    return [aligner](std::size_t first, std::size_t second, std::size_t a, std::size_t b) {
+        return (*aligner)(first, second, a, b);
+    };
+}
+
 std::vector<std::string> TeamCodeTable(const std::vector<TTimedStudyReport>& pairs) {
     std::vector<std::string> codes;
     for (const TTimedStudyReport& pair : pairs) {
@@ -134,11 +142,8 @@ TTimedTeamReport RunTimedTeam(const TTimedTeamStudy& team, const TTimedReportOpt
              OnTeamCodes(AgreementRunOf(pair.Run, options.Run), codes, options.Run.Preset),
              pair.Interval, pair.Null});
     }
-    if (options.Null.Replicates > 0) {
-        auto aligner = std::make_shared<TTeamTimedAligner>(team, codes, options.Run);
-        input.Align = [aligner](std::size_t first, std::size_t second, std::size_t a,
-                                std::size_t b) { return (*aligner)(first, second, a, b); };
-    }
+    if (options.Null.Replicates > 0)
+        input.Align = TimedTeamAligner(team, codes, options.Run);
     report.Team = RunTeamStudy(input);
     return report;
 }

@@ -32,6 +32,12 @@ TTimedTeamReport RunTimedTeam(const TTimedTeamStudy& team, const TTimedReportOpt
 // The code table of every pair's codes together, ordered as a timed study's code table.
 std::vector<std::string> TeamCodeTable(const std::vector<TTimedStudyReport>& pairs);
 
+// The team null's aligner (TTeamAligner): observer first's events of session a aligned with
+// observer second's of session b over the team's code table (codes), as the timed run aligns
+// a pair with options.
+TTeamAligner TimedTeamAligner(const TTimedTeamStudy& team, const std::vector<std::string>& codes,
+                              const TTimedRunOptions& options);
+
 // A pair's run over the team's code table (codes, nil first): its cells, counts, weights and
 // abbreviations re-indexed; its kappa fit kept, the fit of the pair's own study.
 TAgreementRun OnTeamCodes(const TAgreementRun& run, const std::vector<std::string>& codes,

@@ -4,6 +4,9 @@
 // in the team's report.json are those of that run's report.json; a reference names one of the
 // team.
 
+#include "cli/TimedCommandTeam.h"
+#include "core/run/AgreementRunOf.h"
+#include "import/ImportSources.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
@@ -11,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace varnik::cli {
@@ -64,6 +70,18 @@ nlohmann::json ReportOf(const std::filesystem::path& folder) {
     return nlohmann::json::parse(in);
 }
 
+void AddByCode(const nlohmann::json& matrix,
+               std::map<std::pair<std::string, std::string>, long>& cells) {
+    const nlohmann::json& codes = matrix["codes"];
+    for (std::size_t a = 0; a < codes.size(); ++a) {
+        for (std::size_t b = 0; b < codes.size(); ++b) {
+            const long count = matrix["counts"][a][b];
+            if (count != 0)
+                cells[{codes[a], codes[b]}] += count;
+        }
+    }
+}
+
 // The figures of each pair in the team's report.json are those its own report.json holds:
 // the same seed and options draw the same sessions for its interval and its null.
 TEST(TimedTeam, EveryPairsFiguresAreItsOwnReports) {
@@ -73,7 +91,9 @@ TEST(TimedTeam, EveryPairsFiguresAreItsOwnReports) {
         const auto team = RunCliCaptured({"timed", source.Path, "--report-dir", teamDir.string()});
         ASSERT_EQ(team.Status, 0) << team.Err;
         testing_support::ExpectReportsMatchSchema(teamDir / "report.json");
-        const nlohmann::json pairs = ReportOf(teamDir)["team"]["pairs"];
+        const nlohmann::json report = ReportOf(teamDir);
+        const nlohmann::json pairs = report["team"]["pairs"];
+        std::map<std::pair<std::string, std::string>, long> summed; // by the codes' names
         std::size_t p = 0;
         for (std::size_t i = 0; i < source.Observers.size(); ++i) {
             for (std::size_t j = i + 1; j < source.Observers.size(); ++j, ++p) {
@@ -88,9 +108,15 @@ TEST(TimedTeam, EveryPairsFiguresAreItsOwnReports) {
                 EXPECT_EQ(mine["observer2"], source.Observers[j]);
                 for (const char* key : {"n", "kappa", "kappa_text", "ci", "null"})
                     EXPECT_EQ(mine[key], own[key]) << source.Path << " pair " << p << " " << key;
+                AddByCode(own["matrix"], summed);
             }
         }
         EXPECT_EQ(p, pairs.size());
+        // The team's matrix is the pairs' summed, each over its own codes: a code one pair
+        // never saw is an empty row and column of its matrix.
+        std::map<std::pair<std::string, std::string>, long> teamCells;
+        AddByCode(report["matrix"], teamCells);
+        EXPECT_EQ(teamCells, summed) << source.Path;
     }
 }
 
@@ -112,6 +138,47 @@ TEST(TimedTeam, AReferenceIsOneOfTheTeam) {
     EXPECT_EQ(figures.find("\nAna\tCai\t"), std::string::npos) << figures;
     EXPECT_EQ(figures.find("\nBen\t0"), std::string::npos) << "no row without the reference";
     EXPECT_NE(run.Out.find("\nObservers 'Ben' and 'Ana'\n"), std::string::npos) << run.Out;
+}
+
+// Cells as (observer 1's code, observer 2's code, count), in order.
+template <class TCells>
+std::vector<std::tuple<int, int, std::int64_t>> Sorted(const TCells& cells) {
+    std::vector<std::tuple<int, int, std::int64_t>> sorted;
+    for (const TAgreementCell& cell : cells)
+        sorted.emplace_back(cell.First, cell.Second, cell.Count);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The team null's aligner at a session's own partner gives that session's cells of the pair's
+// run over the team's code table: the null re-aligns as the pairs were aligned, in the codes
+// the team's figures count in.
+TEST(TimedTeam, TheNullsAlignerAlignsAsThePairsRun) {
+    const sources::TImportResult imported =
+        sources::ImportSources({Dir + "/four-observers.csv"}, [] {
+            TSourceSelectors selectors;
+            selectors.Teams = true;
+            return selectors;
+        }());
+    ASSERT_FALSE(imported.HasErrors());
+    const TTimedTeamStudy& team = imported.Team;
+    TTimedReportOptions options;
+    options.Run.Tolerance = 0.5;
+    TNotesLines notes;
+    const TTimedTeamReport report = RunTimedTeam(team, options, std::nullopt, notes, [](auto&) {});
+    const std::vector<std::string> codes = TeamCodeTable(report.Pairs);
+    ASSERT_EQ(codes, (std::vector<std::string>{"-", "Approach", "Bark", "Groom", "Play", "Rest"}));
+    const TTeamAligner align = TimedTeamAligner(team, codes, options.Run);
+    for (std::size_t p = 0; p < report.Order.size(); ++p) {
+        const auto [first, second] = report.Order[p];
+        const TAgreementRun run = OnTeamCodes(AgreementRunOf(report.Pairs[p].Run, options.Run),
+                                              codes, options.Run.Preset);
+        ASSERT_EQ(run.Counts.size(), codes.size());
+        for (std::size_t u = 0; u < run.Units.size(); ++u) {
+            EXPECT_EQ(Sorted(align(first, second, u, u)), Sorted(run.CellsOf(run.Units[u])))
+                << "pair " << p << " session " << u;
+        }
+    }
 }
 
 } // namespace
