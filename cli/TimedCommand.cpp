@@ -164,8 +164,11 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
         // Each pair's block is what its own run writes to standard output.
         const TTimedTeamReport result =
             RunTimedTeam(team, asked, reference, notes, [&](const TTimedStudyReport& pair) {
-                if (!pair.KappaUndefined())
-                    WriteFigures(pair.Run, out, decimalSeparator);
+                if (pair.KappaUndefined())
+                    return;
+                WriteFigures(pair.Run, out, decimalSeparator);
+                if (!pair.Scan.empty())
+                    WriteScan(pair.Scan, out, decimalSeparator);
             });
         notes.AppendLine("");
         for (const std::string& line : report::TeamTextLines(result.Team, decimalSeparator))

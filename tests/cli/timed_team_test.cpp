@@ -47,13 +47,14 @@ std::vector<std::string> PairArgs(const TTeamSource& source, std::size_t i, std:
 
 TEST(TimedTeam, EveryPairIsItsTwoObserverRun) {
     for (const TTeamSource& source : Sources) {
-        const auto team = RunCliCaptured({"timed", source.Path, "--show-align"});
+        const auto team =
+            RunCliCaptured({"timed", source.Path, "--show-align", "--tolerance-scan", "0:2:1"});
         ASSERT_EQ(team.Status, 0) << source.Path << "\n" << team.Err;
         std::string expected;
         for (std::size_t i = 0; i < source.Observers.size(); ++i) {
             for (std::size_t j = i + 1; j < source.Observers.size(); ++j) {
                 std::vector<std::string> args = PairArgs(source, i, j);
-                args.push_back("--show-align");
+                args.insert(args.end(), {"--show-align", "--tolerance-scan", "0:2:1"});
                 const auto pair = RunCliCaptured(args);
                 ASSERT_EQ(pair.Status, 0) << pair.Err;
                 expected += "\nObservers '" + source.Observers[i] + "' and '" +
