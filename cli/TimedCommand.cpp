@@ -119,6 +119,24 @@ std::optional<std::vector<double>> ParseToleranceList(const std::string& text, s
 
 namespace {
 
+// run's status, or what stopped it: a file that could not be read or written is bad usage;
+// any other error, as for a pair, leaves the Notes file holding what the run wrote before.
+template <class TRun>
+int TellingStops(TCommandNotes& notes, std::ostream& out, std::ostream& err, const TRun& run) {
+    try {
+        return run();
+    } catch (const FileError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        notes.Finish(err);
+        return ExitUsage;
+    } catch (const VarnikError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        return notes.Finish(err) ? ExitRefused : ExitUsage;
+    }
+}
+
 // The reference's index in the team, or nothing (with the reason on err) for a name that is
 // not one of its observers.
 std::optional<std::size_t> ReferenceIndex(const TTimedTeamStudy& team, const std::string& name,
@@ -160,7 +178,7 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
             return ExitUsage;
     }
     TCommandNotes notes(out, options.Pair.NotesFile);
-    try {
+    return TellingStops(notes, out, err, [&] {
         // Each pair's block is what its own run writes to standard output.
         const TTimedTeamReport result =
             RunTimedTeam(team, asked, reference, notes, [&](const TTimedStudyReport& pair) {
@@ -185,16 +203,7 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
                 {&result.Team, ObserverSources(team, options.Sources), false},
                 options.Pair.ReportDir);
         return status;
-    } catch (const FileError& error) {
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        notes.Finish(err);
-        return ExitUsage;
-    } catch (const VarnikError& error) {
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        return notes.Finish(err) ? ExitRefused : ExitUsage;
-    }
+    });
 }
 
 int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
@@ -251,7 +260,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         return ExitUsage;
     }
     TCommandNotes notes(out, options.Pair.NotesFile);
-    try {
+    return TellingStops(notes, out, err, [&] {
         const TTimedStudyReport result = RunTimedReport(imported.Study, asked, notes);
         int status = ExitSuccess;
         if (result.KappaUndefined()) {
@@ -269,17 +278,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
                 report::TimedReportOf(imported.Study, result, asked.Run, options.Sources),
                 options.Pair.ReportDir);
         return notes.Finish(err) ? status : ExitUsage;
-    } catch (const FileError& error) {
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        notes.Finish(err);
-        return ExitUsage;
-    } catch (const VarnikError& error) {
-        // As for a pair, the Notes file holds what the run wrote before it stopped.
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        return notes.Finish(err) ? ExitRefused : ExitUsage;
-    }
+    });
 }
 
 TCommandRun BindTimed(CLI::App& table, const TCommand& command) {

@@ -251,18 +251,24 @@ private:
             return chosen;
         }
         for (const std::string& id : selectors_.Observations) {
-            const auto found = index_.find(id);
-            if (found == index_.end())
-                read_.Error(files_.front().File, 0, {},
-                            "the export has no observation " + InQuotes(id) + " (it has " +
-                                IdList() + ")");
-            else if (std::find(chosen.begin(), chosen.end(), found->second) != chosen.end())
+            const std::optional<std::size_t> found = IndexOf(id);
+            if (found && std::find(chosen.begin(), chosen.end(), *found) != chosen.end())
                 read_.Error(files_.front().File, 0, {},
                             "the observation " + InQuotes(id) + " is named twice");
-            else
-                chosen.push_back(found->second);
+            else if (found)
+                chosen.push_back(*found);
         }
         return chosen;
+    }
+
+    // The observation's index; nothing, and the error, for an id the export lacks.
+    std::optional<std::size_t> IndexOf(const std::string& id) {
+        const auto found = index_.find(id);
+        if (found != index_.end())
+            return found->second;
+        read_.Error(files_.front().File, 0, {},
+                    "the export has no observation " + InQuotes(id) + " (it has " + IdList() + ")");
+        return std::nullopt;
     }
 
     void MakeTeamSession() {
@@ -291,13 +297,8 @@ private:
         if (!selectors_.Observations.empty()) {
             std::vector<std::size_t> chosen;
             for (const std::string& id : selectors_.Observations) {
-                const auto found = index_.find(id);
-                if (found == index_.end())
-                    read_.Error(files_.front().File, 0, {},
-                                "the export has no observation " + InQuotes(id) + " (it has " +
-                                    IdList() + ")");
-                else
-                    chosen.push_back(found->second);
+                if (const std::optional<std::size_t> found = IndexOf(id))
+                    chosen.push_back(*found);
             }
             if (chosen.size() == 2 && selectors_.Observations.size() == 2)
                 pairs.emplace_back(chosen[0], chosen[1]);
