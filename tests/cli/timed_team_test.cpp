@@ -45,24 +45,33 @@ std::vector<std::string> PairArgs(const TTeamSource& source, std::size_t i, std:
             source.Selector, source.Observers[j]};
 }
 
-TEST(TimedTeam, EveryPairIsItsTwoObserverRun) {
-    for (const TTeamSource& source : Sources) {
-        const auto team =
-            RunCliCaptured({"timed", source.Path, "--show-align", "--tolerance-scan", "0:2:1"});
+void ExpectPairsAreTheirRuns(const TTeamSource& source, const std::string& separator) {
+    {
+        const auto team = RunCliCaptured(
+            {"timed", source.Path, "--show-align", "--tolerance-scan", "0:2:1"}, separator);
         ASSERT_EQ(team.Status, 0) << source.Path << "\n" << team.Err;
         std::string expected;
         for (std::size_t i = 0; i < source.Observers.size(); ++i) {
             for (std::size_t j = i + 1; j < source.Observers.size(); ++j) {
                 std::vector<std::string> args = PairArgs(source, i, j);
                 args.insert(args.end(), {"--show-align", "--tolerance-scan", "0:2:1"});
-                const auto pair = RunCliCaptured(args);
+                const auto pair = RunCliCaptured(args, separator);
                 ASSERT_EQ(pair.Status, 0) << pair.Err;
                 expected += "\nObservers '" + source.Observers[i] + "' and '" +
                             source.Observers[j] + "'\n" + pair.Out;
             }
         }
-        EXPECT_EQ(team.Out.substr(0, expected.size()), expected) << source.Path;
+        EXPECT_EQ(team.Out.substr(0, expected.size()), expected) << source.Path << separator;
         EXPECT_EQ(team.Out.substr(expected.size(), 11), "\nObservers\t") << source.Path;
+        EXPECT_NE(team.Out.find("\nTeam kappa = 0" + separator), std::string::npos) << team.Out;
+    }
+}
+
+// Under either decimal separator.
+TEST(TimedTeam, EveryPairIsItsTwoObserverRun) {
+    for (const char* separator : {".", ","}) {
+        for (const TTeamSource& source : Sources)
+            ExpectPairsAreTheirRuns(source, separator);
     }
 }
 
