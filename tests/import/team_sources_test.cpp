@@ -20,6 +20,11 @@ const std::string Dir = VARNIK_TEAM_FIXTURE_DIR;
 const std::string Boris = Dir + "/three-coders.boris";
 const std::string Elan = Dir + "/three-annotators.eaf";
 const std::string Tidy = Dir + "/four-observers.csv";
+// Praat's and Datavyu's files of three tiers (columns), of the pair fixtures.
+const std::string Praat =
+    std::string(VARNIK_IMPORT_FIXTURE_DIR) + "/praat-two-tiers/visit4.TextGrid";
+const std::string Datavyu =
+    std::string(VARNIK_IMPORT_FIXTURE_DIR) + "/datavyu-two-columns/visit7.csv";
 
 TImportSelectors Team(TImportSelectors selectors = {}) {
     selectors.Teams = true;
@@ -48,6 +53,8 @@ TEST(TeamSources, EachSourceNamesItsTeam) {
     threeTiers.Tiers = {"Cai", "Ben", "Ana"};
     TImportSelectors threeObservers;
     threeObservers.Observers = {"Dee", "Ana", "Ben"};
+    TImportSelectors threeColumns;
+    threeColumns.Tiers = {"rel_gesture", "gesture", "notes"};
     const TTeamCase cases[] = {
         {"every observation of the video",
          {Boris},
@@ -63,6 +70,12 @@ TEST(TeamSources, EachSourceNamesItsTeam) {
         {"--tier three times", {Elan}, threeTiers, {"Cai", "Ben", "Ana"}, 1},
         {"every observer of the table", {Tidy}, {}, {"Ana", "Ben", "Cai", "Dee"}, 3},
         {"--observer three times", {Tidy}, threeObservers, {"Dee", "Ana", "Ben"}, 3},
+        {"every tier of a TextGrid", {Praat}, {}, {"Ana", "Ben", "bell"}, 1},
+        {"--tier three times, Datavyu",
+         {Datavyu},
+         threeColumns,
+         {"rel_gesture", "gesture", "notes"},
+         1},
     };
     for (const TTeamCase& c : cases) {
         const TImportResult result = ImportSources(c.Sources, Team(c.Selectors));
@@ -145,6 +158,7 @@ TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
     } cases[] = {
         {Boris, {"visit1 Ana", "visit1 Ben", "visit1 Cai"}, &TImportSelectors::Observations},
         {Elan, {"Ana", "Ben", "Cai"}, &TImportSelectors::Tiers},
+        {Praat, {"Ana", "Ben", "bell"}, &TImportSelectors::Tiers},
         {Tidy, {"Ana", "Ben", "Cai", "Dee"}, &TImportSelectors::Observers},
     };
     for (const auto& c : cases) {
