@@ -144,10 +144,6 @@ SessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoi
     return std::move(sessions.front());
 }
 
-} // namespace varnik::sources
-
-namespace varnik::sources {
-
 TTimedTeamSession
 TeamSessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
                    const std::function<std::vector<TTimedEvent>(const TTierChoice&)>& eventsOf) {
