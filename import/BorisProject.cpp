@@ -408,21 +408,16 @@ private:
     }
 
     void TeamSession(const std::vector<std::string>& ids) {
-        bool known = true;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (project_->Observations.count(ids[i]) == 0) {
+        if (const std::string twice = RepeatedName(ids); !twice.empty())
+            read_.Error(file_, 0, "observations",
+                        "the observation " + InQuotes(twice) + " is named twice");
+        for (const std::string& id : ids) {
+            if (project_->Observations.count(id) == 0)
                 read_.Error(file_, 0, "observations",
-                            "the project has no observation " + InQuotes(ids[i]) + " (it has " +
+                            "the project has no observation " + InQuotes(id) + " (it has " +
                                 IdList() + ")");
-                known = false;
-            } else if (std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i),
-                                 ids[i]) != ids.begin() + static_cast<std::ptrdiff_t>(i)) {
-                read_.Error(file_, 0, "observations",
-                            "the observation " + InQuotes(ids[i]) + " is named twice");
-                known = false;
-            }
         }
-        if (!known)
+        if (read_.HasErrors())
             return;
         TTimedTeamSession session;
         for (const std::string& id : ids) {

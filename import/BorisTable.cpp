@@ -250,12 +250,11 @@ private:
                 chosen.push_back(i);
             return chosen;
         }
+        if (const std::string twice = RepeatedName(selectors_.Observations); !twice.empty())
+            read_.Error(files_.front().File, 0, {},
+                        "the observation " + InQuotes(twice) + " is named twice");
         for (const std::string& id : selectors_.Observations) {
-            const std::optional<std::size_t> found = IndexOf(id);
-            if (found && std::find(chosen.begin(), chosen.end(), *found) != chosen.end())
-                read_.Error(files_.front().File, 0, {},
-                            "the observation " + InQuotes(id) + " is named twice");
-            else if (found)
+            if (const std::optional<std::size_t> found = IndexOf(id))
                 chosen.push_back(*found);
         }
         return chosen;

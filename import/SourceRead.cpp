@@ -38,6 +38,14 @@ void SortByOnset(std::vector<TTimedTeamSession>& sessions) {
     SortSessionsByOnset(sessions);
 }
 
+std::string RepeatedName(const std::vector<std::string>& names) {
+    for (auto at = names.begin(); at != names.end(); ++at) {
+        if (std::find(names.begin(), at, *at) != at)
+            return *at;
+    }
+    return {};
+}
+
 void AddCode(std::vector<std::string>& codes, const std::string& code) {
     if (std::find(codes.begin(), codes.end(), code) == codes.end())
         codes.push_back(code);

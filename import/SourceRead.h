@@ -46,6 +46,10 @@ std::string ReadSourceText(const std::string& path);
 void SortByOnset(std::vector<TTimedSession>& sessions);
 void SortByOnset(std::vector<TTimedTeamSession>& sessions);
 
+// The first of names given twice, to refuse a team that would compare an observer with
+// itself; empty when each is given once.
+std::string RepeatedName(const std::vector<std::string>& names);
+
 // Adds code to codes when it is not there yet.
 void AddCode(std::vector<std::string>& codes, const std::string& code);
 

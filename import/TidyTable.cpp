@@ -199,6 +199,10 @@ private:
     // Every session of the team's observers, as a pair's of its two; a session of none of
     // them is left out, one that lacks some of them is an error.
     void ChooseTeam(const std::vector<std::string>& team, const std::vector<std::string>& found) {
+        if (const std::string twice = RepeatedName(team); !twice.empty()) {
+            read_.Error(file_, 0, {}, "the observer " + InQuotes(twice) + " is named twice");
+            return;
+        }
         for (const std::string& name : team) {
             if (std::find(found.begin(), found.end(), name) == found.end())
                 read_.Error(file_, 0, {}, "the table has no observer " + InQuotes(name));

@@ -25,13 +25,14 @@ std::vector<TTierChoice> ChooseTeamInOneFile(const std::vector<TNamedText>& file
                                              const TFileTiers& ids,
                                              const std::vector<std::string>& tiers,
                                              TSourceRead& read) {
+    if (const std::string twice = RepeatedName(tiers); !twice.empty()) {
+        read.Error(files[0].File, 0, {}, "the tier " + InQuotes(twice) + " is named twice");
+        return {};
+    }
     std::vector<TTierChoice> choice;
-    for (std::size_t t = 0; t < tiers.size(); ++t) {
-        if (std::find(tiers.begin(), tiers.begin() + static_cast<std::ptrdiff_t>(t), tiers[t]) !=
-            tiers.begin() + static_cast<std::ptrdiff_t>(t))
-            read.Error(files[0].File, 0, {}, "the tier " + InQuotes(tiers[t]) + " is named twice");
-        else if (Found(files, ids.All, 0, tiers[t], read))
-            choice.push_back({0, tiers[t]});
+    for (const std::string& tier : tiers) {
+        if (Found(files, ids.All, 0, tier, read))
+            choice.push_back({0, tier});
     }
     return choice.size() == tiers.size() ? choice : std::vector<TTierChoice>{};
 }

@@ -258,6 +258,10 @@ TEST(TeamSources, WhatATeamRefuses) {
     unknown.Observations = {"visit1 Ana", "visit1 Ben", "visit1 Zoe"};
     TImportSelectors twice;
     twice.Tiers = {"Ana", "Ben", "Ana"};
+    TImportSelectors observerTwice;
+    observerTwice.Observers = {"Ana", "Ben", "Ana"};
+    TImportSelectors observationTwice;
+    observationTwice.Observations = {"visit1 Ana", "visit1 Ben", "visit1 Ana"};
     const struct {
         const char* Name;
         std::vector<std::string> Sources;
@@ -284,6 +288,14 @@ TEST(TeamSources, WhatATeamRefuses) {
          Boris + ": observations: error: the project has no observation 'visit1 Zoe' (it has "
                  "'visit1 Ana', 'visit1 Ben', 'visit1 Cai')\n"},
         {"a tier named twice", {Elan}, twice, Elan + ": error: the tier 'Ana' is named twice\n"},
+        {"an observer named twice",
+         {Tidy},
+         observerTwice,
+         Tidy + ": error: the observer 'Ana' is named twice\n"},
+        {"an observation named twice",
+         {Boris},
+         observationTwice,
+         Boris + ": observations: error: the observation 'visit1 Ana' is named twice\n"},
     };
     for (const auto& c : cases) {
         const TImportResult result = ImportSources(c.Sources, Team(c.Selectors));
