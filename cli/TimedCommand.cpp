@@ -194,7 +194,7 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
         int status = result.Team.Team.Kappa ? ExitSuccess : ExitRefused;
         if (!result.Team.Team.Kappa) {
             out.flush();
-            err << "Team kappa 0/0: " << KappaUndefinedWhy << " in every pair.\n";
+            err << "Team kappa 0/0: " << KappaUndefinedWhy << ".\n";
         }
         if (!notes.Finish(err))
             status = ExitUsage;

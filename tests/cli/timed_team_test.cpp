@@ -150,6 +150,20 @@ TEST(TimedTeam, AReferenceIsOneOfTheTeam) {
     EXPECT_NE(run.Out.find("\nObservers 'Ben' and 'Ana'\n"), std::string::npos) << run.Out;
 }
 
+// A team whose every pair matches one and the same code has no team kappa: exit status 1,
+// with the reason, as a pair's 0/0 is told.
+TEST(TimedTeam, ATeamKappaOfZeroOverZero) {
+    testing_support::TTemporaryFolder folder;
+    const std::string same = (folder.Path / "same.csv").string();
+    std::ofstream(same) << "session,observer,onset,code\n"
+                           "s1,Ana,1,A\ns1,Ben,1,A\ns1,Cai,1,A\n"
+                           "s2,Ana,1,A\ns2,Ben,1,A\ns2,Cai,1,A\n";
+    const auto run = RunCliCaptured({"timed", same});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Team kappa 0/0: every aligned pair matches one and the same code.\n");
+    EXPECT_NE(run.Out.find("\nTeam kappa = undefined\t"), std::string::npos) << run.Out;
+}
+
 // Cells as (observer 1's code, observer 2's code, count), in order.
 template <class TCells>
 std::vector<std::tuple<int, int, std::int64_t>> Sorted(const TCells& cells) {
