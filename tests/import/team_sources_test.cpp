@@ -31,6 +31,18 @@ TImportSelectors Team(TImportSelectors selectors = {}) {
     return selectors;
 }
 
+// Selectors naming these observations, tiers or observers (field).
+TImportSelectors Named(std::vector<std::string> TImportSelectors::*field,
+                       std::vector<std::string> names) {
+    TImportSelectors selectors;
+    selectors.*field = std::move(names);
+    return selectors;
+}
+
+constexpr auto ByObservation = &TImportSelectors::Observations;
+constexpr auto ByTier = &TImportSelectors::Tiers;
+constexpr auto ByObserver = &TImportSelectors::Observers;
+
 std::string Errors(const TImportResult& result) {
     std::string text;
     for (const TImportProblem& problem : result.Problems)
@@ -47,14 +59,11 @@ struct TTeamCase {
 };
 
 TEST(TeamSources, EachSourceNamesItsTeam) {
-    TImportSelectors threeObservations;
-    threeObservations.Observations = {"visit1 Cai", "visit1 Ana", "visit1 Ben"};
-    TImportSelectors threeTiers;
-    threeTiers.Tiers = {"Cai", "Ben", "Ana"};
-    TImportSelectors threeObservers;
-    threeObservers.Observers = {"Dee", "Ana", "Ben"};
-    TImportSelectors threeColumns;
-    threeColumns.Tiers = {"rel_gesture", "gesture", "notes"};
+    const TImportSelectors threeObservations =
+        Named(ByObservation, {"visit1 Cai", "visit1 Ana", "visit1 Ben"});
+    const TImportSelectors threeTiers = Named(ByTier, {"Cai", "Ben", "Ana"});
+    const TImportSelectors threeObservers = Named(ByObserver, {"Dee", "Ana", "Ben"});
+    const TImportSelectors threeColumns = Named(ByTier, {"rel_gesture", "gesture", "notes"});
     const TTeamCase cases[] = {
         {"every observation of the video",
          {Boris},
@@ -94,14 +103,11 @@ TEST(TeamSources, EachSourceNamesItsTeam) {
 // Where a pair is read today, a team is not: two named, or the pairs of --pair-by media; and
 // without Teams (varnik-cli import) a team's source is refused with the pair's words.
 TEST(TeamSources, APairStaysAPair) {
-    TImportSelectors twoObservations;
-    twoObservations.Observations = {"visit1 Ana", "visit1 Cai"};
+    const TImportSelectors twoObservations = Named(ByObservation, {"visit1 Ana", "visit1 Cai"});
     TImportSelectors byMedia;
     byMedia.PairBy = TPairBy::Media;
-    TImportSelectors twoTiers;
-    twoTiers.Tiers = {"Ana", "Cai"};
-    TImportSelectors twoObservers;
-    twoObservers.Observers = {"Ana", "Cai"};
+    const TImportSelectors twoTiers = Named(ByTier, {"Ana", "Cai"});
+    const TImportSelectors twoObservers = Named(ByObserver, {"Ana", "Cai"});
     const struct {
         const char* Name;
         std::string Source;
@@ -156,10 +162,10 @@ TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
         std::vector<std::string> Named;
         std::vector<std::string> TImportSelectors::*Field;
     } cases[] = {
-        {Boris, {"visit1 Ana", "visit1 Ben", "visit1 Cai"}, &TImportSelectors::Observations},
-        {Elan, {"Ana", "Ben", "Cai"}, &TImportSelectors::Tiers},
-        {Praat, {"Ana", "Ben", "bell"}, &TImportSelectors::Tiers},
-        {Tidy, {"Ana", "Ben", "Cai", "Dee"}, &TImportSelectors::Observers},
+        {Boris, {"visit1 Ana", "visit1 Ben", "visit1 Cai"}, ByObservation},
+        {Elan, {"Ana", "Ben", "Cai"}, ByTier},
+        {Praat, {"Ana", "Ben", "bell"}, ByTier},
+        {Tidy, {"Ana", "Ben", "Cai", "Dee"}, ByObserver},
     };
     for (const auto& c : cases) {
         const TImportResult team = ImportSources({c.Source}, Team());
@@ -168,9 +174,8 @@ TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
             for (std::size_t j = 0; j < c.Named.size(); ++j) {
                 if (i == j)
                     continue;
-                TImportSelectors two;
-                two.*c.Field = {c.Named[i], c.Named[j]};
-                const TImportResult alone = ImportSources({c.Source}, two);
+                const TImportResult alone =
+                    ImportSources({c.Source}, Named(c.Field, {c.Named[i], c.Named[j]}));
                 ASSERT_FALSE(alone.HasErrors()) << Errors(alone);
                 const TTimedStudy pair = PairStudyOf(team.Team, i, j);
                 ASSERT_EQ(pair.Sessions.size(), alone.Study.Sessions.size()) << c.Source;
@@ -254,14 +259,12 @@ TEST(TeamSources, WhatATeamRefuses) {
     const std::string other = folder.Path.string() + "/other.csv";
     WriteText(other, "session,observer,onset,code\n"
                      "t1,Ana,1,A\nt1,Ben,1,A\nt1,Eve,1,A\n");
-    TImportSelectors unknown;
-    unknown.Observations = {"visit1 Ana", "visit1 Ben", "visit1 Zoe"};
-    TImportSelectors twice;
-    twice.Tiers = {"Ana", "Ben", "Ana"};
-    TImportSelectors observerTwice;
-    observerTwice.Observers = {"Ana", "Ben", "Ana"};
-    TImportSelectors observationTwice;
-    observationTwice.Observations = {"visit1 Ana", "visit1 Ben", "visit1 Ana"};
+    const TImportSelectors unknown =
+        Named(ByObservation, {"visit1 Ana", "visit1 Ben", "visit1 Zoe"});
+    const TImportSelectors twice = Named(ByTier, {"Ana", "Ben", "Ana"});
+    const TImportSelectors observerTwice = Named(ByObserver, {"Ana", "Ben", "Ana"});
+    const TImportSelectors observationTwice =
+        Named(ByObservation, {"visit1 Ana", "visit1 Ben", "visit1 Ana"});
     const struct {
         const char* Name;
         std::vector<std::string> Sources;
