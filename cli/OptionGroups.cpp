@@ -209,6 +209,13 @@ void AddTolerance(CLI::App& table, std::optional<double>& tolerance) {
              });
 }
 
+void AddReference(CLI::App& table, std::string& reference) {
+    AddValue(table, "--reference", "NAME",
+             "a team of three or more observers: every other\n" + HelpContinuation +
+                 "observer against this one",
+             TakeName(reference, "--reference needs a name"));
+}
+
 } // namespace
 
 void AddGroups(CLI::App& table, const std::vector<TOptionGroup>& groups,
@@ -238,6 +245,9 @@ void AddGroups(CLI::App& table, const std::vector<TOptionGroup>& groups,
             break;
         case TOptionGroup::Tolerance:
             AddTolerance(table, *targets.Tolerance);
+            break;
+        case TOptionGroup::Reference:
+            AddReference(table, *targets.Reference);
             break;
         }
     }

@@ -22,6 +22,7 @@ enum class TOptionGroup {
     Notes,           // --notes
     Selectors,       // --observation, --pair-by, --subject, --state-events, ...
     Tolerance,       // --tolerance: seconds, for timed data
+    Reference,       // --reference: a team's reference observer
 };
 
 // Where a command keeps what its groups read. Run holds the analysis, chance and Notes
@@ -31,6 +32,7 @@ struct TGroupTargets {
     std::string* ReportDir = nullptr;
     TSourceSelectors* Selectors = nullptr;
     std::optional<double>* Tolerance = nullptr;
+    std::string* Reference = nullptr;
 };
 
 // Adds the options of every group in groups to table, in that order.

@@ -3,6 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/NotesOutput.h"
 #include "cli/OptionTable.h"
+#include "cli/TimedCommandTeam.h"
 
 #include "core/agreement/Agreement.h"
 #include "core/base/DecimalText.h"
@@ -14,8 +15,13 @@
 #include "core/study/TimedManifest.h"
 #include "import/ImportSources.h"
 #include "import/NamesInMessages.h"
+#include "import/SourceRead.h"
 #include "report/ReportFolder.h"
+#include "report/TeamReport.h"
+#include "report/TeamText.h"
+#include "report/TimedReport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -113,6 +119,93 @@ std::optional<std::vector<double>> ParseToleranceList(const std::string& text, s
 
 namespace {
 
+// run's status, or what stopped it: a file that could not be read or written is bad usage;
+// any other error, as for a pair, leaves the Notes file holding what the run wrote before.
+template <class TRun>
+int TellingStops(TCommandNotes& notes, std::ostream& out, std::ostream& err, const TRun& run) {
+    try {
+        return run();
+    } catch (const FileError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        notes.Finish(err);
+        return ExitUsage;
+    } catch (const VarnikError& error) {
+        out.flush();
+        err << WithFinalPeriod(error.what()) << '\n';
+        return notes.Finish(err) ? ExitRefused : ExitUsage;
+    }
+}
+
+// The reference's index in the team, or nothing (with the reason on err) for a name that is
+// not one of its observers.
+std::optional<std::size_t> ReferenceIndex(const TTimedTeamStudy& team, const std::string& name,
+                                          std::ostream& err) {
+    const auto at = std::find(team.Observers.begin(), team.Observers.end(), name);
+    if (at != team.Observers.end())
+        return static_cast<std::size_t>(at - team.Observers.begin());
+    err << "--reference " << name << ": the team has no observer " << sources::InQuotes(name)
+        << " (it has " << sources::QuotedNames(team.Observers) << ").\n";
+    return std::nullopt;
+}
+
+// Each observer's source, as a team's report names one file per observer: where the
+// observer's events came from (one file for every tier of an ELAN file, each file for one
+// tier of each), else the first source.
+std::vector<TFileFacts> ObserverSources(const TTimedTeamStudy& team,
+                                        const std::vector<std::string>& sources) {
+    std::vector<TFileFacts> facts;
+    for (std::size_t o = 0; o < team.Observers.size(); ++o) {
+        std::string file = sources.front();
+        for (const TTimedTeamSession& session : team.Sessions) {
+            if (!session.Events[o].empty()) {
+                file = session.Events[o].front().Origin.File;
+                break;
+            }
+        }
+        facts.push_back(report::SourceFacts(file));
+    }
+    return facts;
+}
+
+int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
+            const TTimedReportOptions& asked, std::ostream& out, std::ostream& err,
+            const std::string& decimalSeparator) {
+    std::optional<std::size_t> reference;
+    if (!options.Reference.empty()) {
+        reference = ReferenceIndex(team, options.Reference, err);
+        if (!reference)
+            return ExitUsage;
+    }
+    TCommandNotes notes(out, options.Pair.NotesFile);
+    return TellingStops(notes, out, err, [&] {
+        // Each pair's block is what its own run writes to standard output.
+        const TTimedTeamReport result =
+            RunTimedTeam(team, asked, reference, notes, [&](const TTimedStudyReport& pair) {
+                if (pair.KappaUndefined())
+                    return;
+                WriteFigures(pair.Run, out, decimalSeparator);
+                if (!pair.Scan.empty())
+                    WriteScan(pair.Scan, out, decimalSeparator);
+            });
+        notes.AppendLine("");
+        for (const std::string& line : report::TeamTextLines(result.Team, decimalSeparator))
+            notes.AppendLine(line);
+        int status = result.Team.Team.Kappa ? ExitSuccess : ExitRefused;
+        if (!result.Team.Team.Kappa) {
+            out.flush();
+            err << "Team kappa 0/0: " << KappaUndefinedWhy << ".\n";
+        }
+        if (!notes.Finish(err))
+            status = ExitUsage;
+        if (!options.Pair.ReportDir.empty())
+            report::WriteTeamReportFolder(
+                {&result.Team, ObserverSources(team, options.Sources), false},
+                options.Pair.ReportDir);
+        return status;
+    });
+}
+
 int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& err,
              const std::string& decimalSeparator) {
     if (decimalSeparator == "," && HasCommaBetweenDigits(options.ScanText))
@@ -127,8 +220,9 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
         err << WithFinalPeriod(error.what()) << '\n';
         return ExitUsage;
     }
-    const sources::TImportResult imported =
-        sources::ImportSources(options.Sources, options.Selectors);
+    TSourceSelectors selectors = options.Selectors;
+    selectors.Teams = true;
+    const sources::TImportResult imported = sources::ImportSources(options.Sources, selectors);
     std::size_t errors = 0;
     for (const sources::TImportProblem& problem : imported.Problems) {
         err << sources::ImportProblemLine(problem) << '\n';
@@ -152,8 +246,21 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
     asked.Bootstrap.Replicates = writesReport ? options.Pair.Bootstrap.Replicates : 0;
     asked.Null.Replicates = writesReport ? options.Pair.NullReplicates : 0;
     asked.Null.Seed = options.Pair.Bootstrap.Seed;
+    if (!imported.Team.Sessions.empty()) {
+        // A team's stdout shows the intervals and the nulls beside the leave-one-out flags,
+        // as the team of event files does; the pairs' own reports are not written.
+        asked.Run.KeepAlignments = false;
+        asked.Bootstrap.Replicates = options.Pair.Bootstrap.Replicates;
+        asked.Null.Replicates = options.Pair.NullReplicates;
+        return RunTeam(options, imported.Team, asked, out, err, decimalSeparator);
+    }
+    if (!options.Reference.empty()) {
+        err << "--reference " << options.Reference
+            << ": a reference is for a team of three or more observers.\n";
+        return ExitUsage;
+    }
     TCommandNotes notes(out, options.Pair.NotesFile);
-    try {
+    return TellingStops(notes, out, err, [&] {
         const TTimedStudyReport result = RunTimedReport(imported.Study, asked, notes);
         int status = ExitSuccess;
         if (result.KappaUndefined()) {
@@ -171,23 +278,16 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
                 report::TimedReportOf(imported.Study, result, asked.Run, options.Sources),
                 options.Pair.ReportDir);
         return notes.Finish(err) ? status : ExitUsage;
-    } catch (const FileError& error) {
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        notes.Finish(err);
-        return ExitUsage;
-    } catch (const VarnikError& error) {
-        // As for a pair, the Notes file holds what the run wrote before it stopped.
-        out.flush();
-        err << WithFinalPeriod(error.what()) << '\n';
-        return notes.Finish(err) ? ExitRefused : ExitUsage;
-    }
+    });
 }
 
 TCommandRun BindTimed(CLI::App& table, const TCommand& command) {
     auto options = std::make_shared<TTimedCliOptions>();
     table.add_option("SOURCE", options->Sources, "the sources")->required();
     AddTimedOptions(table, command, *options);
+    // Not among the command's groups: a front that takes the options by other names (Python)
+    // reads pairs only.
+    AddGroups(table, {TOptionGroup::Reference}, {.Reference = &options->Reference});
     return [options](const TCommandStreams& streams) {
         return RunTimed(*options, streams.Out, streams.Err, streams.DecimalSeparator);
     };
@@ -221,7 +321,9 @@ TCommand TimedCommand() {
             "Datavyu, tidy tables: the sources of varnik-cli import) whole: two events are paired\n"
             "only when their onsets differ by at most the tolerance; the Notes lines (one block\n"
             "per session, the agreement matrix on request, the kappa line) go to standard output,\n"
-            "followed by the share of events paired and the onset differences of the pairs.\n",
+            "followed by the share of events paired and the onset differences of the pairs.\n"
+            "A source of three or more observers where a pair is refused is a team: every\n"
+            "pair's Notes, then the pairs' kappas and the team's (see docs/timed.md).\n",
             "\n"
             "Exit status: 0 kappa written, 1 the study could not be aligned or its kappa is\n"
             "0/0, 2 bad usage or a source with errors (every error is listed).\n",

@@ -25,6 +25,7 @@ struct TTimedCliOptions {
     std::vector<double> Scan;        // --tolerance-scan
     std::string ScanText;            // --tolerance-scan as typed
     TCliOptions Pair;                // the analysis, chance, Notes and report options, as a pair's
+    std::string Reference;           // --reference: a team's reference observer; empty: none
 };
 
 // The command's options but its sources, read into options (which must outlive table): for

@@ -357,6 +357,12 @@ public:
         for (const std::string& code : project.DeclaredOrder)
             AddCode(read_.Codes, code);
         CheckSubject();
+        if (IsTeam()) {
+            TeamSession(selectors_.Observations.empty() ? AllIds() : selectors_.Observations);
+            if (read_.HasErrors())
+                read_.TeamSessions.clear();
+            return std::move(read_);
+        }
         const auto pairs = Pairs();
         for (const auto& [first, second] : pairs) {
             ++usesLeft_[first];
@@ -376,6 +382,69 @@ private:
             return;
         read_.Error(file_, 0, "subjects_conf",
                     "the project has no subject " + InQuotes(selectors_.Subject));
+    }
+
+    std::vector<std::string> AllIds() const {
+        std::vector<std::string> ids;
+        for (const auto& [id, observation] : project_->Observations)
+            ids.push_back(id);
+        return ids;
+    }
+
+    // A team where a pair is refused: three or more observations named, or, none named, a
+    // project of three or more observations all of one media file.
+    bool IsTeam() const {
+        if (!selectors_.Teams || selectors_.PairBy != TPairBy::Named)
+            return false;
+        if (!selectors_.Observations.empty())
+            return selectors_.Observations.size() > 2;
+        const auto& observations = project_->Observations;
+        if (observations.size() < 3)
+            return false;
+        const std::string& media = observations.begin()->second.Media;
+        return !media.empty() &&
+               std::all_of(observations.begin(), observations.end(),
+                           [&media](const auto& entry) { return entry.second.Media == media; });
+    }
+
+    void TeamSession(const std::vector<std::string>& ids) {
+        if (const std::string twice = RepeatedName(ids); !twice.empty())
+            read_.Error(file_, 0, "observations",
+                        "the observation " + InQuotes(twice) + " is named twice");
+        for (const std::string& id : ids) {
+            if (project_->Observations.count(id) == 0)
+                read_.Error(file_, 0, "observations",
+                            "the project has no observation " + InQuotes(id) + " (it has " +
+                                IdList() + ")");
+        }
+        if (read_.HasErrors())
+            return;
+        TTimedTeamSession session;
+        for (const std::string& id : ids) {
+            usesLeft_[id] = 1;
+            if (!session.Name.empty())
+                session.Name += '+';
+            session.Name += id;
+            session.ObserverNames.push_back(id);
+            session.NameParts.push_back(id);
+            session.NameSuffixes.emplace_back();
+            session.Events.push_back(Events(id));
+            WarnWithoutEvents(session.Events.back(), id);
+        }
+        session.Recording = project_->Observations.at(ids.front()).Media;
+        read_.TeamSessions.push_back(std::move(session));
+    }
+
+    // An observation coded as empty is a session without events of that observer: the
+    // timed analysis counts every event of the other as unpaired.
+    void WarnWithoutEvents(const std::vector<TTimedEvent>& events, const std::string& id) {
+        if (events.empty() && !read_.HasErrors())
+            read_.Warning(file_, 0, "observations" + Key(id) + ".events",
+                          "the observation has no events" +
+                              (selectors_.Subject.empty()
+                                   ? std::string()
+                                   : " of subject " + InQuotes(selectors_.Subject)) +
+                              ": read as a session without events");
     }
 
     std::string IdList() const {
@@ -461,17 +530,8 @@ private:
         session.Recording = media;
         session.Events[0] = Events(first);
         session.Events[1] = Events(second);
-        // An observation coded as empty is a session without events of that observer: the
-        // timed analysis counts every event of the other as unpaired.
-        for (int o = 0; o < 2; ++o) {
-            if (session.Events[o].empty() && !read_.HasErrors())
-                read_.Warning(file_, 0, "observations" + Key(session.ObserverNames[o]) + ".events",
-                              "the observation has no events" +
-                                  (selectors_.Subject.empty()
-                                       ? std::string()
-                                       : " of subject " + InQuotes(selectors_.Subject)) +
-                                  ": read as a session without events");
-        }
+        for (int o = 0; o < 2; ++o)
+            WarnWithoutEvents(session.Events[o], session.ObserverNames[o]);
         read_.Sessions.push_back(std::move(session));
     }
 

@@ -95,9 +95,11 @@ public:
             ReadFile(file);
         PairAllStates();
         if (!read_.HasErrors())
-            MakeSessions();
-        if (read_.HasErrors())
+            IsTeam() ? MakeTeamSession() : MakeSessions();
+        if (read_.HasErrors()) {
             read_.Sessions.clear();
+            read_.TeamSessions.clear();
+        }
         return std::move(read_);
     }
 
@@ -225,18 +227,77 @@ private:
         return QuotedNames(ids);
     }
 
+    // A team where a pair is refused: three or more observations named, or, none named, three
+    // or more observations all of one media file.
+    bool IsTeam() const {
+        if (!selectors_.Teams || selectors_.PairBy != TPairBy::Named)
+            return false;
+        if (!selectors_.Observations.empty())
+            return selectors_.Observations.size() > 2;
+        if (observations_.size() < 3)
+            return false;
+        const std::string& media = observations_.front().Media;
+        return !media.empty() && std::all_of(observations_.begin(), observations_.end(),
+                                             [&media](const TBorisObservation& observation) {
+                                                 return observation.Media == media;
+                                             });
+    }
+
+    std::vector<std::size_t> TeamIndexes() {
+        std::vector<std::size_t> chosen;
+        if (selectors_.Observations.empty()) {
+            for (std::size_t i = 0; i < observations_.size(); ++i)
+                chosen.push_back(i);
+            return chosen;
+        }
+        if (const std::string twice = RepeatedName(selectors_.Observations); !twice.empty())
+            read_.Error(files_.front().File, 0, {},
+                        "the observation " + InQuotes(twice) + " is named twice");
+        for (const std::string& id : selectors_.Observations) {
+            if (const std::optional<std::size_t> found = IndexOf(id))
+                chosen.push_back(*found);
+        }
+        return chosen;
+    }
+
+    // The observation's index; nothing, and the error, for an id the export lacks.
+    std::optional<std::size_t> IndexOf(const std::string& id) {
+        const auto found = index_.find(id);
+        if (found != index_.end())
+            return found->second;
+        read_.Error(files_.front().File, 0, {},
+                    "the export has no observation " + InQuotes(id) + " (it has " + IdList() + ")");
+        return std::nullopt;
+    }
+
+    void MakeTeamSession() {
+        const std::vector<std::size_t> chosen = TeamIndexes();
+        if (read_.HasErrors())
+            return;
+        TTimedTeamSession session;
+        for (const std::size_t o : chosen) {
+            const TBorisObservation& observation = observations_[o];
+            if (!session.Name.empty())
+                session.Name += '+';
+            session.Name += observation.Id;
+            session.ObserverNames.push_back(observation.Id);
+            session.NameParts.push_back(observation.Id);
+            session.NameSuffixes.emplace_back();
+            session.Events.push_back(observation.Events);
+            for (const TTimedEvent& event : observation.Events)
+                AddCode(read_.Codes, event.Code);
+        }
+        session.Recording = observations_[chosen.front()].Media;
+        read_.TeamSessions.push_back(std::move(session));
+    }
+
     std::vector<std::pair<std::size_t, std::size_t>> Pairs() {
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
         if (!selectors_.Observations.empty()) {
             std::vector<std::size_t> chosen;
             for (const std::string& id : selectors_.Observations) {
-                const auto found = index_.find(id);
-                if (found == index_.end())
-                    read_.Error(files_.front().File, 0, {},
-                                "the export has no observation " + InQuotes(id) + " (it has " +
-                                    IdList() + ")");
-                else
-                    chosen.push_back(found->second);
+                if (const std::optional<std::size_t> found = IndexOf(id))
+                    chosen.push_back(*found);
             }
             if (chosen.size() == 2 && selectors_.Observations.size() == 2)
                 pairs.emplace_back(chosen[0], chosen[1]);

@@ -185,7 +185,7 @@ bool LooksLikeDatavyu(std::string_view text) {
 }
 
 TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
-                             const std::vector<std::string>& columns) {
+                             const std::vector<std::string>& columns, bool teams) {
     TSourceRead read;
     std::vector<std::vector<TColumn>> sheets;
     std::vector<TFileTiers> names;
@@ -199,10 +199,10 @@ TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
     if (read.HasErrors())
         return read;
     const std::vector<TTierChoice> choice =
-        ChooseTiers(files, names, columns, "Datavyu files", read);
-    if (choice.size() != 2 || read.HasErrors())
+        ChooseTiers(files, names, columns, "Datavyu files", read, teams);
+    if (choice.empty() || read.HasErrors())
         return read;
-    read.Sessions.push_back(SessionOfTiers(
+    AddSessionOfTiers(
         files, choice,
         [&](const TTierChoice& chosen) -> const std::vector<TTimedEvent>& {
             const std::vector<TColumn>& sheet = sheets[chosen.File];
@@ -210,7 +210,7 @@ TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
                                 [&](const TColumn& c) { return c.Name == chosen.Tier; })
                 ->Events;
         },
-        read.Codes));
+        read);
     return read;
 }
 

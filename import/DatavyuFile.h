@@ -18,7 +18,7 @@ namespace varnik::sources {
 bool LooksLikeDatavyu(std::string_view text);
 
 TSourceRead ReadDatavyuFiles(const std::vector<TNamedText>& files,
-                             const std::vector<std::string>& columns);
+                             const std::vector<std::string>& columns, bool teams = false);
 
 // The spreadsheet's column names in its order; none for one that cannot be read.
 std::vector<std::string> DatavyuColumnNames(const TNamedText& file);

@@ -207,8 +207,9 @@ private:
 
 class TElanReader {
 public:
-    TElanReader(const std::vector<TNamedText>& files, const std::vector<std::string>& tiers)
-        : files_(files), tiers_(tiers) {}
+    TElanReader(const std::vector<TNamedText>& files, const std::vector<std::string>& tiers,
+                bool teams)
+        : files_(files), tiers_(tiers), teams_(teams) {}
 
     TSourceRead Read() {
         std::vector<std::unique_ptr<TElanDocument>> documents;
@@ -220,9 +221,13 @@ public:
         for (const std::unique_ptr<TElanDocument>& document : documents)
             tiers.push_back({document->TierIds(), document->CodedTierIds()});
         const std::vector<TTierChoice> choice =
-            ChooseTiers(files_, tiers, tiers_, "ELAN files", read_);
-        if (choice.size() != 2 || read_.HasErrors()) {
+            ChooseTiers(files_, tiers, tiers_, "ELAN files", read_, teams_);
+        if (choice.empty() || read_.HasErrors()) {
             read_.Sessions.clear();
+            return std::move(read_);
+        }
+        if (choice.size() > 2) {
+            AddTeamSession(documents, choice);
             return std::move(read_);
         }
         TTimedSession session;
@@ -238,16 +243,30 @@ public:
     }
 
 private:
+    void AddTeamSession(const std::vector<std::unique_ptr<TElanDocument>>& documents,
+                        const std::vector<TTierChoice>& choice) {
+        TTimedTeamSession session =
+            TeamSessionOfTiers(files_, choice, [&](const TTierChoice& chosen) {
+                TElanDocument& document = *documents[chosen.File];
+                std::vector<TTimedEvent> events = document.Events(chosen.Tier, read_.Codes);
+                document.DeclaredCodes(chosen.Tier, read_.Codes);
+                return events;
+            });
+        if (!read_.HasErrors())
+            read_.TeamSessions.push_back(std::move(session));
+    }
+
     const std::vector<TNamedText>& files_;
     const std::vector<std::string>& tiers_;
+    bool teams_ = false;
     TSourceRead read_;
 };
 
 } // namespace
 
 TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
-                          const std::vector<std::string>& tiers) {
-    return TElanReader(files, tiers).Read();
+                          const std::vector<std::string>& tiers, bool teams) {
+    return TElanReader(files, tiers, teams).Read();
 }
 
 std::vector<std::string> ElanChoosableTiers(std::string_view text) {

@@ -14,7 +14,7 @@ namespace varnik::sources {
 // tiers: two tier ids of one file, one tier id of two files, or none when each file holds
 // just the tiers to compare.
 TSourceRead ReadElanFiles(const std::vector<TNamedText>& files,
-                          const std::vector<std::string>& tiers);
+                          const std::vector<std::string>& tiers, bool teams = false);
 
 // The tiers a file offers to compare, in its order (an empty "default" tier is none); none for
 // a file that is no complete XML.

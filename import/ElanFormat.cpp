@@ -28,7 +28,7 @@ public:
 
     TSourceRead Read(const std::vector<TNamedText>& sources,
                      const TImportSelectors& selectors) const override {
-        return ReadElanFiles(sources, selectors.Tiers);
+        return ReadElanFiles(sources, selectors.Tiers, selectors.Teams);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "import/ImportSources.h"
 
 #include "core/base/Errors.h"
+#include "import/NamesInMessages.h"
 #include "import/SourceContainers.h"
 #include "import/SourceFormat.h"
 #include "import/SourceRead.h"
@@ -17,19 +18,48 @@ void Merge(TSourceRead&& read, TImportResult& result) {
         AddCode(result.Study.Codes, code);
     for (TTimedSession& session : read.Sessions)
         result.Study.Sessions.push_back(std::move(session));
+    for (TTimedTeamSession& session : read.TeamSessions)
+        result.Team.Sessions.push_back(std::move(session));
+}
+
+void Refuse(TImportResult& result, std::string message) {
+    result.Problems.push_back({{}, 0, {}, TSeverity::Error, std::move(message)});
+}
+
+// A team study is one team throughout: every session of the same observers, and no session
+// of a pair beside them.
+void MakeTeam(TImportResult& result) {
+    if (result.Team.Sessions.empty())
+        return;
+    if (!result.Study.Sessions.empty()) {
+        Refuse(result, "the sources hold sessions of two observers and sessions of " +
+                           std::to_string(result.Team.Sessions.front().ObserverNames.size()) +
+                           "; import a team's sources apart from a pair's");
+        return;
+    }
+    result.Team.Observers = result.Team.Sessions.front().ObserverNames;
+    for (const TTimedTeamSession& session : result.Team.Sessions) {
+        if (session.ObserverNames != result.Team.Observers) {
+            Refuse(result, "session " + InQuotes(session.Name) + " has the observers " +
+                               QuotedNames(session.ObserverNames) + ", not the team's " +
+                               QuotedNames(result.Team.Observers));
+            return;
+        }
+    }
+    result.Team.Codes = std::move(result.Study.Codes);
+    result.Study.Codes.clear();
 }
 
 void CheckSelectors(const TImportSelectors& selectors, TImportResult& result) {
-    auto refuse = [&result](std::string message) {
-        result.Problems.push_back({{}, 0, {}, TSeverity::Error, std::move(message)});
-    };
     if (selectors.PairBy == TPairBy::Media && !selectors.Observations.empty())
-        refuse("--pair-by and --observation do not go together");
-    if (!selectors.Observers.empty() && selectors.Observers.size() != 2)
-        refuse("name two observers with --observer, not " +
-               std::to_string(selectors.Observers.size()));
-    if (selectors.Tiers.size() > 2)
-        refuse("name one or two tiers with --tier, not " + std::to_string(selectors.Tiers.size()));
+        Refuse(result, "--pair-by and --observation do not go together");
+    const bool team = selectors.Teams && selectors.Observers.size() > 2;
+    if (!selectors.Observers.empty() && selectors.Observers.size() != 2 && !team)
+        Refuse(result, "name two observers with --observer, not " +
+                           std::to_string(selectors.Observers.size()));
+    if (selectors.Tiers.size() > 2 && !selectors.Teams)
+        Refuse(result,
+               "name one or two tiers with --tier, not " + std::to_string(selectors.Tiers.size()));
 }
 
 // Each source through the format that claims it. Sources of a format that reads them
@@ -94,8 +124,11 @@ TImportResult ImportSources(const std::vector<std::string>& sources,
     if (result.HasErrors())
         return result;
     ReadEverySource(sources, selectors, result);
-    if (result.HasErrors())
+    MakeTeam(result);
+    if (result.HasErrors()) {
         result.Study = {};
+        result.Team = {};
+    }
     return result;
 }
 

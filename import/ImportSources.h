@@ -6,6 +6,7 @@
 
 #include "core/check/Problem.h"
 #include "core/state/TimedEvents.h"
+#include "core/state/TimedTeam.h"
 #include "core/study/SourceSelectors.h"
 
 #include <string>
@@ -32,6 +33,8 @@ std::string ImportProblemLine(const TImportProblem& problem);
 
 struct TImportResult {
     TTimedStudy Study;
+    // A study of three or more observers (selectors' Teams only): Study is then empty.
+    TTimedTeamStudy Team;
     std::vector<TImportProblem> Problems; // every one found, in the order found
     bool HasErrors() const;
 };

@@ -323,7 +323,7 @@ bool LooksLikePraatTextGrid(std::string_view text) {
 }
 
 TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
-                               const std::vector<std::string>& tiers) {
+                               const std::vector<std::string>& tiers, bool teams) {
     TSourceRead read;
     std::vector<std::vector<TTier>> grids;
     for (const TNamedText& file : files) {
@@ -335,8 +335,9 @@ TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
     std::vector<TFileTiers> names;
     for (const std::vector<TTier>& grid : grids)
         names.push_back({TierNames(grid), TierNames(grid)});
-    const std::vector<TTierChoice> choice = ChooseTiers(files, names, tiers, "TextGrids", read);
-    if (choice.size() != 2 || read.HasErrors())
+    const std::vector<TTierChoice> choice =
+        ChooseTiers(files, names, tiers, "TextGrids", read, teams);
+    if (choice.empty() || read.HasErrors())
         return read;
     for (const TTierChoice& chosen : choice) {
         const std::vector<std::string>& inFile = names[chosen.File].All;
@@ -347,12 +348,12 @@ TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
     }
     if (read.HasErrors())
         return read;
-    read.Sessions.push_back(SessionOfTiers(
+    AddSessionOfTiers(
         files, choice,
         [&](const TTierChoice& chosen) -> const std::vector<TTimedEvent>& {
             return Named(grids[chosen.File], chosen.Tier)->Events;
         },
-        read.Codes));
+        read);
     return read;
 }
 

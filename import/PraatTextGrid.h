@@ -17,7 +17,7 @@ namespace varnik::sources {
 bool LooksLikePraatTextGrid(std::string_view text);
 
 TSourceRead ReadPraatTextGrids(const std::vector<TNamedText>& files,
-                               const std::vector<std::string>& tiers);
+                               const std::vector<std::string>& tiers, bool teams = false);
 
 // The grid's tier names in its order; none for a grid that cannot be read.
 std::vector<std::string> PraatTierNames(const TNamedText& file);

@@ -23,7 +23,7 @@ public:
 
     TSourceRead Read(const std::vector<TNamedText>& sources,
                      const TImportSelectors& selectors) const override {
-        return ReadPraatTextGrids(sources, selectors.Tiers);
+        return ReadPraatTextGrids(sources, selectors.Tiers, selectors.Teams);
     }
 };
 

@@ -22,6 +22,8 @@ void AppendRead(TSourceRead& read, TSourceRead&& more) {
         AddCode(read.Codes, code);
     for (TTimedSession& session : more.Sessions)
         read.Sessions.push_back(std::move(session));
+    for (TTimedTeamSession& session : more.TeamSessions)
+        read.TeamSessions.push_back(std::move(session));
 }
 
 TNearMiss MissingColumns(const std::vector<std::string>& names, std::string_view why) {

@@ -17,13 +17,33 @@ std::string ReadSourceText(const std::string& path) {
     return text;
 }
 
-void SortByOnset(std::vector<TTimedSession>& sessions) {
-    for (TTimedSession& session : sessions) {
+namespace {
+
+template <class TSession> void SortSessionsByOnset(std::vector<TSession>& sessions) {
+    for (TSession& session : sessions) {
         for (std::vector<TTimedEvent>& events : session.Events)
             std::stable_sort(
                 events.begin(), events.end(),
                 [](const TTimedEvent& a, const TTimedEvent& b) { return a.Onset < b.Onset; });
     }
+}
+
+} // namespace
+
+void SortByOnset(std::vector<TTimedSession>& sessions) {
+    SortSessionsByOnset(sessions);
+}
+
+void SortByOnset(std::vector<TTimedTeamSession>& sessions) {
+    SortSessionsByOnset(sessions);
+}
+
+std::string RepeatedName(const std::vector<std::string>& names) {
+    for (auto at = names.begin(); at != names.end(); ++at) {
+        if (std::find(names.begin(), at, *at) != at)
+            return *at;
+    }
+    return {};
 }
 
 void AddCode(std::vector<std::string>& codes, const std::string& code) {

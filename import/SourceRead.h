@@ -3,6 +3,7 @@
 // every problem found, each located.
 
 #include "core/state/TimedEvents.h"
+#include "core/state/TimedTeam.h"
 #include "import/ImportSources.h"
 
 #include <string>
@@ -13,6 +14,7 @@ namespace varnik::sources {
 
 struct TSourceRead {
     std::vector<TTimedSession> Sessions;
+    std::vector<TTimedTeamSession> TeamSessions; // sessions of three or more observers
     std::vector<std::string> Codes;
     std::vector<TImportProblem> Problems;
 
@@ -42,6 +44,11 @@ std::string ReadSourceText(const std::string& path);
 // Every session's events in order of onset (stable: events at one time keep the source's
 // order), as the recording tools themselves show them.
 void SortByOnset(std::vector<TTimedSession>& sessions);
+void SortByOnset(std::vector<TTimedTeamSession>& sessions);
+
+// The first of names given twice, to refuse a team that would compare an observer with
+// itself; empty when each is given once.
+std::string RepeatedName(const std::vector<std::string>& names);
 
 // Adds code to codes when it is not there yet.
 void AddCode(std::vector<std::string>& codes, const std::string& code);

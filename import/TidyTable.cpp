@@ -24,8 +24,8 @@ struct TTidySession {
 
 class TTidyReader {
 public:
-    TTidyReader(const std::string& file, const std::vector<std::string>& observers)
-        : file_(file), wanted_(observers) {}
+    TTidyReader(const std::string& file, const std::vector<std::string>& observers, bool teams)
+        : file_(file), wanted_(observers), teams_(teams) {}
 
     TSourceRead Read(std::string_view text, char delimiter) {
         bool broken = false; // a broken quote hides the rows of its piece, the header too
@@ -41,8 +41,10 @@ public:
                             std::string(Needed));
         if (!read_.HasErrors())
             ChooseObservers();
-        if (read_.HasErrors())
+        if (read_.HasErrors()) {
             read_.Sessions.clear();
+            read_.TeamSessions.clear();
+        }
         return std::move(read_);
     }
 
@@ -152,6 +154,10 @@ private:
     void ChooseObservers() {
         std::vector<std::string> two = wanted_;
         const std::vector<std::string> found = ObserversInFile();
+        if (teams_ && (two.size() > 2 || (two.empty() && found.size() > 2))) {
+            ChooseTeam(two.empty() ? found : two, found);
+            return;
+        }
         if (two.empty()) {
             if (found.size() != 2) {
                 std::string names;
@@ -190,8 +196,47 @@ private:
         SortByOnset(read_.Sessions);
     }
 
+    // Every session of the team's observers, as a pair's of its two; a session of none of
+    // them is left out, one that lacks some of them is an error.
+    void ChooseTeam(const std::vector<std::string>& team, const std::vector<std::string>& found) {
+        if (const std::string twice = RepeatedName(team); !twice.empty()) {
+            read_.Error(file_, 0, {}, "the observer " + InQuotes(twice) + " is named twice");
+            return;
+        }
+        for (const std::string& name : team) {
+            if (std::find(found.begin(), found.end(), name) == found.end())
+                read_.Error(file_, 0, {}, "the table has no observer " + InQuotes(name));
+        }
+        for (TTidySession& tidy : sessions_) {
+            TTimedTeamSession session;
+            session.Name = tidy.Name;
+            session.ObserverNames = team;
+            int someLine = 0; // a row of the session, to place a missing observer at
+            for (const std::string& name : team) {
+                auto events = tidy.ByObserver.find(name);
+                session.Events.emplace_back();
+                if (events != tidy.ByObserver.end()) {
+                    session.Events.back() = std::move(events->second);
+                    if (someLine == 0 && !session.Events.back().empty())
+                        someLine = session.Events.back().front().Origin.Line;
+                }
+            }
+            if (someLine == 0)
+                continue; // a session of other observers only
+            for (std::size_t o = 0; o < team.size(); ++o) {
+                if (session.Events[o].empty())
+                    read_.Error(file_, someLine, {},
+                                "session " + InQuotes(tidy.Name) + " has no events of observer " +
+                                    InQuotes(team[o]));
+            }
+            read_.TeamSessions.push_back(std::move(session));
+        }
+        SortByOnset(read_.TeamSessions);
+    }
+
     const std::string& file_;
     std::vector<std::string> wanted_;
+    bool teams_ = false;
     TSourceRead read_;
     bool headerSeen_ = false;
     bool columnsFound_ = false;
@@ -218,8 +263,8 @@ bool LooksLikeTidyTable(std::string_view text, char delimiter) {
 }
 
 TSourceRead ReadTidyTable(const std::string& file, std::string_view text, char delimiter,
-                          const std::vector<std::string>& observers) {
-    return TTidyReader(file, observers).Read(text, delimiter);
+                          const std::vector<std::string>& observers, bool teams) {
+    return TTidyReader(file, observers, teams).Read(text, delimiter);
 }
 
 std::vector<std::string> TidyObservers(std::string_view text, char delimiter) {

@@ -33,7 +33,7 @@ private:
     TSourceRead ReadOne(const TNamedText& source,
                         const TImportSelectors& selectors) const override {
         return ReadTidyTable(source.File, source.Text, DelimiterOf(source.File, source.Text),
-                             selectors.Observers);
+                             selectors.Observers, selectors.Teams);
     }
 };
 

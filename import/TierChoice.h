@@ -26,11 +26,13 @@ struct TFileTiers {
 };
 
 // tiers: each file's, in file order; kind names the files in a message ("ELAN files").
-// Problems go to read; an empty result when the choice fails.
+// Problems go to read; an empty result when the choice fails. With teams (TSourceSelectors'
+// Teams) also a team where a pair is refused: three or more tiers of one file (named, or all
+// of it), or one tier of each of three or more files (one name, one per file, or the only one).
 std::vector<TTierChoice> ChooseTiers(const std::vector<TNamedText>& files,
                                      const std::vector<TFileTiers>& tiers,
                                      const std::vector<std::string>& named, std::string_view kind,
-                                     TSourceRead& read);
+                                     TSourceRead& read, bool teams = false);
 
 // The session's name and observers for a choice of two tiers: the file's stem and the tiers'
 // names for one file; the files' stems for two.
@@ -43,6 +45,20 @@ TTimedSession
 SessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
                const std::function<const std::vector<TTimedEvent>&(const TTierChoice&)>& eventsOf,
                std::vector<std::string>& codes);
+
+// The team session of three or more chosen tiers: named and its observers named as
+// NameSession does for a pair (the file's stem and the tiers; the files' stems), each
+// observer's events those eventsOf gives, in order of onset.
+TTimedTeamSession
+TeamSessionOfTiers(const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
+                   const std::function<std::vector<TTimedEvent>(const TTierChoice&)>& eventsOf);
+
+// The session of the chosen tiers into read: a pair's for two, a team's for more; their codes
+// added to read's.
+void AddSessionOfTiers(
+    const std::vector<TNamedText>& files, const std::vector<TTierChoice>& choice,
+    const std::function<const std::vector<TTimedEvent>&(const TTierChoice&)>& eventsOf,
+    TSourceRead& read);
 
 // A file's name without its folder and its ending.
 std::string FileStem(const std::string& file);

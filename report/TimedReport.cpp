@@ -6,7 +6,6 @@
 #include <filesystem>
 
 namespace varnik::report {
-namespace {
 
 TFileFacts SourceFacts(const std::string& path) {
     TFileFacts facts = FileFactsOf(path);
@@ -15,6 +14,8 @@ TFileFacts SourceFacts(const std::string& path) {
     facts.Bytes = error ? 0 : bytes;
     return facts;
 }
+
+namespace {
 
 TAgreementSummary SessionSummary(const TTimedRunResult& run, const TTimedSessionResult& s) {
     const std::vector<std::string> codes(run.Codes.begin() + 1, run.Codes.end());

@@ -24,6 +24,9 @@ struct TTimedReport {
     std::optional<TKappaNull> Null;
 };
 
+// A timed source as a report names it: its name, path and size (0 when it cannot be read).
+TFileFacts SourceFacts(const std::string& path);
+
 // The value points into report's study and run: they must outlive it. A source's size is
 // read from the file system (0 when it cannot be).
 TReport ReportOf(const TTimedReport& report);

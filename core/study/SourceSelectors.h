@@ -35,6 +35,10 @@ struct TSourceSelectors {
     std::vector<std::string> Tiers;
     // Tidy table: the two observers to compare; empty: the two the table holds.
     std::vector<std::string> Observers;
+    // Whether a source of three or more observers is read as a team (every observer of each
+    // session) where a pair is refused: named k times, or more than two found where none are
+    // named. False: the refusals of a pair study.
+    bool Teams = false;
 };
 
 // "media"; nothing for any other word.
