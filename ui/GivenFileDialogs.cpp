@@ -1,5 +1,6 @@
 #include "ui/GivenFileDialogs.h"
 
+#include "ui/BatchStudy.h"
 #include "ui/StudyChoices.h"
 #include "ui/VarnikF.h"
 
@@ -39,7 +40,7 @@ bool TGivenFileDialogs::openInEditor(const QString& path, int line) {
 }
 
 void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames) {
-    if (fileNames.size() == 1 && IsStudySource(fileNames[0])) {
+    if (fileNames.size() == 1 && (IsStudySource(fileNames[0]) || IsBatchManifest(fileNames[0]))) {
         window.OpenStudyFile(fileNames[0]);
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// A timed study's figures beside the pages: the study's kappa and interval above a table of
-// its sessions with their events and kappas, sortable by any column. Docked in the main
-// window and hidden until a study has run, so the pair's road looks as it always did.
+// A study's figures beside the pages: a timed study's kappa and interval above a table of its
+// sessions with their events and kappas, or a batch study's pooled figures above its pairs,
+// sortable by any column. Docked in the main window and hidden until a study has run, so the
+// pair's road looks as it always did.
 
 #include <QDockWidget>
 
@@ -10,6 +11,7 @@ class QTableWidget;
 
 namespace varnik::ui {
 
+struct TWindowBatch;
 struct TWindowStudy;
 
 class TStudyFigures : public QDockWidget {
@@ -21,6 +23,9 @@ public:
 
     // Shows study's figures (it has run) and the dock.
     void ShowStudy(const TWindowStudy& study);
+    // Shows a batch study's figures (it has run): the pooled kappa and interval above a row
+    // per pair with its status, kappa and interval (its message on hover).
+    void ShowBatch(const TWindowBatch& study);
     // Empties and hides the dock.
     void Clear();
 

@@ -382,10 +382,12 @@ void TVarnikF::FormClose() {
 void TVarnikF::ForgetLastRun() {
     pair_.ForgetRun();
     lastStudy_.reset();
+    lastBatch_.reset();
     // A study still running would replace what is opened now: it is cancelled, unseen.
     if (studyRunning_) {
         studyRunning_.reset();
         runningStudy_.reset();
+        runningBatch_.reset();
         ShowStudyProgress(false);
     }
     studyFigures_->Clear();
@@ -409,17 +411,19 @@ varnik::TPairReportOptions TVarnikF::ReportOptions() const {
 
 void TVarnikF::SaveAgreementReportClick() {
     RunCommand([this] {
-        if ((!pair_.Kept().HasRun() && !lastStudy_) || reportSaving_)
+        if ((!pair_.Kept().HasRun() && !HasStudyReport()) || reportSaving_)
             return;
         if (!dialogs_.execFileDialog(this, reportFolderDialog_))
             return;
         // The next folder dialog starts where this one ended.
         reportFolderDialog_.Directory = reportFolderDialog_.FileName;
         const std::string folder = LocalPath(reportFolderDialog_.FileName);
+        savedPage_ = lastBatch_ ? BatchPage : PairPage;
         reportSaving_ =
-            lastStudy_ ? StudyReportSaving(folder)
-                       : std::make_unique<TReportSaving>(pair_.Kept().Run, pair_.Kept().NullState,
-                                                         ReportOptions(), folder);
+            lastBatch_   ? BatchReportSaving(folder)
+            : lastStudy_ ? StudyReportSaving(folder)
+                         : std::make_unique<TReportSaving>(pair_.Kept().Run, pair_.Kept().NullState,
+                                                           ReportOptions(), folder);
         connect(reportSaving_.get(), &TReportSaving::Finished, this,
                 &TVarnikF::ReportSavingFinished);
         ShowReportProgress(true);
@@ -451,7 +455,7 @@ void TVarnikF::SetStatusHint(const QString& text) {
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
-    saveReport_->setEnabled(!shown && (pair_.Kept().HasRun() || lastStudy_ != nullptr));
+    saveReport_->setEnabled(!shown && (pair_.Kept().HasRun() || HasStudyReport()));
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
     cancelReport_->setEnabled(shown);
@@ -464,7 +468,8 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
     // Destroyed once this signal has returned: the worker has ended.
     reportSaving_.release()->deleteLater();
     ShowReportProgress(false);
-    const QString page = QDir(folder).absoluteFilePath(QStringLiteral("report.html"));
+    reportProgress_->setRange(0, 0); // busy again, after a batch's pairs were counted
+    const QString page = QDir(folder).absoluteFilePath(savedPage_);
     switch (outcome) {
     case TReportSaving::TOutcome::Written: {
         // Said before the browser is asked, and kept when no browser can show it.
@@ -478,7 +483,10 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
         ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
         break;
     case TReportSaving::TOutcome::Cancelled:
-        SetStatusHint(QStringLiteral("Agreement report cancelled: nothing was written."));
+        SetStatusHint(savedPage_ == BatchPage
+                          ? QStringLiteral("Agreement report cancelled: the folder holds the "
+                                           "reports of the pairs that were done.")
+                          : QStringLiteral("Agreement report cancelled: nothing was written."));
         break;
     }
     emit agreementReportDone();
@@ -540,6 +548,10 @@ void TVarnikF::OpenStudyFile(const QString& path) {
     RunCommand([this, &path] {
         if (studyRunning_)
             return;
+        if (IsBatchManifest(path)) {
+            OpenBatchManifest(path);
+            return;
+        }
         TStudyChooser chooser(this, StudyChoicesOf(path), [this] { RunOptionsClick(); });
         if (dialogs_.execDialog(chooser) != QDialog::Accepted)
             return;
@@ -622,6 +634,77 @@ std::unique_ptr<TReportSaving> TVarnikF::StudyReportSaving(const std::string& fo
                 return false;
             WriteStudyReport(*study, folder);
             return true;
+        },
+        folder);
+}
+
+// A batch study.
+
+// The manifest is read whole first: a malformed one is refused with its reason, as varnik-cli
+// batch refuses it, and nothing runs.
+void TVarnikF::OpenBatchManifest(const QString& path) {
+    auto study = std::make_shared<TWindowBatch>();
+    study->Manifest = LocalPath(path);
+    try {
+        study->Plan = ReadManifest(study->Manifest);
+    } catch (const StudyError& error) {
+        dialogs_.showError(this, MessageCaption, QString::fromStdString(error.what()));
+        return;
+    }
+    study->Options = BatchRunOptions(lastPreset_, OptionsForRun(), reportSettings_);
+    ForgetLastRun();
+    runningBatch_ = std::move(study);
+    studyRunning_ = std::make_unique<TReportSaving>(
+        [study = runningBatch_, progress = BatchProgressBar(runningBatch_->Plan.Pairs.size())](
+            const std::atomic<bool>& cancelled) {
+            return RunWindowBatch(*study, cancelled, progress);
+        },
+        std::string());
+    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::BatchRunFinished);
+    ShowStudyProgress(true);
+    studyRunning_->Start();
+}
+
+// Posted to the bar's own thread; dropped once the bar is gone.
+TBatchProgress TVarnikF::BatchProgressBar(std::size_t total) {
+    QProgressBar* bar = reportProgress_;
+    return [bar, total](std::size_t done) {
+        QMetaObject::invokeMethod(
+            bar,
+            [bar, total, done] {
+                bar->setRange(0, static_cast<int>(total));
+                bar->setValue(static_cast<int>(done));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TVarnikF::BatchRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
+    studyRunning_.release()->deleteLater();
+    std::shared_ptr<TWindowBatch> study = std::move(runningBatch_);
+    ShowStudyProgress(false);
+    reportProgress_->setRange(0, 0); // busy again, for the next save
+    switch (outcome) {
+    case TReportSaving::TOutcome::Written:
+        lastBatch_ = study;
+        studyFigures_->ShowBatch(*study);
+        saveReport_->setEnabled(!reportSaving_);
+        break;
+    case TReportSaving::TOutcome::Failed:
+        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
+        break;
+    case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
+        break;
+    }
+    emit studyRunDone();
+}
+
+std::unique_ptr<TReportSaving> TVarnikF::BatchReportSaving(const std::string& folder) {
+    return std::make_unique<TReportSaving>(
+        [study = lastBatch_, folder, progress = BatchProgressBar(lastBatch_->Plan.Pairs.size())](
+            const std::atomic<bool>& cancelled) {
+            return WriteBatchReport(*study, folder, cancelled, progress);
         },
         folder);
 }

@@ -30,6 +30,7 @@
 #include "core/base/StepOutcome.h"
 #include "core/run/PairAnalysis.h"
 #include "core/state/AnalysisState.h"
+#include "ui/BatchStudy.h"
 #include "ui/Dialogs.h"
 #include "ui/NotesView.h"
 #include "ui/OptionSettings.h"
@@ -186,6 +187,14 @@ private:
     void StartStudyRun(std::shared_ptr<TWindowStudy> study);
     void ShowStudyProgress(bool shown);
     void StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error);
+    // A batch manifest: its pairs run in the worker, as varnik-cli batch runs them.
+    void OpenBatchManifest(const QString& path);
+    void BatchRunFinished(TReportSaving::TOutcome outcome, const QString& error);
+    std::unique_ptr<TReportSaving> BatchReportSaving(const std::string& folder);
+    // What the worker tells of a batch's pairs, shown on the busy bar.
+    TBatchProgress BatchProgressBar(std::size_t total);
+    // A study's or a batch's report can be saved.
+    bool HasStudyReport() const { return lastStudy_ != nullptr || lastBatch_ != nullptr; }
     // The files to check: those last chosen in the open dialogs, else the user's choice.
     QStringList FilesToCheck();
 
@@ -207,9 +216,17 @@ private:
     // The timed study last opened, for its report; a run of a pair replaces it, and it them.
     std::shared_ptr<const TWindowStudy> lastStudy_;
     std::unique_ptr<TReportSaving> reportSaving_;
+    // The page of the report being saved: a pair's or a study's report.html, a batch's
+    // index.html.
+    static constexpr const char* PairPage = "report.html";
+    static constexpr const char* BatchPage = "index.html";
+    QString savedPage_ = QLatin1String(PairPage);
     // The study being run (the same worker as a report's save), and what it runs.
     std::unique_ptr<TReportSaving> studyRunning_;
     std::shared_ptr<TWindowStudy> runningStudy_;
+    // The batch study last run, for its report, and the one running; as the timed study's.
+    std::shared_ptr<const TWindowBatch> lastBatch_;
+    std::shared_ptr<TWindowBatch> runningBatch_;
 
     // Components.
     QMenuBar* menuBar_ = nullptr;
