@@ -23,6 +23,9 @@ std::string FirstLine(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     std::getline(in, line);
+    // A spreadsheet's UTF-8 mark before the first column's name.
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+        line.erase(0, 3);
     return line;
 }
 

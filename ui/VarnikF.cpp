@@ -538,25 +538,28 @@ void TVarnikF::OpenStudyClick() {
     if (studyRunning_)
         return;
     studyDialog_.FileName.clear();
+    studyDialog_.FileNames.clear();
     if (!dialogs_.execFileDialog(this, studyDialog_))
         return;
     studyDialog_.Directory = QFileInfo(studyDialog_.FileName).absolutePath();
-    OpenStudyFile(studyDialog_.FileName);
+    OpenStudyFiles(studyDialog_.FileNames.isEmpty() ? QStringList{studyDialog_.FileName}
+                                                    : studyDialog_.FileNames);
 }
 
-void TVarnikF::OpenStudyFile(const QString& path) {
-    RunCommand([this, &path] {
+void TVarnikF::OpenStudyFiles(const QStringList& paths) {
+    RunCommand([this, &paths] {
         if (studyRunning_)
             return;
-        if (IsBatchManifest(path)) {
-            OpenBatchManifest(path);
+        if (paths.size() == 1 && IsBatchManifest(paths[0])) {
+            OpenBatchManifest(paths[0]);
             return;
         }
-        TStudyChooser chooser(this, StudyChoicesOf(path), [this] { RunOptionsClick(); });
+        TStudyChooser chooser(this, StudyChoicesOf(paths), [this] { RunOptionsClick(); });
         if (dialogs_.execDialog(chooser) != QDialog::Accepted)
             return;
         auto study = std::make_shared<TWindowStudy>();
-        study->Sources = {LocalPath(path)};
+        for (const QString& path : paths)
+            study->Sources.push_back(LocalPath(path));
         study->Imported = sources::ImportSources(study->Sources, chooser.Selectors());
         if (study->Imported.HasErrors()) {
             QStringList lines;

@@ -104,9 +104,10 @@ public:
     bool SavingReport() const { return reportSaving_ != nullptr; }
     // A study is running in its worker.
     bool RunningStudy() const { return studyRunning_ != nullptr; }
-    // Opens path as File, Open study… opens the file chosen: the choice of what to compare,
-    // then the run in its worker (files dropped or given on the command line open here).
-    void OpenStudyFile(const QString& path);
+    // Opens paths as File, Open study… opens the files chosen: the choice of what to compare,
+    // then the run in its worker (files dropped or given on the command line open here). One
+    // batch manifest runs its pairs.
+    void OpenStudyFiles(const QStringList& paths);
 
 signals:
     // A save of the agreement report has ended: written, cancelled or failed.
