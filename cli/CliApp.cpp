@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/NotesOutput.h"
 #include "cli/OptionTable.h"
+#include "cli/TeamRoad.h"
 #include "core/base/Errors.h"
 #include "core/base/Version.h"
 #include "core/input/EventFile.h"
@@ -113,18 +114,27 @@ bool TakeFiles(const std::vector<std::string>& files, TCliOptions& options, std:
 TCommandRun BindPair(CLI::App& table, const TCommand& command) {
     auto options = std::make_shared<TCliOptions>();
     auto files = std::make_shared<std::vector<std::string>>();
+    auto reference = std::make_shared<std::string>();
     AddGroups(table, command.Groups, {options.get(), &options->ReportDir, nullptr});
+    AddValue(table, "--reference", "NAME",
+             "with three or more files: every other file against this one (its file name\n" +
+                 HelpContinuation + "or its path as given)",
+             TakeName(*reference, "--reference needs a name"));
     AddFlag(table, "--version", options->Version, "show the version");
     table.add_option("files", *files);
-    return [options, files](const TCommandStreams& streams) {
+    return [options, files, reference](const TCommandStreams& streams) {
         if (options->Version) {
             streams.Out << VersionText();
             return int(ExitSuccess);
         }
+        options->Analysis.DecimalSeparator = streams.DecimalSeparator;
+        if (files->size() >= 3)
+            return AnalyseTeam(*options, *files, *reference, streams.Out, streams.Err);
+        if (!reference->empty())
+            return UsageError("", "--reference needs three or more event files", streams.Err);
         std::string error;
         if (!TakeFiles(*files, *options, error))
             return UsageError("", error, streams.Err);
-        options->Analysis.DecimalSeparator = streams.DecimalSeparator;
         return Analyse(*options, streams.In, streams.Out, streams.Err);
     };
 }
@@ -154,7 +164,9 @@ TCommand PairCommand() {
             "ELAN and tidy-table sources as pairs of event files (see varnik-cli import --help);\n"
             "timed aligns timed events whole, pairing only events within a tolerance in seconds\n"
             "(see varnik-cli timed --help).\n"
-            "One of the two files may be '-', standard input.\n",
+            "One of the two files may be '-', standard input. Three or more files of one\n"
+            "structure make a team study: every pair, the team kappa, each observer left out\n"
+            "(see docs/team.md).\n",
             "\n"
             "Exit status: 0 kappa written, 1 files rejected or the run stopped on an error,\n"
             "2 bad usage or a file that cannot be read or written.\n",

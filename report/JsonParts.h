@@ -3,6 +3,7 @@
 // UTF-8, and a code's row by the one list of per-code columns.
 
 #include "core/agreement/AgreementSummary.h"
+#include "core/agreement/KappaNull.h"
 #include "core/run/PairReport.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,9 @@ void AddKappaFigures(nlohmann::ordered_json& json, const TAgreementSummary& summ
 // readers that hold numbers as doubles lose a seed above 2^53.
 nlohmann::ordered_json IntervalJson(const std::optional<TKappaInterval>& interval,
                                     TBootstrapUnit unit);
+
+// A permutation null's figures as report.json's "null" (ReportJson.cpp); null when there is none.
+nlohmann::ordered_json KappaNullJson(const std::optional<TKappaNull>& null);
 
 // Makes folder (and its parents) for a report; FileError "Cannot create folder ..." otherwise.
 void MakeReportFolder(const std::string& folder);

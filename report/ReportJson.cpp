@@ -218,3 +218,11 @@ std::string ReportJsonText(const TReport& report) {
 }
 
 } // namespace varnik::report
+
+namespace varnik::report {
+
+nlohmann::ordered_json KappaNullJson(const std::optional<TKappaNull>& null) {
+    return NullJson(null);
+}
+
+} // namespace varnik::report

@@ -4,7 +4,7 @@
 # out of the core fails here, with its file and line.
 set -euo pipefail
 core=${1:?usage: layers_test.sh CORE_DIR}
-layers=(base io state input check align agreement run study)
+layers=(base io state input check align agreement run study team)
 status=0
 for dir in "$core"/*/; do
     name=$(basename "$dir")

@@ -1,0 +1,306 @@
+#include "core/team/TeamStudy.h"
+
+#include "core/agreement/Agreement.h"
+#include "core/base/CodeMatrix.h"
+#include "core/team/JointBootstrap.h"
+#include "core/team/ObserverTallies.h"
+#include "core/team/TeamNull.h"
+
+#include <algorithm>
+#include <map>
+
+namespace varnik {
+namespace {
+
+void CheckInput(const TTeamStudyInput& input) {
+    const std::size_t k = input.Observers.size();
+    if (k < 2)
+        throw TeamInputError("a team study needs at least 2 observers");
+    if (input.Reference && *input.Reference >= k)
+        throw TeamInputError("the reference is not one of the observers");
+    const auto order = TeamPairOrder(k, input.Reference);
+    if (input.Pairs.size() != order.size())
+        throw TeamInputError("a team of " + std::to_string(k) + " observers needs " +
+                             std::to_string(order.size()) + " pairs");
+    const TAgreementRun& first = input.Pairs.front().Run;
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        const TTeamPair& pair = input.Pairs[p];
+        if (pair.First != order[p].first || pair.Second != order[p].second)
+            throw TeamInputError("pair " + std::to_string(p + 1) + " is out of order");
+        if (pair.Run.Codes != first.Codes || pair.Run.CodeCount != first.CodeCount)
+            throw TeamInputError("the pairs' code tables differ");
+        if (pair.Run.Units.size() != first.Units.size())
+            throw TeamInputError("the pairs' units differ");
+        for (std::size_t u = 0; u < first.Units.size(); ++u) {
+            if (pair.Run.Units[u].Session != first.Units[u].Session ||
+                pair.Run.Units[u].Segment != first.Units[u].Segment)
+                throw TeamInputError("the pairs' units differ");
+        }
+    }
+}
+
+std::optional<double> KappaOf(const TKappaFit& fit) {
+    return fit.Defined() ? std::optional<double>(fit.Kappa()) : std::nullopt;
+}
+
+TBootstrapUnits UnitsOf(const TAgreementRun& run, TBootstrapUnit unit) {
+    return unit == TBootstrapUnit::Session ? UnitsBySession(run) : UnitsBySegment(run);
+}
+
+// The pairs' matrices summed over the pairs chosen.
+TCodeMatrix SummedCounts(const TTeamStudyInput& input, int k, std::optional<std::size_t> without) {
+    TCodeMatrix sum(k);
+    for (const TTeamPair& pair : input.Pairs) {
+        if (without && (pair.First == *without || pair.Second == *without))
+            continue;
+        for (int a = 0; a <= k; ++a) {
+            for (int b = 0; b <= k; ++b)
+                sum[a][b] +=
+                    pair.Run.Counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+        }
+    }
+    return sum;
+}
+
+bool HasPairWithout(const TTeamStudyInput& input, std::size_t observer) {
+    return std::any_of(input.Pairs.begin(), input.Pairs.end(), [&](const TTeamPair& pair) {
+        return pair.First != observer && pair.Second != observer;
+    });
+}
+
+// The observers the leave-one-out rows are for: all, or all but the reference.
+std::vector<std::size_t> LeftOut(const TTeamStudyInput& input) {
+    std::vector<std::size_t> observers;
+    for (std::size_t o = 0; o < input.Observers.size(); ++o) {
+        if (o != input.Reference)
+            observers.push_back(o);
+    }
+    return observers;
+}
+
+// One figure's replicates: the defined ones and how many were not.
+struct TReplicates {
+    std::vector<double> Values;
+    int Undefined = 0;
+
+    void Add(const std::optional<double>& value) {
+        if (value)
+            Values.push_back(*value);
+        else
+            ++Undefined;
+    }
+};
+
+TKappaInterval IntervalOf(TReplicates replicates, double level, const TTeamStudyInput& input,
+                          std::size_t units) {
+    TKappaInterval interval;
+    interval.Level = level;
+    interval.Seed = input.Bootstrap.Seed;
+    interval.Replicates = std::max(0, input.Bootstrap.Replicates);
+    interval.Units = units;
+    interval.Undefined = replicates.Undefined;
+    if (units < 2) {
+        interval.Reason =
+            input.Unit == TBootstrapUnit::Session ? FewerThanTwoSessions : FewerThanTwoUnits;
+        return interval;
+    }
+    if (replicates.Values.empty()) {
+        interval.Reason = EveryReplicateUndefined;
+        return interval;
+    }
+    std::sort(replicates.Values.begin(), replicates.Values.end());
+    const double tail = (1.0 - level) / 2.0;
+    interval.Low = SortedPercentile(replicates.Values, tail);
+    interval.High = SortedPercentile(replicates.Values, 1.0 - tail);
+    interval.Defined = true;
+    if (input.Bootstrap.KeepReplicates)
+        interval.Sorted = std::move(replicates.Values);
+    return interval;
+}
+
+std::optional<double> MeanOf(const std::vector<std::optional<double>>& kappas) {
+    double sum = 0.0;
+    for (const std::optional<double>& kappa : kappas) {
+        if (!kappa)
+            return std::nullopt;
+        sum += *kappa;
+    }
+    return sum / static_cast<double>(kappas.size());
+}
+
+// The team kappa of the pairs' margins, the pairs holding observer `without` left out.
+std::optional<double> TeamKappaOf(const TTeamStudyInput& input,
+                                  const std::vector<TObservedMargins>& pairs, int k,
+                                  std::optional<std::size_t> without) {
+    TObservedMargins sum(k);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const TTeamPair& pair = input.Pairs[p];
+        if (without && (pair.First == *without || pair.Second == *without))
+            continue;
+        for (std::size_t c = 0; c < sum.Rows.size(); ++c) {
+            sum.Rows[c] += pairs[p].Rows[c];
+            sum.Columns[c] += pairs[p].Columns[c];
+        }
+        sum.OffDiagonal += pairs[p].OffDiagonal;
+    }
+    return KappaOf(FitKappaToMargins(sum, k));
+}
+
+void FillPairs(const TTeamStudyInput& input, TTeamStudyResult& result) {
+    for (const TTeamPair& pair : input.Pairs) {
+        TTeamPairFigures figures;
+        figures.First = pair.First;
+        figures.Second = pair.Second;
+        figures.Fit = pair.Run.Kappa;
+        figures.Figure = {KappaOf(pair.Run.Kappa), pair.Interval};
+        figures.Null = pair.Null;
+        for (const auto& row : pair.Run.Counts) {
+            for (const std::int32_t count : row)
+                figures.Columns += count;
+        }
+        result.Pairs.push_back(std::move(figures));
+    }
+}
+
+// Every unit's cells summed over the pairs, cell by cell.
+void SumUnits(const TTeamStudyInput& input, TAgreementRun& summed) {
+    const TAgreementRun& first = input.Pairs.front().Run;
+    for (std::size_t u = 0; u < first.Units.size(); ++u) {
+        std::map<std::pair<int, int>, std::int64_t> cells;
+        TAgreementUnit unit = first.Units[u];
+        unit.Events1 = unit.Events2 = unit.Lcs = unit.Gld = 0;
+        for (const TTeamPair& pair : input.Pairs) {
+            const TAgreementUnit& own = pair.Run.Units[u];
+            unit.Events1 += own.Events1;
+            unit.Events2 += own.Events2;
+            unit.Lcs += own.Lcs;
+            unit.Gld += own.Gld;
+            for (const TAgreementCell& cell : pair.Run.CellsOf(own))
+                cells[{cell.First, cell.Second}] += cell.Count;
+        }
+        unit.CellBegin = summed.Cells.size();
+        for (const auto& [cell, count] : cells)
+            summed.Cells.push_back({cell.first, cell.second, count});
+        unit.CellEnd = summed.Cells.size();
+        summed.Units.push_back(std::move(unit));
+    }
+}
+
+TAgreementRun SummedRun(const TTeamStudyInput& input, int k) {
+    TAgreementRun summed;
+    static_cast<TRunParameters&>(summed) = input.Pairs.front().Run;
+    summed.CodeCount = k;
+    SumUnits(input, summed);
+    const TCodeMatrix counts = SummedCounts(input, k, std::nullopt);
+    summed.Counts.assign(static_cast<std::size_t>(k) + 1, {});
+    for (int a = 0; a <= k; ++a) {
+        for (int b = 0; b <= k; ++b)
+            summed.Counts[static_cast<std::size_t>(a)].push_back(
+                static_cast<std::int32_t>(counts[a][b]));
+    }
+    summed.Kappa = FitKappa(counts, k);
+    const std::vector<std::string> codes(summed.Codes.begin() + (summed.Codes.empty() ? 0 : 1),
+                                         summed.Codes.end());
+    const std::vector<std::string> abbreviations(summed.Abbreviations.begin() +
+                                                     (summed.Abbreviations.empty() ? 0 : 1),
+                                                 summed.Abbreviations.end());
+    summed.Summary = SummariseAgreement(counts, k, codes, abbreviations);
+    return summed;
+}
+
+void FillPointFigures(const TTeamStudyInput& input, TTeamStudyResult& result) {
+    const int k = result.CodeCount;
+    result.Summed = SummedRun(input, k);
+    result.Team.Kappa = KappaOf(result.Summed.Kappa);
+    std::vector<std::optional<double>> kappas;
+    for (const TTeamPairFigures& pair : result.Pairs)
+        kappas.push_back(pair.Figure.Kappa);
+    result.Mean.Kappa = MeanOf(kappas);
+    const std::vector<std::size_t> tested = LeftOut(input);
+    result.LeaveOneOutLevel =
+        1.0 - 2.0 * (1.0 - input.Bootstrap.Level) / static_cast<double>(tested.size());
+    for (const std::size_t o : tested) {
+        TLeaveOneOut row;
+        row.Observer = o;
+        if (!HasPairWithout(input, o)) {
+            row.Reason = "no pair without this observer";
+        } else {
+            row.Kappa = KappaOf(FitKappa(SummedCounts(input, k, o), k));
+            if (row.Kappa && result.Team.Kappa)
+                row.Difference = *row.Kappa - *result.Team.Kappa;
+        }
+        result.LeaveOneOut.push_back(std::move(row));
+    }
+}
+
+// The team's, the mean's and the leave-one-out differences' intervals from one joint draw.
+void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
+    const int k = result.CodeCount;
+    std::vector<TBootstrapUnits> units;
+    for (const TTeamPair& pair : input.Pairs)
+        units.push_back(UnitsOf(pair.Run, input.Unit));
+    TReplicates team;
+    TReplicates mean;
+    std::vector<TReplicates> differences(result.LeaveOneOut.size());
+    DrawJointReplicates(units, k, input.Bootstrap, [&](const std::vector<TObservedMargins>& pairs) {
+        const std::optional<double> whole = TeamKappaOf(input, pairs, k, std::nullopt);
+        team.Add(whole);
+        std::vector<std::optional<double>> kappas;
+        for (const TObservedMargins& margins : pairs)
+            kappas.push_back(KappaOf(FitKappaToMargins(margins, k)));
+        mean.Add(MeanOf(kappas));
+        for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+            const TLeaveOneOut& row = result.LeaveOneOut[l];
+            if (!row.Reason.empty())
+                continue;
+            const std::optional<double> without = TeamKappaOf(input, pairs, k, row.Observer);
+            differences[l].Add(without && whole ? std::optional<double>(*without - *whole)
+                                                : std::nullopt);
+        }
+    });
+    const double level = input.Bootstrap.Level;
+    result.Team.Interval = IntervalOf(std::move(team), level, input, result.Units);
+    result.Mean.Interval = IntervalOf(std::move(mean), level, input, result.Units);
+    for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+        TLeaveOneOut& row = result.LeaveOneOut[l];
+        if (!row.Reason.empty())
+            continue;
+        row.DifferenceInterval =
+            IntervalOf(std::move(differences[l]), result.LeaveOneOutLevel, input, result.Units);
+        row.Flagged = row.DifferenceInterval->Defined && row.DifferenceInterval->Low > 0.0;
+    }
+}
+
+} // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>>
+TeamPairOrder(std::size_t observers, const std::optional<std::size_t>& reference) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < observers; ++i) {
+        if (reference && i != *reference)
+            pairs.emplace_back(*reference, i);
+        for (std::size_t j = i + 1; j < observers && !reference; ++j)
+            pairs.emplace_back(i, j);
+    }
+    return pairs;
+}
+
+TTeamStudyResult RunTeamStudy(const TTeamStudyInput& input) {
+    CheckInput(input);
+    TTeamStudyResult result;
+    result.Observers = input.Observers;
+    result.Reference = input.Reference;
+    result.CodeCount = input.Pairs.front().Run.CodeCount;
+    result.Unit = input.Unit;
+    result.Units = UnitsOf(input.Pairs.front().Run, input.Unit).Size();
+    FillPairs(input, result);
+    FillPointFigures(input, result);
+    result.ObserverTallies = TallyObservers(input, result.CodeCount);
+    if (input.Bootstrap.Replicates > 0)
+        FillIntervals(input, result);
+    if (input.Null.Replicates > 0)
+        result.TeamNull = TeamPermutationNull(input, result.CodeCount, result.Team.Kappa);
+    return result;
+}
+
+} // namespace varnik

@@ -1,0 +1,325 @@
+// The team study over event files of 3 and 4 observers: every pairwise figure is the
+// two-observer study's of that pair, the team kappa one fit over the summed matrices, and the
+// team's intervals drawn from the pairs' own resampled sessions.
+
+#include "core/agreement/Agreement.h"
+#include "core/base/NotesSink.h"
+#include "core/run/AgreementRunOf.h"
+#include "core/run/PairReport.h"
+#include "core/team/ClassicAligner.h"
+#include "core/team/ClassicTeam.h"
+#include "core/team/TeamStudy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnik {
+namespace {
+
+const std::string TeamDir = VARNIK_TEAM_FIXTURE_DIR;
+
+struct TTeamCase {
+    std::string Name;
+    std::vector<std::string> Observers;
+    std::optional<std::size_t> Reference;
+};
+
+std::vector<std::string> PathsOf(const TTeamCase& team) {
+    std::vector<std::string> paths;
+    for (const std::string& observer : team.Observers)
+        paths.push_back(TeamDir + "/" + team.Name + "/" + observer + ".qvf");
+    return paths;
+}
+
+TClassicTeamOptions Options(std::optional<std::size_t> reference, int nullReplicates = 50) {
+    TClassicTeamOptions options;
+    options.Pair.Bootstrap.Replicates = 400;
+    options.Pair.Bootstrap.Seed = 7;
+    options.Pair.Null.Replicates = nullReplicates;
+    options.Pair.Null.Seed = 11;
+    options.Reference = reference;
+    options.Jobs = 2;
+    return options;
+}
+
+TPairReport PairAlone(const std::string& path1, const std::string& path2,
+                      const TClassicTeamOptions& options) {
+    TNotesLines notes;
+    TPairReportOptions pair = options.Pair;
+    pair.Summarise = true;
+    return RunPairReport(path1, path2, pair, notes);
+}
+
+void PrintTo(const TTeamCase& team, std::ostream* out) {
+    *out << team.Name << " of " << team.Observers.size()
+         << (team.Reference ? " with a reference" : "");
+}
+
+const std::vector<TTeamCase> Teams = {
+    {"three", {"ann", "ben", "cal"}, std::nullopt},
+    {"four", {"ann", "ben", "cal", "dee"}, std::nullopt},
+    {"four", {"ann", "ben", "cal", "dee"}, 1},
+};
+
+class TeamOfFiles : public testing::TestWithParam<TTeamCase> {};
+
+TEST_P(TeamOfFiles, EveryPairIsItsTwoObserverStudy) {
+    const TTeamCase& team = GetParam();
+    const std::vector<std::string> paths = PathsOf(team);
+    const TClassicTeamOptions options = Options(team.Reference);
+    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
+    ASSERT_TRUE(run.Study);
+    const auto order = TeamPairOrder(paths.size(), team.Reference);
+    ASSERT_EQ(order.size(), run.Study->Pairs.size());
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        SCOPED_TRACE(team.Observers[order[p].first] + " / " + team.Observers[order[p].second]);
+        const TPairReport alone = PairAlone(paths[order[p].first], paths[order[p].second], options);
+        const TTeamPairFigures& figures = run.Study->Pairs[p];
+        EXPECT_EQ(order[p].first, figures.First);
+        EXPECT_EQ(order[p].second, figures.Second);
+        ASSERT_TRUE(alone.Summary.Kappa && figures.Figure.Kappa);
+        EXPECT_EQ(*alone.Summary.Kappa, *figures.Figure.Kappa);
+        ASSERT_TRUE(alone.Interval && figures.Figure.Interval && alone.Interval->Defined);
+        EXPECT_EQ(alone.Interval->Low, figures.Figure.Interval->Low);
+        EXPECT_EQ(alone.Interval->High, figures.Figure.Interval->High);
+        ASSERT_TRUE(alone.Null && figures.Null && alone.Null->PValue && figures.Null->PValue);
+        EXPECT_EQ(*alone.Null->PValue, *figures.Null->PValue);
+        EXPECT_EQ(alone.Null->Mean, figures.Null->Mean);
+    }
+}
+
+TEST_P(TeamOfFiles, TeamKappaIsOneFitOverTheSummedMatrices) {
+    const TTeamCase& team = GetParam();
+    const std::vector<std::string> paths = PathsOf(team);
+    const TClassicTeamOptions options = Options(team.Reference);
+    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
+    ASSERT_TRUE(run.Study);
+    TCountMatrix sum{};
+    int k = 0;
+    for (const auto& [first, second] : TeamPairOrder(paths.size(), team.Reference)) {
+        const TPairReport alone = PairAlone(paths[first], paths[second], options);
+        const TCountMatrix counts = RunAgreementCounts(alone.Run);
+        k = alone.Run.CodeCount;
+        for (int a = 0; a <= k; ++a)
+            for (int b = 0; b <= k; ++b)
+                sum[a][b] += counts[a][b];
+    }
+    const TKappaFit fit = FitKappa(sum, k);
+    ASSERT_TRUE(fit.Defined() && run.Study->Team.Kappa);
+    EXPECT_EQ(fit.Kappa(), *run.Study->Team.Kappa);
+    for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= k; ++b)
+            EXPECT_EQ(
+                sum[a][b],
+                run.Study->Summed.Counts[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
+    // Beside it the plain mean of the pairs' kappas.
+    double mean = 0.0;
+    for (const TTeamPairFigures& pair : run.Study->Pairs)
+        mean += *pair.Figure.Kappa;
+    mean /= static_cast<double>(run.Study->Pairs.size());
+    ASSERT_TRUE(run.Study->Mean.Kappa);
+    EXPECT_DOUBLE_EQ(mean, *run.Study->Mean.Kappa);
+    ASSERT_TRUE(run.Study->Team.Interval && run.Study->Team.Interval->Defined);
+    EXPECT_LE(run.Study->Team.Interval->Low, *run.Study->Team.Kappa);
+    EXPECT_GE(run.Study->Team.Interval->High, *run.Study->Team.Kappa);
+}
+
+// Each observer's counts read off the pairs: as observer 2 of a pair its omissions and
+// commissions are the pair's own; as observer 1 they change places.
+TEST_P(TeamOfFiles, ObserverTalliesAgreeWithEachPairsSummary) {
+    const TTeamCase& team = GetParam();
+    const std::vector<std::string> paths = PathsOf(team);
+    const TClassicTeamOptions options = Options(team.Reference, 0);
+    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
+    ASSERT_TRUE(run.Study);
+    const auto& tallies = run.Study->ObserverTallies;
+    ASSERT_EQ(paths.size(), tallies.size());
+    for (const auto& [first, second] : TeamPairOrder(paths.size(), team.Reference)) {
+        const TPairReport alone = PairAlone(paths[first], paths[second], options);
+        for (const std::size_t o : {first, second}) {
+            const std::size_t other = o == first ? second : first;
+            const TObserverVersus* versus = nullptr;
+            for (const TObserverVersus& against : tallies[o].Against)
+                if (against.Other == other)
+                    versus = &against;
+            ASSERT_NE(nullptr, versus);
+            for (std::size_t c = 1; c < versus->Omissions.size(); ++c) {
+                const TCodeAgreement& code = alone.Summary.Codes[c - 1];
+                const bool second = o != first;
+                EXPECT_EQ(second ? code.Omissions : code.Commissions, versus->Omissions[c]);
+                EXPECT_EQ(second ? code.Commissions : code.Omissions, versus->Commissions[c]);
+                EXPECT_EQ(second ? code.Observer2 : code.Observer1, tallies[o].Coded[c]);
+            }
+        }
+    }
+    for (const TObserverTallies& observer : tallies) {
+        std::int64_t omissions = 0;
+        for (const TObserverVersus& against : observer.Against)
+            omissions += against.Omissions[0];
+        EXPECT_EQ(omissions, observer.All.Omissions[0]);
+    }
+}
+
+// The observer left out: with three observers the team without one is the other two's pair.
+TEST(TeamStudy, LeavingOneOfThreeOutLeavesTheOtherPair) {
+    const TTeamCase team = Teams[0];
+    const std::vector<std::string> paths = PathsOf(team);
+    const TClassicTeam run = RunClassicTeam(paths, team.Observers, Options(std::nullopt, 0));
+    ASSERT_TRUE(run.Study);
+    const auto& pairs = run.Study->Pairs; // (0,1) (0,2) (1,2)
+    const std::vector<std::size_t> otherPair = {2, 1, 0};
+    ASSERT_EQ(3u, run.Study->LeaveOneOut.size());
+    for (std::size_t o = 0; o < 3; ++o) {
+        const TLeaveOneOut& row = run.Study->LeaveOneOut[o];
+        EXPECT_EQ(o, row.Observer);
+        ASSERT_TRUE(row.Kappa && row.Difference);
+        EXPECT_EQ(*pairs[otherPair[o]].Figure.Kappa, *row.Kappa);
+        EXPECT_DOUBLE_EQ(*row.Kappa - *run.Study->Team.Kappa, *row.Difference);
+        ASSERT_TRUE(row.DifferenceInterval);
+        EXPECT_DOUBLE_EQ(1.0 - 2.0 * 0.05 / 3.0, row.DifferenceInterval->Level);
+    }
+}
+
+// A team of two is its pair: the same kappa, and the same interval, replicate for replicate,
+// which holds only when the team draws the pair's own resampled sessions.
+TEST(TeamStudy, TeamOfTwoDrawsThePairsOwnReplicates) {
+    const TTeamCase team{"three", {"ann", "cal"}, std::nullopt};
+    for (const TBootstrapUnit unit : {TBootstrapUnit::Session, TBootstrapUnit::Segment}) {
+        TClassicTeamOptions options = Options(std::nullopt, 0);
+        options.Pair.Unit = unit;
+        options.Pair.Bootstrap.KeepReplicates = true;
+        const TClassicTeam run = RunClassicTeam(PathsOf(team), team.Observers, options);
+        ASSERT_TRUE(run.Study);
+        const TKappaInterval& pair = *run.Study->Pairs[0].Figure.Interval;
+        const TKappaInterval& whole = *run.Study->Team.Interval;
+        const TKappaInterval& mean = *run.Study->Mean.Interval;
+        EXPECT_EQ(pair.Sorted, whole.Sorted);
+        EXPECT_EQ(pair.Sorted, mean.Sorted);
+        EXPECT_EQ(pair.Units, whole.Units);
+        EXPECT_EQ(*run.Study->Pairs[0].Figure.Kappa, *run.Study->Team.Kappa);
+        ASSERT_EQ(2u, run.Study->LeaveOneOut.size());
+        EXPECT_FALSE(run.Study->LeaveOneOut[0].Kappa);
+        EXPECT_FALSE(run.Study->LeaveOneOut[0].Reason.empty());
+    }
+}
+
+// The null's aligner re-aligns a unit with itself exactly as the pair's run aligned it.
+TEST(TeamStudy, ClassicAlignerRepeatsTheRunsOwnUnits) {
+    const TTeamCase team = Teams[1];
+    const std::vector<std::string> paths = PathsOf(team);
+    const TClassicTeamOptions options = Options(std::nullopt, 0);
+    const TPairReport alone = PairAlone(paths[1], paths[3], options);
+    const TAgreementRun run = AgreementRunOf(alone);
+    const TTeamAligner align = ClassicTeamAligner(paths, run, run.CodeCount);
+    ASSERT_GE(run.Units.size(), 2u);
+    for (std::size_t u = 0; u < run.Units.size(); ++u) {
+        std::vector<std::int64_t> expected((run.CodeCount + 1) * (run.CodeCount + 1), 0);
+        std::vector<std::int64_t> aligned(expected.size(), 0);
+        for (const TAgreementCell& cell : run.CellsOf(run.Units[u]))
+            expected[cell.First * (run.CodeCount + 1) + cell.Second] += cell.Count;
+        for (const TAgreementCell& cell : align(1, 3, u, u))
+            aligned[cell.First * (run.CodeCount + 1) + cell.Second] += cell.Count;
+        EXPECT_EQ(expected, aligned) << "unit " << u;
+    }
+}
+
+TEST(TeamStudy, TeamNullNeedsAnAligner) {
+    const TTeamCase team = Teams[1];
+    const TClassicTeam run = RunClassicTeam(PathsOf(team), team.Observers, Options(std::nullopt));
+    ASSERT_TRUE(run.Study && run.Study->TeamNull);
+    const TKappaNull& null = *run.Study->TeamNull;
+    EXPECT_TRUE(null.Defined) << null.Reason;
+    EXPECT_EQ(50, null.Replicates);
+    ASSERT_TRUE(null.PValue);
+    EXPECT_GT(*null.PValue, 0.0);
+    EXPECT_LE(*null.PValue, 1.0);
+    EXPECT_EQ(TeamNullPartners, null.Partners);
+
+    TTeamStudyInput input;
+    input.Observers = team.Observers;
+    for (std::size_t p = 0; p < run.Pairs.size(); ++p)
+        input.Pairs.push_back({run.Study->Pairs[p].First, run.Study->Pairs[p].Second,
+                               AgreementRunOf(run.Pairs[p]), std::nullopt, std::nullopt});
+    input.Bootstrap.Replicates = 0;
+    input.Null.Replicates = 20;
+    const TTeamStudyResult without = RunTeamStudy(input);
+    ASSERT_TRUE(without.TeamNull);
+    EXPECT_FALSE(without.TeamNull->Defined);
+    EXPECT_EQ(TeamNullNoAligner, without.TeamNull->Reason);
+
+    std::swap(input.Pairs[0], input.Pairs[1]);
+    EXPECT_THROW(RunTeamStudy(input), TeamInputError);
+}
+
+// A pair's run of `units` sessions, each with `agree` events on the diagonal of codes 1 and 2
+// and `confuse` of each code taken for the other.
+TAgreementRun SessionsRun(std::size_t units, std::int64_t agree, std::int64_t confuse) {
+    TAgreementRun run;
+    run.Codes = {"-", "a", "b"};
+    run.CodeCount = 2;
+    run.Counts.assign(3, std::vector<std::int32_t>(3, 0));
+    for (std::size_t u = 0; u < units; ++u) {
+        TAgreementUnit unit;
+        unit.Session = static_cast<int>(u) + 1;
+        unit.CellBegin = run.Cells.size();
+        // Every fifth session a little worse, so that the replicates vary.
+        const std::int64_t worse = u % 5 == 0 ? 1 : 0;
+        run.Cells.push_back({1, 1, agree - worse});
+        run.Cells.push_back({1, 2, confuse + worse});
+        run.Cells.push_back({2, 1, confuse});
+        run.Cells.push_back({2, 2, agree});
+        run.Cells.push_back({1, 0, 1});
+        unit.CellEnd = run.Cells.size();
+        for (const TAgreementCell& cell : run.CellsOf(unit))
+            run.Counts[cell.First][cell.Second] += static_cast<std::int32_t>(cell.Count);
+        run.Units.push_back(unit);
+    }
+    TCodeMatrix counts(2);
+    for (int a = 0; a <= 2; ++a)
+        for (int b = 0; b <= 2; ++b)
+            counts[a][b] = run.Counts[a][b];
+    run.Kappa = FitKappa(counts, 2);
+    return run;
+}
+
+// Four observers, the last one much poorer: only it is flagged, and leaving it out raises
+// the team kappa.
+TEST(TeamStudy, LeaveOneOutFlagsThePoorObserverOnly) {
+    TTeamStudyInput input;
+    input.Observers = {"a", "b", "c", "poor"};
+    for (const auto& [first, second] : TeamPairOrder(4, std::nullopt)) {
+        const bool poor = second == 3;
+        input.Pairs.push_back({first, second, SessionsRun(30, poor ? 6 : 9, poor ? 4 : 1),
+                               std::nullopt, std::nullopt});
+    }
+    input.Bootstrap.Replicates = 500;
+    input.Null.Replicates = 0;
+    const TTeamStudyResult result = RunTeamStudy(input);
+    ASSERT_EQ(4u, result.LeaveOneOut.size());
+    for (const TLeaveOneOut& row : result.LeaveOneOut) {
+        SCOPED_TRACE(input.Observers[row.Observer]);
+        ASSERT_TRUE(row.DifferenceInterval && row.DifferenceInterval->Defined);
+        EXPECT_EQ(row.Observer == 3, row.Flagged);
+        EXPECT_EQ(row.Observer == 3, *row.Difference > 0.0);
+    }
+    EXPECT_FALSE(result.TeamNull);
+    // The poor observer omits nothing and commits nothing but what the rows say: one event
+    // of code a per session as observer 2 of every pair.
+    EXPECT_EQ(3 * 30, result.ObserverTallies[3].All.Omissions[1]);
+    EXPECT_EQ(0, result.ObserverTallies[3].All.Commissions[0]);
+}
+
+TEST(TeamStudy, PairOrder) {
+    using TOrder = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ((TOrder{{0, 1}}), TeamPairOrder(2, std::nullopt));
+    EXPECT_EQ((TOrder{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}),
+              TeamPairOrder(4, std::nullopt));
+    EXPECT_EQ((TOrder{{2, 0}, {2, 1}, {2, 3}}), TeamPairOrder(4, std::size_t{2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TeamOfFiles, testing::ValuesIn(Teams));
+
+} // namespace
+} // namespace varnik
