@@ -72,17 +72,24 @@ bool IsBatchManifest(const QString& path) {
     return false;
 }
 
+TPairReportOptions StudyPairOptions(TWeightPreset preset, const TAnalysisOptions& analysis,
+                                    const TReportSettings& settings) {
+    TPairReportOptions pair;
+    pair.Preset = preset;
+    pair.Analysis = analysis;
+    pair.Bootstrap.Level = settings.IntervalLevel;
+    pair.Bootstrap.Replicates = settings.IntervalReplicates;
+    pair.Unit = settings.IntervalUnit;
+    // The null draws from the bootstrap's seed, as varnik-cli's does.
+    pair.Null.Replicates = settings.BaselineReplicates;
+    pair.Null.Seed = pair.Bootstrap.Seed;
+    return pair;
+}
+
 batch::TStudyRunOptions BatchRunOptions(TWeightPreset preset, const TAnalysisOptions& analysis,
                                         const TReportSettings& settings) {
     batch::TStudyRunOptions options;
-    options.Pair.Preset = preset;
-    options.Pair.Analysis = analysis;
-    options.Pair.Bootstrap.Level = settings.IntervalLevel;
-    options.Pair.Bootstrap.Replicates = settings.IntervalReplicates;
-    options.Pair.Unit = settings.IntervalUnit;
-    // The null draws from the bootstrap's seed, as varnik-cli's does.
-    options.Pair.Null.Replicates = settings.BaselineReplicates;
-    options.Pair.Null.Seed = options.Pair.Bootstrap.Seed;
+    options.Pair = StudyPairOptions(preset, analysis, settings);
     options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return options;
 }

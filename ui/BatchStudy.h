@@ -33,8 +33,12 @@ struct TWindowBatch {
 // malformed one is then refused with the manifest's own reason).
 bool IsBatchManifest(const QString& path);
 
-// The options of varnik-cli batch with the window's weight preset, tie rule and display
-// options, and the report settings' interval and baseline. A timed manifest's interval always
+// Each pair's options as varnik-cli's analysis options set them: the window's weight preset,
+// tie rule and display options, and the report settings' interval and baseline.
+TPairReportOptions StudyPairOptions(TWeightPreset preset, const TAnalysisOptions& analysis,
+                                    const TReportSettings& settings);
+
+// The options of varnik-cli batch with StudyPairOptions. A timed manifest's interval always
 // draws whole sessions. Every core runs a pair.
 batch::TStudyRunOptions BatchRunOptions(TWeightPreset preset, const TAnalysisOptions& analysis,
                                         const TReportSettings& settings);

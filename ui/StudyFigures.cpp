@@ -6,6 +6,7 @@
 #include "report/TimedReport.h"
 #include "ui/BatchStudy.h"
 #include "ui/TimedStudy.h"
+#include "ui/WindowTeam.h"
 
 #include <QHeaderView>
 
@@ -19,6 +20,8 @@ namespace {
 
 const QStringList Columns = {QStringLiteral("Session"), QStringLiteral("Events 1"),
                              QStringLiteral("Events 2"), QStringLiteral("Kappa")};
+const QStringList TeamColumns = {QStringLiteral("Pair"), QStringLiteral("Kappa"),
+                                 QStringLiteral("Low"), QStringLiteral("High")};
 const QStringList PairColumns = {QStringLiteral("Pair"), QStringLiteral("Status"),
                                  QStringLiteral("Kappa"), QStringLiteral("Low"),
                                  QStringLiteral("High")};
@@ -87,6 +90,28 @@ QString BatchSummaryText(const TWindowBatch& study) {
     return text;
 }
 
+QString TeamSummaryText(const TWindowTeam& team) {
+    const std::string& separator = team.Options.Pair.Analysis.DecimalSeparator;
+    const TTeamFigure& figure = team.Run.Study->Team;
+    QString text =
+        QStringLiteral("Team kappa = %1 over %2 observers")
+            .arg(figure.Kappa
+                     ? WithSeparator(FormatDecimal(*figure.Kappa, std::chars_format::fixed, 4),
+                                     separator)
+                     : QStringLiteral("0/0"))
+            .arg(team.Observers.size());
+    if (figure.Interval && figure.Interval->Defined)
+        text += IntervalText(figure.Interval->Level, figure.Interval->Low, figure.Interval->High,
+                             separator);
+    return text;
+}
+
+std::optional<double> Bound(const std::optional<TKappaInterval>& interval, bool low) {
+    if (!interval || !interval->Defined)
+        return std::nullopt;
+    return low ? interval->Low : interval->High;
+}
+
 } // namespace
 
 TStudyFigures::TStudyFigures(QWidget* parent) : QDockWidget(QStringLiteral("Study"), parent) {
@@ -150,6 +175,29 @@ void TStudyFigures::ShowBatch(const TWindowBatch& study) {
     }
     table_->setSortingEnabled(true);
     summary_->setText(BatchSummaryText(study));
+    show();
+}
+
+void TStudyFigures::ShowTeam(const TWindowTeam& team) {
+    const TTeamStudyResult& study = *team.Run.Study;
+    table_->setSortingEnabled(false);
+    table_->setColumnCount(static_cast<int>(TeamColumns.size()));
+    table_->setHorizontalHeaderLabels(TeamColumns);
+    table_->setRowCount(static_cast<int>(study.Pairs.size()));
+    int row = 0;
+    for (const TTeamPairFigures& pair : study.Pairs) {
+        table_->setItem(
+            row, 0,
+            new QTableWidgetItem(QStringLiteral("%1 \u2013 %2")
+                                     .arg(QString::fromStdString(team.Observers[pair.First]),
+                                          QString::fromStdString(team.Observers[pair.Second]))));
+        table_->setItem(row, 1, OptionalNumberItem(pair.Figure.Kappa));
+        table_->setItem(row, 2, OptionalNumberItem(Bound(pair.Figure.Interval, true)));
+        table_->setItem(row, 3, OptionalNumberItem(Bound(pair.Figure.Interval, false)));
+        ++row;
+    }
+    table_->setSortingEnabled(true);
+    summary_->setText(TeamSummaryText(team));
     show();
 }
 

@@ -12,6 +12,7 @@ class QTableWidget;
 namespace varnik::ui {
 
 struct TWindowBatch;
+struct TWindowTeam;
 struct TWindowStudy;
 
 class TStudyFigures : public QDockWidget {
@@ -26,6 +27,9 @@ public:
     // Shows a batch study's figures (it has run): the pooled kappa and interval above a row
     // per pair with its status, kappa and interval (its message on hover).
     void ShowBatch(const TWindowBatch& study);
+    // Shows a team study's figures (it has its study): the team kappa and interval above a
+    // row per pair of observers with its kappa and interval.
+    void ShowTeam(const TWindowTeam& team);
     // Empties and hides the dock.
     void Clear();
 

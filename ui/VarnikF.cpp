@@ -9,6 +9,7 @@
 #include "core/input/EventFile.h"
 #include "core/io/RtfWriter.h"
 #include "core/run/AlignmentRun.h"
+#include "report/TeamText.h"
 #include "ui/AboutVarnik.h"
 #include "ui/CheckFilesDialog.h"
 #include "ui/CodeTableGrid.h"
@@ -383,11 +384,13 @@ void TVarnikF::ForgetLastRun() {
     pair_.ForgetRun();
     lastStudy_.reset();
     lastBatch_.reset();
+    lastTeam_.reset();
     // A study still running would replace what is opened now: it is cancelled, unseen.
     if (studyRunning_) {
         studyRunning_.reset();
         runningStudy_.reset();
         runningBatch_.reset();
+        runningTeam_.reset();
         ShowStudyProgress(false);
     }
     studyFigures_->Clear();
@@ -420,7 +423,8 @@ void TVarnikF::SaveAgreementReportClick() {
         const std::string folder = LocalPath(reportFolderDialog_.FileName);
         savedPage_ = lastBatch_ ? BatchPage : PairPage;
         reportSaving_ =
-            lastBatch_   ? BatchReportSaving(folder)
+            lastTeam_    ? TeamReportSaving(folder)
+            : lastBatch_ ? BatchReportSaving(folder)
             : lastStudy_ ? StudyReportSaving(folder)
                          : std::make_unique<TReportSaving>(pair_.Kept().Run, pair_.Kept().NullState,
                                                            ReportOptions(), folder);
@@ -552,6 +556,10 @@ void TVarnikF::OpenStudyFiles(const QStringList& paths) {
             return;
         if (paths.size() == 1 && IsBatchManifest(paths[0])) {
             OpenBatchManifest(paths[0]);
+            return;
+        }
+        if (IsTeamOfEventFiles(paths)) {
+            OpenTeam(paths);
             return;
         }
         TStudyChooser chooser(this, StudyChoicesOf(paths), [this] { RunOptionsClick(); });
@@ -708,6 +716,76 @@ std::unique_ptr<TReportSaving> TVarnikF::BatchReportSaving(const std::string& fo
         [study = lastBatch_, folder, progress = BatchProgressBar(lastBatch_->Plan.Pairs.size())](
             const std::atomic<bool>& cancelled) {
             return WriteBatchReport(*study, folder, cancelled, progress);
+        },
+        folder);
+}
+
+// A team study.
+
+void TVarnikF::OpenTeam(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths)
+        files.push_back(LocalPath(path));
+    auto team = std::make_shared<TWindowTeam>();
+    std::string refusal;
+    if (!MakeWindowTeam(files, lastPreset_, OptionsForRun(), reportSettings_, *team, refusal)) {
+        dialogs_.showError(this, MessageCaption, QString::fromStdString(refusal));
+        return;
+    }
+    ForgetLastRun();
+    runningTeam_ = std::move(team);
+    studyRunning_ = std::make_unique<TReportSaving>(
+        [team = runningTeam_](const std::atomic<bool>& cancelled) {
+            return RunWindowTeam(*team, cancelled);
+        },
+        std::string());
+    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::TeamRunFinished);
+    ShowStudyProgress(true);
+    studyRunning_->Start();
+}
+
+// Its lines go to the Notes page, as varnik-cli writes them; a pair that did not reach its
+// kappa is named with its messages.
+void TVarnikF::TeamRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
+    studyRunning_.release()->deleteLater();
+    std::shared_ptr<TWindowTeam> team = std::move(runningTeam_);
+    ShowStudyProgress(false);
+    switch (outcome) {
+    case TReportSaving::TOutcome::Written:
+        if (team->Run.Failed) {
+            QStringList lines;
+            for (const std::string& line : TeamFailureLines(*team))
+                lines.append(QString::fromStdString(line));
+            dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
+            break;
+        }
+        RunCommand([this, &team] {
+            for (const std::string& line : report::TeamTextLines(
+                     *team->Run.Study, team->Options.Pair.Analysis.DecimalSeparator))
+                notes_->AppendLine(line);
+            pages_->setCurrentIndex(PageNotes);
+            lastTeam_ = team;
+            studyFigures_->ShowTeam(*team);
+            saveReport_->setEnabled(!reportSaving_);
+        });
+        break;
+    case TReportSaving::TOutcome::Failed:
+        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
+        break;
+    case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
+        break;
+    }
+    emit studyRunDone();
+}
+
+std::unique_ptr<TReportSaving> TVarnikF::TeamReportSaving(const std::string& folder) const {
+    return std::make_unique<TReportSaving>(
+        [team = lastTeam_, folder](const std::atomic<bool>& cancelled) {
+            if (cancelled)
+                return false;
+            WriteWindowTeamReport(*team, folder);
+            return true;
         },
         folder);
 }

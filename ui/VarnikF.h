@@ -37,6 +37,7 @@
 #include "ui/ReportSaving.h"
 #include "ui/SettingsStore.h"
 #include "ui/TimedStudy.h"
+#include "ui/WindowTeam.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -195,7 +196,13 @@ private:
     // What the worker tells of a batch's pairs, shown on the busy bar.
     TBatchProgress BatchProgressBar(std::size_t total);
     // A study's or a batch's report can be saved.
-    bool HasStudyReport() const { return lastStudy_ != nullptr || lastBatch_ != nullptr; }
+    bool HasStudyReport() const {
+        return lastStudy_ != nullptr || lastBatch_ != nullptr || lastTeam_ != nullptr;
+    }
+    // Three or more event files: a team study in the worker, as varnik-cli runs them.
+    void OpenTeam(const QStringList& paths);
+    void TeamRunFinished(TReportSaving::TOutcome outcome, const QString& error);
+    std::unique_ptr<TReportSaving> TeamReportSaving(const std::string& folder) const;
     // The files to check: those last chosen in the open dialogs, else the user's choice.
     QStringList FilesToCheck();
 
@@ -228,6 +235,9 @@ private:
     // The batch study last run, for its report, and the one running; as the timed study's.
     std::shared_ptr<const TWindowBatch> lastBatch_;
     std::shared_ptr<TWindowBatch> runningBatch_;
+    // The team study last run, for its report, and the one running.
+    std::shared_ptr<const TWindowTeam> lastTeam_;
+    std::shared_ptr<TWindowTeam> runningTeam_;
 
     // Components.
     QMenuBar* menuBar_ = nullptr;
