@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -140,6 +142,46 @@ TEST_F(TWindowDropTest, OneStudySourceOpensAStudy) {
         EXPECT_TRUE(dialogs.Errors.empty());
         EXPECT_FALSE(PairAvailable());
         EXPECT_TRUE(Window().NotesLines().back().rfind("Kappa = ", 0) == 0);
+        EXPECT_TRUE(Command("SaveAgreementReport").isEnabled());
+    }
+}
+
+// Two sources open as one study, as File, Open study… opens them chosen together; a batch
+// manifest runs its pairs with no choice to make.
+TEST_F(TWindowDropTest, TwoStudySourcesOrABatchManifestOpenAsFileOpenStudyOpensThem) {
+    const std::string header = "session,observer,onset,code\n";
+    const QString day1 = WriteFile(QStringLiteral("day1.csv"),
+                                   header + "day 1,Ana,0.5,Approach\nday 1,Ana,2.25,Groom\n"
+                                            "day 1,Ben,0.75,Approach\nday 1,Ben,3,Groom\n");
+    const QString day2 =
+        WriteFile(QStringLiteral("day2.csv"), header + "day 2,Ana,1,Rest\nday 2,Ana,4,Groom\n"
+                                                       "day 2,Ben,1.5,Rest\nday 2,Ben,4.5,Play\n");
+    const struct {
+        const char* Name;
+        QStringList Files;
+        QStringList Dialogs;
+    } cases[] = {
+        {"two tidy tables", {day1, day2}, {QStringLiteral("Open study")}},
+        {"a batch manifest", {QStringLiteral(VARNIK_BATCH_FIXTURE_DIR "/study/manifest.csv")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NewWindow();
+        dialogs.FileDialogs.clear();
+        dialogs.DialogTitles.clear();
+        dialogs.PlayDialog = [](QDialog& chooser) {
+            chooser.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        };
+        QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+
+        EXPECT_TRUE(DragAndDrop(Window(), *Files(c.Files)));
+
+        EXPECT_EQ(dialogs.DialogTitles, c.Dialogs);
+        ASSERT_TRUE(done.count() == 1 || done.wait(60000));
+        EXPECT_TRUE(dialogs.FileDialogs.empty()) << "no open dialog was shown";
+        EXPECT_TRUE(dialogs.Errors.empty());
+        EXPECT_FALSE(PairAvailable());
+        EXPECT_TRUE(Window().findChild<QDockWidget*>(QStringLiteral("StudyFigures"))->isVisible());
         EXPECT_TRUE(Command("SaveAgreementReport").isEnabled());
     }
 }
