@@ -137,10 +137,7 @@ TStudyFigures::TStudyFigures(QWidget* parent) : QDockWidget(QStringLiteral("Stud
 void TStudyFigures::ShowStudy(const TWindowStudy& study) {
     const report::TReport figures = report::ReportOf(report::TimedReportOf(
         study.Imported.Study, study.Report, study.Options.Run, study.Sources));
-    table_->setSortingEnabled(false); // rows filled in place, then sorted as the user asked
-    table_->setColumnCount(static_cast<int>(Columns.size()));
-    table_->setHorizontalHeaderLabels(Columns);
-    table_->setRowCount(static_cast<int>(figures.Timed->Sessions.size()));
+    BeginRows(Columns, figures.Timed->Sessions.size());
     int row = 0;
     for (const report::TSessionFigures& session : figures.Timed->Sessions) {
         table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(session.Name)));
@@ -149,16 +146,11 @@ void TStudyFigures::ShowStudy(const TWindowStudy& study) {
         table_->setItem(row, 3, KappaItem(session.Agreement));
         ++row;
     }
-    table_->setSortingEnabled(true);
-    summary_->setText(SummaryText(study));
-    show();
+    EndRows(SummaryText(study));
 }
 
 void TStudyFigures::ShowBatch(const TWindowBatch& study) {
-    table_->setSortingEnabled(false);
-    table_->setColumnCount(static_cast<int>(PairColumns.size()));
-    table_->setHorizontalHeaderLabels(PairColumns);
-    table_->setRowCount(static_cast<int>(study.Rows.size()));
+    BeginRows(PairColumns, study.Rows.size());
     int row = 0;
     for (const TStudyRow& pair : study.Rows) {
         auto* id = new QTableWidgetItem(QString::fromStdString(pair.Id));
@@ -173,17 +165,12 @@ void TStudyFigures::ShowBatch(const TWindowBatch& study) {
         table_->setItem(row, 4, OptionalNumberItem(pair.CiHigh));
         ++row;
     }
-    table_->setSortingEnabled(true);
-    summary_->setText(BatchSummaryText(study));
-    show();
+    EndRows(BatchSummaryText(study));
 }
 
 void TStudyFigures::ShowTeam(const TWindowTeam& team) {
     const TTeamStudyResult& study = *team.Run.Study;
-    table_->setSortingEnabled(false);
-    table_->setColumnCount(static_cast<int>(TeamColumns.size()));
-    table_->setHorizontalHeaderLabels(TeamColumns);
-    table_->setRowCount(static_cast<int>(study.Pairs.size()));
+    BeginRows(TeamColumns, study.Pairs.size());
     int row = 0;
     for (const TTeamPairFigures& pair : study.Pairs) {
         table_->setItem(
@@ -196,8 +183,20 @@ void TStudyFigures::ShowTeam(const TWindowTeam& team) {
         table_->setItem(row, 3, OptionalNumberItem(Bound(pair.Figure.Interval, false)));
         ++row;
     }
+    EndRows(TeamSummaryText(team));
+}
+
+// Rows filled in place, then sorted as the user asked.
+void TStudyFigures::BeginRows(const QStringList& columns, std::size_t rows) {
+    table_->setSortingEnabled(false);
+    table_->setColumnCount(static_cast<int>(columns.size()));
+    table_->setHorizontalHeaderLabels(columns);
+    table_->setRowCount(static_cast<int>(rows));
+}
+
+void TStudyFigures::EndRows(const QString& summary) {
     table_->setSortingEnabled(true);
-    summary_->setText(TeamSummaryText(team));
+    summary_->setText(summary);
     show();
 }
 

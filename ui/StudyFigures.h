@@ -5,6 +5,9 @@
 // pair's road looks as it always did.
 
 #include <QDockWidget>
+#include <QStringList>
+
+#include <cstddef>
 
 class QLabel;
 class QTableWidget;
@@ -34,6 +37,9 @@ public:
     void Clear();
 
 private:
+    void BeginRows(const QStringList& columns, std::size_t rows);
+    void EndRows(const QString& summary);
+
     QLabel* summary_ = nullptr;
     QTableWidget* table_ = nullptr;
 };

@@ -586,14 +586,40 @@ void TVarnikF::OpenStudyFiles(const QStringList& paths) {
 // it within a replicate.
 void TVarnikF::StartStudyRun(std::shared_ptr<TWindowStudy> study) {
     runningStudy_ = std::move(study);
-    studyRunning_ = std::make_unique<TReportSaving>(
+    StartStudyWorker(
         [study = runningStudy_](const std::atomic<bool>& cancelled) {
             return RunWindowStudy(*study, cancelled);
         },
-        std::string());
-    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::StudyRunFinished);
+        &TVarnikF::StudyRunFinished);
+}
+
+// Any study's run: work in the worker, then finished on the window's thread.
+void TVarnikF::StartStudyWorker(TReportSaving::TWork work,
+                                void (TVarnikF::*finished)(TReportSaving::TOutcome,
+                                                           const QString&)) {
+    studyRunning_ = std::make_unique<TReportSaving>(std::move(work), std::string());
+    connect(studyRunning_.get(), &TReportSaving::Finished, this, finished);
     ShowStudyProgress(true);
     studyRunning_->Start();
+}
+
+// The worker of a study's run has ended: a failure is shown, a cancel said; true when the run
+// is there to show.
+bool TVarnikF::EndStudyWorker(TReportSaving::TOutcome outcome, const QString& error) {
+    // Destroyed once this signal has returned: the worker has ended.
+    studyRunning_.release()->deleteLater();
+    ShowStudyProgress(false);
+    switch (outcome) {
+    case TReportSaving::TOutcome::Written:
+        return true;
+    case TReportSaving::TOutcome::Failed:
+        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
+        break;
+    case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
+        break;
+    }
+    return false;
 }
 
 // The report's busy bar and Cancel, which a study's run shares (opening a study while a report
@@ -609,12 +635,8 @@ void TVarnikF::ShowStudyProgress(bool shown) {
 
 // Its Notes lines go to the Notes page, as a run's do, and its figures beside the pages.
 void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
-    // Destroyed once this signal has returned: the worker has ended.
-    studyRunning_.release()->deleteLater();
     std::shared_ptr<TWindowStudy> study = std::move(runningStudy_);
-    ShowStudyProgress(false);
-    switch (outcome) {
-    case TReportSaving::TOutcome::Written:
+    if (EndStudyWorker(outcome, error)) {
         RunCommand([this, &study] {
             for (const std::string& line : study->Notes.Lines)
                 notes_->AppendLine(line);
@@ -627,13 +649,6 @@ void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& 
             studyFigures_->ShowStudy(*study);
             saveReport_->setEnabled(!reportSaving_);
         });
-        break;
-    case TReportSaving::TOutcome::Failed:
-        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
-        break;
-    case TReportSaving::TOutcome::Cancelled:
-        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
-        break;
     }
     emit studyRunDone();
 }
@@ -665,15 +680,12 @@ void TVarnikF::OpenBatchManifest(const QString& path) {
     study->Options = BatchRunOptions(lastPreset_, OptionsForRun(), reportSettings_);
     ForgetLastRun();
     runningBatch_ = std::move(study);
-    studyRunning_ = std::make_unique<TReportSaving>(
+    StartStudyWorker(
         [study = runningBatch_, progress = BatchProgressBar(runningBatch_->Plan.Pairs.size())](
             const std::atomic<bool>& cancelled) {
             return RunWindowBatch(*study, cancelled, progress);
         },
-        std::string());
-    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::BatchRunFinished);
-    ShowStudyProgress(true);
-    studyRunning_->Start();
+        &TVarnikF::BatchRunFinished);
 }
 
 // Posted to the bar's own thread; dropped once the bar is gone.
@@ -691,22 +703,12 @@ TBatchProgress TVarnikF::BatchProgressBar(std::size_t total) {
 }
 
 void TVarnikF::BatchRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
-    studyRunning_.release()->deleteLater();
     std::shared_ptr<TWindowBatch> study = std::move(runningBatch_);
-    ShowStudyProgress(false);
     reportProgress_->setRange(0, 0); // busy again, for the next save
-    switch (outcome) {
-    case TReportSaving::TOutcome::Written:
+    if (EndStudyWorker(outcome, error)) {
         lastBatch_ = study;
         studyFigures_->ShowBatch(*study);
         saveReport_->setEnabled(!reportSaving_);
-        break;
-    case TReportSaving::TOutcome::Failed:
-        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
-        break;
-    case TReportSaving::TOutcome::Cancelled:
-        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
-        break;
     }
     emit studyRunDone();
 }
@@ -734,31 +736,27 @@ void TVarnikF::OpenTeam(const QStringList& paths) {
     }
     ForgetLastRun();
     runningTeam_ = std::move(team);
-    studyRunning_ = std::make_unique<TReportSaving>(
+    StartStudyWorker(
         [team = runningTeam_](const std::atomic<bool>& cancelled) {
             return RunWindowTeam(*team, cancelled);
         },
-        std::string());
-    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::TeamRunFinished);
-    ShowStudyProgress(true);
-    studyRunning_->Start();
+        &TVarnikF::TeamRunFinished);
 }
 
 // Its lines go to the Notes page, as varnik-cli writes them; a pair that did not reach its
 // kappa is named with its messages.
 void TVarnikF::TeamRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
-    studyRunning_.release()->deleteLater();
     std::shared_ptr<TWindowTeam> team = std::move(runningTeam_);
-    ShowStudyProgress(false);
-    switch (outcome) {
-    case TReportSaving::TOutcome::Written:
-        if (team->Run.Failed) {
-            QStringList lines;
-            for (const std::string& line : TeamFailureLines(*team))
-                lines.append(QString::fromStdString(line));
-            dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
-            break;
-        }
+    if (!EndStudyWorker(outcome, error)) {
+        emit studyRunDone();
+        return;
+    }
+    if (team->Run.Failed) {
+        QStringList lines;
+        for (const std::string& line : TeamFailureLines(*team))
+            lines.append(QString::fromStdString(line));
+        dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
+    } else {
         RunCommand([this, &team] {
             for (const std::string& line : report::TeamTextLines(
                      *team->Run.Study, team->Options.Pair.Analysis.DecimalSeparator))
@@ -768,13 +766,6 @@ void TVarnikF::TeamRunFinished(TReportSaving::TOutcome outcome, const QString& e
             studyFigures_->ShowTeam(*team);
             saveReport_->setEnabled(!reportSaving_);
         });
-        break;
-    case TReportSaving::TOutcome::Failed:
-        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
-        break;
-    case TReportSaving::TOutcome::Cancelled:
-        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
-        break;
     }
     emit studyRunDone();
 }

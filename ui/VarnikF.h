@@ -187,6 +187,9 @@ private:
     // The save of the last study's report into folder.
     std::unique_ptr<TReportSaving> StudyReportSaving(const std::string& folder) const;
     void StartStudyRun(std::shared_ptr<TWindowStudy> study);
+    void StartStudyWorker(TReportSaving::TWork work,
+                          void (TVarnikF::*finished)(TReportSaving::TOutcome, const QString&));
+    bool EndStudyWorker(TReportSaving::TOutcome outcome, const QString& error);
     void ShowStudyProgress(bool shown);
     void StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error);
     // A batch manifest: its pairs run in the worker, as varnik-cli batch runs them.

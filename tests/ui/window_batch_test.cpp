@@ -104,14 +104,7 @@ TEST_F(TBatchTest, TheBatchStudysReportEqualsVarnikCliBatchReportDirOfTheSameMan
                   QStringLiteral("Agreement report written to %1")
                       .arg(QDir(windowFolder).absoluteFilePath(QStringLiteral("index.html"))));
         const QJsonArray rows = RunCliBatch(c.Manifest, cliFolder);
-        const std::map<QString, QByteArray> fromWindow = TreeFiles(windowFolder);
-        const std::map<QString, QByteArray> fromCli = TreeFiles(cliFolder);
-        EXPECT_GT(fromCli.size(), 1u);
-        EXPECT_EQ(fromWindow.size(), fromCli.size());
-        for (const auto& [name, bytes] : fromCli) {
-            EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
-                << name.toStdString() << " differs";
-        }
+        ExpectSameFiles(TreeFiles(windowFolder), TreeFiles(cliFolder));
 
         // The figures beside the pages: a row per pair with its status and kappa, and the
         // pooled row's kappa above them.

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QDockWidget>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -149,19 +148,13 @@ TEST_F(TWindowDropTest, OneStudySourceOpensAStudy) {
 // Two sources open as one study, as File, Open study… opens them chosen together; a batch
 // manifest runs its pairs with no choice to make.
 TEST_F(TWindowDropTest, TwoStudySourcesOrABatchManifestOpenAsFileOpenStudyOpensThem) {
-    const std::string header = "session,observer,onset,code\n";
-    const QString day1 = WriteFile(QStringLiteral("day1.csv"),
-                                   header + "day 1,Ana,0.5,Approach\nday 1,Ana,2.25,Groom\n"
-                                            "day 1,Ben,0.75,Approach\nday 1,Ben,3,Groom\n");
-    const QString day2 =
-        WriteFile(QStringLiteral("day2.csv"), header + "day 2,Ana,1,Rest\nday 2,Ana,4,Groom\n"
-                                                       "day 2,Ben,1.5,Rest\nday 2,Ben,4.5,Play\n");
+    const QStringList days = WriteTwoDayTables();
     const struct {
         const char* Name;
         QStringList Files;
         QStringList Dialogs;
     } cases[] = {
-        {"two tidy tables", {day1, day2}, {QStringLiteral("Open study")}},
+        {"two tidy tables", days, {QStringLiteral("Open study")}},
         {"a batch manifest", {QStringLiteral(VARNIK_BATCH_FIXTURE_DIR "/study/manifest.csv")}, {}},
     };
     for (const auto& c : cases) {

@@ -94,14 +94,7 @@ protected:
         std::ostringstream err;
         EXPECT_EQ(varnik::cli::RunCli(args, out, err, Window().OptionsForRun().DecimalSeparator), 0)
             << err.str();
-        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
-        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
-        EXPECT_FALSE(fromCli.empty());
-        EXPECT_EQ(fromWindow.size(), fromCli.size());
-        for (const auto& [name, bytes] : fromCli) {
-            EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
-                << name.toStdString() << " differs";
-        }
+        ExpectSameFiles(FolderFiles(windowFolder), FolderFiles(cliFolder));
         return out.str();
     }
 
@@ -266,13 +259,7 @@ TEST_F(TStudyTest, TheBorisOptionsAreShownForABorisSourceOnly) {
 // Several sources at once, as varnik-cli timed SOURCE... reads them: what each offers is listed
 // once, and the study is theirs together.
 TEST_F(TStudyTest, SeveralSourcesOpenAsOneStudyAsVarnikCliTimedReadsThem) {
-    const std::string header = "session,observer,onset,code\n";
-    const QString day1 = WriteFile(QStringLiteral("day1.csv"),
-                                   header + "day 1,Ana,0.5,Approach\nday 1,Ana,2.25,Groom\n"
-                                            "day 1,Ben,0.75,Approach\nday 1,Ben,3,Groom\n");
-    const QString day2 =
-        WriteFile(QStringLiteral("day2.csv"), header + "day 2,Ana,1,Rest\nday 2,Ana,4,Groom\n"
-                                                       "day 2,Ben,1.5,Rest\nday 2,Ben,4.5,Play\n");
+    const QStringList days = WriteTwoDayTables();
     const QString eaf =
         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf");
     const QString eafCopy = FilePath("copy.eaf");
@@ -286,7 +273,7 @@ TEST_F(TStudyTest, SeveralSourcesOpenAsOneStudyAsVarnikCliTimedReadsThem) {
         int Sessions;
     } cases[] = {
         {"two tidy tables of a day each",
-         {day1, day2},
+         days,
          {QStringLiteral("Ana"), QStringLiteral("Ben")},
          {QStringLiteral("Ana"), QStringLiteral("Ben")},
          {"--observer", "Ana", "--observer", "Ben"},

@@ -78,14 +78,7 @@ TEST_F(TTeamTest, TheTeamsLinesAndReportAreVarnikCliTeamsForTheSameFiles) {
             std::vector<std::string>(notes.end() - static_cast<long>(cliLines.size()), notes.end()),
             cliLines);
 
-        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
-        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
-        EXPECT_GT(fromCli.size(), 1u);
-        EXPECT_EQ(fromWindow.size(), fromCli.size());
-        for (const auto& [name, bytes] : fromCli) {
-            EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
-                << name.toStdString() << " differs";
-        }
+        ExpectSameFiles(FolderFiles(windowFolder), FolderFiles(cliFolder));
 
         // A row per pair of observers under the team kappa.
         const auto k = static_cast<int>(files.size());
