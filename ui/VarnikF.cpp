@@ -51,6 +51,19 @@ std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
+// A report written in one piece: not begun once cancelled.
+std::unique_ptr<TReportSaving> OneStepSaving(std::function<void()> write,
+                                             const std::string& folder) {
+    return std::make_unique<TReportSaving>(
+        [write = std::move(write)](const std::atomic<bool>& cancelled) {
+            if (cancelled)
+                return false;
+            write();
+            return true;
+        },
+        folder);
+}
+
 } // namespace
 
 TVarnikF::TVarnikF(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
@@ -654,14 +667,8 @@ void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& 
 }
 
 std::unique_ptr<TReportSaving> TVarnikF::StudyReportSaving(const std::string& folder) const {
-    return std::make_unique<TReportSaving>(
-        [study = lastStudy_, folder](const std::atomic<bool>& cancelled) {
-            if (cancelled)
-                return false;
-            WriteStudyReport(*study, folder);
-            return true;
-        },
-        folder);
+    return OneStepSaving([study = lastStudy_, folder] { WriteStudyReport(*study, folder); },
+                         folder);
 }
 
 // A batch study.
@@ -771,14 +778,8 @@ void TVarnikF::TeamRunFinished(TReportSaving::TOutcome outcome, const QString& e
 }
 
 std::unique_ptr<TReportSaving> TVarnikF::TeamReportSaving(const std::string& folder) const {
-    return std::make_unique<TReportSaving>(
-        [team = lastTeam_, folder](const std::atomic<bool>& cancelled) {
-            if (cancelled)
-                return false;
-            WriteWindowTeamReport(*team, folder);
-            return true;
-        },
-        folder);
+    return OneStepSaving([team = lastTeam_, folder] { WriteWindowTeamReport(*team, folder); },
+                         folder);
 }
 
 } // namespace varnik::ui
