@@ -113,16 +113,31 @@ TBootstrapUnits UnitsBySession(const TAgreementRun& run) {
     TBootstrapUnits units;
     units.CellsPerRow = run.CodeCount + 1;
     units.UnitBegin.push_back(0);
-    std::map<std::uint32_t, std::uint64_t> cells;
+    // A session's cells summed in a dense row, the cells it touched kept in order: a map per
+    // session cost more than the rest of a team's bootstrap.
+    std::vector<std::uint64_t> cells(static_cast<std::size_t>(units.CellsPerRow) *
+                                         static_cast<std::size_t>(units.CellsPerRow),
+                                     0);
+    std::vector<std::uint32_t> touched;
     for (std::size_t u = 0; u < run.Units.size(); ++u) {
-        for (const TAgreementCell& cell : run.CellsOf(run.Units[u]))
-            cells[static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second)] +=
-                static_cast<std::uint64_t>(cell.Count);
+        for (const TAgreementCell& cell : run.CellsOf(run.Units[u])) {
+            const auto at =
+                static_cast<std::uint32_t>(cell.First * units.CellsPerRow + cell.Second);
+            if (cells[at] == 0)
+                touched.push_back(at);
+            cells[at] += static_cast<std::uint64_t>(cell.Count);
+        }
         const bool last =
             u + 1 == run.Units.size() || run.Units[u + 1].Session != run.Units[u].Session;
         if (last) {
-            AppendUnit(units, cells);
-            cells.clear();
+            std::sort(touched.begin(), touched.end());
+            for (const std::uint32_t at : touched) {
+                units.Cells.push_back(at);
+                units.Counts.push_back(static_cast<std::uint32_t>(cells[at]));
+                cells[at] = 0;
+            }
+            units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
+            touched.clear();
         }
     }
     return units;

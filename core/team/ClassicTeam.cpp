@@ -10,6 +10,8 @@ namespace {
 TPairReportOptions PairOptionsOf(const TClassicTeamOptions& options) {
     TPairReportOptions pair = options.Pair;
     pair.Summarise = true;
+    // The team draws every pair's interval from its joint replicates: the pair's own draws.
+    pair.Bootstrap.Replicates = 0;
     pair.LoadFile1 = nullptr;
     pair.LoadFile2 = nullptr;
     return pair;

@@ -7,7 +7,6 @@
 #include "core/team/TeamNull.h"
 
 #include <algorithm>
-#include <map>
 
 namespace varnik {
 namespace {
@@ -45,6 +44,18 @@ std::optional<double> KappaOf(const TKappaFit& fit) {
 
 TBootstrapUnits UnitsOf(const TAgreementRun& run, TBootstrapUnit unit) {
     return unit == TBootstrapUnit::Session ? UnitsBySession(run) : UnitsBySegment(run);
+}
+
+// The units the bootstrap draws: segment pairs, or sessions (a run's units are in session order).
+std::size_t UnitCount(const TAgreementRun& run, TBootstrapUnit unit) {
+    if (unit == TBootstrapUnit::Segment)
+        return run.Units.size();
+    std::size_t sessions = 0;
+    for (std::size_t u = 0; u < run.Units.size(); ++u) {
+        if (u == 0 || run.Units[u].Session != run.Units[u - 1].Session)
+            ++sessions;
+    }
+    return sessions;
 }
 
 // The pairs' matrices summed over the pairs chosen.
@@ -162,11 +173,14 @@ void FillPairs(const TTeamStudyInput& input, TTeamStudyResult& result) {
     }
 }
 
-// Every unit's cells summed over the pairs, cell by cell.
-void SumUnits(const TTeamStudyInput& input, TAgreementRun& summed) {
+// Every unit's cells summed over the pairs, cell by cell (a dense row of the unit's cells, and
+// the cells it touched, so a unit costs its cells, not the square of the codes).
+void SumUnits(const TTeamStudyInput& input, int k, TAgreementRun& summed) {
     const TAgreementRun& first = input.Pairs.front().Run;
+    const auto width = static_cast<std::size_t>(k) + 1;
+    std::vector<std::int64_t> dense(width * width, 0);
+    std::vector<std::size_t> touched;
     for (std::size_t u = 0; u < first.Units.size(); ++u) {
-        std::map<std::pair<int, int>, std::int64_t> cells;
         TAgreementUnit unit = first.Units[u];
         unit.Events1 = unit.Events2 = unit.Lcs = unit.Gld = 0;
         for (const TTeamPair& pair : input.Pairs) {
@@ -175,12 +189,22 @@ void SumUnits(const TTeamStudyInput& input, TAgreementRun& summed) {
             unit.Events2 += own.Events2;
             unit.Lcs += own.Lcs;
             unit.Gld += own.Gld;
-            for (const TAgreementCell& cell : pair.Run.CellsOf(own))
-                cells[{cell.First, cell.Second}] += cell.Count;
+            for (const TAgreementCell& cell : pair.Run.CellsOf(own)) {
+                const std::size_t at = static_cast<std::size_t>(cell.First) * width +
+                                       static_cast<std::size_t>(cell.Second);
+                if (dense[at] == 0)
+                    touched.push_back(at);
+                dense[at] += cell.Count;
+            }
         }
+        std::sort(touched.begin(), touched.end());
         unit.CellBegin = summed.Cells.size();
-        for (const auto& [cell, count] : cells)
-            summed.Cells.push_back({cell.first, cell.second, count});
+        for (const std::size_t at : touched) {
+            summed.Cells.push_back(
+                {static_cast<int>(at / width), static_cast<int>(at % width), dense[at]});
+            dense[at] = 0;
+        }
+        touched.clear();
         unit.CellEnd = summed.Cells.size();
         summed.Units.push_back(std::move(unit));
     }
@@ -190,7 +214,7 @@ TAgreementRun SummedRun(const TTeamStudyInput& input, int k) {
     TAgreementRun summed;
     static_cast<TRunParameters&>(summed) = input.Pairs.front().Run;
     summed.CodeCount = k;
-    SumUnits(input, summed);
+    SumUnits(input, k, summed);
     const TCodeMatrix counts = SummedCounts(input, k, std::nullopt);
     summed.Counts.assign(static_cast<std::size_t>(k) + 1, {});
     for (int a = 0; a <= k; ++a) {
@@ -241,24 +265,33 @@ void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
         units.push_back(UnitsOf(pair.Run, input.Unit));
     TReplicates team;
     TReplicates mean;
+    std::vector<TReplicates> pairs(input.Pairs.size());
     std::vector<TReplicates> differences(result.LeaveOneOut.size());
-    DrawJointReplicates(units, k, input.Bootstrap, [&](const std::vector<TObservedMargins>& pairs) {
-        const std::optional<double> whole = TeamKappaOf(input, pairs, k, std::nullopt);
-        team.Add(whole);
-        std::vector<std::optional<double>> kappas;
-        for (const TObservedMargins& margins : pairs)
-            kappas.push_back(KappaOf(FitKappaToMargins(margins, k)));
-        mean.Add(MeanOf(kappas));
-        for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
-            const TLeaveOneOut& row = result.LeaveOneOut[l];
-            if (!row.Reason.empty())
-                continue;
-            const std::optional<double> without = TeamKappaOf(input, pairs, k, row.Observer);
-            differences[l].Add(without && whole ? std::optional<double>(*without - *whole)
-                                                : std::nullopt);
-        }
-    });
+    DrawJointReplicates(
+        units, k, input.Bootstrap, [&](const std::vector<TObservedMargins>& margins) {
+            const std::optional<double> whole = TeamKappaOf(input, margins, k, std::nullopt);
+            team.Add(whole);
+            std::vector<std::optional<double>> kappas;
+            for (std::size_t p = 0; p < margins.size(); ++p) {
+                kappas.push_back(KappaOf(FitKappaToMargins(margins[p], k)));
+                pairs[p].Add(kappas.back());
+            }
+            mean.Add(MeanOf(kappas));
+            for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+                const TLeaveOneOut& row = result.LeaveOneOut[l];
+                if (!row.Reason.empty())
+                    continue;
+                const std::optional<double> without = TeamKappaOf(input, margins, k, row.Observer);
+                differences[l].Add(without && whole ? std::optional<double>(*without - *whole)
+                                                    : std::nullopt);
+            }
+        });
     const double level = input.Bootstrap.Level;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (!result.Pairs[p].Figure.Interval)
+            result.Pairs[p].Figure.Interval =
+                IntervalOf(std::move(pairs[p]), level, input, result.Units);
+    }
     result.Team.Interval = IntervalOf(std::move(team), level, input, result.Units);
     result.Mean.Interval = IntervalOf(std::move(mean), level, input, result.Units);
     for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
@@ -292,7 +325,7 @@ TTeamStudyResult RunTeamStudy(const TTeamStudyInput& input) {
     result.Reference = input.Reference;
     result.CodeCount = input.Pairs.front().Run.CodeCount;
     result.Unit = input.Unit;
-    result.Units = UnitsOf(input.Pairs.front().Run, input.Unit).Size();
+    result.Units = UnitCount(input.Pairs.front().Run, input.Unit);
     FillPairs(input, result);
     FillPointFigures(input, result);
     result.ObserverTallies = TallyObservers(input, result.CodeCount);

@@ -29,8 +29,11 @@ struct TTeamPair {
     std::size_t First = 0;  // index into the observers: observer 1 of the run, its matrix's rows
     std::size_t Second = 0; // observer 2, the columns
     TAgreementRun Run;      // units in the same order, of the same sessions, in every pair
-    std::optional<TKappaInterval> Interval; // the pair's own interval, as its study drew it
-    std::optional<TKappaNull> Null;         // the pair's own null
+    // The pair's own interval, as its study drew it; nothing: the team draws it from the joint
+    // replicates, which are the pair's own draws, so it is the same interval (and the pair's
+    // study need not draw it first).
+    std::optional<TKappaInterval> Interval;
+    std::optional<TKappaNull> Null; // the pair's own null
 };
 
 // The tallied cells of observer first's unit a aligned with observer second's unit b (units
@@ -45,7 +48,7 @@ struct TTeamStudyInput {
     // mode every other observer against the reference, the reference first, in observer order.
     std::vector<TTeamPair> Pairs;
     std::optional<std::size_t> Reference; // reference mode: the reference's index
-    TBootstrapOptions Bootstrap;          // the pairs' own; Replicates 0: no intervals
+    TBootstrapOptions Bootstrap; // the pairs' own (the joint draws are theirs); Replicates 0: none
     TBootstrapUnit Unit = TBootstrapUnit::Session;
     TNullOptions Null;  // Replicates 0: no team null
     TTeamAligner Align; // empty: no team null (its reason says so)

@@ -10,6 +10,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,46 @@ TEST(TeamCli, ReportFolderHoldsTheTeamAndEveryPair) {
         EXPECT_NE(std::string::npos, page.find("Leave one observer out"));
     }
     testing_support::ExpectReportsMatchSchema(folder.Path);
+}
+
+// Every key path under "team": "team.a", "team.a[].b" for objects inside arrays; an interval
+// or a null is the report's own object, documented with the report's keys.
+void CollectKeys(const nlohmann::json& value, const std::string& path,
+                 std::set<std::string>& keys) {
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items()) {
+            keys.insert(path + "." + key);
+            if (key != "ci" && key != "mean_pairwise_ci" && key != "null")
+                CollectKeys(item, path + "." + key, keys);
+        }
+    } else if (value.is_array()) {
+        for (const nlohmann::json& item : value)
+            if (item.is_object())
+                CollectKeys(item, path + "[]", keys);
+    }
+}
+
+// The rows "| `team...` |" of docs/team.md.
+std::set<std::string> DocumentedTeamKeys() {
+    std::istringstream lines(ReadText(VARNIK_TEAM_DOC));
+    static const std::regex row(R"(^\| `(team[a-z0-9_.\[\]]*)` \|)");
+    std::set<std::string> keys;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, row))
+            keys.insert(match[1]);
+    }
+    return keys;
+}
+
+TEST(TeamCli, TeamKeysAreTheDocumentedOnes) {
+    testing_support::TTemporaryFolder folder;
+    const auto result = RunCliCaptured({"--report-dir", folder.Path.string(), "--bootstrap", "100",
+                                        Observer("ann"), Observer("ben"), Observer("cal")});
+    ASSERT_EQ(0, result.Status) << result.Err;
+    std::set<std::string> written;
+    CollectKeys(ReadJson(folder.Path / "report.json")["team"], "team", written);
+    EXPECT_EQ(DocumentedTeamKeys(), written);
 }
 
 } // namespace

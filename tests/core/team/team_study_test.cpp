@@ -63,14 +63,25 @@ const std::vector<TTeamCase> Teams = {
     {"four", {"ann", "ben", "cal", "dee"}, 1},
 };
 
-class TeamOfFiles : public testing::TestWithParam<TTeamCase> {};
+// The team of the case, run once per test.
+class TeamOfFiles : public testing::TestWithParam<TTeamCase> {
+protected:
+    void SetUp() override {
+        Paths = PathsOf(GetParam());
+        Team = RunClassicTeam(Paths, GetParam().Observers, StudyOptions);
+        ASSERT_TRUE(Team.Study);
+    }
+
+    std::vector<std::string> Paths;
+    const TClassicTeamOptions StudyOptions = Options(GetParam().Reference);
+    TClassicTeam Team;
+};
 
 TEST_P(TeamOfFiles, EveryPairIsItsTwoObserverStudy) {
     const TTeamCase& team = GetParam();
-    const std::vector<std::string> paths = PathsOf(team);
-    const TClassicTeamOptions options = Options(team.Reference);
-    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
-    ASSERT_TRUE(run.Study);
+    const std::vector<std::string>& paths = Paths;
+    const TClassicTeamOptions& options = StudyOptions;
+    const TClassicTeam& run = Team;
     const auto order = TeamPairOrder(paths.size(), team.Reference);
     ASSERT_EQ(order.size(), run.Study->Pairs.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
@@ -92,10 +103,9 @@ TEST_P(TeamOfFiles, EveryPairIsItsTwoObserverStudy) {
 
 TEST_P(TeamOfFiles, TeamKappaIsOneFitOverTheSummedMatrices) {
     const TTeamCase& team = GetParam();
-    const std::vector<std::string> paths = PathsOf(team);
-    const TClassicTeamOptions options = Options(team.Reference);
-    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
-    ASSERT_TRUE(run.Study);
+    const std::vector<std::string>& paths = Paths;
+    const TClassicTeamOptions& options = StudyOptions;
+    const TClassicTeam& run = Team;
     TCountMatrix sum{};
     int k = 0;
     for (const auto& [first, second] : TeamPairOrder(paths.size(), team.Reference)) {
@@ -130,10 +140,9 @@ TEST_P(TeamOfFiles, TeamKappaIsOneFitOverTheSummedMatrices) {
 // commissions are the pair's own; as observer 1 they change places.
 TEST_P(TeamOfFiles, ObserverTalliesAgreeWithEachPairsSummary) {
     const TTeamCase& team = GetParam();
-    const std::vector<std::string> paths = PathsOf(team);
-    const TClassicTeamOptions options = Options(team.Reference, 0);
-    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
-    ASSERT_TRUE(run.Study);
+    const std::vector<std::string>& paths = Paths;
+    const TClassicTeamOptions& options = StudyOptions;
+    const TClassicTeam& run = Team;
     const auto& tallies = run.Study->ObserverTallies;
     ASSERT_EQ(paths.size(), tallies.size());
     for (const auto& [first, second] : TeamPairOrder(paths.size(), team.Reference)) {
