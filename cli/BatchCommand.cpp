@@ -1,31 +1,22 @@
 #include "cli/BatchCommand.h"
 
+#include "batch/StudyRun.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchProgress.h"
 #include "cli/CliApp.h"
 #include "cli/ExitStatus.h"
 #include "cli/OptionTable.h"
-#include "cli/StudyPairJob.h"
-#include "cli/TimedPairJob.h"
-#include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
 #include "core/io/AtomicFile.h"
 #include "core/io/InputsSpared.h"
-#include "core/study/OrderedRunner.h"
-#include "core/study/PairScreen.h"
-#include "core/study/PooledAgreement.h"
 #include "core/study/StudyPlan.h"
-#include "report/StudyPage.h"
-#include "report/StudyTable.h"
 
 #include "core/io/SystemFiles.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -47,27 +38,9 @@ std::optional<TStudyPlan> LoadPlan(const TBatchOptions& options, std::ostream& e
     return std::nullopt;
 }
 
-bool MakeFolder(const std::string& dir, std::ostream& err) {
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error || !fs::is_directory(dir)) {
-        err << "Cannot create folder \"" << dir << "\". "
-            << WithFinalPeriod(error ? error.message() : "Not a directory") << '\n';
-        return false;
-    }
-    return true;
-}
-
 // "-" is standard output, as no name at all.
 std::string TablePath(const TBatchOptions& options) {
     return options.Out == "-" ? std::string() : options.Out;
-}
-
-// The files a pair reads: its two event files, or a timed pair's sources.
-std::vector<std::string> FilesRead(const TStudyPair& pair) {
-    if (pair.Timed)
-        return pair.Timed->Sources;
-    return {pair.File1, pair.File2};
 }
 
 // The table's file, before any pair runs: its folder exists, it can be replaced by a regular
@@ -90,7 +63,7 @@ bool TableTargetUsable(const std::string& out, const TBatchOptions& options, con
     if (SameFile(out, options.Manifest))
         clash = "It is the manifest.";
     for (const TStudyPair& pair : plan.Pairs) {
-        for (const std::string& file : FilesRead(pair)) {
+        for (const std::string& file : batch::FilesRead(pair)) {
             if (clash.empty() && SameFile(out, file))
                 clash = std::string(pair.Timed ? "It is a source" : "It is an event file") +
                         " of the pair \"" + pair.Id + "\".";
@@ -102,142 +75,15 @@ bool TableTargetUsable(const std::string& out, const TBatchOptions& options, con
     return false;
 }
 
-// What the report tree will replace must not hold the study's own files: a pair folder is
-// replaced whole, index.html and the temporaries are the tree's own.
-bool ReportTreeSpared(const std::string& reportDir, const std::string& out,
-                      const TBatchOptions& options, const TStudyPlan& plan, std::ostream& err) {
-    std::error_code error;
-    const fs::path folder = fs::canonical(reportDir, error);
-    if (error)
-        return true;
-    std::set<std::string> folders;
-    for (const TStudyPair& pair : plan.Pairs) {
-        if (pair.FolderProblem.empty())
-            folders.insert(pair.Id);
-    }
-    const auto replaced = [&](const std::string& entry) {
-        return folders.count(entry) != 0 || entry == "index.html" || entry.rfind(".varnik", 0) == 0;
-    };
-    if (const std::string entry = EntryInFolder(folder, out); !entry.empty() && replaced(entry)) {
-        err << "Cannot create file \"" << out << "\". The report folder \"" << reportDir
-            << "\" writes there.\n";
-        return false;
-    }
-    std::vector<std::string> read = {options.Manifest};
-    for (const TStudyPair& pair : plan.Pairs) {
-        for (std::string& file : FilesRead(pair))
-            read.push_back(std::move(file));
-    }
-    for (const std::string& file : read) {
-        if (const std::string entry = EntryInFolder(folder, file);
-            !entry.empty() && replaced(entry)) {
-            err << "Cannot create folder \"" << (fs::path(reportDir) / entry).string()
-                << "\". It holds \"" << file << "\", which the study reads.\n";
-            return false;
-        }
-    }
-    return true;
+batch::TStudyRunOptions StudyRunOptionsOf(const TBatchOptions& options) {
+    batch::TStudyRunOptions run;
+    run.Pair = PairReportOptionsOf(options.Pair);
+    run.Jobs = options.Jobs;
+    run.ReportDir = options.ReportDir;
+    run.Tolerance = options.Tolerance;
+    run.Json = WantsJson(options);
+    return run;
 }
-
-// The report folder, made and locked for this run, its study page replaceable.
-std::unique_ptr<TFolderLock> TakeReportFolder(const std::string& dir, std::ostream& err) {
-    if (!MakeFolder(dir, err))
-        return nullptr;
-    auto lock = std::make_unique<TFolderLock>(dir);
-    if (!lock->Locked()) {
-        err << "Cannot use folder \"" << dir << "\". "
-            << (lock->Error() != 0
-                    ? WithFinalPeriod(std::generic_category().message(lock->Error()))
-                    : std::string("Another varnik-cli batch is writing its reports there."))
-            << '\n';
-        return nullptr;
-    }
-    try {
-        CheckFileReplaceable((fs::path(dir) / "index.html").string());
-    } catch (const FileError& failure) {
-        err << WithFinalPeriod(failure.what()) << '\n';
-        return nullptr;
-    }
-    return lock;
-}
-
-std::size_t IdColumn(const TStudyPlan& plan) {
-    const auto found = std::find(plan.Columns.begin(), plan.Columns.end(), "id");
-    return static_cast<std::size_t>(found - plan.Columns.begin());
-}
-
-// One study's run: every pair through the threads into the table in the plan's order, then
-// the pooled row and the study page. Only the pairs' rows are kept, never their runs.
-class TStudyRun {
-public:
-    TStudyRun(const TBatchOptions& options, const TStudyPlan& plan, std::ostream& table)
-        : options_(options), plan_(plan),
-          writer_(WantsJson(options) ? MakeJsonTableWriter(table, plan.Timed)
-                                     : MakeCsvTableWriter(table, plan.Timed)) {}
-
-    // Runs every pair; returns whether every one was ok. tableOnStdout: the table's rows go
-    // to the standard output as they come.
-    bool RunPairs(std::ostream& err, bool tableOnStdout) {
-        const std::size_t count = plan_.Pairs.size();
-        TBatchProgress progress(err, count, ProgressWanted(err, tableOnStdout));
-        writer_->Begin(plan_.Columns);
-        rows_.reserve(count);
-        bool allOk = true;
-        const std::function<TStudyRow(std::size_t)> work = [this](std::size_t i) {
-            const TStudyPair& pair = plan_.Pairs[i];
-            const std::string folder = options_.ReportDir.empty()
-                                           ? std::string()
-                                           : (fs::path(options_.ReportDir) / pair.Id).string();
-            return pair.Timed ? RunTimedStudyPair(pair, options_, folder)
-                              : RunStudyPair(pair, options_, folder);
-        };
-        const std::function<void(std::size_t, TStudyRow &&)> deliver = [&](std::size_t,
-                                                                           TStudyRow&& row) {
-            writer_->Row(row);
-            allOk = allOk && IsPooled(row.Status); // a 0/0 kappa is a finding, not a failure
-            rows_.push_back(std::move(row));
-        };
-        const std::function<void(std::size_t)> finished = [&progress](std::size_t done) {
-            progress.Update(done);
-        };
-        RunInOrder(count, options_.Jobs, work, deliver, finished);
-        progress.Finish();
-        return allOk;
-    }
-
-    void Finish() {
-        pooled_ =
-            PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
-        if (plan_.Timed)
-            PoolTimedFigures(rows_, pooled_);
-        ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale(), options_.Jobs);
-        writer_->Row(pooled_);
-        writer_->End();
-    }
-
-    std::string StudyPage() const {
-        TStudyPageFacts facts;
-        facts.Columns = plan_.Columns;
-        facts.IdColumn = IdColumn(plan_);
-        const TBootstrapOptions bootstrap = options_.Pair.Bootstrap;
-        facts.Level = bootstrap.Level;
-        facts.Replicates = bootstrap.Replicates;
-        // A timed pair's interval always draws its sessions.
-        facts.Unit = plan_.Timed ? BootstrapUnitName(TBootstrapUnit::Session)
-                                 : BootstrapUnitName(options_.Pair.BootstrapUnit);
-        facts.Timed = plan_.Timed;
-        return StudyPageHtml(rows_, pooled_, facts);
-    }
-
-private:
-    TStudyShape StudyShape() const { return {plan_.Columns.size(), IdColumn(plan_)}; }
-
-    const TBatchOptions& options_;
-    const TStudyPlan& plan_;
-    std::unique_ptr<TStudyTableWriter> writer_;
-    std::vector<TStudyRow> rows_;
-    TStudyRow pooled_;
-};
 
 bool WriteFile(const std::string& path, const std::string& content, std::ostream& err) {
     try {
@@ -268,15 +114,19 @@ int RunStudy(const TBatchOptions& options, std::ostream& out, std::ostream& err)
         return ExitUsage;
     std::unique_ptr<TFolderLock> lock;
     if (!options.ReportDir.empty()) {
-        lock = TakeReportFolder(options.ReportDir, err);
-        if (!lock || !ReportTreeSpared(options.ReportDir, tablePath, options, *plan, err))
+        lock = batch::TakeReportFolder(options.ReportDir, err);
+        if (!lock ||
+            !batch::ReportTreeSpared(options.ReportDir, tablePath, options.Manifest, *plan, err))
             return ExitUsage;
     }
     // A table for a file is kept until it is whole, then replaces the file in one step.
     std::ostringstream kept;
     std::ostream& table = tablePath.empty() ? out : kept;
-    TStudyRun run(options, *plan, table);
-    const bool allOk = run.RunPairs(err, tablePath.empty());
+    const batch::TStudyRunOptions runOptions = StudyRunOptionsOf(options);
+    batch::TStudyRun run(runOptions, *plan, table);
+    TBatchProgress progress(err, plan->Pairs.size(), ProgressWanted(err, tablePath.empty()));
+    const bool allOk = run.RunPairs([&progress](std::size_t done) { progress.Update(done); });
+    progress.Finish();
     run.Finish();
     bool written = tablePath.empty() || WriteFile(tablePath, kept.str(), err);
     if (!options.ReportDir.empty())

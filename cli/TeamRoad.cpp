@@ -6,6 +6,7 @@
 #include "cli/OptionTable.h"
 #include "core/base/Errors.h"
 #include "core/team/ClassicTeam.h"
+#include "core/team/TeamObservers.h"
 #include "report/TeamReport.h"
 #include "report/TeamText.h"
 
@@ -17,18 +18,6 @@
 namespace varnik::cli {
 namespace {
 
-// Observers by file name; by the paths as given where two files share a name.
-std::vector<std::string> ObserverNames(const std::vector<std::string>& files) {
-    std::vector<std::string> names;
-    for (const std::string& file : files)
-        names.push_back(std::filesystem::path(file).filename().string());
-    std::vector<std::string> sorted = names;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        return files;
-    return names;
-}
-
 std::optional<std::size_t> ReferenceIndex(const std::vector<std::string>& files,
                                           const std::vector<std::string>& names,
                                           const std::string& reference) {
@@ -37,19 +26,6 @@ std::optional<std::size_t> ReferenceIndex(const std::vector<std::string>& files,
             return o;
     }
     return std::nullopt;
-}
-
-// A file given twice would be an observer compared with itself.
-std::string RepeatedFile(const std::vector<std::string>& files) {
-    namespace fs = std::filesystem;
-    for (std::size_t a = 0; a < files.size(); ++a) {
-        for (std::size_t b = a + 1; b < files.size(); ++b) {
-            std::error_code error;
-            if (files[a] == files[b] || fs::equivalent(files[a], files[b], error))
-                return files[b];
-        }
-    }
-    return {};
 }
 
 int StatusOf(const TPairReport& pair) {
@@ -66,21 +42,6 @@ int TellFailure(const TClassicTeam& team, std::size_t p, std::ostream& err) {
     if (!line.empty())
         err << line << '\n';
     return StatusOf(pair);
-}
-
-// Each observer's file as the first pair that read it tells it.
-std::vector<TFileFacts> ObserverFiles(const TClassicTeam& team, std::size_t observers) {
-    std::vector<TFileFacts> files(observers);
-    std::vector<bool> found(observers, false);
-    for (std::size_t p = 0; p < team.Pairs.size(); ++p) {
-        const TTeamPairFigures& figures = team.Study->Pairs[p];
-        for (const auto& [o, f] : {std::pair{figures.First, 0}, std::pair{figures.Second, 1}}) {
-            if (!found[o])
-                files[o] = team.Pairs[p].Files[static_cast<std::size_t>(f)];
-            found[o] = true;
-        }
-    }
-    return files;
 }
 
 int PairsAtOnce(std::size_t pairs) {

@@ -3,6 +3,7 @@
 #include "core/base/Version.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace varnik::ui {
 
@@ -15,6 +16,12 @@ void DescribeTo(QCommandLineParser& parser) {
         "Aligns two observers' event sequences and gives the alignment kappa.\n"
         "FILE1 and FILE2 open at start as if chosen in the two open dialogs; with FILE1\n"
         "alone the second open dialog follows.\n"
+        "One or two sources of timed events (BORIS projects and exports, ELAN files, Praat\n"
+        "TextGrids, Datavyu files, tidy tables, the Observer XT's exports) open as if chosen\n"
+        "in File, Open study...: the observations, tiers or observers to compare are chosen,\n"
+        "then the timed study runs.\n"
+        "A batch manifest (the CSV of varnik-cli batch --manifest: id,file1,file2 or\n"
+        "id,source) opens as if chosen in File, Open study...: every pair runs.\n"
         "Exit status: 0 the window was closed, 2 bad usage."));
     parser.addPositionalArgument(QStringLiteral("FILE1"),
                                  QStringLiteral("the first observer's event file"),
@@ -22,6 +29,14 @@ void DescribeTo(QCommandLineParser& parser) {
     parser.addPositionalArgument(QStringLiteral("FILE2"),
                                  QStringLiteral("the second observer's event file"),
                                  QStringLiteral("[FILE2]]"));
+}
+
+// Read before the application object exists, the help would name no program.
+QString HelpText(const QCommandLineParser& parser, const QStringList& arguments) {
+    QString text = parser.helpText();
+    if (!arguments.isEmpty())
+        text.replace(QLatin1String("<executable_name>"), QFileInfo(arguments[0]).fileName());
+    return text;
 }
 
 TCommandLine BadUsage(const QString& fault) {
@@ -43,7 +58,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!parser.parse(arguments))
         return BadUsage(parser.errorText());
     if (parser.isSet(help))
-        return {TCommandLine::TRequest::Help, {}, parser.helpText()};
+        return {TCommandLine::TRequest::Help, {}, HelpText(parser, arguments)};
     if (parser.isSet(version))
         return {TCommandLine::TRequest::Version,
                 {},
@@ -52,6 +67,17 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
     if (files.size() > MaxFiles)
         return BadUsage(QStringLiteral("give at most two event files."));
     return {TCommandLine::TRequest::OpenWindow, files, {}};
+}
+
+std::optional<QString> EarlyAnswer(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const TCommandLine line = ParseCommandLine(arguments);
+    if (line.Request == TCommandLine::TRequest::Help ||
+        line.Request == TCommandLine::TRequest::Version)
+        return line.Text;
+    return std::nullopt;
 }
 
 } // namespace varnik::ui

@@ -38,7 +38,9 @@ void SetUpFileDialog(QFileDialog& dialog, const TFileDialogSetup& setup) {
         return;
     }
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(saving          ? QFileDialog::AnyFile
+                       : setup.Several ? QFileDialog::ExistingFiles
+                                       : QFileDialog::ExistingFile);
     // The descriptions already name their patterns.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(QtNameFilters(setup.Filter));
@@ -74,6 +76,7 @@ bool TQtDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     setup.FileName = dialog.selectedFiles().constFirst();
+    setup.FileNames = dialog.selectedFiles();
     return true;
 }
 

@@ -26,6 +26,10 @@ struct TFileDialogSetup {
     QString DefaultExtension;
     // In: the name the dialog proposes (empty for none). Out: the name the user confirmed.
     QString FileName;
+    // An open dialog that takes several files at once; FileNames is then every name the user
+    // confirmed (FileName the first).
+    bool Several = false;
+    QStringList FileNames;
     // The folder the dialog starts in; empty for the working directory.
     QString Directory;
 };

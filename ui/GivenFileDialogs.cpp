@@ -1,8 +1,10 @@
 #include "ui/GivenFileDialogs.h"
 
+#include "ui/BatchStudy.h"
 #include "ui/StudyChoices.h"
 #include "ui/VarnikF.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace varnik::ui {
@@ -14,6 +16,7 @@ bool TGivenFileDialogs::execFileDialog(QWidget* owner, TFileDialogSetup& setup) 
     if (setup.Mode != TFileDialogSetup::TMode::Open || pending_.isEmpty())
         return inner_.execFileDialog(owner, setup);
     setup.FileName = pending_.takeFirst();
+    setup.FileNames = {setup.FileName};
     return true;
 }
 
@@ -39,8 +42,12 @@ bool TGivenFileDialogs::openInEditor(const QString& path, int line) {
 }
 
 void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames) {
-    if (fileNames.size() == 1 && IsStudySource(fileNames[0])) {
-        window.OpenStudyFile(fileNames[0]);
+    if (fileNames.size() == 1 && IsBatchManifest(fileNames[0])) {
+        window.OpenStudyFiles(fileNames);
+        return;
+    }
+    if (!fileNames.isEmpty() && std::all_of(fileNames.begin(), fileNames.end(), IsStudySource)) {
+        window.OpenStudyFiles(fileNames);
         return;
     }
     dialogs.giveNames(fileNames);

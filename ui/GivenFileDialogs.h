@@ -39,8 +39,9 @@ private:
 // Opens one or two given event files through File, Open 1st QVF file, with dialogs the
 // window's own: the first name answers the first open dialog and the second name the second,
 // so the checks, the messages, the status bar and the enabling are the command's own. With one
-// name the second open dialog is the user's, as after choosing the first file. One study's
-// source (a BORIS project, an ELAN file, a tidy table) opens as File, Open study… opens it.
+// name the second open dialog is the user's, as after choosing the first file. A study's
+// sources (BORIS projects, ELAN files, tidy tables), or one batch manifest, open as File, Open
+// study… opens them.
 void OpenGivenFiles(TVarnikF& window, TGivenFileDialogs& dialogs, const QStringList& fileNames);
 
 } // namespace varnik::ui

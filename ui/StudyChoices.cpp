@@ -49,4 +49,20 @@ TStudyChoices StudyChoicesOf(const QString& path) {
     return study;
 }
 
+TStudyChoices StudyChoicesOf(const QStringList& paths) {
+    TStudyChoices study;
+    study.Sources = static_cast<int>(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        const TStudyChoices one = StudyChoicesOf(paths[i]);
+        if (i > 0 && one.Kind != study.Kind)
+            return {TStudyChoices::TKind::None, {}, study.Sources};
+        study.Kind = one.Kind;
+        for (const QString& name : one.Names) {
+            if (!study.Names.contains(name))
+                study.Names.append(name);
+        }
+    }
+    return study;
+}
+
 } // namespace varnik::ui

@@ -13,9 +13,17 @@ struct TStudyChoices {
 
     TKind Kind = TKind::None;
     QStringList Names;
+    // How many sources the names are of: of several, one tier may be each file's.
+    int Sources = 1;
 
     // A BORIS project's observations may also be paired by their media file.
     bool CanPairByMedia() const { return Kind == TKind::Observations; }
+    // A BORIS project's subject, state events and modifiers apply.
+    bool HasBorisOptions() const { return Kind == TKind::Observations; }
+    // How many names the import takes: two, or of several files one tier that each has.
+    bool TakesCount(qsizetype checked) const {
+        return checked == 2 || (checked == 1 && Kind == TKind::Tiers && Sources > 1);
+    }
 };
 
 // A file the import reads as a study's source (its format claims it), not an event file: given
@@ -25,5 +33,8 @@ bool IsStudySource(const QString& path);
 // Nothing to choose (Kind None) when the source is of another kind or cannot be read: the
 // import then says what is wrong with it.
 TStudyChoices StudyChoicesOf(const QString& path);
+// Of several sources: every name any of them offers, once, in the sources' order; nothing to
+// choose when they are of different kinds.
+TStudyChoices StudyChoicesOf(const QStringList& paths);
 
 } // namespace varnik::ui

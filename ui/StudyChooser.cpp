@@ -4,6 +4,7 @@
 #include "core/study/TimedManifest.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,12 +16,14 @@
 namespace varnik::ui {
 namespace {
 
-QString ChoiceHeading(TStudyChoices::TKind kind) {
-    switch (kind) {
+QString ChoiceHeading(const TStudyChoices& choices) {
+    switch (choices.Kind) {
     case TStudyChoices::TKind::Observations:
         return QStringLiteral("Observations to compare (check two):");
     case TStudyChoices::TKind::Tiers:
-        return QStringLiteral("Tiers to compare (check two):");
+        return choices.Sources > 1
+                   ? QStringLiteral("Tiers to compare (check two, or one that each file has):")
+                   : QStringLiteral("Tiers to compare (check two):");
     case TStudyChoices::TKind::Observers:
         return QStringLiteral("Observers to compare (check two):");
     case TStudyChoices::TKind::None:
@@ -44,7 +47,7 @@ TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices,
     setObjectName(QStringLiteral("StudyChooser"));
     setWindowTitle(QStringLiteral("Open study"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(ChoiceHeading(choices.Kind), this));
+    layout->addWidget(new QLabel(ChoiceHeading(choices), this));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("StudyChoiceList"));
     for (const QString& name : choices.Names) {
@@ -62,6 +65,7 @@ TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices,
     connect(pairByMedia_, &QCheckBox::toggled, list_, &QWidget::setDisabled);
     layout->addWidget(pairByMedia_);
     auto* form = new QFormLayout;
+    AddBorisOptions(*form, choices.HasBorisOptions());
     toleranceField_ = new QLineEdit(QString::number(DefaultToleranceSeconds), this);
     toleranceField_->setObjectName(QStringLiteral("StudyTolerance"));
     form->addRow(QStringLiteral("&Tolerance (seconds): two events pair when their onsets differ "
@@ -94,8 +98,39 @@ QStringList TStudyChooser::CheckedNames() const {
     return names;
 }
 
+// As varnik-cli timed's --subject, --state-events and --with-modifiers; shown for a BORIS
+// source only.
+void TStudyChooser::AddBorisOptions(QFormLayout& form, bool shown) {
+    subject_ = new QLineEdit(this);
+    subject_->setObjectName(QStringLiteral("StudySubject"));
+    subject_->setPlaceholderText(QStringLiteral("every subject"));
+    stateEvents_ = new QComboBox(this);
+    stateEvents_->setObjectName(QStringLiteral("StudyStateEvents"));
+    stateEvents_->addItem(QStringLiteral("start"), static_cast<int>(TStateEvents::Start));
+    stateEvents_->addItem(QStringLiteral("start-stop"), static_cast<int>(TStateEvents::StartStop));
+    withModifiers_ =
+        new QCheckBox(QStringLiteral("Append the &modifiers to the code (Groom|hand)"), this);
+    withModifiers_->setObjectName(QStringLiteral("StudyWithModifiers"));
+    form.addRow(QStringLiteral("&Subject: only this subject's events"), subject_);
+    form.addRow(QStringLiteral("State &events: an event at the start, or also one at the stop "
+                               "(CODE-stop)"),
+                stateEvents_);
+    form.addRow(withModifiers_);
+    for (QWidget* field : {static_cast<QWidget*>(subject_), static_cast<QWidget*>(stateEvents_),
+                           static_cast<QWidget*>(withModifiers_)}) {
+        field->setVisible(shown);
+        if (QWidget* label = form.labelForField(field))
+            label->setVisible(shown);
+    }
+}
+
 TSourceSelectors TStudyChooser::Selectors() const {
     TSourceSelectors selectors;
+    if (choices_.HasBorisOptions()) {
+        selectors.Subject = subject_->text().trimmed().toStdString();
+        selectors.StateEvents = static_cast<TStateEvents>(stateEvents_->currentData().toInt());
+        selectors.WithModifiers = withModifiers_->isChecked();
+    }
     if (pairByMedia_->isChecked()) {
         selectors.PairBy = TPairBy::Media;
         return selectors;
@@ -126,7 +161,8 @@ void TStudyChooser::accept() {
                 .arg(toleranceField_->text()));
         return;
     }
-    if (!choices_.Names.isEmpty() && !pairByMedia_->isChecked() && CheckedNames().size() != 2) {
+    if (!choices_.Names.isEmpty() && !pairByMedia_->isChecked() &&
+        !choices_.TakesCount(CheckedNames().size())) {
         problem_->setText(QStringLiteral("Check exactly two, not %1.").arg(CheckedNames().size()));
         return;
     }

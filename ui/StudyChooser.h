@@ -12,6 +12,8 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -22,7 +24,8 @@ class TStudyChooser : public QDialog {
     Q_OBJECT
 
 public:
-    // Object names: StudyChoiceList (checkable names), StudyPairByMedia, StudyTolerance,
+    // Object names: StudyChoiceList (checkable names), StudyPairByMedia, BORIS's StudySubject,
+    // StudyStateEvents (start, start-stop) and StudyWithModifiers, StudyTolerance,
     // StudyRunOptions (calls runOptions), StudyChoiceProblem (why OK did not close it), and the
     // buttons OK and Cancel.
     TStudyChooser(QWidget* owner, const TStudyChoices& choices,
@@ -32,16 +35,21 @@ public:
     TSourceSelectors Selectors() const;
     double Tolerance() const { return tolerance_; }
 
-    // Refuses a choice the import would refuse: other than two names, or a tolerance that is
-    // not seconds of at least 0, with a word in StudyChoiceProblem.
+    // Refuses a choice the import would refuse: other than two names (or, of several files,
+    // one tier), or a tolerance that is not seconds of at least 0, with a word in
+    // StudyChoiceProblem.
     void accept() override;
 
 private:
     QStringList CheckedNames() const;
+    void AddBorisOptions(QFormLayout& form, bool shown);
 
     TStudyChoices choices_;
     QListWidget* list_ = nullptr;
     QCheckBox* pairByMedia_ = nullptr;
+    QLineEdit* subject_ = nullptr;
+    QComboBox* stateEvents_ = nullptr;
+    QCheckBox* withModifiers_ = nullptr;
     QLineEdit* toleranceField_ = nullptr;
     QLabel* problem_ = nullptr;
     double tolerance_ = 0.0;

@@ -4,18 +4,27 @@
 #include "report/Report.h"
 #include "report/ReportText.h"
 #include "report/TimedReport.h"
+#include "ui/BatchStudy.h"
 #include "ui/TimedStudy.h"
+#include "ui/WindowTeam.h"
 
 #include <QHeaderView>
+
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace varnik::ui {
 namespace {
 
 const QStringList Columns = {QStringLiteral("Session"), QStringLiteral("Events 1"),
                              QStringLiteral("Events 2"), QStringLiteral("Kappa")};
+const QStringList TeamColumns = {QStringLiteral("Pair"), QStringLiteral("Kappa"),
+                                 QStringLiteral("Low"), QStringLiteral("High")};
+const QStringList PairColumns = {QStringLiteral("Pair"), QStringLiteral("Status"),
+                                 QStringLiteral("Kappa"), QStringLiteral("Low"),
+                                 QStringLiteral("High")};
 
 // Numbers sort as numbers; an undefined kappa shows as 0/0 and sorts before every kappa.
 QTableWidgetItem* NumberItem(double value) {
@@ -38,6 +47,13 @@ QString WithSeparator(std::string text, const std::string& separator) {
     return QString::fromStdString(text);
 }
 
+QString IntervalText(double level, double low, double high, const std::string& separator) {
+    return QStringLiteral("; %1 % interval %2 to %3")
+        .arg(WithSeparator(report::NumberText(level * 100.0), separator),
+             WithSeparator(FormatDecimal(low, std::chars_format::fixed, 4), separator),
+             WithSeparator(FormatDecimal(high, std::chars_format::fixed, 4), separator));
+}
+
 QString SummaryText(const TWindowStudy& study) {
     const std::string& separator = study.Options.Run.Analysis.DecimalSeparator;
     const TAgreementSummary& summary = study.Report.Run.Summary;
@@ -47,15 +63,53 @@ QString SummaryText(const TWindowStudy& study) {
                        .arg(study.Report.Run.Sessions.size());
     const std::optional<TKappaInterval>& interval = study.Report.Interval;
     if (interval && interval->Defined)
-        text += QStringLiteral("; %1 % interval %2 to %3")
-                    .arg(WithSeparator(report::NumberText(interval->Level * 100.0), separator),
-                         WithSeparator(FormatDecimal(interval->Low, std::chars_format::fixed, 4),
-                                       separator),
-                         WithSeparator(FormatDecimal(interval->High, std::chars_format::fixed, 4),
-                                       separator));
+        text += IntervalText(interval->Level, interval->Low, interval->High, separator);
     else if (interval)
         text += QStringLiteral("; no interval: %1").arg(QString::fromStdString(interval->Reason));
     return text;
+}
+
+// A figure the row may lack (a rejected pair, no interval) is an empty cell, sorted first.
+QTableWidgetItem* OptionalNumberItem(const std::optional<double>& value) {
+    return value ? NumberItem(*value) : new QTableWidgetItem;
+}
+
+QString BatchSummaryText(const TWindowBatch& study) {
+    const std::string& separator = study.Options.Pair.Analysis.DecimalSeparator;
+    const TStudyRow& pooled = study.Pooled;
+    const auto pairs = std::count_if(study.Rows.begin(), study.Rows.end(),
+                                     [](const TStudyRow& row) { return IsPooled(row.Status); });
+    QString text =
+        QStringLiteral("Pooled kappa = %1 over %2 of %3 pairs")
+            .arg(pooled.Kappa ? WithSeparator(pooled.KappaText, separator) : QStringLiteral("0/0"))
+            .arg(pairs)
+            .arg(study.Rows.size());
+    if (pooled.CiLow && pooled.CiHigh)
+        text += IntervalText(study.Options.Pair.Bootstrap.Level, *pooled.CiLow, *pooled.CiHigh,
+                             separator);
+    return text;
+}
+
+QString TeamSummaryText(const TWindowTeam& team) {
+    const std::string& separator = team.Options.Pair.Analysis.DecimalSeparator;
+    const TTeamFigure& figure = team.Run.Study->Team;
+    QString text =
+        QStringLiteral("Team kappa = %1 over %2 observers")
+            .arg(figure.Kappa
+                     ? WithSeparator(FormatDecimal(*figure.Kappa, std::chars_format::fixed, 4),
+                                     separator)
+                     : QStringLiteral("0/0"))
+            .arg(team.Observers.size());
+    if (figure.Interval && figure.Interval->Defined)
+        text += IntervalText(figure.Interval->Level, figure.Interval->Low, figure.Interval->High,
+                             separator);
+    return text;
+}
+
+std::optional<double> Bound(const std::optional<TKappaInterval>& interval, bool low) {
+    if (!interval || !interval->Defined)
+        return std::nullopt;
+    return low ? interval->Low : interval->High;
 }
 
 } // namespace
@@ -83,8 +137,7 @@ TStudyFigures::TStudyFigures(QWidget* parent) : QDockWidget(QStringLiteral("Stud
 void TStudyFigures::ShowStudy(const TWindowStudy& study) {
     const report::TReport figures = report::ReportOf(report::TimedReportOf(
         study.Imported.Study, study.Report, study.Options.Run, study.Sources));
-    table_->setSortingEnabled(false); // rows filled in place, then sorted as the user asked
-    table_->setRowCount(static_cast<int>(figures.Timed->Sessions.size()));
+    BeginRows(Columns, figures.Timed->Sessions.size());
     int row = 0;
     for (const report::TSessionFigures& session : figures.Timed->Sessions) {
         table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(session.Name)));
@@ -93,8 +146,57 @@ void TStudyFigures::ShowStudy(const TWindowStudy& study) {
         table_->setItem(row, 3, KappaItem(session.Agreement));
         ++row;
     }
+    EndRows(SummaryText(study));
+}
+
+void TStudyFigures::ShowBatch(const TWindowBatch& study) {
+    BeginRows(PairColumns, study.Rows.size());
+    int row = 0;
+    for (const TStudyRow& pair : study.Rows) {
+        auto* id = new QTableWidgetItem(QString::fromStdString(pair.Id));
+        id->setToolTip(QString::fromStdString(pair.Message));
+        table_->setItem(row, 0, id);
+        table_->setItem(row, 1,
+                        new QTableWidgetItem(QString::fromUtf8(
+                            StatusName(pair.Status).data(),
+                            static_cast<qsizetype>(StatusName(pair.Status).size()))));
+        table_->setItem(row, 2, OptionalNumberItem(pair.Kappa));
+        table_->setItem(row, 3, OptionalNumberItem(pair.CiLow));
+        table_->setItem(row, 4, OptionalNumberItem(pair.CiHigh));
+        ++row;
+    }
+    EndRows(BatchSummaryText(study));
+}
+
+void TStudyFigures::ShowTeam(const TWindowTeam& team) {
+    const TTeamStudyResult& study = *team.Run.Study;
+    BeginRows(TeamColumns, study.Pairs.size());
+    int row = 0;
+    for (const TTeamPairFigures& pair : study.Pairs) {
+        table_->setItem(
+            row, 0,
+            new QTableWidgetItem(QStringLiteral("%1 \u2013 %2")
+                                     .arg(QString::fromStdString(team.Observers[pair.First]),
+                                          QString::fromStdString(team.Observers[pair.Second]))));
+        table_->setItem(row, 1, OptionalNumberItem(pair.Figure.Kappa));
+        table_->setItem(row, 2, OptionalNumberItem(Bound(pair.Figure.Interval, true)));
+        table_->setItem(row, 3, OptionalNumberItem(Bound(pair.Figure.Interval, false)));
+        ++row;
+    }
+    EndRows(TeamSummaryText(team));
+}
+
+// Rows filled in place, then sorted as the user asked.
+void TStudyFigures::BeginRows(const QStringList& columns, std::size_t rows) {
+    table_->setSortingEnabled(false);
+    table_->setColumnCount(static_cast<int>(columns.size()));
+    table_->setHorizontalHeaderLabels(columns);
+    table_->setRowCount(static_cast<int>(rows));
+}
+
+void TStudyFigures::EndRows(const QString& summary) {
     table_->setSortingEnabled(true);
-    summary_->setText(SummaryText(study));
+    summary_->setText(summary);
     show();
 }
 

@@ -9,6 +9,7 @@
 #include "core/input/EventFile.h"
 #include "core/io/RtfWriter.h"
 #include "core/run/AlignmentRun.h"
+#include "report/TeamText.h"
 #include "ui/AboutVarnik.h"
 #include "ui/CheckFilesDialog.h"
 #include "ui/CodeTableGrid.h"
@@ -48,6 +49,19 @@ const QString CheckFilesHint = QStringLiteral("File, Check files\u2026 lists eve
 
 std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
+}
+
+// A report written in one piece: not begun once cancelled.
+std::unique_ptr<TReportSaving> OneStepSaving(std::function<void()> write,
+                                             const std::string& folder) {
+    return std::make_unique<TReportSaving>(
+        [write = std::move(write)](const std::atomic<bool>& cancelled) {
+            if (cancelled)
+                return false;
+            write();
+            return true;
+        },
+        folder);
 }
 
 } // namespace
@@ -382,10 +396,14 @@ void TVarnikF::FormClose() {
 void TVarnikF::ForgetLastRun() {
     pair_.ForgetRun();
     lastStudy_.reset();
+    lastBatch_.reset();
+    lastTeam_.reset();
     // A study still running would replace what is opened now: it is cancelled, unseen.
     if (studyRunning_) {
         studyRunning_.reset();
         runningStudy_.reset();
+        runningBatch_.reset();
+        runningTeam_.reset();
         ShowStudyProgress(false);
     }
     studyFigures_->Clear();
@@ -409,17 +427,20 @@ varnik::TPairReportOptions TVarnikF::ReportOptions() const {
 
 void TVarnikF::SaveAgreementReportClick() {
     RunCommand([this] {
-        if ((!pair_.Kept().HasRun() && !lastStudy_) || reportSaving_)
+        if ((!pair_.Kept().HasRun() && !HasStudyReport()) || reportSaving_)
             return;
         if (!dialogs_.execFileDialog(this, reportFolderDialog_))
             return;
         // The next folder dialog starts where this one ended.
         reportFolderDialog_.Directory = reportFolderDialog_.FileName;
         const std::string folder = LocalPath(reportFolderDialog_.FileName);
+        savedPage_ = lastBatch_ ? BatchPage : PairPage;
         reportSaving_ =
-            lastStudy_ ? StudyReportSaving(folder)
-                       : std::make_unique<TReportSaving>(pair_.Kept().Run, pair_.Kept().NullState,
-                                                         ReportOptions(), folder);
+            lastTeam_    ? TeamReportSaving(folder)
+            : lastBatch_ ? BatchReportSaving(folder)
+            : lastStudy_ ? StudyReportSaving(folder)
+                         : std::make_unique<TReportSaving>(pair_.Kept().Run, pair_.Kept().NullState,
+                                                           ReportOptions(), folder);
         connect(reportSaving_.get(), &TReportSaving::Finished, this,
                 &TVarnikF::ReportSavingFinished);
         ShowReportProgress(true);
@@ -451,7 +472,7 @@ void TVarnikF::SetStatusHint(const QString& text) {
 }
 
 void TVarnikF::ShowReportProgress(bool shown) {
-    saveReport_->setEnabled(!shown && (pair_.Kept().HasRun() || lastStudy_ != nullptr));
+    saveReport_->setEnabled(!shown && (pair_.Kept().HasRun() || HasStudyReport()));
     reportProgress_->setVisible(shown);
     cancelReport_->setVisible(shown);
     cancelReport_->setEnabled(shown);
@@ -464,7 +485,8 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
     // Destroyed once this signal has returned: the worker has ended.
     reportSaving_.release()->deleteLater();
     ShowReportProgress(false);
-    const QString page = QDir(folder).absoluteFilePath(QStringLiteral("report.html"));
+    reportProgress_->setRange(0, 0); // busy again, after a batch's pairs were counted
+    const QString page = QDir(folder).absoluteFilePath(savedPage_);
     switch (outcome) {
     case TReportSaving::TOutcome::Written: {
         // Said before the browser is asked, and kept when no browser can show it.
@@ -478,7 +500,10 @@ void TVarnikF::ReportSavingFinished(TReportSaving::TOutcome outcome, const QStri
         ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
         break;
     case TReportSaving::TOutcome::Cancelled:
-        SetStatusHint(QStringLiteral("Agreement report cancelled: nothing was written."));
+        SetStatusHint(savedPage_ == BatchPage
+                          ? QStringLiteral("Agreement report cancelled: the folder holds the "
+                                           "reports of the pairs that were done.")
+                          : QStringLiteral("Agreement report cancelled: nothing was written."));
         break;
     }
     emit agreementReportDone();
@@ -530,21 +555,32 @@ void TVarnikF::OpenStudyClick() {
     if (studyRunning_)
         return;
     studyDialog_.FileName.clear();
+    studyDialog_.FileNames.clear();
     if (!dialogs_.execFileDialog(this, studyDialog_))
         return;
     studyDialog_.Directory = QFileInfo(studyDialog_.FileName).absolutePath();
-    OpenStudyFile(studyDialog_.FileName);
+    OpenStudyFiles(studyDialog_.FileNames.isEmpty() ? QStringList{studyDialog_.FileName}
+                                                    : studyDialog_.FileNames);
 }
 
-void TVarnikF::OpenStudyFile(const QString& path) {
-    RunCommand([this, &path] {
+void TVarnikF::OpenStudyFiles(const QStringList& paths) {
+    RunCommand([this, &paths] {
         if (studyRunning_)
             return;
-        TStudyChooser chooser(this, StudyChoicesOf(path), [this] { RunOptionsClick(); });
+        if (paths.size() == 1 && IsBatchManifest(paths[0])) {
+            OpenBatchManifest(paths[0]);
+            return;
+        }
+        if (IsTeamOfEventFiles(paths)) {
+            OpenTeam(paths);
+            return;
+        }
+        TStudyChooser chooser(this, StudyChoicesOf(paths), [this] { RunOptionsClick(); });
         if (dialogs_.execDialog(chooser) != QDialog::Accepted)
             return;
         auto study = std::make_shared<TWindowStudy>();
-        study->Sources = {LocalPath(path)};
+        for (const QString& path : paths)
+            study->Sources.push_back(LocalPath(path));
         study->Imported = sources::ImportSources(study->Sources, chooser.Selectors());
         if (study->Imported.HasErrors()) {
             QStringList lines;
@@ -563,14 +599,40 @@ void TVarnikF::OpenStudyFile(const QString& path) {
 // it within a replicate.
 void TVarnikF::StartStudyRun(std::shared_ptr<TWindowStudy> study) {
     runningStudy_ = std::move(study);
-    studyRunning_ = std::make_unique<TReportSaving>(
+    StartStudyWorker(
         [study = runningStudy_](const std::atomic<bool>& cancelled) {
             return RunWindowStudy(*study, cancelled);
         },
-        std::string());
-    connect(studyRunning_.get(), &TReportSaving::Finished, this, &TVarnikF::StudyRunFinished);
+        &TVarnikF::StudyRunFinished);
+}
+
+// Any study's run: work in the worker, then finished on the window's thread.
+void TVarnikF::StartStudyWorker(TReportSaving::TWork work,
+                                void (TVarnikF::*finished)(TReportSaving::TOutcome,
+                                                           const QString&)) {
+    studyRunning_ = std::make_unique<TReportSaving>(std::move(work), std::string());
+    connect(studyRunning_.get(), &TReportSaving::Finished, this, finished);
     ShowStudyProgress(true);
     studyRunning_->Start();
+}
+
+// The worker of a study's run has ended: a failure is shown, a cancel said; true when the run
+// is there to show.
+bool TVarnikF::EndStudyWorker(TReportSaving::TOutcome outcome, const QString& error) {
+    // Destroyed once this signal has returned: the worker has ended.
+    studyRunning_.release()->deleteLater();
+    ShowStudyProgress(false);
+    switch (outcome) {
+    case TReportSaving::TOutcome::Written:
+        return true;
+    case TReportSaving::TOutcome::Failed:
+        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
+        break;
+    case TReportSaving::TOutcome::Cancelled:
+        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
+        break;
+    }
+    return false;
 }
 
 // The report's busy bar and Cancel, which a study's run shares (opening a study while a report
@@ -586,12 +648,8 @@ void TVarnikF::ShowStudyProgress(bool shown) {
 
 // Its Notes lines go to the Notes page, as a run's do, and its figures beside the pages.
 void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
-    // Destroyed once this signal has returned: the worker has ended.
-    studyRunning_.release()->deleteLater();
     std::shared_ptr<TWindowStudy> study = std::move(runningStudy_);
-    ShowStudyProgress(false);
-    switch (outcome) {
-    case TReportSaving::TOutcome::Written:
+    if (EndStudyWorker(outcome, error)) {
         RunCommand([this, &study] {
             for (const std::string& line : study->Notes.Lines)
                 notes_->AppendLine(line);
@@ -604,26 +662,124 @@ void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& 
             studyFigures_->ShowStudy(*study);
             saveReport_->setEnabled(!reportSaving_);
         });
-        break;
-    case TReportSaving::TOutcome::Failed:
-        ShowDefaultError(dialogs_, this, std::runtime_error(error.toStdString()));
-        break;
-    case TReportSaving::TOutcome::Cancelled:
-        SetStatusHint(QStringLiteral("Study cancelled: nothing was run."));
-        break;
     }
     emit studyRunDone();
 }
 
 std::unique_ptr<TReportSaving> TVarnikF::StudyReportSaving(const std::string& folder) const {
+    return OneStepSaving([study = lastStudy_, folder] { WriteStudyReport(*study, folder); },
+                         folder);
+}
+
+// A batch study.
+
+// The manifest is read whole first: a malformed one is refused with its reason, as varnik-cli
+// batch refuses it, and nothing runs.
+void TVarnikF::OpenBatchManifest(const QString& path) {
+    auto study = std::make_shared<TWindowBatch>();
+    study->Manifest = LocalPath(path);
+    try {
+        study->Plan = ReadManifest(study->Manifest);
+    } catch (const StudyError& error) {
+        dialogs_.showError(this, MessageCaption, QString::fromStdString(error.what()));
+        return;
+    }
+    study->Options = BatchRunOptions(lastPreset_, OptionsForRun(), reportSettings_);
+    ForgetLastRun();
+    runningBatch_ = std::move(study);
+    StartStudyWorker(
+        [study = runningBatch_, progress = BatchProgressBar(runningBatch_->Plan.Pairs.size())](
+            const std::atomic<bool>& cancelled) {
+            return RunWindowBatch(*study, cancelled, progress);
+        },
+        &TVarnikF::BatchRunFinished);
+}
+
+// Posted to the bar's own thread; dropped once the bar is gone.
+TBatchProgress TVarnikF::BatchProgressBar(std::size_t total) {
+    QProgressBar* bar = reportProgress_;
+    return [bar, total](std::size_t done) {
+        QMetaObject::invokeMethod(
+            bar,
+            [bar, total, done] {
+                bar->setRange(0, static_cast<int>(total));
+                bar->setValue(static_cast<int>(done));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TVarnikF::BatchRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
+    std::shared_ptr<TWindowBatch> study = std::move(runningBatch_);
+    reportProgress_->setRange(0, 0); // busy again, for the next save
+    if (EndStudyWorker(outcome, error)) {
+        lastBatch_ = study;
+        studyFigures_->ShowBatch(*study);
+        saveReport_->setEnabled(!reportSaving_);
+    }
+    emit studyRunDone();
+}
+
+std::unique_ptr<TReportSaving> TVarnikF::BatchReportSaving(const std::string& folder) {
     return std::make_unique<TReportSaving>(
-        [study = lastStudy_, folder](const std::atomic<bool>& cancelled) {
-            if (cancelled)
-                return false;
-            WriteStudyReport(*study, folder);
-            return true;
+        [study = lastBatch_, folder, progress = BatchProgressBar(lastBatch_->Plan.Pairs.size())](
+            const std::atomic<bool>& cancelled) {
+            return WriteBatchReport(*study, folder, cancelled, progress);
         },
         folder);
+}
+
+// A team study.
+
+void TVarnikF::OpenTeam(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths)
+        files.push_back(LocalPath(path));
+    auto team = std::make_shared<TWindowTeam>();
+    std::string refusal;
+    if (!MakeWindowTeam(files, lastPreset_, OptionsForRun(), reportSettings_, *team, refusal)) {
+        dialogs_.showError(this, MessageCaption, QString::fromStdString(refusal));
+        return;
+    }
+    ForgetLastRun();
+    runningTeam_ = std::move(team);
+    StartStudyWorker(
+        [team = runningTeam_](const std::atomic<bool>& cancelled) {
+            return RunWindowTeam(*team, cancelled);
+        },
+        &TVarnikF::TeamRunFinished);
+}
+
+// Its lines go to the Notes page, as varnik-cli writes them; a pair that did not reach its
+// kappa is named with its messages.
+void TVarnikF::TeamRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
+    std::shared_ptr<TWindowTeam> team = std::move(runningTeam_);
+    if (!EndStudyWorker(outcome, error)) {
+        emit studyRunDone();
+        return;
+    }
+    if (team->Run.Failed) {
+        QStringList lines;
+        for (const std::string& line : TeamFailureLines(*team))
+            lines.append(QString::fromStdString(line));
+        dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
+    } else {
+        RunCommand([this, &team] {
+            for (const std::string& line : report::TeamTextLines(
+                     *team->Run.Study, team->Options.Pair.Analysis.DecimalSeparator))
+                notes_->AppendLine(line);
+            pages_->setCurrentIndex(PageNotes);
+            lastTeam_ = team;
+            studyFigures_->ShowTeam(*team);
+            saveReport_->setEnabled(!reportSaving_);
+        });
+    }
+    emit studyRunDone();
+}
+
+std::unique_ptr<TReportSaving> TVarnikF::TeamReportSaving(const std::string& folder) const {
+    return OneStepSaving([team = lastTeam_, folder] { WriteWindowTeamReport(*team, folder); },
+                         folder);
 }
 
 } // namespace varnik::ui

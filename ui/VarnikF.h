@@ -30,12 +30,14 @@
 #include "core/base/StepOutcome.h"
 #include "core/run/PairAnalysis.h"
 #include "core/state/AnalysisState.h"
+#include "ui/BatchStudy.h"
 #include "ui/Dialogs.h"
 #include "ui/NotesView.h"
 #include "ui/OptionSettings.h"
 #include "ui/ReportSaving.h"
 #include "ui/SettingsStore.h"
 #include "ui/TimedStudy.h"
+#include "ui/WindowTeam.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -103,9 +105,10 @@ public:
     bool SavingReport() const { return reportSaving_ != nullptr; }
     // A study is running in its worker.
     bool RunningStudy() const { return studyRunning_ != nullptr; }
-    // Opens path as File, Open study… opens the file chosen: the choice of what to compare,
-    // then the run in its worker (files dropped or given on the command line open here).
-    void OpenStudyFile(const QString& path);
+    // Opens paths as File, Open study… opens the files chosen: the choice of what to compare,
+    // then the run in its worker (files dropped or given on the command line open here). One
+    // batch manifest runs its pairs.
+    void OpenStudyFiles(const QStringList& paths);
 
 signals:
     // A save of the agreement report has ended: written, cancelled or failed.
@@ -184,8 +187,25 @@ private:
     // The save of the last study's report into folder.
     std::unique_ptr<TReportSaving> StudyReportSaving(const std::string& folder) const;
     void StartStudyRun(std::shared_ptr<TWindowStudy> study);
+    void StartStudyWorker(TReportSaving::TWork work,
+                          void (TVarnikF::*finished)(TReportSaving::TOutcome, const QString&));
+    bool EndStudyWorker(TReportSaving::TOutcome outcome, const QString& error);
     void ShowStudyProgress(bool shown);
     void StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error);
+    // A batch manifest: its pairs run in the worker, as varnik-cli batch runs them.
+    void OpenBatchManifest(const QString& path);
+    void BatchRunFinished(TReportSaving::TOutcome outcome, const QString& error);
+    std::unique_ptr<TReportSaving> BatchReportSaving(const std::string& folder);
+    // What the worker tells of a batch's pairs, shown on the busy bar.
+    TBatchProgress BatchProgressBar(std::size_t total);
+    // A study's or a batch's report can be saved.
+    bool HasStudyReport() const {
+        return lastStudy_ != nullptr || lastBatch_ != nullptr || lastTeam_ != nullptr;
+    }
+    // Three or more event files: a team study in the worker, as varnik-cli runs them.
+    void OpenTeam(const QStringList& paths);
+    void TeamRunFinished(TReportSaving::TOutcome outcome, const QString& error);
+    std::unique_ptr<TReportSaving> TeamReportSaving(const std::string& folder) const;
     // The files to check: those last chosen in the open dialogs, else the user's choice.
     QStringList FilesToCheck();
 
@@ -207,9 +227,20 @@ private:
     // The timed study last opened, for its report; a run of a pair replaces it, and it them.
     std::shared_ptr<const TWindowStudy> lastStudy_;
     std::unique_ptr<TReportSaving> reportSaving_;
+    // The page of the report being saved: a pair's or a study's report.html, a batch's
+    // index.html.
+    static constexpr const char* PairPage = "report.html";
+    static constexpr const char* BatchPage = "index.html";
+    QString savedPage_ = QLatin1String(PairPage);
     // The study being run (the same worker as a report's save), and what it runs.
     std::unique_ptr<TReportSaving> studyRunning_;
     std::shared_ptr<TWindowStudy> runningStudy_;
+    // The batch study last run, for its report, and the one running; as the timed study's.
+    std::shared_ptr<const TWindowBatch> lastBatch_;
+    std::shared_ptr<TWindowBatch> runningBatch_;
+    // The team study last run, for its report, and the one running.
+    std::shared_ptr<const TWindowTeam> lastTeam_;
+    std::shared_ptr<TWindowTeam> runningTeam_;
 
     // Components.
     QMenuBar* menuBar_ = nullptr;

@@ -249,6 +249,7 @@ void TVarnikF::CreateFileDialogs() {
     checkDialog_.Filter = openDialog_.Filter;
     checkDialog_.DefaultExtension = openDialog_.DefaultExtension;
     studyDialog_.Title = QStringLiteral("Open study");
+    studyDialog_.Several = true; // a study's sources, as varnik-cli timed takes them
     studyDialog_.Filter = QStringLiteral(
         "Timed events (BORIS, ELAN, tables)|*.boris *.csv *.tsv *.eaf|*.* (all)|*.*");
 }

@@ -1,6 +1,6 @@
 // varnik [FILE1 [FILE2]]: the desktop program. Files given on the command line or dropped onto
-// the window open as if they had been chosen in the two open dialogs; one study's source
-// (varnik FILE.boris) as if chosen in File, Open study….
+// the window open as if they had been chosen in the two open dialogs; a study's sources
+// (varnik FILE.boris) or a batch manifest as if chosen in File, Open study….
 
 #include "core/base/Version.h"
 #include "ui/CommandLine.h"
@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 using namespace varnik::ui;
 
@@ -28,6 +29,10 @@ void Print(const QString& text, std::FILE* stream) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<QString> answer = EarlyAnswer(argc, argv)) {
+        Print(*answer, stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnik"));
     QApplication::setApplicationVersion(QLatin1String(varnik::ProgramVersion));

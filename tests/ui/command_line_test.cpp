@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <sstream>
 
 using namespace varnik::ui;
@@ -61,6 +64,40 @@ TEST(CommandLine, HelpNamesTheFilesAndOptions) {
         for (const char* part : {"[FILE1 [FILE2]]", "--help", "--version", "Exit status"})
             EXPECT_TRUE(line.Text.contains(QLatin1String(part))) << part;
     }
+}
+
+// On a terminal without a display, as after an ssh login: the help and the version are
+// printed before the program looks for a window system.
+TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
+    const struct {
+        const char* Option;
+        const char* Expected;
+    } cases[] = {
+        {"--help", "Usage: varnik [options] [FILE1 [FILE2]]\n"},
+        {"--version", "varnik "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Option);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VARNIK_WINDOW_PROGRAM), {QLatin1String(c.Option)});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QLatin1String(c.Expected))) << out.toStdString();
+    }
+}
+
+// What the help says the files given are: event files, a study's sources, a batch manifest.
+TEST(CommandLine, HelpTellsWhatEachKindOfFileOpensAs) {
+    const QString help = Parse({QStringLiteral("--help")}).Text;
+    for (const char* part : {"open dialogs", "BORIS", "ELAN", "tidy tables", "File, Open study",
+                             "batch manifest", "every pair runs"})
+        EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
 }
 
 // The window and varnik-cli report one version.

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -140,6 +141,40 @@ TEST_F(TWindowDropTest, OneStudySourceOpensAStudy) {
         EXPECT_TRUE(dialogs.Errors.empty());
         EXPECT_FALSE(PairAvailable());
         EXPECT_TRUE(Window().NotesLines().back().rfind("Kappa = ", 0) == 0);
+        EXPECT_TRUE(Command("SaveAgreementReport").isEnabled());
+    }
+}
+
+// Two sources open as one study, as File, Open study… opens them chosen together; a batch
+// manifest runs its pairs with no choice to make.
+TEST_F(TWindowDropTest, TwoStudySourcesOrABatchManifestOpenAsFileOpenStudyOpensThem) {
+    const QStringList days = WriteTwoDayTables();
+    const struct {
+        const char* Name;
+        QStringList Files;
+        QStringList Dialogs;
+    } cases[] = {
+        {"two tidy tables", days, {QStringLiteral("Open study")}},
+        {"a batch manifest", {QStringLiteral(VARNIK_BATCH_FIXTURE_DIR "/study/manifest.csv")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NewWindow();
+        dialogs.FileDialogs.clear();
+        dialogs.DialogTitles.clear();
+        dialogs.PlayDialog = [](QDialog& chooser) {
+            chooser.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        };
+        QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+
+        EXPECT_TRUE(DragAndDrop(Window(), *Files(c.Files)));
+
+        EXPECT_EQ(dialogs.DialogTitles, c.Dialogs);
+        ASSERT_TRUE(done.count() == 1 || done.wait(60000));
+        EXPECT_TRUE(dialogs.FileDialogs.empty()) << "no open dialog was shown";
+        EXPECT_TRUE(dialogs.Errors.empty());
+        EXPECT_FALSE(PairAvailable());
+        EXPECT_TRUE(Window().findChild<QDockWidget*>(QStringLiteral("StudyFigures"))->isVisible());
         EXPECT_TRUE(Command("SaveAgreementReport").isEnabled());
     }
 }

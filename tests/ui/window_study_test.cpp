@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -77,25 +78,23 @@ protected:
     // varnik-cli wrote to its output.
     std::string SaveAndCompareWithCli(const QString& source,
                                       const std::vector<std::string>& options, int n) {
+        return SaveAndCompareWithCli(QStringList{source}, options, n);
+    }
+    std::string SaveAndCompareWithCli(const QStringList& sources,
+                                      const std::vector<std::string>& options, int n) {
         const QString windowFolder = FilePath("window") + QString::number(n);
         const QString cliFolder = FilePath("cli") + QString::number(n);
         SaveReport(windowFolder);
         EXPECT_TRUE(dialogs.Errors.empty());
         std::vector<std::string> args{"timed", "--report-dir", Local(cliFolder)};
         args.insert(args.end(), options.begin(), options.end());
-        args.push_back(Local(source));
+        for (const QString& source : sources)
+            args.push_back(Local(source));
         std::ostringstream out;
         std::ostringstream err;
         EXPECT_EQ(varnik::cli::RunCli(args, out, err, Window().OptionsForRun().DecimalSeparator), 0)
             << err.str();
-        const std::map<QString, QByteArray> fromWindow = FolderFiles(windowFolder);
-        const std::map<QString, QByteArray> fromCli = FolderFiles(cliFolder);
-        EXPECT_FALSE(fromCli.empty());
-        EXPECT_EQ(fromWindow.size(), fromCli.size());
-        for (const auto& [name, bytes] : fromCli) {
-            EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
-                << name.toStdString() << " differs";
-        }
+        ExpectSameFiles(FolderFiles(windowFolder), FolderFiles(cliFolder));
         return out.str();
     }
 
@@ -189,6 +188,115 @@ TEST_F(TStudyTest, TheChosenStudysReportEqualsVarnikCliTimedReportDirWithTheSame
             EXPECT_EQ(StudyTable().rowCount(), c.Sessions);
         }
         EXPECT_TRUE(StudyTable().isSortingEnabled());
+    }
+}
+
+// BORIS's subject, state events and modifiers, set in the chooser, reach the import as
+// varnik-cli timed's --subject, --state-events and --with-modifiers.
+TEST_F(TStudyTest, TheChoosersBorisOptionsAreTheImportsAsOnTheCommandLine) {
+    const struct {
+        const char* Name;
+        QString Source;
+        QStringList Checked;
+        bool ByMedia;
+        QString Subject;
+        bool StartStop;
+        bool WithModifiers;
+        std::vector<std::string> CliOptions;
+    } cases[] = {
+        {"one subject of two observations",
+         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-observers/project.boris"),
+         {QStringLiteral("visit1 Ana"), QStringLiteral("visit1 Ben")},
+         false,
+         QStringLiteral("Infant"),
+         false,
+         false,
+         {"--observation", "visit1 Ana", "--observation", "visit1 Ben", "--subject", "Infant"}},
+        {"state events' stops and the modifiers, paired by media",
+         QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/boris-two-videos/study.boris"),
+         {},
+         true,
+         {},
+         true,
+         true,
+         {"--pair-by", "media", "--state-events", "start-stop", "--with-modifiers"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto choose = Choose(c.Checked, {}, c.ByMedia);
+        bool shown = false;
+        OpenStudy(c.Source, [&](QDialog& chooser) {
+            auto* subject = chooser.findChild<QLineEdit*>(QStringLiteral("StudySubject"));
+            auto* stateEvents = chooser.findChild<QComboBox*>(QStringLiteral("StudyStateEvents"));
+            auto* modifiers = chooser.findChild<QCheckBox*>(QStringLiteral("StudyWithModifiers"));
+            ASSERT_TRUE(subject && stateEvents && modifiers);
+            shown = subject->isVisibleTo(&chooser) && stateEvents->isVisibleTo(&chooser) &&
+                    modifiers->isVisibleTo(&chooser);
+            subject->setText(c.Subject);
+            stateEvents->setCurrentText(c.StartStop ? QStringLiteral("start-stop")
+                                                    : QStringLiteral("start"));
+            modifiers->setChecked(c.WithModifiers);
+            choose(chooser);
+        });
+        EXPECT_TRUE(shown);
+        ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+        SaveAndCompareWithCli(c.Source, c.CliOptions, n++);
+    }
+}
+
+TEST_F(TStudyTest, TheBorisOptionsAreShownForABorisSourceOnly) {
+    bool shown = true;
+    OpenStudy(QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf"),
+              [&](QDialog& chooser) {
+                  shown = chooser.findChild<QLineEdit*>(QStringLiteral("StudySubject"))
+                              ->isVisibleTo(&chooser);
+                  chooser.close();
+              });
+    EXPECT_FALSE(shown);
+}
+
+// Several sources at once, as varnik-cli timed SOURCE... reads them: what each offers is listed
+// once, and the study is theirs together.
+TEST_F(TStudyTest, SeveralSourcesOpenAsOneStudyAsVarnikCliTimedReadsThem) {
+    const QStringList days = WriteTwoDayTables();
+    const QString eaf =
+        QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf");
+    const QString eafCopy = FilePath("copy.eaf");
+    ASSERT_TRUE(QFile::copy(eaf, eafCopy));
+    const struct {
+        const char* Name;
+        QStringList Sources;
+        QStringList Listed;
+        QStringList Checked;
+        std::vector<std::string> CliOptions;
+        int Sessions;
+    } cases[] = {
+        {"two tidy tables of a day each",
+         days,
+         {QStringLiteral("Ana"), QStringLiteral("Ben")},
+         {QStringLiteral("Ana"), QStringLiteral("Ben")},
+         {"--observer", "Ana", "--observer", "Ben"},
+         2},
+        {"one tier of two ELAN files",
+         {eaf, eafCopy},
+         {QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Ana notes"),
+          QStringLiteral("Mother (Ana)")},
+         {QStringLiteral("Ben")},
+         {"--tier", "Ben"},
+         -1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList listed;
+        OpenStudy(c.Sources.join(QLatin1Char('\n')), Choose(c.Checked, {}, false, &listed));
+        ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+        EXPECT_EQ(listed, c.Listed);
+        SaveAndCompareWithCli(c.Sources, c.CliOptions, n++);
+        if (c.Sessions > 0) {
+            EXPECT_EQ(StudyTable().rowCount(), c.Sessions);
+        }
     }
 }
 

@@ -30,7 +30,8 @@ public:
         }
     };
 
-    // The names the next file dialogs confirm, in order; an empty name cancels.
+    // The names the next file dialogs confirm, in order; an empty name cancels. A dialog that
+    // takes several files confirms the lines of its answer.
     QStringList FileAnswers;
     // Runs as a file dialog opens, before it answers (to look at the window meanwhile).
     std::function<void(const TFileDialogSetup&)> OnFileDialog;
@@ -65,7 +66,8 @@ public:
         const QString answer = FileAnswers.takeFirst();
         if (answer.isEmpty())
             return false;
-        setup.FileName = answer;
+        setup.FileNames = setup.Several ? answer.split(QLatin1Char('\n')) : QStringList{answer};
+        setup.FileName = setup.FileNames.constFirst();
         return true;
     }
 

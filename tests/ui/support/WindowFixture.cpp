@@ -213,6 +213,26 @@ void TWindowTest::SaveReport(const QString& folder) {
     EXPECT_FALSE(Window().SavingReport());
 }
 
+void ExpectSameFiles(const std::map<QString, QByteArray>& fromWindow,
+                     const std::map<QString, QByteArray>& fromCli) {
+    EXPECT_GT(fromCli.size(), 1u);
+    EXPECT_EQ(fromWindow.size(), fromCli.size());
+    for (const auto& [name, bytes] : fromCli) {
+        EXPECT_TRUE(fromWindow.count(name) && fromWindow.at(name) == bytes)
+            << name.toStdString() << " differs";
+    }
+}
+
+QStringList TWindowTest::WriteTwoDayTables() {
+    const std::string header = "session,observer,onset,code\n";
+    return {
+        WriteFile(QStringLiteral("day1.csv"), header +
+                                                  "day 1,Ana,0.5,Approach\nday 1,Ana,2.25,Groom\n"
+                                                  "day 1,Ben,0.75,Approach\nday 1,Ben,3,Groom\n"),
+        WriteFile(QStringLiteral("day2.csv"), header + "day 2,Ana,1,Rest\nday 2,Ana,4,Groom\n"
+                                                       "day 2,Ben,1.5,Rest\nday 2,Ben,4.5,Play\n")};
+}
+
 std::map<QString, QByteArray> FolderFiles(const QString& folder) {
     std::map<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {

@@ -55,6 +55,8 @@ protected:
     // Writes text into a file of the temporary folder; returns its path.
     QString WriteFile(const QString& name, const std::string& text);
     QString FilePath(const char* name) const;
+    // Two tidy tables of a day each, of the observers Ana and Ben; returns their paths.
+    QStringList WriteTwoDayTables();
     // Answers the two open dialogs with the given texts and runs Open 1st QVF file.
     void OpenPair(const std::string& text1, const std::string& text2);
     // Answers them with the sample pair in examples/.
@@ -92,6 +94,10 @@ std::string ReadExample(const char* name);
 
 // The files of a folder by name, with their bytes.
 std::map<QString, QByteArray> FolderFiles(const QString& folder);
+
+// The window's report files are the command line's, every one of them byte for byte.
+void ExpectSameFiles(const std::map<QString, QByteArray>& fromWindow,
+                     const std::map<QString, QByteArray>& fromCli);
 
 // Presses the OK button of an option dialog.
 void ClickOk(QDialog& dialog);

@@ -1,11 +1,11 @@
-#include "cli/StudyPairJob.h"
+#include "batch/StudyPairJob.h"
 
 #include "core/agreement/KappaInterval.h"
 #include "core/base/Errors.h"
 #include "core/run/PairReport.h"
 #include "report/ReportFolder.h"
 
-namespace varnik::cli {
+namespace varnik::batch {
 namespace {
 
 // A batch keeps no Notes: the table and the report folders say what a pair found.
@@ -15,8 +15,8 @@ public:
     void MarkNotesChanged() override {}
 };
 
-TPairReportOptions PairOptions(const TBatchOptions& options, bool writesReport) {
-    TPairReportOptions pair = PairReportOptionsOf(options.Pair);
+TPairReportOptions PairOptions(const TStudyRunOptions& options, bool writesReport) {
+    TPairReportOptions pair = options.Pair;
     pair.Summarise = true; // the table's figures come from the summary
     pair.KeepColumns = writesReport;
     pair.Bootstrap.KeepReplicates = true; // for the study's screen
@@ -113,7 +113,7 @@ std::vector<float> NullFigures(const std::vector<TObservedMargins>& replicates, 
     return figures;
 }
 
-TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
+TStudyRow RunStudyPair(const TStudyPair& pair, const TStudyRunOptions& options,
                        const std::string& reportFolder) {
     TStudyRow row;
     row.Id = pair.Id;
@@ -141,4 +141,4 @@ TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
     return row;
 }
 
-} // namespace varnik::cli
+} // namespace varnik::batch

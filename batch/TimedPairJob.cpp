@@ -1,6 +1,6 @@
-#include "cli/TimedPairJob.h"
+#include "batch/TimedPairJob.h"
 
-#include "cli/StudyPairJob.h"
+#include "batch/StudyPairJob.h"
 #include "core/agreement/KappaNull.h"
 #include "core/base/Errors.h"
 #include "core/run/TimedReport.h"
@@ -10,10 +10,10 @@
 
 #include <numeric>
 
-namespace varnik::cli {
+namespace varnik::batch {
 namespace {
 
-TTimedRunOptions RunOptionsOf(const TTimedPairSources& pair, const TBatchOptions& options,
+TTimedRunOptions RunOptionsOf(const TTimedPairSources& pair, const TStudyRunOptions& options,
                               bool writesReport) {
     TTimedRunOptions run;
     run.Tolerance = pair.Tolerance.value_or(options.Tolerance.value_or(DefaultToleranceSeconds));
@@ -50,7 +50,7 @@ void TakeNull(const TKappaNull& null, const TTimedRunResult& run, TStudyRow& row
 
 } // namespace
 
-TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options,
+TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TStudyRunOptions& options,
                             const std::string& reportFolder) {
     TStudyRow row;
     row.Id = pair.Id;
@@ -75,8 +75,8 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     asked.Run = RunOptionsOf(sources, options, !reportFolder.empty());
     asked.Bootstrap = options.Pair.Bootstrap;
     asked.Bootstrap.KeepReplicates = true; // for the study's screen
-    asked.Null.Replicates = options.Pair.NullReplicates;
-    asked.Null.Seed = options.Pair.Bootstrap.Seed;
+    asked.Null.Replicates = options.Pair.Null.Replicates;
+    asked.Null.Seed = options.Pair.Null.Seed;
     asked.Null.KeepReplicates = true; // for the study's pooled null
     TNotesCounter notes;
     TTimedStudyReport result;
@@ -114,4 +114,4 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     return row;
 }
 
-} // namespace varnik::cli
+} // namespace varnik::batch

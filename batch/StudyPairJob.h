@@ -3,13 +3,13 @@
 // row of the table (and, on request, its report folder). Nothing of the run is kept but
 // the row and the pair's agreement matrix.
 
-#include "cli/BatchOptions.h"
+#include "batch/StudyRunOptions.h"
 #include "core/study/StudyPlan.h"
 #include "core/study/StudyRow.h"
 
 #include <functional>
 
-namespace varnik::cli {
+namespace varnik::batch {
 
 // What the table says beside a pair's interval: why it is missing, or its caveats.
 std::string IntervalMessage(const TKappaInterval& interval, TBootstrapUnit unit);
@@ -33,7 +33,7 @@ void MarkUndefined(const std::string& reason, TStudyRow& row);
 // pair is unwritable.
 void WritePairFolder(const TStudyPair& pair, const std::function<void()>& write, TStudyRow& row);
 
-TStudyRow RunStudyPair(const TStudyPair& pair, const TBatchOptions& options,
+TStudyRow RunStudyPair(const TStudyPair& pair, const TStudyRunOptions& options,
                        const std::string& reportFolder);
 
-} // namespace varnik::cli
+} // namespace varnik::batch
