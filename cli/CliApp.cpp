@@ -116,10 +116,7 @@ TCommandRun BindPair(CLI::App& table, const TCommand& command) {
     auto files = std::make_shared<std::vector<std::string>>();
     auto reference = std::make_shared<std::string>();
     AddGroups(table, command.Groups, {options.get(), &options->ReportDir, nullptr});
-    AddValue(table, "--reference", "NAME",
-             "with three or more files: every other file against this one (its file name\n" +
-                 HelpContinuation + "or its path as given)",
-             TakeName(*reference, "--reference needs a name"));
+    AddGroups(table, {TOptionGroup::Reference}, {.Reference = reference.get()});
     AddFlag(table, "--version", options->Version, "show the version");
     table.add_option("files", *files);
     return [options, files, reference](const TCommandStreams& streams) {

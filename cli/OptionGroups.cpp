@@ -211,8 +211,9 @@ void AddTolerance(CLI::App& table, std::optional<double>& tolerance) {
 
 void AddReference(CLI::App& table, std::string& reference) {
     AddValue(table, "--reference", "NAME",
-             "a team of three or more observers: every other\n" + HelpContinuation +
-                 "observer against this one",
+             "a team of three or more observers (event files, or a\n" + HelpContinuation +
+                 "source's observers): every other against this one\n" + HelpContinuation +
+                 "(a file's name or its path as given, or an observer's)",
              TakeName(reference, "--reference needs a name"));
 }
 
