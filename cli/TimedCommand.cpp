@@ -200,7 +200,7 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
             status = ExitUsage;
         if (!options.Pair.ReportDir.empty())
             report::WriteTeamReportFolder(
-                {&result.Team, ObserverSources(team, options.Sources), false},
+                {&result.Team, ObserverSources(team, options.Sources), false, asked.Run.Tolerance},
                 options.Pair.ReportDir);
         return status;
     });

@@ -110,6 +110,8 @@ nlohmann::ordered_json TeamReportJson(const TTeamReport& team) {
             file.erase("segments");
         }
     }
+    if (team.Tolerance)
+        json["parameters"]["tolerance_seconds"] = *team.Tolerance;
     json["team"] = TeamJson(*team.Study);
     return json;
 }

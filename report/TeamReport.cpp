@@ -59,7 +59,7 @@ void WriteTeamReportFolder(const TTeamReport& team, const std::string& folder) {
 
 void WriteTeamReportFolder(const TTeamStudyResult& study, const std::vector<TFileFacts>& files,
                            const std::string& folder) {
-    WriteTeamReportFolder({&study, files, true}, folder);
+    WriteTeamReportFolder({&study, files, true, std::nullopt}, folder);
 }
 
 } // namespace varnik::report

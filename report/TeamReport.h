@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TTeamReport {
     // team's sources (name, path and size only; EventFiles false).
     std::vector<TFileFacts> Files;
     bool EventFiles = true;
+    // A timed team's tolerance in seconds, written as a timed report's parameters write it.
+    std::optional<double> Tolerance;
 };
 
 // The report of the team's summed run: its summary, counts, interval, null and standard error.

@@ -118,6 +118,10 @@ TEST(TimedTeam, EveryPairsFiguresAreItsOwnReports) {
                 EXPECT_EQ(mine["observer2"], source.Observers[j]);
                 for (const char* key : {"n", "kappa", "kappa_text", "ci", "null"})
                     EXPECT_EQ(mine[key], own[key]) << source.Path << " pair " << p << " " << key;
+                // The team's tolerance is its pairs' (its weights span the team's codes).
+                EXPECT_EQ(report["parameters"]["tolerance_seconds"],
+                          own["parameters"]["tolerance_seconds"])
+                    << source.Path;
                 AddByCode(own["matrix"], summed);
             }
         }
