@@ -183,9 +183,9 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     ASSERT_FALSE(pooled.at("ci_low").is_null());
     EXPECT_LE(pooled.at("ci_low").get<double>(), pooled.at("kappa").get<double>());
     EXPECT_GE(pooled.at("ci_high").get<double>(), pooled.at("kappa").get<double>());
-    // Every pooled pair has a null of 40 permutations: the pooled null sums them.
-    ASSERT_FALSE(pooled.at("null_mean").is_null());
-    EXPECT_GT(pooled.at("null_p").get<double>(), 0.0);
+    // The pairs' few sessions are enumerated, not drawn: no uniform draws for a pooled null.
+    EXPECT_TRUE(pooled.at("null_mean").is_null());
+    EXPECT_TRUE(pooled.at("null_p").is_null());
 
     const std::string page = ReadText((study / "index.html").string());
     EXPECT_NE(page.find("<th>tolerance_seconds</th><th>proportion_paired</th>"), std::string::npos);

@@ -449,7 +449,8 @@ TEST_F(InferenceReport, TheNullIsOffWithZeroReplicatesAndNamedWhenOn) {
     const json null = report["null"];
     EXPECT_EQ(300, null["replicates"]);
     EXPECT_EQ(7, null["seed"]);
-    EXPECT_EQ("session", null["partners"]);
+    EXPECT_EQ("segment", null["partners"]);
+    EXPECT_EQ("permutation", null["p_value_form"]);
     const double kappa = report["kappa"];
     const double mean = null["mean"];
     EXPECT_NEAR((kappa - mean) / (1.0 - mean), null["kappa_rescaled_to_null"].get<double>(), 1e-15);
