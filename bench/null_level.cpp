@@ -2,9 +2,10 @@
 // a null is hardest to get right: pairs of many segments (where the budget cuts the
 // replicates), pairs of few segments, timed studies of few sessions. Not a test: it prints the
 // figures docs/inference.md quotes, so anyone can rerun them; with --check 1 it exits 1 when a
-// level lies above 0.05 plus two Monte-Carlo standard errors (scripts/sim-null.sh, in CI).
+// level lies above 0.05 plus E (--band, 2) Monte-Carlo standard errors (scripts/sim-null.sh,
+// in CI). --quick 1: only the shapes of the short run, independent observers only.
 //   null_level [--studies N] [--large-studies M] [--seed X] [--threads T] [--quick 1]
-//              [--check 1]
+//              [--check 1] [--band E]
 // Each simulated pair is opened, checked, aligned and fitted as varnik-cli does it, from event
 // files written in memory, and its null drawn by the same core function the report calls.
 
@@ -17,6 +18,7 @@
 #include "core/state/AnalysisState.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +48,9 @@ struct TShape {
     double AgreeingSubstitution; // set so that the power is neither 0 nor 1
     bool Timed = false;
     bool Quick = false; // in the short run of CI
+    // Not 0: the null's budget holds this many replicates' cells (n times the mean cells of a
+    // pairing each), so that a small pair shows the t-based p of a budget cut short.
+    int BudgetReplicates = 0;
 };
 
 constexpr int Codes = 5;
@@ -66,12 +71,15 @@ public:
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
 
     std::vector<int> Truth(const TShape& shape) {
-        std::vector<int> codes(
-            static_cast<std::size_t>(shape.MinLength + Below(shape.MaxLength - shape.MinLength + 1)));
+        std::vector<int> codes(static_cast<std::size_t>(
+            shape.MinLength + Below(shape.MaxLength - shape.MinLength + 1)));
         for (int& code : codes)
             code = Below(Codes);
         return codes;
     }
+
+    // A segment holds at most 100 events: additions stop there.
+    static constexpr std::size_t MaxSeen = 100;
 
     struct TSeen {
         std::size_t At; // the true event it is (or follows, when Added)
@@ -82,7 +90,7 @@ public:
     // What an observer codes of the truth.
     std::vector<TSeen> Observe(const std::vector<int>& truth, double substitution) {
         std::vector<TSeen> seen;
-        for (std::size_t e = 0; e < truth.size(); ++e) {
+        for (std::size_t e = 0; e < truth.size() && seen.size() < MaxSeen; ++e) {
             if (Uniform() >= Deletion) {
                 int code = truth[e];
                 if (Uniform() < substitution) {
@@ -91,7 +99,7 @@ public:
                 }
                 seen.push_back({e, code, false});
             }
-            if (Uniform() < Insertion)
+            if (Uniform() < Insertion && seen.size() < MaxSeen)
                 seen.push_back({e, Below(Codes), true});
         }
         if (seen.empty())
@@ -123,17 +131,22 @@ TOutcome ClassicStudy(const TShape& shape, bool agreeing, std::uint64_t seed, bo
     std::string first = EventFileHeader();
     std::string second = first;
     const double substitution = agreeing ? shape.AgreeingSubstitution : IndependentSubstitution;
+    std::array<double, 2> events{0.0, 0.0};
+    const auto write = [&](std::string& file, std::size_t o, const std::vector<int>& truth,
+                           const char* end) {
+        for (const TObserverModel::TSeen& event : model.Observe(truth, substitution)) {
+            file += "C" + std::to_string(event.Code) + " ";
+            ++events[o];
+        }
+        file += end;
+    };
     for (int s = 0; s < shape.Sessions; ++s)
         for (int g = 0; g < shape.Segments; ++g) {
             const std::vector<int> truth = model.Truth(shape);
             const std::vector<int> other = agreeing ? truth : model.Truth(shape);
             const char* end = g + 1 == shape.Segments ? "/\n" : ";\n";
-            for (const TObserverModel::TSeen& event : model.Observe(truth, substitution))
-                first += "C" + std::to_string(event.Code) + " ";
-            first += end;
-            for (const TObserverModel::TSeen& event : model.Observe(other, substitution))
-                second += "C" + std::to_string(event.Code) + " ";
-            second += end;
+            write(first, 0, truth, end);
+            write(second, 1, other, end);
         }
     auto state = std::make_unique<TAnalysisState>();
     if (!OpenFilePair(*state, TLineList::FromText(first), TLineList::FromText(second)).Accepted())
@@ -146,13 +159,15 @@ TOutcome ClassicStudy(const TShape& shape, bool agreeing, std::uint64_t seed, bo
         return {};
     const double kappa = run.Kappa.Kappa();
     const TNullOptions options{Replicates, seed};
+    const double replicateCells = events[0] * events[1] / (shape.Sessions * shape.Segments);
+    const double budget =
+        shape.BudgetReplicates ? shape.BudgetReplicates * replicateCells : NullCellBudget;
     const TKappaNull null =
-        PermutationNull(*state, TTieRule::SubstituteDeleteInsert, kappa, options);
+        PermutationNull(*state, TTieRule::SubstituteDeleteInsert, kappa, options, budget);
     TOutcome outcome{null.PValue, null.PValueForm, null.PValue};
     if (full && null.PValueForm == PValueT)
         outcome.FullP =
-            PermutationNull(*state, TTieRule::SubstituteDeleteInsert, kappa, options, 1e300)
-                .PValue;
+            PermutationNull(*state, TTieRule::SubstituteDeleteInsert, kappa, options, 1e300).PValue;
     return outcome;
 }
 
@@ -195,8 +210,10 @@ TOutcome TimedStudy(const TShape& shape, bool agreeing, std::uint64_t seed) {
         session.ObserverNames = {"first", "second"};
         const auto truth = stream();
         const auto other = agreeing ? truth : stream();
-        session.Events[0] = TimedEvents(model, truth.first, truth.second, substitution, study.Codes);
-        session.Events[1] = TimedEvents(model, other.first, other.second, substitution, study.Codes);
+        session.Events[0] =
+            TimedEvents(model, truth.first, truth.second, substitution, study.Codes);
+        session.Events[1] =
+            TimedEvents(model, other.first, other.second, substitution, study.Codes);
         study.Sessions.push_back(std::move(session));
     }
     TTimedRunOptions options;
@@ -263,10 +280,11 @@ struct TRunSettings {
     unsigned Threads = 4;
     bool Quick = false;
     bool Check = false;
+    double BandErrors = 2.0; // a level above 0.05 plus this many standard errors fails
 };
 
 // One shape: its level (independent observers) and power (agreeing); false when the level
-// lies above 0.05 + 2 SE.
+// lies above 0.05 + BandErrors standard errors of a share of 0.05 among the pairs.
 bool RunShape(const TShape& shape, bool large, const TRunSettings& settings, std::uint64_t seed) {
     const int studies = large ? settings.LargeStudies : settings.Studies;
     if (studies == 0)
@@ -275,7 +293,8 @@ bool RunShape(const TShape& shape, bool large, const TRunSettings& settings, std
         Simulate(shape, false, studies, seed, settings.Threads);
     const TProportion level = Rejected(independent, 0.05);
     const TProportion level01 = Rejected(independent, 0.01);
-    const bool held = !(level.Value() > 0.05 + 2.0 * level.Error());
+    const double band = 0.05 + settings.BandErrors * std::sqrt(0.05 * 0.95 / studies);
+    const bool held = !(level.Value() > band);
     std::printf("%-26s %6d  %-24s %6.3f (%.3f) %6.3f", shape.Name, studies,
                 Forms(independent).c_str(), level.Value(), level.Error(), level01.Value());
     if (!settings.Quick) {
@@ -283,10 +302,15 @@ bool RunShape(const TShape& shape, bool large, const TRunSettings& settings, std
             Simulate(shape, true, studies, seed + 0x5DEECE66Dull, settings.Threads);
         const TProportion power = Rejected(agreeing, 0.01);
         const TProportion fullPower = Rejected(agreeing, 0.01, true);
-        std::printf("   %6.3f (%.3f) %6.3f (%.3f)", power.Value(), power.Error(),
-                    fullPower.Value(), fullPower.Error());
+        std::printf("   %6.3f (%.3f)", power.Value(), power.Error());
+        // Only a null the budget cut has another to compare with.
+        if (std::any_of(agreeing.begin(), agreeing.end(),
+                        [](const TOutcome& outcome) { return outcome.Form == PValueT; }))
+            std::printf(" %6.3f (%.3f)", fullPower.Value(), fullPower.Error());
+        else
+            std::printf(" %15s", "the same");
     }
-    std::printf("%s\n", held ? "" : "   LEVEL ABOVE ITS BAND");
+    std::printf("%s\n", held || !settings.Check ? "" : "   LEVEL ABOVE ITS BAND");
     std::fflush(stdout);
     return held;
 }
@@ -294,47 +318,54 @@ bool RunShape(const TShape& shape, bool large, const TRunSettings& settings, std
 } // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t studies = 1000, largeStudies = 100, seed = 40, threads = 4, quick = 0,
-                  check = 0;
+    std::uint64_t studies = 1000, largeStudies = 100, seed = 40, threads = 4, quick = 0, check = 0,
+                  band = 2;
     if (!ReadNumberOptions(argc, argv,
                            {{"--studies", studies},
                             {"--large-studies", largeStudies},
                             {"--seed", seed},
                             {"--threads", threads},
                             {"--quick", quick},
-                            {"--check", check}},
+                            {"--check", check},
+                            {"--band", band}},
                            "null_level [--studies N] [--large-studies M] [--seed X] "
-                           "[--threads T] [--quick 1] [--check 1]"))
+                           "[--threads T] [--quick 1] [--check 1] [--band E]"))
         return 2;
-    const TRunSettings settings{static_cast<int>(studies), static_cast<int>(largeStudies), seed,
+    const TRunSettings settings{static_cast<int>(studies),
+                                static_cast<int>(largeStudies),
+                                seed,
                                 static_cast<unsigned>(std::max<std::uint64_t>(threads, 1)),
-                                quick != 0, check != 0};
+                                quick != 0,
+                                check != 0,
+                                static_cast<double>(band)};
     // name, sessions, segments, lengths, agreeing observers' substitution chance.
     const std::vector<TShape> small{
-        {"20 x 10, 5-60 events", 20, 10, 5, 60, 0.75, false, true},
-        {"40 x 10 x 50", 40, 10, 50, 50, 0.78},
-        {"2 x 3, 10-30 events", 2, 3, 10, 30, 0.45, false, true},
-        {"3 x 3, 10-30 events", 3, 3, 10, 30, 0.5, false, true},
-        {"1 x 6, 10-30 events", 1, 6, 10, 30, 0.45, false, true},
-        {"5 x 2, 10-30 events", 5, 2, 10, 30, 0.5, false, true},
+        {"20 x 10, 5-60 events", 20, 10, 5, 60, 0.45, false, true},
+        {"20 x 10, budget of 25", 20, 10, 5, 60, 0.45, false, true, 25},
+        {"40 x 10 x 50", 40, 10, 50, 50, 0.67},
+        {"40 x 10 x 50, budget of 25", 40, 10, 50, 50, 0.67, false, false, 25},
+        {"2 x 3, 10-30 events", 2, 3, 10, 30, 0.35, false, true},
+        {"3 x 3, 10-30 events", 3, 3, 10, 30, 0.4, false, true},
+        {"1 x 6, 10-30 events", 1, 6, 10, 30, 0.35, false, true},
+        {"5 x 2, 10-30 events", 5, 2, 10, 30, 0.4, false, true},
         {"timed, 2 sessions", 2, 1, 20, 60, 0.3, true, true},
         {"timed, 3 sessions", 3, 1, 20, 60, 0.3, true, true},
         {"timed, 4 sessions", 4, 1, 20, 60, 0.3, true, true},
-        {"timed, 5 sessions", 5, 1, 20, 60, 0.5, true, true},
-        {"timed, 10 sessions", 10, 1, 20, 60, 0.65, true, true},
-        {"timed, 20 sessions", 20, 1, 20, 60, 0.7, true},
+        {"timed, 5 sessions", 5, 1, 20, 60, 0.6, true, true},
+        {"timed, 10 sessions", 10, 1, 20, 60, 0.74, true, true},
+        {"timed, 20 sessions", 20, 1, 20, 60, 0.76, true},
     };
     const std::vector<TShape> large{
-        {"100 x 10 x 50", 100, 10, 50, 50, 0.79},
-        {"200 x 100 x 20-100", 200, 100, 20, 100, 0.795},
+        {"100 x 10 x 50", 100, 10, 50, 50, 0.69},
+        {"200 x 100 x 20-100", 200, 100, 20, 100, 0.405},
     };
     std::printf("Level and power of the null's p-value, %d replicates asked; level: share of "
                 "independent pairs with p <= 0.05 (and <= 0.01); power: share of agreeing pairs "
                 "with p <= 0.01, with the null's budget and with every replicate re-aligned; "
                 "Monte-Carlo standard error in parentheses\n",
                 Replicates);
-    std::printf("%-26s %6s  %-24s %15s %6s   %15s %15s\n", "shape (sessions x segments)",
-                "pairs", "p-value forms", "level 0.05", "0.01", "power", "power, full");
+    std::printf("%-26s %6s  %-24s %15s %6s   %15s %15s\n", "shape (sessions x segments)", "pairs",
+                "p-value forms", "level 0.05", "0.01", "power", "power, full");
     bool held = true;
     std::uint64_t shapeSeed = settings.Seed * 1000003ull;
     for (const TShape& shape : small) {
