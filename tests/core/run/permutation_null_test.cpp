@@ -55,8 +55,7 @@ double RunPair(TAnalysisState& state, const std::string& codes, const TSessions&
 
 // Runs the pair and its null.
 TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessions& second,
-                  TNullOptions options, double budget = NullCellBudget,
-                  double* kappa = nullptr) {
+                  TNullOptions options, double budget = NullCellBudget, double* kappa = nullptr) {
     TAnalysisState state;
     const double observed = RunPair(state, codes, first, second);
     if (kappa)
@@ -261,8 +260,7 @@ TEST(PermutationNull, ABudgetBelowTheReplicatesAskedGivesTheTBasedPOrNone) {
     const double perReplicate = static_cast<double>(full.Cells) / 100.0;
 
     double observed = 0.0;
-    const TKappaNull cut =
-        NullOf(codes, first, second, {100, 9}, 30.5 * perReplicate, &observed);
+    const TKappaNull cut = NullOf(codes, first, second, {100, 9}, 30.5 * perReplicate, &observed);
     EXPECT_EQ(100, cut.Asked);
     ASSERT_GE(cut.Replicates, 25);
     ASSERT_LE(cut.Replicates, 35);
@@ -275,7 +273,8 @@ TEST(PermutationNull, ABudgetBelowTheReplicatesAskedGivesTheTBasedPOrNone) {
         mean += kappa / r;
     for (const double kappa : cut.Kappas)
         squares += (kappa - mean) * (kappa - mean);
-    const double t = (observed - mean) / (std::sqrt(squares / (r - 1.0)) * std::sqrt(1.0 + 1.0 / r));
+    const double t =
+        (observed - mean) / (std::sqrt(squares / (r - 1.0)) * std::sqrt(1.0 + 1.0 / r));
     EXPECT_NEAR(StudentUpperTail(t, r - 1.0), *cut.PValue, 1e-12);
     // The first replicates are those of the full null: the same draws.
     EXPECT_EQ(std::vector<double>(full.Kappas.begin(), full.Kappas.begin() + cut.Replicates),
