@@ -250,11 +250,13 @@ TEST(KappaNull, StudentTailMatchesTheTablesAndTheClosedForms) {
 }
 
 TEST(PermutationNull, ABudgetBelowTheReplicatesAskedGivesTheTBasedPOrNone) {
-    // 100 segments, so no pairing is kept: each replicate fills its 100 pairings anew.
+    // 300 segments, so no pairing is kept: each replicate fills its 300 pairings anew.
+    // Independent observers, so that the observed kappa lies among the replicates' and the
+    // p-value is neither 0 nor 1.
     std::mt19937_64 random(5);
     const std::string codes = "ABC";
     const TSessions first = RandomSessions(random, codes, 300, 1);
-    const TSessions second = WithSlips(random, codes, first);
+    const TSessions second = RandomSessions(random, codes, 300, 1);
     const TKappaNull full = NullOf(codes, first, second, {100, 9});
     ASSERT_EQ(100, full.Replicates);
     const double perReplicate = static_cast<double>(full.Cells) / 100.0;
@@ -275,6 +277,8 @@ TEST(PermutationNull, ABudgetBelowTheReplicatesAskedGivesTheTBasedPOrNone) {
         squares += (kappa - mean) * (kappa - mean);
     const double t =
         (observed - mean) / (std::sqrt(squares / (r - 1.0)) * std::sqrt(1.0 + 1.0 / r));
+    ASSERT_GT(*cut.PValue, 0.01);
+    ASSERT_LT(*cut.PValue, 0.99);
     EXPECT_NEAR(StudentUpperTail(t, r - 1.0), *cut.PValue, 1e-12);
     // The first replicates are those of the full null: the same draws.
     EXPECT_EQ(std::vector<double>(full.Kappas.begin(), full.Kappas.begin() + cut.Replicates),
