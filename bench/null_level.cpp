@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
     };
     const std::vector<TShape> large{
         {"100 x 10 x 50", 100, 10, 50, 50, 0.69},
-        {"200 x 100 x 20-100", 200, 100, 20, 100, 0.405},
+        {"200 x 100 x 20-100", 200, 100, 20, 100, 0.407},
     };
     std::printf("Level and power of the null's p-value, %d replicates asked; level: share of "
                 "independent pairs with p <= 0.05 (and <= 0.01); power: share of agreeing pairs "

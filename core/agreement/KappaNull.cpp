@@ -23,6 +23,20 @@ std::optional<std::size_t> OtherArrangements(std::size_t n, int asked) {
     return arrangements - 1;
 }
 
+void ForEachOtherArrangement(std::size_t n, const std::atomic<bool>* cancel,
+                             const std::function<void(const std::vector<std::size_t>&)>& add) {
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    while (std::next_permutation(order.begin(), order.end()) && !Cancelled(cancel))
+        add(order);
+}
+
+TNullOptions ReplicateOptions(const TNullOptions& asked, bool enumerated) {
+    TNullOptions options = asked;
+    options.KeepReplicates = asked.KeepReplicates && !enumerated;
+    return options;
+}
+
 std::vector<std::size_t> DrawPermutation(std::size_t n, TUnitDraw& draw) {
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});

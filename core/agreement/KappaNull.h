@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,16 @@ std::string NoPValueFewUnits(const char* units);
 // n! - 1, the arrangements other than the observed one, when n! is at most asked (they are
 // then enumerated, not drawn); nothing otherwise.
 std::optional<std::size_t> OtherArrangements(std::size_t n, int asked);
+
+// Calls add with every permutation of 0..n-1 but the identity, in lexicographic order, until
+// cancel is set.
+void ForEachOtherArrangement(std::size_t n, const std::atomic<bool>* cancel,
+                             const std::function<void(const std::vector<std::size_t>&)>& add);
+
+// The options a null's replicates are added with: an enumerated null keeps no margins, since
+// its arrangements, in their fixed order, are no uniform draws for a study's pooled null to sum
+// with other pairs'.
+TNullOptions ReplicateOptions(const TNullOptions& asked, bool enumerated);
 
 // A uniformly drawn permutation of 0..n-1 (n >= 1), fixed points allowed: Fisher-Yates from
 // the last place down, place i swapped with one of 0..i by draw.Below(i + 1).

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -164,23 +163,15 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
     const int k = state.CodeCount;
     TPairings pairings(aligner, k);
     const std::optional<std::size_t> others = OtherArrangements(n, null.Asked);
-    // An enumerated null keeps no margins: its arrangements, in their fixed order, are no
-    // uniform draws for a study's pooled null to sum with other pairs'.
-    TNullOptions kept = options;
-    kept.KeepReplicates = options.KeepReplicates && !others;
+    const TNullOptions kept = ReplicateOptions(options, others.has_value());
     const auto add = [&](const std::vector<std::size_t>& order) {
         const TObservedMargins margins = pairings.MarginsOf(order);
         AddReplicate(margins, FitKappaToMargins(margins, k), kept, null);
+        ++null.Replicates;
     };
     null.Replicates = 0;
     if (others) {
-        // Few segments: every arrangement but the observed one, in lexicographic order.
-        std::vector<std::size_t> order(n);
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        while (std::next_permutation(order.begin(), order.end()) && !Cancelled(options.Cancel)) {
-            add(order);
-            ++null.Replicates;
-        }
+        ForEachOtherArrangement(n, options.Cancel, add);
     } else {
         TUnitDraw draw(options.Seed);
         for (int r = 0; r < null.Asked && !Cancelled(options.Cancel); ++r) {
@@ -188,7 +179,6 @@ TKappaNull PermutationNull(TAnalysisState& state, TTieRule tieRule,
             if (r > 0 && pairings.Cells + pairings.NewCells(order) > cellBudget)
                 break;
             add(order);
-            ++null.Replicates;
         }
     }
     null.Alignments = pairings.Alignments;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -165,10 +164,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
     TSessionPairings pairings(study, options);
     const std::optional<std::size_t> others =
         shared ? std::nullopt : OtherArrangements(n, null.Asked);
-    // An enumerated null keeps no margins: its arrangements, in their fixed order, are no
-    // uniform draws for a study's pooled null to sum with other pairs'.
-    TNullOptions kept = asked;
-    kept.KeepReplicates = asked.KeepReplicates && !others;
+    const TNullOptions kept = ReplicateOptions(asked, others.has_value());
     const auto add = [&](const std::vector<std::size_t>& order) {
         TObservedMargins margins(pairings.CodeCount());
         for (std::size_t s = 0; s < n; ++s) {
@@ -183,11 +179,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
         ++null.Replicates;
     };
     if (others) {
-        // Few sessions: every arrangement but the observed one, in lexicographic order.
-        std::vector<std::size_t> order(n);
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        while (std::next_permutation(order.begin(), order.end()) && !Cancelled(asked.Cancel))
-            add(order);
+        ForEachOtherArrangement(n, asked.Cancel, add);
     } else {
         TUnitDraw draw(asked.Seed);
         for (int r = 0; r < null.Asked && !Cancelled(asked.Cancel); ++r) {
