@@ -17,7 +17,7 @@
 namespace varnik {
 
 // Cells (events of observer 1 times events of observer 2) the null's alignments fill at
-// most, about two seconds of fill: where the replicates asked would fill more, the draws
+// most, about a second of fill: where the replicates asked would fill more, the draws
 // stop with those drawn (the first always) and the p-value is the t-based one
 // (PValueT), or none below MinBudgetReplicates.
 inline constexpr double NullCellBudget = 2.0e9;
