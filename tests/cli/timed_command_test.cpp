@@ -170,6 +170,10 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
     EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
     EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+    // The page says why the null has no p-value.
+    EXPECT_NE(html.find("no p-value: fewer than 5 sessions: at most 24 arrangements, too few "
+                        "for a test"),
+              std::string::npos);
     testing_support::ExpectReportsMatchSchema(dir);
 }
 

@@ -457,6 +457,7 @@ TEST_F(InferenceReport, TheNullIsOffWithZeroReplicatesAndNamedWhenOn) {
     EXPECT_EQ((1.0 + null["at_or_above"].get<int>()) / 301.0, null["p_value"].get<double>());
     const std::string page = ReadText(root_ / "on" / "report.html");
     EXPECT_NE(std::string::npos, page.find("Kappa rescaled to the null"));
+    EXPECT_NE(std::string::npos, page.find("replicates at or above)"));
     EXPECT_NE(std::string::npos, page.find("Kappa of the converged fit"));
 }
 
