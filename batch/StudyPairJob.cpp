@@ -48,6 +48,7 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     if (pair.Null && pair.Null->Defined) {
         row.NullMean = pair.Null->Mean;
         row.NullP = pair.Null->PValue;
+        row.NullPForm = pair.Null->PValueForm;
         row.KappaRescaled = pair.Null->Rescaled;
     }
     if (pair.Null)

@@ -44,6 +44,7 @@ void TakeFigures(const TTimedRunResult& run, TStudyRow& row) {
 void TakeNull(const TKappaNull& null, const TTimedRunResult& run, TStudyRow& row) {
     row.NullMean = null.Mean;
     row.NullP = null.PValue;
+    row.NullPForm = null.PValueForm;
     row.KappaRescaled = null.Rescaled;
     row.NullMargins = NullFigures(null.Margins, run.CodeCount);
 }

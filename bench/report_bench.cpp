@@ -1,7 +1,7 @@
 // The agreement report on the generated 1,000,000-event pair: the bootstrap interval (2,000
 // replicates over the run's kept segment tallies, no new alignment) must take under 1 s, the
-// permutation null with its defaults (200 replicates, a pool of pairings aligned anew) at
-// most as long as the default interval (2,000 replicates over sessions); the
+// permutation null with its defaults (200 replicates asked, as many fully re-aligned as its
+// budget of cells holds) under 1 s as well; the
 // summary, the CSV and JSON files and the page are timed beside it, and the whole job with
 // the run's results kept against the plain job.
 
@@ -96,8 +96,8 @@ void Jackknife(benchmark::State& state, TBootstrapUnit unit) {
     state.counters["se"] = error.Value.value_or(-1.0);
 }
 
-// The permutation null with its default 200 replicates: the pair is opened and run once,
-// its kept segments aligned anew for the null in every iteration.
+// The permutation null with its default 200 replicates asked (as many as its budget holds):
+// the pair is opened and run once, its kept segments aligned anew in every iteration.
 void Null(benchmark::State& state) {
     static const std::unique_ptr<TAnalysisState> analysis = [] {
         auto opened = std::make_unique<TAnalysisState>();
@@ -115,6 +115,7 @@ void Null(benchmark::State& state) {
         benchmark::DoNotOptimize(null.Mean);
     }
     state.counters["alignments"] = static_cast<double>(null.Alignments);
+    state.counters["replicates"] = null.Replicates;
     state.counters["kappa0"] = null.Mean;
     state.counters["p95"] = null.Percentile95;
 }
@@ -197,8 +198,7 @@ int main(int argc, char** argv) {
         argc, argv, 3,
         {{"2000 replicates over segments / 1 s budget", "bootstrap/2000_segments", "",
           TRatioTarget::AtMost, 1.0},
-         {"null, 200 replicates / 2000 replicates over sessions (defaults)", "null/200",
-          "bootstrap/2000_sessions", TRatioTarget::AtMost, 1.0},
+         {"null within its cell budget / 1 s budget", "null/200", "", TRatioTarget::AtMost, 1.0},
          {"jackknife over segments / 2000 replicates over segments", "jackknife/segments",
           "bootstrap/2000_segments", TRatioTarget::AtMost, 1.0},
          {"job with results kept / plain job", "job/results_kept", "job/plain",

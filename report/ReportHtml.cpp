@@ -110,16 +110,19 @@ std::string StandardErrorNote(const TReport& report) {
     return "jackknife standard error " + Fixed(*se.Value, 3) + " over " + units;
 }
 
-// A large pair's null is drawn from a pool of pairings: say so, with the pool's error.
-std::string PoolNote(const TKappaNull& null) {
-    if (!null.FromPool)
-        return "";
-    std::string note = ", drawn from a pool of " +
-                       IntegerText(static_cast<long long>(null.Alignments)) + " pairings";
-    if (null.PoolStandardError)
-        note +=
-            " (its standard error in &#954;<sub>0</sub> " + Fixed(*null.PoolStandardError, 4) + ")";
-    return note;
+// The p-value and how it was formed.
+std::string PValueNote(const TKappaNull& null) {
+    if (!null.PValue)
+        return "no p-value: " + HtmlEscape(null.PValueReason) + "<br/>";
+    const std::string defined = IntegerText(null.Replicates - null.Undefined);
+    const std::string p = "p = " + NumberText(*null.PValue);
+    if (null.PValueForm == PValueT)
+        return p + ", t-based from " + defined + " re-aligned replicates (" +
+               IntegerText(null.Asked) + " asked, the rest beyond the null's budget)<br/>";
+    const std::string count = " (" + IntegerText(null.AtOrAbove) + " of " + defined;
+    if (null.PValueForm == PValueExact)
+        return p + ", exact" + count + " other arrangements at or above)<br/>";
+    return p + count + " replicates at or above)<br/>";
 }
 
 void NullCard(std::string& html, const TReport& report) {
@@ -132,11 +135,9 @@ void NullCard(std::string& html, const TReport& report) {
     }
     std::string note = "null mean &#954;<sub>0</sub> " + Fixed(null.Mean, 3) +
                        ", 95th percentile " + Fixed(null.Percentile95, 3) + "<br/>";
-    if (null.PValue)
-        note += "p = " + NumberText(*null.PValue) + " (" + IntegerText(null.AtOrAbove) + " of " +
-                IntegerText(null.Replicates - null.Undefined) + " replicates at or above)<br/>";
-    note += IntegerText(null.Replicates) + " replicates, partners from another " +
-            HtmlEscape(null.Partners) + PoolNote(null) + ", seed " + std::to_string(null.Seed) +
+    note += PValueNote(null);
+    note += IntegerText(null.Replicates) + " replicates, observer 2's " +
+            HtmlEscape(null.Partners) + "s permuted, seed " + std::to_string(null.Seed) +
             "<sup>7</sup>";
     Card(html,
          "Kappa rescaled to the null, (&#954; &#8722; &#954;<sub>0</sub>) / (1 &#8722; "
@@ -194,25 +195,36 @@ void IntervalFootnote(std::string& html, const std::string& drawn) {
             "(R&#8217;s default).</li>\n";
 }
 
+// The null's p-value in its three forms, and when there is none.
+constexpr const char* NullPValueFootnote =
+    "Where n! is at most the replicates asked (n the units), every other arrangement is "
+    "enumerated and p = (1 + arrangements at or above kappa) / n!, exact; otherwise p = (1 + "
+    "replicates at or above kappa) / (1 + replicates). Where the null&#8217;s budget stopped the "
+    "draws, p is the upper tail of Student&#8217;s t with R &#8722; 1 degrees of freedom at "
+    "(&#954; &#8722; &#954;<sub>0</sub>) / (s &#183; &#8730;(1 + 1/R)), R the replicates and s "
+    "their standard deviation. Fewer than 5 units (at most 24 arrangements), or fewer than 20 "
+    "replicates within the budget, give no p-value.";
+
 // How a pair's interval and null draw their units.
 void PairFootnotes(std::string& html) {
     IntervalFootnote(html, "units (whole sessions by default)");
-    html += "<li>The permutation null pairs each segment of observer 1 with observer 2&#8217;s "
-            "segment from another session, chosen at random (another segment when there is one "
-            "session), aligns and fits as above; p = (1 + replicates at or above kappa) / (1 + "
-            "replicates). Large pairs draw each replicate from a pool of pairings (resampled and "
-            "scaled to the pair&#8217;s segments when the pool is the smaller); the pool&#8217;s "
-            "standard error in &#954;<sub>0</sub> is given beside it.</li>\n";
+    html += "<li>The permutation null arranges observer 2&#8217;s segments by a uniform random "
+            "permutation of all the pair&#8217;s segments (across sessions, a segment&#8217;s own "
+            "partner allowed), pairs each segment of observer 1 with the one it is given, "
+            "aligns and fits as above. " +
+            std::string(NullPValueFootnote) + "</li>\n";
 }
 
 // How a timed study's interval and null draw their sessions, and what pairs in time.
 void TimedFootnotes(std::string& html) {
     IntervalFootnote(html, "whole sessions");
     html += "<li>The permutation null pairs each session of observer 1 with observer 2&#8217;s "
-            "events of another session (a permutation without fixed points, drawn uniformly; "
+            "events of the session a uniform random permutation gives it (its own allowed; "
             "where sessions share a recording, a session of another recording, drawn for each "
-            "session), aligns with the same tolerance, weights and tie rule and fits as above; "
-            "p = (1 + replicates at or above kappa) / (1 + replicates).</li>\n"
+            "session, and no p-value), aligns with the same tolerance, weights and tie rule and "
+            "fits as above. " +
+            std::string(NullPValueFootnote) +
+            "</li>\n"
             "<li>Two events may be paired only when their onsets differ by at most the "
             "tolerance T (onsets and T rounded to whole microseconds). The proportion paired is "
             "2 &#215; pairs / (events of observer 1 + events of observer 2); the onset "

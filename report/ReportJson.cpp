@@ -50,17 +50,21 @@ TJson NullJson(const std::optional<TKappaNull>& kappaNull) {
         return null.Defined ? TJson(value) : TJson(nullptr);
     };
     return {{"replicates", null.Replicates},
+            {"asked", null.Asked},
             {"undefined", null.Undefined},
             {"seed", null.Seed},
             {"seed_text", std::to_string(null.Seed)},
             {"partners", TextOrNull(null.Partners)},
-            {"from_pool", null.FromPool},
+            // Kept for readers of format 2: the null is never drawn from a pool.
+            {"from_pool", false},
             {"alignments", null.Alignments},
-            {"pool_standard_error", OrNull(null.PoolStandardError)},
+            {"pool_standard_error", nullptr},
             {"mean", defined(null.Mean)},
             {"percentile95", defined(null.Percentile95)},
             {"at_or_above", null.Defined ? TJson(null.AtOrAbove) : TJson(nullptr)},
             {"p_value", OrNull(null.PValue)},
+            {"p_value_form", TextOrNull(null.PValueForm)},
+            {"p_value_reason", TextOrNull(null.PValueReason)},
             {"kappa_rescaled_to_null", OrNull(null.Rescaled)},
             {"reason", TextOrNull(null.Reason)}};
 }

@@ -9,27 +9,12 @@
 #include <algorithm>
 #include <optional>
 
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace varnik {
-
-std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw) {
-    std::vector<std::size_t> order(n);
-    for (;;) {
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        for (std::size_t i = n - 1; i > 0; --i)
-            std::swap(order[i], order[draw.Below(static_cast<std::uint32_t>(i + 1))]);
-        bool fixed = false;
-        for (std::size_t i = 0; i < n && !fixed; ++i)
-            fixed = order[i] == i;
-        if (!fixed)
-            return order;
-    }
-}
 
 bool SessionsShareRecordings(const TTimedStudy& study) {
     std::unordered_set<std::string_view> seen;
@@ -164,7 +149,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
     null.Seed = asked.Seed;
     const std::size_t n = study.Sessions.size();
     // Sessions of one recording share what was recorded: then each session's partner comes
-    // from another recording, drawn independently; otherwise a permutation without fixed point.
+    // from another recording, drawn independently; otherwise a uniform permutation.
     const bool shared = SessionsShareRecordings(study);
     null.Partners = shared ? "recording" : "session";
     if (n < 2) {
@@ -178,12 +163,10 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
         return null;
     }
     TSessionPairings pairings(study, options);
-    TUnitDraw draw(asked.Seed);
-    for (int r = 0; r < null.Asked && !Cancelled(asked.Cancel); ++r) {
-        const std::vector<std::size_t> order =
-            shared ? DrawOtherRecordingPartners(study, draw) : DrawDerangement(n, draw);
-        if (static_cast<double>(pairings.Cells) + NewCells(pairings, order) > cellBudget && r > 0)
-            break;
+    const std::optional<std::size_t> others =
+        shared ? std::nullopt : OtherArrangements(n, null.Asked);
+    const TNullOptions kept = ReplicateOptions(asked, others.has_value());
+    const auto add = [&](const std::vector<std::size_t>& order) {
         TObservedMargins margins(pairings.CodeCount());
         for (std::size_t s = 0; s < n; ++s) {
             const TObservedMargins& pairing = pairings.Of(s, order[s]);
@@ -193,16 +176,37 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
             }
             margins.OffDiagonal += pairing.OffDiagonal;
         }
-        AddReplicate(margins, FitKappaToMargins(margins, pairings.CodeCount()), asked, null);
+        AddReplicate(margins, FitKappaToMargins(margins, pairings.CodeCount()), kept, null);
         ++null.Replicates;
+    };
+    if (others) {
+        ForEachOtherArrangement(n, asked.Cancel, add);
+    } else {
+        TUnitDraw draw(asked.Seed);
+        for (int r = 0; r < null.Asked && !Cancelled(asked.Cancel); ++r) {
+            const std::vector<std::size_t> order =
+                shared ? DrawOtherRecordingPartners(study, draw) : DrawPermutation(n, draw);
+            if (static_cast<double>(pairings.Cells) + NewCells(pairings, order) > cellBudget &&
+                r > 0)
+                break;
+            add(order);
+        }
     }
     null.Alignments = pairings.Alignments;
     null.Cells = pairings.Cells;
     if (null.Kappas.empty()) {
         null.Reason = null.Asked > 0 ? "every permutation undefined" : "no permutations";
+        null.PValueForm = PValueNone;
+        null.PValueReason = null.Reason;
         return null;
     }
     SummariseNull(null.Kappas, observedKappa, null);
+    SetPValueForm(n, "sessions", others.has_value(), observedKappa, null);
+    if (shared && null.PValue) {
+        null.PValue.reset();
+        null.PValueForm = PValueNone;
+        null.PValueReason = NoPValueSharedRecordings;
+    }
     return null;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // How sure and how far above chance a timed study's kappa is: a bootstrap interval over its
-// sessions, and a permutation null that pairs each session of observer 1 with another
-// session of observer 2, so that only what the observers code in general (how often, which
-// codes, at what pace) can agree.
+// sessions, and a permutation null that pairs each session of observer 1 with the session of
+// observer 2 a uniform random permutation gives it, so that only what the observers code in
+// general (how often, which codes, at what pace) can agree.
 
 #include "core/agreement/Bootstrap.h"
 #include "core/agreement/KappaNull.h"
@@ -23,10 +23,6 @@ inline constexpr const char* OneSessionNoInterval =
 // of one session has none (OneSessionNoInterval).
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options);
 
-// A uniformly drawn permutation of 0..n-1 (n >= 2) with no element in its place: Fisher-Yates
-// shuffles by draw, drawn again until none is left in place (about e tries on average).
-std::vector<std::size_t> DrawDerangement(std::size_t n, TUnitDraw& draw);
-
 // Why a study of one session has no permutation null.
 inline constexpr const char* NoOtherSessionToPair = "fewer than 2 sessions";
 // Why a study whose sessions all code one recording has none.
@@ -38,8 +34,12 @@ bool EverySessionHasAnotherRecording(const TTimedStudy& study);
 
 // Where sessions share a recording: for each session, a session of another recording,
 // uniform over them and drawn independently (draws of the session's own recording are
-// drawn again). Needs EverySessionHasAnotherRecording.
+// drawn again). Needs EverySessionHasAnotherRecording. Not a permutation: such a null gives
+// its mean and percentile but no p-value (NoPValueSharedRecordings).
 std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TUnitDraw& draw);
+
+inline constexpr const char* NoPValueSharedRecordings =
+    "sessions share recordings: their partners are drawn, not permuted";
 
 // Whether two sessions of the study code the same recording.
 bool SessionsShareRecordings(const TTimedStudy& study);
@@ -50,10 +50,12 @@ inline constexpr double TimedNullBaseCells = 1.0e8;
 inline constexpr double TimedNullRunMultiple = 4.0;
 double TimedNullCellBudget(const TTimedRunResult& run);
 
-// options.Replicates permutations of observer 2's sessions without a fixed point (each
-// session of observer 1 meets another session's events; where sessions share recordings,
-// a session of another recording), drawn by a seeded std::mt19937_64 through TUnitDraw, so
-// the same study, options and seed give the same null on every machine. Each replicate is
+// options.Replicates uniform random permutations of observer 2's sessions, fixed points
+// allowed (observer 1's session s meets observer 2's session order[s]; where n! is at most
+// the replicates asked, the n! - 1 arrangements other than the observed one, enumerated;
+// where sessions share recordings, a session of another recording), drawn by a seeded
+// std::mt19937_64 through TUnitDraw, so the same study, options and seed give the same null
+// on every machine. Fewer than MinTestedUnits sessions give no p-value. Each replicate is
 // fitted as the run itself (same tolerance, weights and tie rule): its tallies are the sums
 // of its session pairings', and each pairing is aligned once however often it is drawn.
 // cellBudget: where the next replicate's new pairings would fill more cells in all, the null

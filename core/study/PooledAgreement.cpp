@@ -199,6 +199,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         null && null->Defined) {
         row.NullMean = null->Mean;
         row.NullP = null->PValue;
+        row.NullPForm = null->PValueForm;
         row.KappaRescaled = null->Rescaled;
     }
     if (bootstrap.Replicates > 0) {

@@ -93,7 +93,8 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
             Cell(row.CohenKappaPaired),
             Cell(row.NullMean),
             Cell(row.NullP),
-            Cell(row.KappaRescaled)};
+            Cell(row.KappaRescaled),
+            row.NullPForm.empty() ? TStudyCell{} : TStudyCell{row.NullPForm}};
 }
 
 std::vector<std::string_view> ResultColumns(bool timed) {

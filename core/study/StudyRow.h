@@ -31,13 +31,14 @@ inline bool IsPooled(TStudyStatus status) {
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
-inline constexpr std::array<std::string_view, 18> StudyColumns{
+inline constexpr std::array<std::string_view, 19> StudyColumns{
     "status",    "message",    "sessions",
     "segments",  "events1",    "events2",
     "n",         "agreements", "p_o",
     "kappa",     "kappa_text", "ci_low",
     "ci_high",   "ci_method",  "cohen_kappa_paired",
-    "null_mean", "null_p",     "kappa_rescaled_to_null"};
+    "null_mean", "null_p",     "kappa_rescaled_to_null",
+    "null_p_form"};
 
 // The columns a timed study's table adds after StudyColumns: the tolerance the pair was
 // aligned with and the share of both observers' events that found a partner within it.
@@ -71,6 +72,7 @@ struct TStudyRow {
     // replicate's margins over the pair's codes (rows 0..K, columns 0..K, off-diagonal sum,
     // 2 K + 3 figures a replicate) for the pooled row's null.
     std::optional<double> NullMean, NullP, KappaRescaled;
+    std::string NullPForm; // how NullP was formed (TKappaNull::PValueForm); empty: no null
     std::vector<float> NullMargins;
     std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
     bool MarkedBelow = false;

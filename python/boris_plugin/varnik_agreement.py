@@ -144,8 +144,10 @@ def agreement_table(report, tolerance):
     else:
         rows.append(("Kappa interval", "none: " + (ci["reason"] if ci else "not asked for")))
     if null and null["reason"] is None:
+        p = null["p_value"]
         rows += [("Chance baseline (mean kappa, pairs permuted)", null["mean"]),
-                 ("p (kappa at or above chance)", null["p_value"])]
+                 ("p (kappa at or above chance)",
+                  p if p is not None else "none: " + null["p_value_reason"])]
     else:
         rows.append(("Chance baseline", "none: " + (null["reason"] if null else "not asked for")))
     for code in report["codes"]:

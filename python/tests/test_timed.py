@@ -195,7 +195,11 @@ def test_figures_do_not_follow_the_decimal_comma_locale():
 
 
 def test_the_run_releases_the_interpreter_lock():
-    source = str(tidy_csv())
+    # The sessions six times over: a null of 2 sessions enumerates its one other arrangement,
+    # one of 12 draws every permutation asked.
+    frame = pd.read_csv(tidy_csv())
+    source = pd.concat([frame.assign(session=frame["session"] + " " + str(copy))
+                        for copy in range(6)])
     window = []
 
     def run():

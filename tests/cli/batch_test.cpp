@@ -78,7 +78,8 @@ const std::vector<std::string> ResultColumns = {
     "n",         "agreements", "p_o",
     "kappa",     "kappa_text", "ci_low",
     "ci_high",   "ci_method",  "cohen_kappa_paired",
-    "null_mean", "null_p",     "kappa_rescaled_to_null"};
+    "null_mean", "null_p",     "kappa_rescaled_to_null",
+    "null_p_form"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});

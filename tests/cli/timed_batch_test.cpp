@@ -184,9 +184,9 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     ASSERT_FALSE(pooled.at("ci_low").is_null());
     EXPECT_LE(pooled.at("ci_low").get<double>(), pooled.at("kappa").get<double>());
     EXPECT_GE(pooled.at("ci_high").get<double>(), pooled.at("kappa").get<double>());
-    // Every pooled pair has a null of 40 permutations: the pooled null sums them.
-    ASSERT_FALSE(pooled.at("null_mean").is_null());
-    EXPECT_GT(pooled.at("null_p").get<double>(), 0.0);
+    // The pairs' few sessions are enumerated, not drawn: no uniform draws for a pooled null.
+    EXPECT_TRUE(pooled.at("null_mean").is_null());
+    EXPECT_TRUE(pooled.at("null_p").is_null());
 
     const std::string page = ReadText((study / "index.html").string());
     EXPECT_NE(page.find("<th>tolerance_seconds</th><th>proportion_paired</th>"), std::string::npos);
@@ -230,7 +230,7 @@ TEST(TimedBatch, StatusesAndWhatATimedManifestMayNotHold) {
               (fs::path(VARNIK_BATCH_FIXTURE_DIR) / "pool" / "p1-2.qvf").string() + ",x"},
          {},
          0,
-         "kappa_rescaled_to_null\r\n"},
+         "kappa_rescaled_to_null,null_p_form\r\n"},
         {"--tolerance for a classic manifest",
          {"id,file1,file2", "p1,a.qvf,b.qvf"},
          {"--tolerance", "1"},

@@ -155,8 +155,11 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_EQ(json["ci"]["caveats"].size(), 1u);
     EXPECT_EQ(json["ci"]["method"], "jackknife-t");
     EXPECT_EQ(json["ci"]["replicates"], 0);
-    // Two sessions have one derangement: each observer 1 against the other's observer 2.
-    EXPECT_EQ(json["null"]["replicates"], 20);
+    // Two sessions have one other arrangement: each observer 1 against the other's observer
+    // 2, enumerated once; too few for a p-value.
+    EXPECT_EQ(json["null"]["replicates"], 1);
+    EXPECT_EQ(json["null"]["asked"], 20);
+    EXPECT_EQ(json["null"]["p_value_form"], "none");
     EXPECT_EQ(json["null"]["partners"], "session");
 
     std::ifstream page(dir + "/report.html");
@@ -169,6 +172,10 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_NE(html.find("class=\"u\""), std::string::npos);  // unpaired events shown
     EXPECT_NE(html.find("class=\"s\""), std::string::npos);  // substitutions shown
     EXPECT_NE(html.find(">0:30</span>"), std::string::npos); // the axis of session two
+    // The page says why the null has no p-value.
+    EXPECT_NE(html.find("no p-value: fewer than 5 sessions: at most 24 arrangements, too few "
+                        "for a test"),
+              std::string::npos);
     testing_support::ExpectReportsMatchSchema(dir);
 }
 
@@ -297,7 +304,8 @@ TEST(TimedCommand, ZeroOverZeroKappaSaysWhyAndWritesTheReport) {
     EXPECT_EQ(json["kappa_undefined_reason"], "Invalid floating point operation");
     EXPECT_EQ(json["agreements"], 3);
     EXPECT_EQ(json["sessions"].size(), 2u);
-    EXPECT_EQ(json["null"]["replicates"], 200);
+    EXPECT_EQ(json["null"]["replicates"], 1); // the one other arrangement of 2 sessions
+    EXPECT_EQ(json["null"]["asked"], 200);
 }
 
 TEST(TimedCommand, ToleranceLists) {

@@ -569,13 +569,15 @@ TEST_F(InferenceReport, TheNullIsOffWithZeroReplicatesAndNamedWhenOn) {
     const json null = report["null"];
     EXPECT_EQ(300, null["replicates"]);
     EXPECT_EQ(7, null["seed"]);
-    EXPECT_EQ("session", null["partners"]);
+    EXPECT_EQ("segment", null["partners"]);
+    EXPECT_EQ("permutation", null["p_value_form"]);
     const double kappa = report["kappa"];
     const double mean = null["mean"];
     EXPECT_NEAR((kappa - mean) / (1.0 - mean), null["kappa_rescaled_to_null"].get<double>(), 1e-15);
     EXPECT_EQ((1.0 + null["at_or_above"].get<int>()) / 301.0, null["p_value"].get<double>());
     const std::string page = ReadText(root_ / "on" / "report.html");
     EXPECT_NE(std::string::npos, page.find("Kappa rescaled to the null"));
+    EXPECT_NE(std::string::npos, page.find("replicates at or above)"));
     EXPECT_NE(std::string::npos, page.find("Kappa of the converged fit"));
 }
 

@@ -1,6 +1,6 @@
-// The permutation null of the alignment kappa: its summary figures, where a segment's
-// partner may come from, what it says about agreeing and about independent observers, the
-// pool of a large pair, and its seed.
+// The permutation null of the alignment kappa: its summary figures, the arrangements it
+// enumerates or draws, the p-value's forms and refusals, what it says about agreeing and
+// about independent observers, its budget and its seed.
 
 #include "core/agreement/KappaNull.h"
 #include "core/base/NotesSink.h"
@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,10 +40,9 @@ std::string FileText(const std::string& codes, const TSessions& sessions) {
     return text;
 }
 
-// Runs the pair (preset 0, tie rule 0) and its null.
-TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessions& second,
-                  TNullOptions options, std::size_t budget = 0, double* kappa = nullptr) {
-    TAnalysisState state;
+// Opens and runs the pair (preset 0, tie rule 0); its kappa.
+double RunPair(TAnalysisState& state, const std::string& codes, const TSessions& first,
+               const TSessions& second) {
     EXPECT_TRUE(OpenFilePair(state, TLineList::FromText(FileText(codes, first)),
                              TLineList::FromText(FileText(codes, second)))
                     .Accepted());
@@ -48,10 +50,31 @@ TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessi
     TRunResult run;
     RunAcceptedPair(state, TWeightPreset::InsertDelete2Substitute1, TAnalysisOptions{}, notes,
                     &run);
-    const double observed = run.Kappa.Kappa();
+    return run.Kappa.Kappa();
+}
+
+// Runs the pair and its null.
+TKappaNull NullOf(const std::string& codes, const TSessions& first, const TSessions& second,
+                  TNullOptions options, double budget = NullCellBudget, double* kappa = nullptr) {
+    TAnalysisState state;
+    const double observed = RunPair(state, codes, first, second);
     if (kappa)
         *kappa = observed;
     return PermutationNull(state, TTieRule::SubstituteDeleteInsert, observed, options, budget);
+}
+
+// The sessions with their segments rearranged: place i (in file order, sessions one after
+// the other) takes the segment at order[i]; the sessions keep their sizes.
+TSessions Rearranged(const TSessions& sessions, const std::vector<std::size_t>& order) {
+    std::vector<std::string> segments;
+    for (const std::vector<std::string>& session : sessions)
+        segments.insert(segments.end(), session.begin(), session.end());
+    TSessions result = sessions;
+    std::size_t i = 0;
+    for (std::vector<std::string>& session : result)
+        for (std::string& segment : session)
+            segment = segments[order[i++]];
+    return result;
 }
 
 // Random sessions: letters from codes, segments of 8 to 20 events.
@@ -109,31 +132,162 @@ TEST(KappaNull, SummaryCountsTiesAgainstTheKappaAndAddsOneToBothSides) {
     EXPECT_FALSE(undefinedKappa.Rescaled);
 }
 
-TEST(PermutationNull, APartnerNeverComesFromTheSegmentsOwnSessionOrIsTheSegmentItself) {
-    // Observer 2 coded exactly what observer 1 did; every session (first case) or segment
-    // (second) has codes of its own, so only a partner from elsewhere shares no code, and
-    // every null replicate has no agreement at all: a kappa below 0.
-    const TSessions bySession{{"AAB", "BAB"}, {"CCD", "DDC"}, {"EEF", "FEF"}};
-    const TSessions bySegment{{"AAA", "BBB", "CCC", "DDD"}};
+TEST(PermutationNull, FewSegmentsEnumerateEveryArrangementForTheExactPValue) {
+    // 5 segments in two sessions: 5! = 120 arrangements, at most the 200 asked, so the null
+    // is the 119 other than the observed one, across sessions. Each is recomputed here as
+    // the run of the pair whose file 2 has its segments so arranged.
+    std::mt19937_64 random(17);
+    const std::string codes = "ABC";
+    const TSessions first{{"ABCAB", "CCABA", "BBACA"}, {"ACBCA", "BACAB"}};
+    const TSessions second = WithSlips(random, codes, first);
+    double observed = 0.0;
+    const TKappaNull null = NullOf(codes, first, second, {200, 3}, NullCellBudget, &observed);
+    ASSERT_TRUE(null.Defined) << null.Reason;
+    EXPECT_EQ(PValueExact, null.PValueForm);
+    EXPECT_EQ(119, null.Replicates);
+    EXPECT_EQ(25u, null.Alignments); // each of the 5 x 5 pairings once
+    std::vector<std::size_t> order(5);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    int atOrAbove = 0;
+    double sum = 0.0;
+    while (std::next_permutation(order.begin(), order.end())) {
+        TAnalysisState state;
+        const double kappa = RunPair(state, codes, first, Rearranged(second, order));
+        atOrAbove += kappa >= observed - 1e-12 ? 1 : 0;
+        sum += kappa;
+    }
+    EXPECT_EQ(atOrAbove, null.AtOrAbove);
+    EXPECT_NEAR((1.0 + atOrAbove) / 120.0, *null.PValue, 1e-15);
+    EXPECT_NEAR(sum / 119.0, null.Mean, 1e-12);
+
+    // Fewer than 120 asked: drawn, not enumerated.
+    const TKappaNull drawn = NullOf(codes, first, second, {100, 3});
+    EXPECT_EQ(PValuePermutation, drawn.PValueForm);
+    EXPECT_EQ(100, drawn.Replicates);
+}
+
+TEST(PermutationNull, AHandfulOfSegmentsGivesNoPValueAndSaysWhy) {
+    // Every segment has codes of its own and observer 2 coded what observer 1 did: the
+    // observed kappa is above every other arrangement's, yet with 4 segments (24
+    // arrangements) no test is made.
     struct TCase {
         const char* Name;
-        std::string Codes;
         TSessions Sessions;
-        const char* Partners;
+        int Others;
     };
-    for (const TCase& c : std::vector<TCase>{{"sessions", "ABCDEF", bySession, "session"},
-                                             {"one session", "ABCD", bySegment, "segment"}}) {
-        const TKappaNull null = NullOf(c.Codes, c.Sessions, c.Sessions, {200, 3});
+    for (const TCase& c : std::vector<TCase>{{"one session", {{"AAA", "BBB", "CCC", "DDD"}}, 23},
+                                             {"two sessions", {{"AAB", "BBA"}, {"CCD"}}, 5},
+                                             {"two segments", {{"AA"}, {"BB"}}, 1}}) {
+        const TKappaNull null = NullOf("ABCD", c.Sessions, c.Sessions, {200, 3});
         ASSERT_TRUE(null.Defined) << c.Name << ": " << null.Reason;
-        EXPECT_EQ(c.Partners, null.Partners) << c.Name;
-        EXPECT_LT(null.Percentile95, 0.0) << c.Name;
-        EXPECT_DOUBLE_EQ(1.0 / 201.0, *null.PValue) << c.Name;
-        EXPECT_FALSE(null.FromPool);
-        EXPECT_EQ(200u * (c.Sessions.size() == 1 ? 4u : 6u), null.Alignments);
+        EXPECT_EQ(c.Others, null.Replicates) << c.Name;
+        EXPECT_EQ(0, null.AtOrAbove) << c.Name;
+        EXPECT_FALSE(null.PValue) << c.Name;
+        EXPECT_EQ(PValueNone, null.PValueForm) << c.Name;
+        EXPECT_EQ("fewer than 5 segments: at most 24 arrangements, too few for a test",
+                  null.PValueReason)
+            << c.Name;
     }
     const TKappaNull single = NullOf("AB", {{"AB"}}, {{"AB"}}, {200, 3});
     EXPECT_FALSE(single.Defined);
     EXPECT_EQ(NullFewerThanTwoSegments, single.Reason);
+}
+
+TEST(PermutationNull, AnArrangementMayLeaveASegmentWithItsOwnPartner) {
+    // Observer 2 coded exactly what observer 1 did, each segment codes of its own: a
+    // replicate's kappa is 1 only for the identity, and a drawn arrangement keeps segment i
+    // with its own partner about 1 time in n (here 6) for every i.
+    const TSessions sessions{{"AA", "BB", "CC"}, {"DD", "EE", "FF"}};
+    TNullOptions options{600, 4, true};
+    const TKappaNull null = NullOf("ABCDEF", sessions, sessions, options);
+    ASSERT_EQ(600u, null.Margins.size());
+    EXPECT_EQ("segment", null.Partners);
+    double agreements = 0.0, events = 0.0;
+    for (const TObservedMargins& margins : null.Margins) {
+        for (std::size_t c = 1; c < margins.Rows.size(); ++c)
+            events += margins.Rows[c];
+        agreements += 12.0 - margins.OffDiagonal; // 12 events, all paired
+    }
+    // Each of the 6 segments keeps its own partner with chance 1/6: 2 of 12 events agree.
+    EXPECT_NEAR(2.0 / 12.0, agreements / events, 0.02);
+}
+
+TEST(PermutationNull, ThePermutationsDrawnAreUniform) {
+    // Every arrangement of 3 units about 1/6 of the draws, of 4 units 1/24 (4 standard
+    // deviations), fixed points allowed.
+    for (const std::size_t n : {std::size_t{2}, std::size_t{3}, std::size_t{4}}) {
+        TUnitDraw draw(7);
+        std::map<std::vector<std::size_t>, int> seen;
+        const int draws = 24000;
+        for (int k = 0; k < draws; ++k)
+            ++seen[DrawPermutation(n, draw)];
+        const std::size_t arrangements = n == 2 ? 2 : n == 3 ? 6 : 24;
+        ASSERT_EQ(arrangements, seen.size()) << n;
+        const double mean = static_cast<double>(draws) / static_cast<double>(arrangements);
+        for (const auto& [order, count] : seen)
+            EXPECT_NEAR(count, mean, 4 * std::sqrt(mean)) << n;
+    }
+}
+
+TEST(KappaNull, StudentTailMatchesTheTablesAndTheClosedForms) {
+    struct TCase {
+        double T;
+        double Dof;
+        double Tail;
+    };
+    const double pi = std::acos(-1.0);
+    std::vector<TCase> cases{{1.812461123, 10, 0.05}, {-2.093024054, 19, 0.975}, {0.0, 7, 0.5}};
+    // 1, 2 and 3 degrees of freedom have closed forms.
+    for (const double t : {-3.0, -0.4, 0.7, 2.5, 12.0}) {
+        const double u = t / std::sqrt(3.0);
+        cases.push_back({t, 1, 0.5 - std::atan(t) / pi});
+        cases.push_back({t, 2, 0.5 - t / (2.0 * std::sqrt(2.0 + t * t))});
+        cases.push_back({t, 3, 0.5 - (std::atan(u) + u / (1.0 + u * u)) / pi});
+    }
+    for (const TCase& c : cases)
+        EXPECT_NEAR(c.Tail, StudentUpperTail(c.T, c.Dof), 1e-9 * std::max(c.Tail, 1e-3))
+            << c.T << " " << c.Dof;
+}
+
+TEST(PermutationNull, ABudgetBelowTheReplicatesAskedGivesTheTBasedPOrNone) {
+    // 300 segments, so no pairing is kept: each replicate fills its 300 pairings anew.
+    // Independent observers, so that the observed kappa lies among the replicates' and the
+    // p-value is neither 0 nor 1.
+    std::mt19937_64 random(5);
+    const std::string codes = "ABC";
+    const TSessions first = RandomSessions(random, codes, 300, 1);
+    const TSessions second = RandomSessions(random, codes, 300, 1);
+    const TKappaNull full = NullOf(codes, first, second, {100, 9});
+    ASSERT_EQ(100, full.Replicates);
+    const double perReplicate = static_cast<double>(full.Cells) / 100.0;
+
+    double observed = 0.0;
+    const TKappaNull cut = NullOf(codes, first, second, {100, 9}, 30.5 * perReplicate, &observed);
+    EXPECT_EQ(100, cut.Asked);
+    ASSERT_GE(cut.Replicates, 25);
+    ASSERT_LE(cut.Replicates, 35);
+    EXPECT_LE(static_cast<double>(cut.Cells), 30.5 * perReplicate);
+    EXPECT_EQ(PValueT, cut.PValueForm);
+    // Recomputed from the replicates: mean, SD (n - 1), t at (k - mean) / (sd sqrt(1 + 1/R)).
+    const double r = static_cast<double>(cut.Kappas.size());
+    double mean = 0.0, squares = 0.0;
+    for (const double kappa : cut.Kappas)
+        mean += kappa / r;
+    for (const double kappa : cut.Kappas)
+        squares += (kappa - mean) * (kappa - mean);
+    const double t =
+        (observed - mean) / (std::sqrt(squares / (r - 1.0)) * std::sqrt(1.0 + 1.0 / r));
+    ASSERT_GT(*cut.PValue, 0.01);
+    ASSERT_LT(*cut.PValue, 0.99);
+    EXPECT_NEAR(StudentUpperTail(t, r - 1.0), *cut.PValue, 1e-12);
+    // The first replicates are those of the full null: the same draws.
+    EXPECT_EQ(std::vector<double>(full.Kappas.begin(), full.Kappas.begin() + cut.Replicates),
+              cut.Kappas);
+
+    const TKappaNull few = NullOf(codes, first, second, {100, 9}, 10.5 * perReplicate);
+    EXPECT_TRUE(few.Defined);
+    EXPECT_FALSE(few.PValue);
+    EXPECT_EQ(NoPValueFewReplicates, few.PValueReason);
 }
 
 TEST(PermutationNull, AgreeingObserversStandOutAndIndependentOnesDoNot) {
@@ -142,7 +296,7 @@ TEST(PermutationNull, AgreeingObserversStandOutAndIndependentOnesDoNot) {
     const TSessions first = RandomSessions(random, codes, 20, 5);
     double kappa = 0.0;
     const TKappaNull agreeing =
-        NullOf(codes, first, WithSlips(random, codes, first), {200, 1}, 0, &kappa);
+        NullOf(codes, first, WithSlips(random, codes, first), {200, 1}, NullCellBudget, &kappa);
     ASSERT_TRUE(agreeing.Defined);
     EXPECT_LT(*agreeing.PValue, 0.01);
     EXPECT_GT(agreeing.Mean, 0.05); // the alignment finds agreement between unrelated sequences
@@ -163,97 +317,35 @@ TEST(PermutationNull, AgreeingObserversStandOutAndIndependentOnesDoNot) {
     EXPECT_NEAR(0.0, rescaled / Pairs, 0.05);
 }
 
-TEST(PermutationNull, ALargePairDrawsFromAPoolAndTheSameSeedGivesTheSameNull) {
+TEST(PermutationNull, TheSameSeedGivesTheSameNull) {
     std::mt19937_64 random(5);
     const std::string codes = "ABC";
     const TSessions first = RandomSessions(random, codes, 10, 10);
     const TSessions second = WithSlips(random, codes, first);
     const TKappaNull exact = NullOf(codes, first, second, {100, 9});
-    EXPECT_FALSE(exact.FromPool);
-    // 100 segments: a pool of 300 gives every segment 3 pairings, one of 60 not every one.
-    for (const std::size_t budget : {std::size_t{300}, std::size_t{60}}) {
-        const TKappaNull pooled = NullOf(codes, first, second, {100, 9}, budget);
-        EXPECT_TRUE(pooled.FromPool) << budget;
-        EXPECT_EQ(budget, pooled.Alignments);
-        EXPECT_NEAR(exact.Mean, pooled.Mean, 0.03) << budget;
-    }
     const TKappaNull again = NullOf(codes, first, second, {100, 9});
-    EXPECT_EQ(exact.Mean, again.Mean);
-    EXPECT_EQ(exact.Percentile95, again.Percentile95);
+    EXPECT_EQ(exact.Kappas, again.Kappas);
+    EXPECT_EQ(exact.PValue, again.PValue);
     EXPECT_NE(exact.Mean, NullOf(codes, first, second, {100, 10}).Mean);
 }
 
-// The standard deviation of the kept replicates' kappas.
-double ReplicateDeviation(const TKappaNull& null, int k) {
-    std::vector<double> kappas;
-    for (const TObservedMargins& margins : null.Margins)
-        kappas.push_back(FitKappaToMargins(margins, k).Kappa());
-    double mean = 0.0;
-    for (const double kappa : kappas)
-        mean += kappa / static_cast<double>(kappas.size());
-    double squares = 0.0;
-    for (const double kappa : kappas)
-        squares += (kappa - mean) * (kappa - mean);
-    return std::sqrt(squares / static_cast<double>(kappas.size() - 1));
-}
-
-TEST(PermutationNull, APoolSmallerThanThePairKeepsTheSpreadOfWholeReplicates) {
-    // 100 segments: every replicate aligned anew, against a pool of 25 pairings whose
-    // resamples are scaled from 25 pairings to 100.
-    std::mt19937_64 random(21);
-    const std::string codes = "ABC";
-    const TSessions first = RandomSessions(random, codes, 10, 10);
-    const TSessions second = WithSlips(random, codes, first);
-    TNullOptions options{400, 4, true};
-    const TKappaNull exact = NullOf(codes, first, second, options, 100 * 400);
-    const TKappaNull pooled = NullOf(codes, first, second, options, 25);
-    ASSERT_FALSE(exact.FromPool);
-    ASSERT_TRUE(pooled.FromPool);
-    const double exactDeviation = ReplicateDeviation(exact, 3);
-    const double pooledDeviation = ReplicateDeviation(pooled, 3);
-    EXPECT_GT(pooledDeviation, 0.7 * exactDeviation);
-    EXPECT_LT(pooledDeviation, 1.4 * exactDeviation);
-    // The pool's error: about sqrt(100 / 25) = 2 replicate deviations.
-    ASSERT_TRUE(pooled.PoolStandardError);
-    EXPECT_NEAR(2.0 * pooledDeviation, *pooled.PoolStandardError, 0.05 * pooledDeviation);
-    EXPECT_NEAR(exact.Mean, pooled.Mean, 3.0 * *pooled.PoolStandardError);
-    EXPECT_FALSE(exact.PoolStandardError);
-}
-
-TEST(PermutationNull, ThePoolOfALargePairIsSizedByTheCellsItsFillCosts) {
-    // 30 sessions of 10 segments of 100 events: 300 segments of 10,000 cells, so the
-    // default pool holds 3,000,000 / 10,000 = 300 pairings, one a segment.
-    std::mt19937_64 random(8);
-    const std::string codes = "ABCD";
-    TSessions first(30);
-    for (std::vector<std::string>& session : first)
-        for (int g = 0; g < 10; ++g) {
-            std::string segment(100, ' ');
-            for (char& code : segment)
-                code = codes[random() % codes.size()];
-            session.push_back(segment);
-        }
-    const TKappaNull null = NullOf(codes, first, first, {200, 1});
-    EXPECT_TRUE(null.FromPool);
-    EXPECT_EQ(300u, null.Alignments);
-    EXPECT_DOUBLE_EQ(1.0 / 201.0, *null.PValue);
-}
-
-// A caller's cancel flag is looked at before every replicate and pooled pairing: once set, the
-// null stops, with or without a pool.
+// A caller's cancel flag is looked at before every replicate, drawn or enumerated: once set,
+// the null stops.
 TEST(PermutationNull, ACancelFlagSetStopsTheReplicates) {
     std::mt19937_64 random(5);
     const std::string codes = "ABC";
-    const TSessions first = RandomSessions(random, codes, 10, 10);
-    const TSessions second = WithSlips(random, codes, first);
-    for (const std::size_t budget : {std::size_t{0}, std::size_t{60}}) {
+    for (const int sessions : {10, 1}) { // 100 segments drawn, 5 enumerated
+        const TSessions first = RandomSessions(random, codes, sessions, sessions == 1 ? 5 : 10);
+        const TSessions second = WithSlips(random, codes, first);
         for (const bool cancelled : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "pool " << budget << ", cancelled " << cancelled);
+            SCOPED_TRACE(testing::Message() << sessions << " sessions, cancelled " << cancelled);
             const std::atomic<bool> flag = cancelled;
-            TNullOptions options{100, 9, true};
+            TNullOptions options{200, 9, true};
             options.Cancel = &flag;
-            const TKappaNull null = NullOf(codes, first, second, options, budget);
-            EXPECT_EQ(null.Margins.size(), cancelled ? 0u : 100u);
+            const TKappaNull null = NullOf(codes, first, second, options);
+            EXPECT_EQ(null.Replicates, cancelled ? 0 : sessions == 1 ? 119 : 200);
+            // Drawn replicates are kept for a pooled null, enumerated ones never.
+            EXPECT_EQ(null.Margins.size(), cancelled || sessions == 1 ? 0u : 200u);
             EXPECT_EQ(null.Defined, !cancelled);
         }
     }

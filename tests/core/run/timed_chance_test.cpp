@@ -1,5 +1,6 @@
-// The chance baseline and the interval of a timed study: derangements drawn uniformly and
-// without a fixed point, the permutation null's figures, the bootstrap over sessions.
+// The chance baseline and the interval of a timed study: permutations of the sessions drawn
+// or enumerated, the p-value's refusals, the permutation null's figures, the bootstrap over
+// sessions.
 
 #include "core/run/TimedChance.h"
 #include "tests/support/TimedSessions.h"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -54,7 +54,7 @@ TTimedStudy RandomStudy(std::uint64_t seed, int events) {
 
 TEST(TimedChance, EachReplicateIsTheRunOfItsPermutedStudy) {
     // Replicate r is the run of the study whose sessions meet the partners of the r-th
-    // derangement drawn: its kappa bit for bit, though each pairing is aligned only once.
+    // permutation drawn: its kappa bit for bit, though each pairing is aligned only once.
     const TTimedStudy study = RandomStudy(5, 25);
     TTimedRunOptions options;
     options.Tolerance = 1.5;
@@ -64,7 +64,7 @@ TEST(TimedChance, EachReplicateIsTheRunOfItsPermutedStudy) {
     TUnitDraw draw(9);
     std::vector<double> expected;
     for (int r = 0; r < 60; ++r) {
-        const std::vector<std::size_t> order = DrawDerangement(study.Sessions.size(), draw);
+        const std::vector<std::size_t> order = DrawPermutation(study.Sessions.size(), draw);
         TTimedStudy permuted = study;
         for (std::size_t s = 0; s < order.size(); ++s)
             permuted.Sessions[s].Events[1] = study.Sessions[order[s]].Events[1];
@@ -74,7 +74,8 @@ TEST(TimedChance, EachReplicateIsTheRunOfItsPermutedStudy) {
             expected.push_back(*run.Summary.Kappa);
     }
     EXPECT_EQ(null.Kappas, expected);
-    EXPECT_EQ(null.Alignments, 30u); // the 6 x 5 pairings, each once
+    EXPECT_EQ(null.Alignments, 36u); // the 6 x 6 pairings, each once
+    EXPECT_EQ(PValuePermutation, null.PValueForm);
 }
 
 TEST(TimedChance, NullStopsAtItsBudgetAndSaysSo) {
@@ -100,7 +101,7 @@ TEST(TimedChance, NullStopsAtItsBudgetAndSaysSo) {
     const TKappaNull full =
         PermutationNullKappa(study, options, 0.5, asked, TimedNullCellBudget(run));
     EXPECT_EQ(full.Replicates, 200);
-    EXPECT_EQ(full.Alignments, 30u);
+    EXPECT_EQ(full.Alignments, 36u);
 }
 
 // The window's Cancel sets the flag while the null draws: it stops before the next replicate.
@@ -116,35 +117,16 @@ TEST(TimedChance, NullStopsOnceCancelled) {
     EXPECT_EQ(null.Alignments, 0u);
 }
 
-TEST(TimedChance, DerangementsAreUniformAndLeaveNothingInPlace) {
-    for (std::size_t n : {2u, 3u, 4u}) {
-        TUnitDraw draw(7);
-        std::map<std::vector<std::size_t>, int> seen;
-        const int draws = 9000;
-        for (int k = 0; k < draws; ++k) {
-            const std::vector<std::size_t> order = DrawDerangement(n, draw);
-            for (std::size_t i = 0; i < n; ++i)
-                ASSERT_NE(order[i], i);
-            ++seen[order];
-        }
-        // 1, 2 and 9 derangements; each about equally often (4 standard deviations).
-        const std::size_t expected = n == 2 ? 1 : n == 3 ? 2 : 9;
-        ASSERT_EQ(seen.size(), expected) << n;
-        const double mean = static_cast<double>(draws) / static_cast<double>(expected);
-        for (const auto& [order, count] : seen)
-            EXPECT_NEAR(count, mean, 4 * std::sqrt(mean)) << n;
-    }
-}
-
-TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
-    // Two sessions: the only derangement swaps them, so every permutation gives one kappa.
+TEST(TimedChance, TwoToFourSessionsAreEnumeratedButGiveNoPValue) {
+    // Two sessions: the only other arrangement swaps them, enumerated once; two sessions
+    // (like three or four) are too few for a test.
     TTimedStudy study;
     study.Sessions = {Session("a", {"A", "A", "B"}, {"A", "A", "B"}),
                       Session("b", {"B", "B", "A"}, {"B", "B", "A"})};
     TTimedRunOptions options;
     options.Tolerance = 100;
     const TKappaNull null = TimedNull(study, options, 1.0, 30);
-    ASSERT_EQ(null.Kappas.size(), 30u);
+    ASSERT_EQ(null.Kappas.size(), 1u);
     TTimedStudy swapped = study;
     std::swap(swapped.Sessions[0].Events[1], swapped.Sessions[1].Events[1]);
     TNotesLines notes;
@@ -153,12 +135,22 @@ TEST(TimedChance, NullPairsEachSessionWithAnotherObserversSession) {
     for (double kappa : null.Kappas)
         EXPECT_DOUBLE_EQ(kappa, *run.Summary.Kappa);
     EXPECT_DOUBLE_EQ(null.Mean, *run.Summary.Kappa);
-    // The observed kappa 1 is above every permutation's: p = 1 / 31.
-    EXPECT_DOUBLE_EQ(*null.PValue, 1.0 / 31.0);
+    EXPECT_FALSE(null.PValue);
+    EXPECT_EQ(PValueNone, null.PValueForm);
+    EXPECT_EQ("fewer than 5 sessions: at most 24 arrangements, too few for a test",
+              null.PValueReason);
 
-    // An observed kappa no higher than the permutations' gives p = 1.
-    const TKappaNull low = TimedNull(study, options, -1.0, 30);
-    EXPECT_DOUBLE_EQ(*low.PValue, 1.0);
+    // 2 to 5 sessions: n! - 1 arrangements; a p-value, exact, from 5 on.
+    for (std::size_t n = 3; n <= 5; ++n) {
+        TTimedStudy more = study;
+        while (more.Sessions.size() < n)
+            more.Sessions.push_back(study.Sessions[more.Sessions.size() % 2]);
+        const TKappaNull enumerated = TimedNull(more, options, 1.0, 200);
+        const int others = n == 3 ? 5 : n == 4 ? 23 : 119;
+        EXPECT_EQ(others, enumerated.Replicates) << n;
+        EXPECT_EQ(n == 5, enumerated.PValue.has_value()) << n;
+        EXPECT_EQ(n == 5 ? PValueExact : PValueNone, enumerated.PValueForm) << n;
+    }
 
     TTimedStudy one;
     one.Sessions = {study.Sessions[0]};
@@ -187,7 +179,9 @@ TEST(TimedChance, SessionsOfOneRecordingAreNoPartnersOfEachOther) {
     const TKappaNull null = TimedNull(study, options, 1.0, 100);
     ASSERT_EQ(null.Kappas.size(), 100u) << null.Reason;
     EXPECT_LT(null.Percentile95, 0.0);
-    EXPECT_DOUBLE_EQ(1.0 / 101.0, *null.PValue);
+    // Partners drawn for each session are no permutation: no p-value.
+    EXPECT_FALSE(null.PValue);
+    EXPECT_EQ(NoPValueSharedRecordings, null.PValueReason);
 
     // All of one recording: nothing to pair with.
     study.Sessions.resize(3);
@@ -214,8 +208,9 @@ TEST(TimedChance, NullIsReproducibleFromItsSeed) {
     const TKappaNull other = TimedNull(study, options, 1.0, 40, 12);
     EXPECT_EQ(first.Kappas, again.Kappas);
     EXPECT_NE(first.Kappas, other.Kappas);
-    // Random codes of other sessions agree by chance only: far below the observed 1.
-    EXPECT_LT(first.Percentile95, 0.5);
+    // Random codes of other sessions agree by chance only, and a session left with its own
+    // partner in full: well below the observed 1.
+    EXPECT_LT(first.Percentile95, 0.7);
     EXPECT_DOUBLE_EQ(*first.PValue, 1.0 / 41.0);
 }
 
