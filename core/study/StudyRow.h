@@ -32,12 +32,12 @@ std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
 inline constexpr std::array<std::string_view, 19> StudyColumns{
-    "status",    "message",    "sessions",
-    "segments",  "events1",    "events2",
-    "n",         "agreements", "p_o",
-    "kappa",     "kappa_text", "ci_low",
-    "ci_high",   "ci_method",  "cohen_kappa_paired",
-    "null_mean", "null_p",     "kappa_rescaled_to_null",
+    "status",     "message",    "sessions",
+    "segments",   "events1",    "events2",
+    "n",          "agreements", "p_o",
+    "kappa",      "kappa_text", "ci_low",
+    "ci_high",    "ci_method",  "cohen_kappa_paired",
+    "null_mean",  "null_p",     "kappa_rescaled_to_null",
     "null_p_form"};
 
 // The columns a timed study's table adds after StudyColumns: the tolerance the pair was
