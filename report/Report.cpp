@@ -24,6 +24,7 @@ TReport ReportOfRun(const TAgreementRun& run) {
     TReport report;
     static_cast<TRunParameters&>(report) = run;
     report.Summary = run.Summary;
+    report.Context = KappaContextOf(run);
     report.Counts = run.Counts;
     return report;
 }

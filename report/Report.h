@@ -7,6 +7,7 @@
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
 #include "core/agreement/Jackknife.h"
+#include "core/agreement/KappaContext.h"
 #include "core/agreement/KappaNull.h"
 #include "core/agreement/RunResult.h"
 #include "core/align/TimedAlignment.h"
@@ -67,6 +68,7 @@ struct TReport : TRunParameters {
     std::vector<TFileFacts> Files;
 
     TAgreementSummary Summary;
+    TKappaContext Context; // the kappa's maximum, the events paired and their agreement
     std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
     TBootstrapUnit Unit = TBootstrapUnit::Session;
     // The jackknife standard error of the kappa over the same units (Unit).

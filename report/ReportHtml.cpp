@@ -240,6 +240,21 @@ void TimedCards(std::string& html, const TTimedParts& timed) {
              "<sup>8</sup>");
 }
 
+// What explains the kappa: its maximum with these code frequencies, the events paired and the
+// paired events' agreement (docs/report-format.md, "What explains the kappa").
+void KappaContextCards(std::string& html, const TKappaContext& c, const TAgreementSummary& s) {
+    Card(html, "Kappa&#8217;s maximum given the margins", FixedOr(c.MaximumKappa, 3, "undefined"),
+         "1 &#8722; (N &#8722; D<sub>max</sub>)/SE, D<sub>max</sub> = " +
+             Thousands(c.MaximumAgreements) + " of " + Thousands(s.N) +
+             " columns: the largest diagonal these code frequencies allow");
+    Card(html, "Events paired", FixedOr(c.ProportionPaired, 3, "none"),
+         Thousands(2 * c.PairedColumns) + " of " + Thousands(c.Events) +
+             " events in a column where neither code is nil");
+    Card(html, "Agreement of the paired events", FixedOr(c.PairedAgreement, 3, "undefined"),
+         Thousands(s.Agreements) + " of " + Thousands(c.PairedColumns) +
+             " paired columns agree (omissions and commissions left out)");
+}
+
 void Summary(std::string& html, const TReport& report) {
     const TAgreementSummary& s = report.Summary;
     html += "<div class=\"cards\">\n";
@@ -258,6 +273,7 @@ void Summary(std::string& html, const TReport& report) {
     Card(html, "Aligned columns N", Thousands(s.N), Thousands(s.Agreements) + " agreements");
     Card(html, "Cohen&#8217;s kappa, paired events", FixedOr(s.CohenKappaPaired, 3, "undefined"),
          "nil excluded, for comparison only<sup>5</sup>");
+    KappaContextCards(html, report.Context, s);
     Card(html, "Kappa of the converged fit", FixedOr(s.ConvergedKappa, 6, "undefined"),
          "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
              " iterations), beside the kappa line&#8217;s<sup>3</sup>");

@@ -65,6 +65,15 @@ TJson NullJson(const std::optional<TKappaNull>& kappaNull) {
             {"reason", TextOrNull(null.Reason)}};
 }
 
+TJson KappaContextJson(const TKappaContext& context) {
+    return {{"kappa_maximum", OrNull(context.MaximumKappa)},
+            {"agreements_maximum", context.MaximumAgreements},
+            {"events", context.Events},
+            {"paired_columns", context.PairedColumns},
+            {"proportion_paired", OrNull(context.ProportionPaired)},
+            {"paired_agreement", OrNull(context.PairedAgreement)}};
+}
+
 TJson CodesJson(const TAgreementSummary& summary) {
     TJson codes = TJson::array();
     for (const TCodeAgreement& code : summary.Codes)
@@ -152,6 +161,7 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     json["expected_disagreements_converged"] = summary.ConvergedSe;
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
+    json["kappa_context"] = KappaContextJson(report.Context);
     json["kappa_standard_error"] = OrNull(report.StandardError.Value);
     json["kappa_standard_error_reason"] = TextOrNull(report.StandardError.Reason);
     json["kappa_standard_error_units"] = {{"unit", BootstrapUnitName(report.Unit)},

@@ -1,0 +1,104 @@
+// The figures that explain the kappa, rebuilt from report.json's own matrix and SE by the
+// definitions of docs/report-format.md ("What explains the kappa"), written again here: for a
+// pair of event files and for a timed study.
+
+#include "tests/support/CliRun.h"
+#include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace varnik {
+namespace {
+
+const fs::path Examples = VARNIK_EXAMPLES_DIR;
+const fs::path Timed = VARNIK_TIMED_FIXTURE_DIR;
+
+using testing_support::ReadText;
+using testing_support::RunCliCaptured;
+
+class FiguresReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                (std::string("varnik-figures-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        testing_support::ExpectReportsMatchSchema(root_);
+        fs::remove_all(root_);
+    }
+
+    json Report(std::vector<std::string> args, const std::string& name) const {
+        args.insert(args.end(), {"--report-dir", (root_ / name).string()});
+        const auto run = RunCliCaptured(args);
+        EXPECT_EQ(0, run.Status) << run.Err;
+        return json::parse(ReadText(root_ / name / "report.json"));
+    }
+
+    fs::path root_;
+};
+
+// D_max, kappa_max, the events, P, the proportion paired and the paired agreement of O and SE.
+void ExpectContextOfMatrix(const json& report) {
+    const json& counts = report["matrix"]["counts"];
+    const std::size_t size = counts.size();
+    std::vector<double> r(size, 0.0), c(size, 0.0);
+    double n = 0.0, paired = 0.0, agreements = 0.0;
+    for (std::size_t a = 0; a < size; ++a) {
+        for (std::size_t b = 0; b < size; ++b) {
+            const double o = counts[a][b].get<double>();
+            r[a] += o;
+            c[b] += o;
+            n += o;
+        }
+    }
+    paired = n - r[0] - c[0];
+    double bound = 0.0;
+    for (std::size_t k = 1; k < size; ++k) {
+        bound += std::min(r[k], c[k]);
+        agreements += counts[k][k].get<double>();
+    }
+    const double dMax = std::min(bound, paired);
+    const double events = (n - r[0]) + (n - c[0]);
+    const json& context = report["kappa_context"];
+    EXPECT_EQ(dMax, context["agreements_maximum"].get<double>());
+    EXPECT_NEAR(1.0 - (n - dMax) / report["expected_disagreements"].get<double>(),
+                context["kappa_maximum"].get<double>(), 1e-12);
+    EXPECT_GE(context["kappa_maximum"].get<double>(), report["kappa"].get<double>());
+    EXPECT_EQ(events, context["events"].get<double>());
+    EXPECT_EQ(paired, context["paired_columns"].get<double>());
+    EXPECT_NEAR(2.0 * paired / events, context["proportion_paired"].get<double>(), 1e-15);
+    EXPECT_NEAR(agreements / paired, context["paired_agreement"].get<double>(), 1e-15);
+}
+
+TEST_F(FiguresReport, ContextOfAPairFollowsFromItsMatrix) {
+    const json report = Report({(Examples / "observer1.qvf").string(),
+                                (Examples / "observer2.qvf").string(), "--null", "0"},
+                               "pair");
+    ExpectContextOfMatrix(report);
+}
+
+TEST_F(FiguresReport, ContextOfATimedStudyFollowsFromItsMatrix) {
+    const json report =
+        Report({"timed", (Timed / "worked-example.csv").string(), "--null", "0"}, "timed");
+    ExpectContextOfMatrix(report);
+    EXPECT_NEAR(report["onsets"]["proportion_paired"].get<double>(),
+                report["kappa_context"]["proportion_paired"].get<double>(), 1e-15);
+}
+
+} // namespace
+} // namespace varnik
