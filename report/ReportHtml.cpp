@@ -1,6 +1,7 @@
 #include "report/ReportHtml.h"
 
 #include "core/state/AnalysisOptions.h"
+#include "report/MethodsParagraph.h"
 #include "report/PageStyle.h"
 #include "report/ReportJson.h"
 #include "report/ReportText.h"
@@ -602,6 +603,13 @@ void Title(std::string& html, const TReport& report) {
             " &#160;&#183;&#160; tolerance " + NumberText(report.Timed->Tolerance) + " s</p>\n";
 }
 
+// The paragraph a researcher pastes, as report.json holds it.
+void Methods(std::string& html, const TReport& report) {
+    html += "<h2 id=\"methods\">Methods paragraph</h2>\n<p class=\"methods\">";
+    AppendHtmlEscaped(html, MethodsParagraph(report));
+    html += "</p>\n";
+}
+
 std::string Footer(const TReport& report) {
     return "<div class=\"footer\">Written by varnik-cli &#183; report format " +
            std::to_string(ReportFormatVersion) + " &#183; the same figures are in report.json, " +
@@ -623,6 +631,7 @@ void WriteReportHtml(const TReport& report, const std::function<void(std::string
     if (report.IsTimed())
         html += ToleranceScanHtml(*report.Timed);
     Footnotes(html, report);
+    Methods(html, report);
     if (report.IsTimed())
         html += SessionsHtml(report);
     else

@@ -2,6 +2,7 @@
 
 #include "core/state/AnalysisOptions.h"
 #include "report/JsonParts.h"
+#include "report/MethodsParagraph.h"
 #include "report/ReportText.h"
 
 #include <memory>
@@ -162,6 +163,7 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
     json["kappa_context"] = KappaContextJson(report.Context);
+    json["methods_paragraph"] = MethodsParagraph(report);
     json["kappa_standard_error"] = OrNull(report.StandardError.Value);
     json["kappa_standard_error_reason"] = TextOrNull(report.StandardError.Reason);
     json["kappa_standard_error_units"] = {{"unit", BootstrapUnitName(report.Unit)},

@@ -10,7 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,73 @@ TEST_F(FiguresReport, ContextOfATimedStudyFollowsFromItsMatrix) {
     ExpectContextOfMatrix(report);
     EXPECT_NEAR(report["onsets"]["proportion_paired"].get<double>(),
                 report["kappa_context"]["proportion_paired"].get<double>(), 1e-15);
+}
+
+bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string TwoDecimals(double value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(2) << value;
+    return text.str();
+}
+
+// The paragraph names every figure the report holds, rounded from report.json's own, and no
+// sentence for one it lacks.
+TEST_F(FiguresReport, MethodsParagraphNamesWhatTheReportHolds) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Args;
+        bool Interval, Null;
+        const char* Aligned;
+    };
+    const std::string file1 = (Examples / "observer1.qvf").string();
+    const std::string file2 = (Examples / "observer2.qvf").string();
+    const std::string timed = (Timed / "worked-example.csv").string();
+    const std::vector<TCase> cases = {
+        {"pair", {file1, file2}, true, true, "aligned segment by segment"},
+        {"pair-bare",
+         {"--bootstrap", "0", "--null", "0", file1, file2},
+         false,
+         false,
+         "aligned segment by segment"},
+        {"timed", {"timed", timed, "--tolerance", "1.5"}, true, true, "at most 1.5 s"},
+        {"timed-bare",
+         {"timed", timed, "--bootstrap", "0", "--null", "0"},
+         false,
+         false,
+         "at most 2 s"},
+    };
+    ::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // the paragraph keeps its points
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const json report = Report(c.Args, c.Name);
+        const std::string paragraph = report["methods_paragraph"].get<std::string>();
+        EXPECT_TRUE(Holds(paragraph, c.Aligned)) << paragraph;
+        EXPECT_TRUE(Holds(paragraph, "N = " + std::to_string(report["n"].get<int>())));
+        EXPECT_TRUE(Holds(paragraph, "was " + TwoDecimals(report["kappa"].get<double>())));
+        EXPECT_TRUE(
+            Holds(paragraph, "insertion weight " +
+                                 std::to_string(report["parameters"]["weights"][0][1].get<int>())));
+        EXPECT_TRUE(Holds(paragraph,
+                          "at most reach " +
+                              TwoDecimals(report["kappa_context"]["kappa_maximum"].get<double>())));
+        EXPECT_EQ(c.Interval, Holds(paragraph, "bootstrap interval"));
+        if (c.Interval) {
+            EXPECT_TRUE(Holds(paragraph, TwoDecimals(report["ci"]["low"].get<double>()) + " to " +
+                                             TwoDecimals(report["ci"]["high"].get<double>())));
+        }
+        EXPECT_EQ(c.Null,
+                  Holds(paragraph, "chance baseline of " +
+                                       (c.Null ? TwoDecimals(report["null"]["mean"].get<double>())
+                                               : std::string())));
+        const std::string page = ReadText(root_ / c.Name / "report.html");
+        EXPECT_TRUE(Holds(page, "id=\"methods\"")) << "the page's section";
+        EXPECT_TRUE(Holds(page, "segment by segment") || Holds(page, "aligned whole"));
+    }
+    ::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace

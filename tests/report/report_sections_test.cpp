@@ -90,10 +90,10 @@ TEST(ReportSections, TheTimedPageHasEverySectionOfThePairsPlusItsScanAndSessions
     const TPages pages = WritePages(folder.Path);
     EXPECT_EQ(SectionIds(pages.Pair),
               (std::vector<std::string>{"files", "parameters", "matrix", "codes", "definitions",
-                                        "alignments"}));
+                                        "methods", "alignments"}));
     EXPECT_EQ(SectionIds(pages.Timed),
               (std::vector<std::string>{"files", "parameters", "matrix", "codes", "scan",
-                                        "definitions", "sessions"}));
+                                        "definitions", "methods", "sessions"}));
     // Every card of the pair's page is on the timed page, which adds its onset figures.
     const auto pairCards = Cards(pages.Pair);
     const auto timedCards = Cards(pages.Timed);
