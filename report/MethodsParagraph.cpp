@@ -146,18 +146,36 @@ std::string ContextText(const TReport& report) {
     return text;
 }
 
+std::string AccuracyText(const TReport& report) {
+    const TObserverAccuracy& a = report.Accuracy;
+    if (!report.Fallible.Reason.empty() || !report.Summary.Kappa)
+        return "";
+    const auto text = [](const std::optional<double>& accuracy) {
+        return accuracy ? Fixed(*accuracy, 2) : std::string("below 0.50");
+    };
+    std::string sentence = " Simulated observers who record each event with its code with "
+                           "probability a (another code or none otherwise), on this study's own "
+                           "code frequencies and sequence lengths (Bakeman, Quera, McArthur and "
+                           "Robinson 1997), reach this kappa at an accuracy a of " +
+                           text(a.Accuracy);
+    if (report.Interval && report.Interval->Defined)
+        sentence += " (" + text(a.Low) + " to " + text(a.High) + " at the interval's ends)";
+    return sentence + ".";
+}
+
 constexpr const char* References =
     " References: Goodman, L. A. (1968), JASA 63, 1091-1131. Bishop, Y. M. M., Fienberg, S. E. "
     "and Holland, P. W. (1975), Discrete Multivariate Analysis, MIT Press. Cohen, J. (1960), "
     "Educational and Psychological Measurement 20, 37-46. Efron, B. and Tibshirani, R. J. "
     "(1993), An Introduction to the Bootstrap, Chapman & Hall. Phipson, B. and Smyth, G. K. "
-    "(2010), Stat. Appl. Genet. Mol. Biol. 9(1), 39.";
+    "(2010), Stat. Appl. Genet. Mol. Biol. 9(1), 39. Bakeman, R., Quera, V., McArthur, D. and "
+    "Robinson, B. F. (1997), Psychological Methods 2, 357-370.";
 
 } // namespace
 
 std::string MethodsParagraph(const TReport& report) {
     return ValidUtf8(AlignedText(report) + KappaText(report) + BaselineText(report) +
-                     ContextText(report) + References);
+                     ContextText(report) + AccuracyText(report) + References);
 }
 
 } // namespace varnik::report

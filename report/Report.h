@@ -6,6 +6,7 @@
 #include "core/agreement/AgreementRun.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/FallibleObservers.h"
 #include "core/agreement/Jackknife.h"
 #include "core/agreement/KappaContext.h"
 #include "core/agreement/KappaNull.h"
@@ -74,6 +75,10 @@ struct TReport : TRunParameters {
     // The jackknife standard error of the kappa over the same units (Unit).
     TKappaStandardError StandardError;
     std::optional<TKappaNull> Null; // nothing when the null is off
+    // The fallible-observer benchmark on the study's own frequencies and lengths, and the
+    // accuracy the kappa and its interval's ends correspond to.
+    TFallibleBenchmark Fallible;
+    TObserverAccuracy Accuracy;
     // The agreement matrix [observer 1's code][observer 2's code], nil row and column first.
     std::vector<std::vector<std::int32_t>> Counts;
 
@@ -89,6 +94,10 @@ struct TReport : TRunParameters {
 // What every report takes alike from the run it reports: the code table, weights, preset,
 // tie rule, width, summary and counts (the files, chance and units are the caller's).
 TReport ReportOfRun(const TAgreementRun& run);
+
+// The benchmark of study (seeded with the interval's seed, else the null's, else 1) and the
+// accuracies of report's kappa and interval read on it, into report.
+void AddFallibleBenchmark(const TFallibleStudy& study, TReport& report);
 
 // The report of a pair whose run reached its kappa (HasReport). The value points into pair
 // (its kept columns): pair must outlive it.

@@ -256,6 +256,30 @@ void KappaContextCards(std::string& html, const TKappaContext& c, const TAgreeme
              " paired columns agree (omissions and commissions left out)");
 }
 
+std::string AccuracyText(const std::optional<double>& accuracy) {
+    return accuracy ? Fixed(*accuracy, 2) : std::string("below 0.50");
+}
+
+// The accuracy of simulated observers whose kappa this is (docs/report-format.md, "The
+// fallible-observer benchmark").
+void AccuracyCard(std::string& html, const TReport& report) {
+    const TFallibleBenchmark& benchmark = report.Fallible;
+    if (!benchmark.Reason.empty() || !report.Summary.Kappa) {
+        Card(html, "Accuracy of observers with this kappa", "undefined",
+             benchmark.Reason.empty() ? "the kappa is 0/0" : HtmlEscape(benchmark.Reason));
+        return;
+    }
+    std::string note;
+    if (report.Interval && report.Interval->Defined)
+        note = "from the interval&#8217;s ends " + AccuracyText(report.Accuracy.Low) + " to " +
+               AccuracyText(report.Accuracy.High) + "<br/>";
+    note += "fallible observers simulated on this study&#8217;s code frequencies and lengths, " +
+            IntegerText(benchmark.Replicates) + " replicates an accuracy, seed " +
+            std::to_string(benchmark.Seed);
+    Card(html, "Accuracy of observers with this kappa", AccuracyText(report.Accuracy.Accuracy),
+         note);
+}
+
 void Summary(std::string& html, const TReport& report) {
     const TAgreementSummary& s = report.Summary;
     html += "<div class=\"cards\">\n";
@@ -275,6 +299,7 @@ void Summary(std::string& html, const TReport& report) {
     Card(html, "Cohen&#8217;s kappa, paired events", FixedOr(s.CohenKappaPaired, 3, "undefined"),
          "nil excluded, for comparison only<sup>5</sup>");
     KappaContextCards(html, report.Context, s);
+    AccuracyCard(html, report);
     Card(html, "Kappa of the converged fit", FixedOr(s.ConvergedKappa, 6, "undefined"),
          "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
              " iterations), beside the kappa line&#8217;s<sup>3</sup>");

@@ -75,6 +75,21 @@ TJson KappaContextJson(const TKappaContext& context) {
             {"paired_agreement", OrNull(context.PairedAgreement)}};
 }
 
+TJson FallibleJson(const TReport& report) {
+    const TFallibleBenchmark& benchmark = report.Fallible;
+    TJson curve = TJson::array();
+    for (const TAccuracyPoint& point : benchmark.Curve)
+        curve.push_back({{"accuracy", point.Accuracy}, {"mean_kappa", OrNull(point.MeanKappa)}});
+    return {{"replicates", benchmark.Replicates},
+            {"seed", benchmark.Seed},
+            {"seed_text", std::to_string(benchmark.Seed)},
+            {"curve", curve},
+            {"accuracy", OrNull(report.Accuracy.Accuracy)},
+            {"accuracy_low", OrNull(report.Accuracy.Low)},
+            {"accuracy_high", OrNull(report.Accuracy.High)},
+            {"reason", TextOrNull(benchmark.Reason)}};
+}
+
 TJson CodesJson(const TAgreementSummary& summary) {
     TJson codes = TJson::array();
     for (const TCodeAgreement& code : summary.Codes)
@@ -163,6 +178,7 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
     json["kappa_context"] = KappaContextJson(report.Context);
+    json["fallible_observers"] = FallibleJson(report);
     json["methods_paragraph"] = MethodsParagraph(report);
     json["kappa_standard_error"] = OrNull(report.StandardError.Value);
     json["kappa_standard_error_reason"] = TextOrNull(report.StandardError.Reason);

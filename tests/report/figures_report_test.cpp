@@ -104,6 +104,53 @@ TEST_F(FiguresReport, ContextOfATimedStudyFollowsFromItsMatrix) {
                 report["kappa_context"]["proportion_paired"].get<double>(), 1e-15);
 }
 
+// The docs' reading back: from accuracy 1 down, the first neighbours whose kappas enclose it.
+json AccuracyOnCurve(const json& curve, const json& kappa) {
+    if (kappa.is_null())
+        return nullptr;
+    const double k = kappa.get<double>();
+    const std::size_t n = curve.size();
+    if (!curve[n - 1]["mean_kappa"].is_null() && k >= curve[n - 1]["mean_kappa"].get<double>())
+        return curve[n - 1]["accuracy"];
+    for (std::size_t i = n - 1; i >= 1; --i) {
+        const json& hi = curve[i];
+        const json& lo = curve[i - 1];
+        if (hi["mean_kappa"].is_null() || lo["mean_kappa"].is_null())
+            continue;
+        const double kh = hi["mean_kappa"].get<double>(), kl = lo["mean_kappa"].get<double>();
+        if (kl <= k && k <= kh) {
+            const double t = kh > kl ? (k - kl) / (kh - kl) : 1.0;
+            return lo["accuracy"].get<double>() +
+                   t * (hi["accuracy"].get<double>() - lo["accuracy"].get<double>());
+        }
+    }
+    return nullptr;
+}
+
+void ExpectNearOrNull(const json& expected, const json& actual) {
+    ASSERT_EQ(expected.is_null(), actual.is_null()) << expected << " " << actual;
+    if (!expected.is_null()) {
+        EXPECT_NEAR(expected.get<double>(), actual.get<double>(), 1e-12);
+    }
+}
+
+TEST_F(FiguresReport, AccuracyIsTheKappaReadBackOnTheCurve) {
+    const json pair = Report({(Examples / "observer1.qvf").string(),
+                              (Examples / "observer2.qvf").string(), "--null", "0"},
+                             "pair");
+    const json timed =
+        Report({"timed", (Timed / "worked-example.csv").string(), "--null", "0"}, "timed");
+    for (const json* report : {&pair, &timed}) {
+        const json& f = (*report)["fallible_observers"];
+        ASSERT_EQ(11u, f["curve"].size());
+        EXPECT_EQ(1.0, f["curve"][10]["mean_kappa"].get<double>()); // accurate observers agree
+        ExpectNearOrNull(AccuracyOnCurve(f["curve"], (*report)["kappa"]), f["accuracy"]);
+        ExpectNearOrNull(AccuracyOnCurve(f["curve"], (*report)["ci"]["low"]), f["accuracy_low"]);
+        ExpectNearOrNull(AccuracyOnCurve(f["curve"], (*report)["ci"]["high"]), f["accuracy_high"]);
+        EXPECT_EQ(1u, f["seed"].get<std::uint64_t>());
+    }
+}
+
 bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
