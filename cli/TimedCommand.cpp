@@ -147,6 +147,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
     asked.Run.Analysis.DecimalSeparator = decimalSeparator;
     asked.Run.KeepAlignments = writesReport;
     asked.Scan = options.Scan;
+    asked.TimeUnit = options.Pair.TimeUnit;
     // The interval and the null are for the report only.
     asked.Bootstrap = options.Pair.Bootstrap;
     asked.Bootstrap.Replicates = writesReport ? options.Pair.Bootstrap.Replicates : 0;

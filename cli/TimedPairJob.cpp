@@ -74,6 +74,7 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TBatchOptions& options
     TTimedReportOptions asked;
     asked.Run = RunOptionsOf(sources, options, !reportFolder.empty());
     asked.Bootstrap = options.Pair.Bootstrap;
+    asked.TimeUnit = options.Pair.TimeUnit;
     asked.Bootstrap.KeepReplicates = true; // for the study's screen
     asked.Null.Replicates = options.Pair.NullReplicates;
     asked.Null.Seed = options.Pair.Bootstrap.Seed;

@@ -163,6 +163,22 @@ std::string AccuracyText(const TReport& report) {
     return sentence + ".";
 }
 
+std::string TimeUnitText(const TReport& report) {
+    if (!report.IsTimed() || !report.Timed->TimeUnit.Kappa)
+        return "";
+    const TTimeUnitKappa& t = report.Timed->TimeUnit;
+    std::string text = " Beside the event kappa, a time-unit kappa (Cohen's kappa over " +
+                       NumberText(t.UnitSeconds) +
+                       " s ticks at which at least one observer coded, states over their "
+                       "duration and points at the nearest tick; Bakeman, Quera and Gnisci "
+                       "2009) was " +
+                       Fixed(*t.Kappa, 2);
+    if (t.Interval && t.Interval->Defined)
+        text += " (" + NumberText(t.Interval->Level * 100.0) + " % " + IntervalKindText() + " " +
+                Fixed(t.Interval->Low, 2) + " to " + Fixed(t.Interval->High, 2) + " over sessions)";
+    return text + ".";
+}
+
 constexpr const char* References =
     " References: Goodman, L. A. (1968), JASA 63, 1091-1131. Bishop, Y. M. M., Fienberg, S. E. "
     "and Holland, P. W. (1975), Discrete Multivariate Analysis, MIT Press. Cohen, J. (1960), "
@@ -171,11 +187,15 @@ constexpr const char* References =
     "(2010), Stat. Appl. Genet. Mol. Biol. 9(1), 39. Bakeman, R., Quera, V., McArthur, D. and "
     "Robinson, B. F. (1997), Psychological Methods 2, 357-370.";
 
+constexpr const char* TimedReferences =
+    " Bakeman, R., Quera, V. and Gnisci, A. (2009), Behavior Research Methods 41, 137-147.";
+
 } // namespace
 
 std::string MethodsParagraph(const TReport& report) {
     return ValidUtf8(AlignedText(report) + KappaText(report) + BaselineText(report) +
-                     ContextText(report) + AccuracyText(report) + References);
+                     ContextText(report) + AccuracyText(report) + TimeUnitText(report) +
+                     References + (report.IsTimed() ? TimedReferences : ""));
 }
 
 } // namespace varnik::report

@@ -11,6 +11,7 @@
 #include "core/agreement/KappaContext.h"
 #include "core/agreement/KappaNull.h"
 #include "core/agreement/RunResult.h"
+#include "core/agreement/TimeUnitKappa.h"
 #include "core/align/TimedAlignment.h"
 #include "core/base/MatrixRows.h"
 #include "core/run/PairReport.h"
@@ -56,6 +57,7 @@ struct TTimedParts {
     TOnsetFigures Onsets;   // over every session
     std::vector<TSessionFigures> Sessions;
     std::vector<TToleranceScanPoint> Scan; // empty: no scan
+    TTimeUnitKappa TimeUnit;               // beside the event kappa
     // For the timelines only (no figure is read from them): the events aligned and every
     // session's kept columns; without them the page has no timelines.
     const TTimedStudy* Study = nullptr;

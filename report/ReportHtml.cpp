@@ -280,6 +280,25 @@ void AccuracyCard(std::string& html, const TReport& report) {
          note);
 }
 
+// The time-unit kappa beside the event kappa (docs/timed.md, "Time-unit kappa").
+void TimeUnitCard(std::string& html, const TTimeUnitKappa& t) {
+    const std::string tick = NumberText(t.UnitSeconds) + "&#8239;s ticks";
+    if (!t.Kappa) {
+        Card(html, "Time-unit kappa, " + tick, "undefined", HtmlEscape(t.Reason));
+        return;
+    }
+    std::string note = Thousands(t.Agreements) + " of " + Thousands(t.Ticks) +
+                       " coded ticks agree, p<sub>e</sub> " + Fixed(*t.Pe, 3) + "<br/>";
+    if (!t.Interval)
+        note += "no interval (bootstrap off)";
+    else if (t.Interval->Defined)
+        note += NumberText(t.Interval->Level * 100.0) + "&#8239;% interval " +
+                Fixed(t.Interval->Low, 3) + " to " + Fixed(t.Interval->High, 3) + " over sessions";
+    else
+        note += "interval undefined: " + HtmlEscape(t.Interval->Reason);
+    Card(html, "Time-unit kappa, " + tick, Fixed(*t.Kappa, 3), note);
+}
+
 void Summary(std::string& html, const TReport& report) {
     const TAgreementSummary& s = report.Summary;
     html += "<div class=\"cards\">\n";
@@ -304,8 +323,10 @@ void Summary(std::string& html, const TReport& report) {
          "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
              " iterations), beside the kappa line&#8217;s<sup>3</sup>");
     NullCard(html, report);
-    if (report.IsTimed())
+    if (report.IsTimed()) {
         TimedCards(html, *report.Timed);
+        TimeUnitCard(html, report.Timed->TimeUnit);
+    }
     html += "</div>\n";
     if (report.Interval) {
         const TKappaInterval& ci = *report.Interval;

@@ -151,6 +151,17 @@ TJson SessionsJson(const std::vector<TSessionFigures>& sessions) {
     return json;
 }
 
+TJson TimeUnitJson(const TTimeUnitKappa& t) {
+    return {{"unit_seconds", t.UnitSeconds},
+            {"ticks", t.Ticks},
+            {"agreements", t.Agreements},
+            {"p_o", OrNull(t.Po)},
+            {"p_e", OrNull(t.Pe)},
+            {"kappa", OrNull(t.Kappa)},
+            {"reason", TextOrNull(t.Reason)},
+            {"ci", IntervalJson(t.Interval, TBootstrapUnit::Session)}};
+}
+
 TJson ScanJson(const std::vector<TToleranceScanPoint>& scan) {
     TJson points = TJson::array();
     for (const TToleranceScanPoint& p : scan) {
@@ -195,6 +206,7 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
         json["onsets"] = OnsetJson(report.Timed->Onsets);
         json["sessions"] = SessionsJson(report.Timed->Sessions);
         json["tolerance_scan"] = ScanJson(report.Timed->Scan);
+        json["time_unit_kappa"] = TimeUnitJson(report.Timed->TimeUnit);
     }
     return json;
 }

@@ -10,6 +10,12 @@ TTimedStudyReport RunTimedReport(const TTimedStudy& study, const TTimedReportOpt
         report.Scan = ScanTolerances(study, options.Run, options.Scan);
     if (options.Bootstrap.Replicates > 0)
         report.Interval = BootstrapSessions(report.Run, options.Bootstrap);
+    report.TimeUnit = TimeUnitKappa(study, report.Run.Codes, options.TimeUnit);
+    if (options.Bootstrap.Replicates > 0 && report.TimeUnit.Ticks > 0) {
+        TBootstrapOptions ticks = options.Bootstrap;
+        ticks.KeepReplicates = false;
+        report.TimeUnit.Interval = BootstrapTimeUnitKappa(report.TimeUnit.Sessions, ticks);
+    }
     if (options.Null.Replicates > 0)
         report.Null = PermutationNullKappa(study, options.Run, report.Run.Summary.Kappa,
                                            options.Null, TimedNullCellBudget(report.Run));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -55,6 +56,10 @@ protected:
 
     fs::path root_;
 };
+
+bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // D_max, kappa_max, the events, P, the proportion paired and the paired agreement of O and SE.
 void ExpectContextOfMatrix(const json& report) {
@@ -151,8 +156,41 @@ TEST_F(FiguresReport, AccuracyIsTheKappaReadBackOnTheCurve) {
     }
 }
 
-bool Holds(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+// States and points worked by hand (docs/timed.md, "Time-unit kappa"). At 1 s: session s1's
+// ticks 0..5 are A/A four times, B/A, B/B; s2's points meet at tick 1: n = 7, d = 6, margins
+// A 4/5, B 2/1, C 1/1, kappa = (7*6 - 23)/(49 - 23) = 19/26. At 0.5 s: s1 has 12 ticks, 10 alike;
+// both points fall on the tick of 1.0 s: n = 13, d = 11, kappa = (143 - 89)/(169 - 89) = 54/80.
+TEST_F(FiguresReport, TimeUnitKappaBesideTheEventKappa) {
+    const fs::path table = root_ / "states.csv";
+    {
+        std::ofstream out(table);
+        out << "session,observer,onset,offset,code\n"
+               "s1,first,0,4,A\ns1,first,4,6,B\ns1,second,0,5,A\ns1,second,5,6,B\n"
+               "s2,first,1,,C\ns2,second,1.2,,C\n";
+    }
+    struct TCase {
+        const char* Unit;
+        double Seconds;
+        int Ticks, Agreements;
+        double Kappa;
+    };
+    for (const TCase& c :
+         std::vector<TCase>{{nullptr, 1.0, 7, 6, 19.0 / 26.0}, {"0.5", 0.5, 13, 11, 54.0 / 80.0}}) {
+        SCOPED_TRACE(c.Seconds);
+        std::vector<std::string> args = {"timed", table.string(), "--null", "0"};
+        if (c.Unit)
+            args.insert(args.end(), {"--time-unit", c.Unit});
+        const json report = Report(args, c.Unit ? "half" : "default");
+        const json& t = report["time_unit_kappa"];
+        EXPECT_EQ(c.Seconds, t["unit_seconds"].get<double>());
+        EXPECT_EQ(c.Ticks, t["ticks"].get<int>());
+        EXPECT_EQ(c.Agreements, t["agreements"].get<int>());
+        EXPECT_NEAR(c.Kappa, t["kappa"].get<double>(), 1e-12);
+        EXPECT_FALSE(t["ci"].is_null());
+        EXPECT_TRUE(Holds(report["methods_paragraph"].get<std::string>(),
+                          "time-unit kappa (Cohen's kappa over " +
+                              std::string(c.Unit ? c.Unit : "1") + " s ticks"));
+    }
 }
 
 std::string TwoDecimals(double value) {
