@@ -26,6 +26,12 @@ std::uint64_t StudySeed(const TReport& report) {
 
 } // namespace
 
+std::optional<TKappaInterval> ScanIntervalAt(const TTimedParts& timed, std::size_t point) {
+    if (point >= timed.ScanIntervals.size())
+        return std::nullopt;
+    return timed.ScanIntervals[point];
+}
+
 void AddFallibleBenchmark(const TFallibleStudy& study, TReport& report) {
     TFallibleOptions options;
     options.Seed = StudySeed(report);

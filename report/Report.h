@@ -57,7 +57,9 @@ struct TTimedParts {
     TOnsetFigures Onsets;   // over every session
     std::vector<TSessionFigures> Sessions;
     std::vector<TToleranceScanPoint> Scan; // empty: no scan
-    TTimeUnitKappa TimeUnit;               // beside the event kappa
+    // The interval at each scan point, from the same resampled sessions; empty: bootstrap off.
+    std::vector<TKappaInterval> ScanIntervals;
+    TTimeUnitKappa TimeUnit; // beside the event kappa
     // For the timelines only (no figure is read from them): the events aligned and every
     // session's kept columns; without them the page has no timelines.
     const TTimedStudy* Study = nullptr;
@@ -96,6 +98,9 @@ struct TReport : TRunParameters {
 // What every report takes alike from the run it reports: the code table, weights, preset,
 // tie rule, width, summary and counts (the files, chance and units are the caller's).
 TReport ReportOfRun(const TAgreementRun& run);
+
+// The interval of scan point point; nothing when the bootstrap was off.
+std::optional<TKappaInterval> ScanIntervalAt(const TTimedParts& timed, std::size_t point);
 
 // The benchmark of study (seeded with the interval's seed, else the null's, else 1) and the
 // accuracies of report's kappa and interval read on it, into report.

@@ -162,14 +162,16 @@ TJson TimeUnitJson(const TTimeUnitKappa& t) {
             {"ci", IntervalJson(t.Interval, TBootstrapUnit::Session)}};
 }
 
-TJson ScanJson(const std::vector<TToleranceScanPoint>& scan) {
+TJson ScanJson(const TTimedParts& timed) {
     TJson points = TJson::array();
-    for (const TToleranceScanPoint& p : scan) {
+    for (std::size_t i = 0; i < timed.Scan.size(); ++i) {
+        const TToleranceScanPoint& p = timed.Scan[i];
         points.push_back({{"tolerance_seconds", p.Tolerance},
                           {"kappa", OrNull(p.Kappa)},
                           {"kappa_text", TextOrNull(p.KappaText)},
                           {"pairs", p.Pairs},
                           {"proportion_paired", p.ProportionPaired}});
+        points.back()["ci"] = IntervalJson(ScanIntervalAt(timed, i), TBootstrapUnit::Session);
     }
     return points;
 }
@@ -205,7 +207,7 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     if (report.IsTimed()) {
         json["onsets"] = OnsetJson(report.Timed->Onsets);
         json["sessions"] = SessionsJson(report.Timed->Sessions);
-        json["tolerance_scan"] = ScanJson(report.Timed->Scan);
+        json["tolerance_scan"] = ScanJson(*report.Timed);
         json["time_unit_kappa"] = TimeUnitJson(report.Timed->TimeUnit);
     }
     return json;

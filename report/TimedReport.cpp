@@ -34,6 +34,7 @@ TTimedParts TimedPartsOf(const TTimedReport& report) {
         parts.Sessions.push_back(
             {s.Name, s.Events1, s.Events2, s.Lcs, s.Gld, s.Onsets, SessionSummary(run, s)});
     parts.Scan = report.Scan;
+    parts.ScanIntervals = report.ScanIntervals;
     parts.TimeUnit = report.TimeUnit;
     parts.TimeUnit.Sessions.clear(); // the interval's units, not the report's
     parts.Study = report.Study;
@@ -98,6 +99,7 @@ TTimedReport TimedReportOf(const TTimedStudy& study, const TTimedStudyReport& re
     report.Options = run;
     report.Sources = std::move(sources);
     report.Scan = result.Scan;
+    report.ScanIntervals = result.ScanIntervals;
     report.TimeUnit = result.TimeUnit;
     report.Interval = result.Interval;
     report.Null = result.Null;

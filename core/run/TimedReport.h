@@ -29,6 +29,9 @@ struct TTimedReportOptions {
 struct TTimedStudyReport {
     TTimedRunResult Run;
     std::vector<TToleranceScanPoint> Scan;
+    // One per scan point, drawn from the same resampled sessions as Interval (the same seed);
+    // empty when the bootstrap is off.
+    std::vector<TKappaInterval> ScanIntervals;
     std::optional<TKappaInterval> Interval;
     std::optional<TKappaNull> Null;
     TTimeUnitKappa TimeUnit; // beside the event kappa

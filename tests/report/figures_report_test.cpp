@@ -61,6 +61,44 @@ bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Every scan point's interval is the one a run at that tolerance alone draws (the same seed,
+// so the same resampled sessions); the page draws them as a band around the curve.
+TEST_F(FiguresReport, ScanIntervalsAreTheIntervalsAtEachTolerance) {
+    const std::string example = (Timed / "worked-example.csv").string();
+    const json scan = Report({"timed", example, "--tolerance-scan", "0.5,1,2", "--bootstrap", "300",
+                              "--seed", "9", "--null", "0"},
+                             "scan");
+    const json& points = scan["tolerance_scan"];
+    ASSERT_EQ(3u, points.size());
+    for (const json& point : points) {
+        const double tolerance = point["tolerance_seconds"].get<double>();
+        SCOPED_TRACE(tolerance);
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << tolerance;
+        const json alone = Report({"timed", example, "--tolerance", text.str(), "--bootstrap",
+                                   "300", "--seed", "9", "--null", "0"},
+                                  "alone-" + std::to_string(static_cast<int>(tolerance * 10)));
+        EXPECT_EQ(alone["ci"], point["ci"]);
+        EXPECT_EQ(alone["kappa"], point["kappa"]);
+    }
+    const std::string page = ReadText(root_ / "scan" / "report.html");
+    const std::size_t band = page.find("<polygon class=\"band\"");
+    ASSERT_NE(std::string::npos, band);
+    const std::size_t pointsAt = page.find("points=\"", band) + 8;
+    const std::string corners = page.substr(pointsAt, page.find('"', pointsAt) - pointsAt);
+    EXPECT_EQ(6, std::count(corners.begin(), corners.end(), ',')) << corners; // 3 up, 3 down
+    EXPECT_EQ(std::string::npos, page.find("<script src")); // the page opens from the disk
+    EXPECT_EQ(std::string::npos, page.find("http://"));
+
+    const json off =
+        Report({"timed", example, "--tolerance-scan", "1,2", "--bootstrap", "0"}, "off");
+    for (const json& point : off["tolerance_scan"])
+        EXPECT_TRUE(point["ci"].is_null());
+    EXPECT_EQ(std::string::npos,
+              ReadText(root_ / "off" / "report.html").find("<polygon class=\"band\""));
+}
+
 // D_max, kappa_max, the events, P, the proportion paired and the paired agreement of O and SE.
 void ExpectContextOfMatrix(const json& report) {
     const json& counts = report["matrix"]["counts"];
