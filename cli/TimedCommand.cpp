@@ -46,6 +46,16 @@ void WriteFigures(const TTimedRunResult& run, std::ostream& out, const std::stri
             << Fixed(*f.Percentile95Difference, 3, separator) << " s\n";
 }
 
+// The time-unit kappa beside the event kappa, with the user's separator.
+void WriteTimeUnitKappa(const TTimeUnitKappa& t, std::ostream& out, const std::string& separator) {
+    out << "Time-unit kappa over " << Fixed(t.UnitSeconds, 3, separator) << " s ticks: ";
+    if (t.Kappa)
+        out << FormatKappa(*t.Kappa, separator) << " (" << t.Agreements << " of " << t.Ticks
+            << " coded ticks agree)\n";
+    else
+        out << "undefined (" << t.Reason << ")\n";
+}
+
 void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
                const std::string& separator) {
     out << "\nTolerance scan\nT\tkappa\tpairs\tpaired\n";
@@ -164,6 +174,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
             status = ExitRefused;
         } else {
             WriteFigures(result.Run, out, decimalSeparator);
+            WriteTimeUnitKappa(result.TimeUnit, out, decimalSeparator);
             if (!result.Scan.empty())
                 WriteScan(result.Scan, out, decimalSeparator);
         }
