@@ -88,7 +88,9 @@ const std::vector<std::string> ResultColumns = {"status",
                                                 "cohen_kappa_paired",
                                                 "null_mean",
                                                 "null_p",
-                                                "kappa_rescaled_to_null"};
+                                                "kappa_rescaled_to_null",
+                                                "kappa_maximum",
+                                                "paired_agreement"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});

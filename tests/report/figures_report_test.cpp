@@ -99,6 +99,34 @@ TEST_F(FiguresReport, ScanIntervalsAreTheIntervalsAtEachTolerance) {
               ReadText(root_ / "off" / "report.html").find("<polygon class=\"band\""));
 }
 
+// A study's rows carry each pair's kappa maximum and paired agreement as its report.json has
+// them; the pooled row has its own.
+TEST_F(FiguresReport, BatchRowsCarryTheContextOfEachPair) {
+    const fs::path table = root_ / "table.json";
+    const auto run =
+        RunCliCaptured({"batch", "--manifest",
+                        (fs::path(VARNIK_BATCH_FIXTURE_DIR) / "study" / "manifest.csv").string(),
+                        "--bootstrap", "100", "--null", "0", "--report-dir",
+                        (root_ / "study").string(), "--out", table.string()});
+    const json rows = json::parse(ReadText(table));
+    int checked = 0;
+    for (const json& row : rows) {
+        if (row["status"] == "pooled") {
+            EXPECT_TRUE(row["kappa_maximum"].is_number());
+            EXPECT_GE(row["kappa_maximum"].get<double>(), row["kappa"].get<double>());
+            continue;
+        }
+        if (row["status"] != "ok")
+            continue;
+        const json report =
+            json::parse(ReadText(root_ / "study" / row["id"].get<std::string>() / "report.json"));
+        EXPECT_EQ(report["kappa_context"]["kappa_maximum"], row["kappa_maximum"]);
+        EXPECT_EQ(report["kappa_context"]["paired_agreement"], row["paired_agreement"]);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2) << run.Err;
+}
+
 // D_max, kappa_max, the events, P, the proportion paired and the paired agreement of O and SE.
 void ExpectContextOfMatrix(const json& report) {
     const json& counts = report["matrix"]["counts"];
