@@ -207,16 +207,7 @@ TKappaInterval BootstrapTimeUnitKappa(const std::vector<TTickMargins>& sessions,
         else
             ++interval.Undefined;
     }
-    if (kappas.empty()) {
-        interval.Reason = EveryReplicateUndefined;
-        return interval;
-    }
-    std::sort(kappas.begin(), kappas.end());
-    interval.Defined = true;
-    interval.Low = SortedPercentile(kappas, (1.0 - options.Level) / 2.0);
-    interval.High = SortedPercentile(kappas, (1.0 + options.Level) / 2.0);
-    if (options.KeepReplicates)
-        interval.Sorted = std::move(kappas);
+    TakePercentiles(std::move(kappas), options, interval);
     return interval;
 }
 

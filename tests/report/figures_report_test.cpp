@@ -5,6 +5,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReportSchema.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -35,17 +34,7 @@ using testing_support::RunCliCaptured;
 
 class FiguresReport : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                (std::string("varnik-figures-") + info->name() + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        testing_support::ExpectReportsMatchSchema(root_);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { testing_support::ExpectReportsMatchSchema(root_); }
 
     json Report(std::vector<std::string> args, const std::string& name) const {
         args.insert(args.end(), {"--report-dir", (root_ / name).string()});
@@ -54,7 +43,8 @@ protected:
         return json::parse(ReadText(root_ / name / "report.json"));
     }
 
-    fs::path root_;
+    testing_support::TTemporaryFolder folder_{"varnik-figures-"};
+    const fs::path root_ = folder_.Path;
 };
 
 bool Holds(const std::string& text, const std::string& part) {

@@ -7,6 +7,8 @@
 #include "core/agreement/Agreement.h"
 #include "core/agreement/KappaContext.h"
 
+#include "tests/support/CountMatrixOf.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,12 +22,7 @@ namespace {
 using TRows = std::vector<std::vector<std::int32_t>>;
 
 TCountMatrix Matrix(const TRows& rows) {
-    TCountMatrix counts{};
-    for (std::size_t a = 0; a < rows.size(); ++a) {
-        for (std::size_t b = 0; b < rows[a].size(); ++b)
-            counts[static_cast<int>(a)][static_cast<int>(b)] = rows[a][b];
-    }
-    return counts;
+    return testing_support::CountMatrixOf(rows);
 }
 
 int CodeCount(const TRows& rows) {
