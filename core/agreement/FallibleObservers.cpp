@@ -138,6 +138,12 @@ TFallibleBenchmark FallibleBenchmark(const TFallibleStudy& study, const TFallibl
     }
     const int grid = 21 - LowestAccuracyTwentieths;
     const std::int64_t perReplicate = CellsOfStudy(study) * grid;
+    if (perReplicate > 4 * options.CellBudget) {
+        // Even one replicate an accuracy would cost several times the budget.
+        benchmark.Reason = "more than " + std::to_string(4 * options.CellBudget) +
+                           " cells of alignment to simulate";
+        return benchmark;
+    }
     benchmark.Replicates = static_cast<int>(std::clamp<std::int64_t>(
         options.CellBudget / perReplicate, 1, std::max(1, options.MostReplicates)));
     TUnitDraw draw(options.Seed);

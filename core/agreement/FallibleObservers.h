@@ -61,7 +61,7 @@ struct TFallibleBenchmark {
     std::vector<TAccuracyPoint> Curve; // accuracy ascending
     int Replicates = 0;                // at each accuracy
     std::uint64_t Seed = 1;
-    std::string Reason; // why there is no curve (no events); empty when there is
+    std::string Reason; // why there is no curve (no events, too large); empty when there is
 };
 
 // Throws RangeError where the weights and the code frequencies differ in their codes.

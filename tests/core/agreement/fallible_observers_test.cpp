@@ -108,6 +108,16 @@ TEST(FallibleObservers, OneCodeAndNoEvent) {
     EXPECT_FALSE(AccuracyOfKappa(none, 0.5));
 }
 
+TEST(FallibleObservers, AStudyBeyondTheBudgetHasNoCurve) {
+    TFallibleOptions options;
+    options.CellBudget = 1000; // 30 units of 2 events fill 11 x 30 cells a replicate
+    EXPECT_TRUE(FallibleBenchmark(OneEventUnits({1, 1}, 30), options).Reason.empty());
+    options.CellBudget = 50;
+    const TFallibleBenchmark none = FallibleBenchmark(OneEventUnits({1, 1}, 30), options);
+    EXPECT_EQ("more than 200 cells of alignment to simulate", none.Reason);
+    EXPECT_TRUE(none.Curve.empty());
+}
+
 TEST(FallibleObservers, TheSeedDecides) {
     const TFallibleStudy study = OneEventUnits({3, 2, 1}, 30);
     TFallibleOptions options;
