@@ -47,6 +47,21 @@ protected:
     const fs::path root_ = folder_.Path;
 };
 
+std::string Decimals(double value, int digits) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(digits) << value;
+    return text.str();
+}
+
+std::string ThreeDecimals(double value) {
+    return Decimals(value, 3);
+}
+
+std::string TwoDecimals(double value) {
+    return Decimals(value, 2);
+}
+
 bool Holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -115,6 +130,11 @@ TEST_F(FiguresReport, BatchRowsCarryTheContextOfEachPair) {
         ++checked;
     }
     EXPECT_GE(checked, 2) << run.Err;
+    const json pooled = rows.back();
+    ASSERT_EQ("pooled", pooled["status"]);
+    EXPECT_TRUE(Holds(ReadText(root_ / "study" / "index.html"),
+                      "<b>" + ThreeDecimals(pooled["kappa_maximum"].get<double>()) +
+                          "</b><span>kappa&#39;s maximum given the margins"));
 }
 
 // D_max, kappa_max, the events, P, the proportion paired and the paired agreement of O and SE.
@@ -247,13 +267,6 @@ TEST_F(FiguresReport, TimeUnitKappaBesideTheEventKappa) {
                           "time-unit kappa (Cohen's kappa over " +
                               std::string(c.Unit ? c.Unit : "1") + " s ticks"));
     }
-}
-
-std::string TwoDecimals(double value) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::fixed << std::setprecision(2) << value;
-    return text.str();
 }
 
 // The paragraph names every figure the report holds, rounded from report.json's own, and no
