@@ -2,6 +2,7 @@
 
 #include "core/agreement/KappaInterval.h"
 #include "core/base/Errors.h"
+#include "core/base/MatrixRows.h"
 #include "core/run/PairReport.h"
 #include "report/ReportFolder.h"
 
@@ -43,6 +44,9 @@ void TakeFigures(const TPairReport& pair, TStudyRow& row) {
     row.Events1 = pair.Files[0].Events;
     row.Events2 = pair.Files[1].Events;
     TakeSummaryFigures(pair.Summary, row);
+    TakeContextFigures(KappaContextOf(MatrixRows(RunAgreementCounts(pair.Run), pair.Run.CodeCount),
+                                      pair.Summary.Se),
+                       row);
     if (pair.Interval)
         TakeInterval(*pair.Interval, pair.Unit, row);
     if (pair.Null && pair.Null->Defined) {

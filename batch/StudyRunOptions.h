@@ -3,6 +3,7 @@
 // report folders go and the timed pairs' default tolerance. Both fronts fill it: varnik-cli
 // batch from its command line, the window from its Compute options.
 
+#include "core/agreement/TimeUnitKappa.h"
 #include "core/run/PairReport.h"
 
 #include <optional>
@@ -15,7 +16,8 @@ struct TStudyRunOptions {
     int Jobs = 1;                    // threads, at least 1
     std::string ReportDir;           // empty: no report folders and no study page
     std::optional<double> Tolerance; // seconds, for a timed manifest's pairs without their own
-    bool Json = false;               // the table as a JSON array, else CSV
+    double TimeUnit = DefaultTimeUnitSeconds; // the timed pairs' time-unit kappa's tick
+    bool Json = false;                        // the table as a JSON array, else CSV
 };
 
 } // namespace varnik::batch

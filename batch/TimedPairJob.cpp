@@ -3,6 +3,7 @@
 #include "batch/StudyPairJob.h"
 #include "core/agreement/KappaNull.h"
 #include "core/base/Errors.h"
+#include "core/base/MatrixRows.h"
 #include "core/run/TimedReport.h"
 #include "import/ImportSources.h"
 #include "report/ReportFolder.h"
@@ -33,6 +34,7 @@ void TakeFigures(const TTimedRunResult& run, TStudyRow& row) {
         run.Sessions.begin(), run.Sessions.end(), std::int64_t{0},
         [](std::int64_t sum, const TTimedSessionResult& s) { return sum + s.Events2; });
     TakeSummaryFigures(run.Summary, row);
+    TakeContextFigures(KappaContextOf(MatrixRows(run.Counts, run.CodeCount), run.Summary.Se), row);
     row.ToleranceSeconds = run.Tolerance;
     row.PairedEvents = run.Onsets.PairedEvents;
     row.ProportionPaired = run.Onsets.ProportionPaired;
@@ -75,6 +77,7 @@ TStudyRow RunTimedStudyPair(const TStudyPair& pair, const TStudyRunOptions& opti
     TTimedReportOptions asked;
     asked.Run = RunOptionsOf(sources, options, !reportFolder.empty());
     asked.Bootstrap = options.Pair.Bootstrap;
+    asked.TimeUnit = options.TimeUnit;
     asked.Bootstrap.KeepReplicates = true; // for the study's screen
     asked.Null.Replicates = options.Pair.Null.Replicates;
     asked.Null.Seed = options.Pair.Null.Seed;

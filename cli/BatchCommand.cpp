@@ -81,6 +81,7 @@ batch::TStudyRunOptions StudyRunOptionsOf(const TBatchOptions& options) {
     run.Jobs = options.Jobs;
     run.ReportDir = options.ReportDir;
     run.Tolerance = options.Tolerance;
+    run.TimeUnit = options.Pair.TimeUnit;
     run.Json = WantsJson(options);
     return run;
 }

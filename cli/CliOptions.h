@@ -2,6 +2,7 @@
 // The command line of varnik-cli.
 
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/TimeUnitKappa.h"
 #include "core/run/PairReport.h"
 #include "core/state/AnalysisOptions.h"
 
@@ -18,7 +19,8 @@ struct TCliOptions {
     std::string ReportDir; // --report-dir: also write the agreement report there
     TBootstrapOptions Bootstrap;
     TBootstrapUnit BootstrapUnit = TBootstrapUnit::Session;
-    int NullReplicates = 200; // --null: replicates of the permutation null, 0 none
+    int NullReplicates = 200;                 // --null: replicates of the permutation null, 0 none
+    double TimeUnit = DefaultTimeUnitSeconds; // --time-unit: the time-unit kappa's tick, timed
     bool Version = false;
 };
 

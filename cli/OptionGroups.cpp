@@ -217,6 +217,22 @@ void AddReference(CLI::App& table, std::string& reference) {
              TakeName(reference, "--reference needs a name"));
 }
 
+// The time-unit kappa's tick: at least a microsecond, the clock's grain.
+void AddTimeUnit(CLI::App& table, double& unit) {
+    AddValue(table, "--time-unit", "SECONDS",
+             "tick of the time-unit kappa beside the event kappa\n" + HelpContinuation +
+                 "(default 1)",
+             [&unit](const std::string& value) {
+                 const std::optional<double> seconds = SecondsFromText(value);
+                 if (!seconds || *seconds < 1e-6 || *seconds > 86400.0)
+                     throw CLI::ValidationError("'" + value +
+                                                "' is not a time unit in seconds (0.000001 to "
+                                                "86400)" +
+                                                PointHint(value));
+                 unit = *seconds;
+             });
+}
+
 } // namespace
 
 void AddGroups(CLI::App& table, const std::vector<TOptionGroup>& groups,
@@ -246,6 +262,7 @@ void AddGroups(CLI::App& table, const std::vector<TOptionGroup>& groups,
             break;
         case TOptionGroup::Tolerance:
             AddTolerance(table, *targets.Tolerance);
+            AddTimeUnit(table, targets.Run->TimeUnit);
             break;
         case TOptionGroup::Reference:
             AddReference(table, *targets.Reference);

@@ -21,7 +21,7 @@ enum class TOptionGroup {
     ReportDir,       // --report-dir
     Notes,           // --notes
     Selectors,       // --observation, --pair-by, --subject, --state-events, ...
-    Tolerance,       // --tolerance: seconds, for timed data
+    Tolerance,       // --tolerance, --time-unit: seconds, for timed data
     Reference,       // --reference: a team's reference observer
 };
 

@@ -52,6 +52,16 @@ void WriteFigures(const TTimedRunResult& run, std::ostream& out, const std::stri
             << Fixed(*f.Percentile95Difference, 3, separator) << " s\n";
 }
 
+// The time-unit kappa beside the event kappa, with the user's separator.
+void WriteTimeUnitKappa(const TTimeUnitKappa& t, std::ostream& out, const std::string& separator) {
+    out << "Time-unit kappa over " << Fixed(t.UnitSeconds, 3, separator) << " s ticks: ";
+    if (t.Kappa)
+        out << FormatKappa(*t.Kappa, separator) << " (" << t.Agreements << " of " << t.Ticks
+            << " coded ticks agree)\n";
+    else
+        out << "undefined (" << t.Reason << ")\n";
+}
+
 void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
                const std::string& separator) {
     out << "\nTolerance scan\nT\tkappa\tpairs\tpaired\n";
@@ -60,6 +70,16 @@ void WriteScan(const std::vector<TToleranceScanPoint>& scan, std::ostream& out,
             << (p.Kappa ? FormatKappa(*p.Kappa, separator) : std::string("-")) << '\t' << p.Pairs
             << '\t' << Fixed(p.ProportionPaired, 3, separator) << '\n';
     }
+}
+
+// What a timed study with a kappa writes after its Notes: the figures, the time-unit kappa and
+// the scan; a team's pair writes the same.
+void WriteStudyFigures(const TTimedStudyReport& study, std::ostream& out,
+                       const std::string& separator) {
+    WriteFigures(study.Run, out, separator);
+    WriteTimeUnitKappa(study.TimeUnit, out, separator);
+    if (!study.Scan.empty())
+        WriteScan(study.Scan, out, separator);
 }
 
 // "2,5": under a decimal comma it may be meant as one number, but is two.
@@ -182,11 +202,8 @@ int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
         // Each pair's block is what its own run writes to standard output.
         const TTimedTeamReport result =
             RunTimedTeam(team, asked, reference, notes, [&](const TTimedStudyReport& pair) {
-                if (pair.KappaUndefined())
-                    return;
-                WriteFigures(pair.Run, out, decimalSeparator);
-                if (!pair.Scan.empty())
-                    WriteScan(pair.Scan, out, decimalSeparator);
+                if (!pair.KappaUndefined())
+                    WriteStudyFigures(pair, out, decimalSeparator);
             });
         notes.AppendLine("");
         for (const std::string& line : report::TeamTextLines(result.Team, decimalSeparator))
@@ -241,6 +258,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
     asked.Run.Analysis.DecimalSeparator = decimalSeparator;
     asked.Run.KeepAlignments = writesReport;
     asked.Scan = options.Scan;
+    asked.TimeUnit = options.Pair.TimeUnit;
     // The interval and the null are for the report only.
     asked.Bootstrap = options.Pair.Bootstrap;
     asked.Bootstrap.Replicates = writesReport ? options.Pair.Bootstrap.Replicates : 0;
@@ -269,9 +287,7 @@ int RunTimed(const TTimedCliOptions& options, std::ostream& out, std::ostream& e
                 << "Kappa 0/0: " << KappaUndefinedWhy << ".\n";
             status = ExitRefused;
         } else {
-            WriteFigures(result.Run, out, decimalSeparator);
-            if (!result.Scan.empty())
-                WriteScan(result.Scan, out, decimalSeparator);
+            WriteStudyFigures(result, out, decimalSeparator);
         }
         if (writesReport)
             report::WriteReportFolder(

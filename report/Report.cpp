@@ -18,12 +18,36 @@ std::vector<TSegmentFigures> SegmentFiguresOf(const TAgreementRun& run) {
     return segments;
 }
 
+std::uint64_t StudySeed(const TReport& report) {
+    if (report.Interval)
+        return report.Interval->Seed;
+    return report.Null ? report.Null->Seed : 1;
+}
+
 } // namespace
+
+std::optional<TKappaInterval> ScanIntervalAt(const TTimedParts& timed, std::size_t point) {
+    if (point >= timed.ScanIntervals.size())
+        return std::nullopt;
+    return timed.ScanIntervals[point];
+}
+
+void AddFallibleBenchmark(const TFallibleStudy& study, TReport& report) {
+    TFallibleOptions options;
+    options.Seed = StudySeed(report);
+    report.Fallible = FallibleBenchmark(study, options);
+    const bool interval = report.Interval && report.Interval->Defined;
+    report.Accuracy =
+        ObserverAccuracyOf(report.Fallible, report.Summary.Kappa,
+                           interval ? std::optional<double>(report.Interval->Low) : std::nullopt,
+                           interval ? std::optional<double>(report.Interval->High) : std::nullopt);
+}
 
 TReport ReportOfRun(const TAgreementRun& run) {
     TReport report;
     static_cast<TRunParameters&>(report) = run;
     report.Summary = run.Summary;
+    report.Context = KappaContextOf(run);
     report.Counts = run.Counts;
     return report;
 }
@@ -41,6 +65,7 @@ TReport ReportOf(const TPairReport& pair) {
     if (report.Null)
         report.Null->Margins.clear(); // the pooled null's, not the report's
     report.Segments = SegmentFiguresOf(run);
+    AddFallibleBenchmark(FallibleStudyOf(run), report);
     report.Alignments = &pair.Run;
     return report;
 }

@@ -6,9 +6,12 @@
 #include "core/agreement/AgreementRun.h"
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/FallibleObservers.h"
 #include "core/agreement/Jackknife.h"
+#include "core/agreement/KappaContext.h"
 #include "core/agreement/KappaNull.h"
 #include "core/agreement/RunResult.h"
+#include "core/agreement/TimeUnitKappa.h"
 #include "core/align/TimedAlignment.h"
 #include "core/base/MatrixRows.h"
 #include "core/run/PairReport.h"
@@ -54,6 +57,9 @@ struct TTimedParts {
     TOnsetFigures Onsets;   // over every session
     std::vector<TSessionFigures> Sessions;
     std::vector<TToleranceScanPoint> Scan; // empty: no scan
+    // The interval at each scan point, from the same resampled sessions; empty: bootstrap off.
+    std::vector<TKappaInterval> ScanIntervals;
+    TTimeUnitKappa TimeUnit; // beside the event kappa
     // For the timelines only (no figure is read from them): the events aligned and every
     // session's kept columns; without them the page has no timelines.
     const TTimedStudy* Study = nullptr;
@@ -67,11 +73,16 @@ struct TReport : TRunParameters {
     std::vector<TFileFacts> Files;
 
     TAgreementSummary Summary;
+    TKappaContext Context; // the kappa's maximum, the events paired and their agreement
     std::optional<TKappaInterval> Interval; // nothing when the bootstrap is off
     TBootstrapUnit Unit = TBootstrapUnit::Session;
     // The jackknife standard error of the kappa over the same units (Unit).
     TKappaStandardError StandardError;
     std::optional<TKappaNull> Null; // nothing when the null is off
+    // The fallible-observer benchmark on the study's own frequencies and lengths, and the
+    // accuracy the kappa and its interval's ends correspond to.
+    TFallibleBenchmark Fallible;
+    TObserverAccuracy Accuracy;
     // The agreement matrix [observer 1's code][observer 2's code], nil row and column first.
     std::vector<std::vector<std::int32_t>> Counts;
 
@@ -87,6 +98,13 @@ struct TReport : TRunParameters {
 // What every report takes alike from the run it reports: the code table, weights, preset,
 // tie rule, width, summary and counts (the files, chance and units are the caller's).
 TReport ReportOfRun(const TAgreementRun& run);
+
+// The interval of scan point point; nothing when the bootstrap was off.
+std::optional<TKappaInterval> ScanIntervalAt(const TTimedParts& timed, std::size_t point);
+
+// The benchmark of study (seeded with the interval's seed, else the null's, else 1) and the
+// accuracies of report's kappa and interval read on it, into report.
+void AddFallibleBenchmark(const TFallibleStudy& study, TReport& report);
 
 // The report of a pair whose run reached its kappa (HasReport). The value points into pair
 // (its kept columns): pair must outlive it.

@@ -1,6 +1,7 @@
 #include "report/ReportHtml.h"
 
 #include "core/state/AnalysisOptions.h"
+#include "report/MethodsParagraph.h"
 #include "report/PageStyle.h"
 #include "report/ReportJson.h"
 #include "report/ReportText.h"
@@ -268,6 +269,64 @@ void TimedCards(std::string& html, const TTimedParts& timed) {
              "<sup>8</sup>");
 }
 
+// What explains the kappa: its maximum with these code frequencies, the events paired and the
+// paired events' agreement (docs/report-format.md, "What explains the kappa").
+void KappaContextCards(std::string& html, const TKappaContext& c, const TAgreementSummary& s) {
+    Card(html, "Kappa&#8217;s maximum given the margins", FixedOr(c.MaximumKappa, 3, "undefined"),
+         "1 &#8722; (N &#8722; D<sub>max</sub>)/SE, D<sub>max</sub> = " +
+             Thousands(c.MaximumAgreements) + " of " + Thousands(s.N) +
+             " columns: the largest diagonal these code frequencies allow");
+    Card(html, "Events paired", FixedOr(c.ProportionPaired, 3, "none"),
+         Thousands(2 * c.PairedColumns) + " of " + Thousands(c.Events) +
+             " events in a column where neither code is nil");
+    Card(html, "Agreement of the paired events", FixedOr(c.PairedAgreement, 3, "undefined"),
+         Thousands(s.Agreements) + " of " + Thousands(c.PairedColumns) +
+             " paired columns agree (omissions and commissions left out)");
+}
+
+std::string AccuracyText(const std::optional<double>& accuracy) {
+    return accuracy ? Fixed(*accuracy, 2) : std::string("below 0.50");
+}
+
+// The accuracy of simulated observers whose kappa this is (docs/report-format.md, "The
+// fallible-observer benchmark").
+void AccuracyCard(std::string& html, const TReport& report) {
+    const TFallibleBenchmark& benchmark = report.Fallible;
+    if (!benchmark.Reason.empty() || !report.Summary.Kappa) {
+        Card(html, "Accuracy of observers with this kappa", "undefined",
+             benchmark.Reason.empty() ? "the kappa is 0/0" : HtmlEscape(benchmark.Reason));
+        return;
+    }
+    std::string note;
+    if (report.Interval && report.Interval->Defined)
+        note = "from the interval&#8217;s ends " + AccuracyText(report.Accuracy.Low) + " to " +
+               AccuracyText(report.Accuracy.High) + "<br/>";
+    note += "fallible observers simulated on this study&#8217;s code frequencies and lengths, " +
+            IntegerText(benchmark.Replicates) + " replicates an accuracy, seed " +
+            std::to_string(benchmark.Seed);
+    Card(html, "Accuracy of observers with this kappa", AccuracyText(report.Accuracy.Accuracy),
+         note);
+}
+
+// The time-unit kappa beside the event kappa (docs/timed.md, "Time-unit kappa").
+void TimeUnitCard(std::string& html, const TTimeUnitKappa& t) {
+    const std::string tick = NumberText(t.UnitSeconds) + "&#8239;s ticks";
+    if (!t.Kappa) {
+        Card(html, "Time-unit kappa, " + tick, "undefined", HtmlEscape(t.Reason));
+        return;
+    }
+    std::string note = Thousands(t.Agreements) + " of " + Thousands(t.Ticks) +
+                       " coded ticks agree, p<sub>e</sub> " + Fixed(*t.Pe, 3) + "<br/>";
+    if (!t.Interval)
+        note += "no interval (bootstrap off)";
+    else if (t.Interval->Defined)
+        note += NumberText(t.Interval->Level * 100.0) + "&#8239;% interval " +
+                Fixed(t.Interval->Low, 3) + " to " + Fixed(t.Interval->High, 3) + " over sessions";
+    else
+        note += "interval undefined: " + HtmlEscape(t.Interval->Reason);
+    Card(html, "Time-unit kappa, " + tick, Fixed(*t.Kappa, 3), note);
+}
+
 void Summary(std::string& html, const TReport& report) {
     const TAgreementSummary& s = report.Summary;
     html += "<div class=\"cards\">\n";
@@ -286,12 +345,16 @@ void Summary(std::string& html, const TReport& report) {
     Card(html, "Aligned columns N", Thousands(s.N), Thousands(s.Agreements) + " agreements");
     Card(html, "Cohen&#8217;s kappa, paired events", FixedOr(s.CohenKappaPaired, 3, "undefined"),
          "nil excluded, for comparison only<sup>5</sup>");
+    KappaContextCards(html, report.Context, s);
+    AccuracyCard(html, report);
     Card(html, "Kappa of the converged fit", FixedOr(s.ConvergedKappa, 6, "undefined"),
          "the fit run to convergence (" + IntegerText(s.ConvergedIterations) +
              " iterations), beside the kappa line&#8217;s<sup>3</sup>");
     NullCard(html, report);
-    if (report.IsTimed())
+    if (report.IsTimed()) {
         TimedCards(html, *report.Timed);
+        TimeUnitCard(html, report.Timed->TimeUnit);
+    }
     html += "</div>\n";
     if (report.Interval) {
         const TKappaInterval& ci = *report.Interval;
@@ -616,6 +679,13 @@ void Title(std::string& html, const TReport& report) {
             " &#160;&#183;&#160; tolerance " + NumberText(report.Timed->Tolerance) + " s</p>\n";
 }
 
+// The paragraph a researcher pastes, as report.json holds it.
+void Methods(std::string& html, const TReport& report) {
+    html += "<h2 id=\"methods\">Methods paragraph</h2>\n<p class=\"methods\">";
+    AppendHtmlEscaped(html, MethodsParagraph(report));
+    html += "</p>\n";
+}
+
 std::string Footer(const TReport& report) {
     return "<div class=\"footer\">Written by varnik-cli &#183; report format " +
            std::to_string(ReportFormatVersion) + " &#183; the same figures are in report.json, " +
@@ -637,6 +707,7 @@ void WriteReportHtml(const TReport& report, const std::function<void(std::string
     if (report.IsTimed())
         html += ToleranceScanHtml(*report.Timed);
     Footnotes(html, report);
+    Methods(html, report);
     if (report.IsTimed())
         html += SessionsHtml(report);
     else

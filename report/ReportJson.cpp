@@ -2,6 +2,7 @@
 
 #include "core/state/AnalysisOptions.h"
 #include "report/JsonParts.h"
+#include "report/MethodsParagraph.h"
 #include "report/ReportText.h"
 
 #include <memory>
@@ -67,6 +68,30 @@ TJson NullJson(const std::optional<TKappaNull>& kappaNull) {
             {"p_value_reason", TextOrNull(null.PValueReason)},
             {"kappa_rescaled_to_null", OrNull(null.Rescaled)},
             {"reason", TextOrNull(null.Reason)}};
+}
+
+TJson KappaContextJson(const TKappaContext& context) {
+    return {{"kappa_maximum", OrNull(context.MaximumKappa)},
+            {"agreements_maximum", context.MaximumAgreements},
+            {"events", context.Events},
+            {"paired_columns", context.PairedColumns},
+            {"proportion_paired", OrNull(context.ProportionPaired)},
+            {"paired_agreement", OrNull(context.PairedAgreement)}};
+}
+
+TJson FallibleJson(const TReport& report) {
+    const TFallibleBenchmark& benchmark = report.Fallible;
+    TJson curve = TJson::array();
+    for (const TAccuracyPoint& point : benchmark.Curve)
+        curve.push_back({{"accuracy", point.Accuracy}, {"mean_kappa", OrNull(point.MeanKappa)}});
+    return {{"replicates", benchmark.Replicates},
+            {"seed", benchmark.Seed},
+            {"seed_text", std::to_string(benchmark.Seed)},
+            {"curve", curve},
+            {"accuracy", OrNull(report.Accuracy.Accuracy)},
+            {"accuracy_low", OrNull(report.Accuracy.Low)},
+            {"accuracy_high", OrNull(report.Accuracy.High)},
+            {"reason", TextOrNull(benchmark.Reason)}};
 }
 
 TJson CodesJson(const TAgreementSummary& summary) {
@@ -135,14 +160,27 @@ TJson SessionsJson(const std::vector<TSessionFigures>& sessions) {
     return json;
 }
 
-TJson ScanJson(const std::vector<TToleranceScanPoint>& scan) {
+TJson TimeUnitJson(const TTimeUnitKappa& t) {
+    return {{"unit_seconds", t.UnitSeconds},
+            {"ticks", t.Ticks},
+            {"agreements", t.Agreements},
+            {"p_o", OrNull(t.Po)},
+            {"p_e", OrNull(t.Pe)},
+            {"kappa", OrNull(t.Kappa)},
+            {"reason", TextOrNull(t.Reason)},
+            {"ci", IntervalJson(t.Interval, TBootstrapUnit::Session)}};
+}
+
+TJson ScanJson(const TTimedParts& timed) {
     TJson points = TJson::array();
-    for (const TToleranceScanPoint& p : scan) {
+    for (std::size_t i = 0; i < timed.Scan.size(); ++i) {
+        const TToleranceScanPoint& p = timed.Scan[i];
         points.push_back({{"tolerance_seconds", p.Tolerance},
                           {"kappa", OrNull(p.Kappa)},
                           {"kappa_text", TextOrNull(p.KappaText)},
                           {"pairs", p.Pairs},
                           {"proportion_paired", p.ProportionPaired}});
+        points.back()["ci"] = IntervalJson(ScanIntervalAt(timed, i), TBootstrapUnit::Session);
     }
     return points;
 }
@@ -161,6 +199,9 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     json["expected_disagreements_converged"] = summary.ConvergedSe;
     json["iterations_converged"] = summary.ConvergedIterations;
     json["cohen_kappa_paired"] = OrNull(summary.CohenKappaPaired);
+    json["kappa_context"] = KappaContextJson(report.Context);
+    json["fallible_observers"] = FallibleJson(report);
+    json["methods_paragraph"] = MethodsParagraph(report);
     json["kappa_standard_error"] = OrNull(report.StandardError.Value);
     json["kappa_standard_error_reason"] = TextOrNull(report.StandardError.Reason);
     json["kappa_standard_error_units"] = {{"unit", BootstrapUnitName(report.Unit)},
@@ -175,7 +216,8 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     if (report.IsTimed()) {
         json["onsets"] = OnsetJson(report.Timed->Onsets);
         json["sessions"] = SessionsJson(report.Timed->Sessions);
-        json["tolerance_scan"] = ScanJson(report.Timed->Scan);
+        json["tolerance_scan"] = ScanJson(*report.Timed);
+        json["time_unit_kappa"] = TimeUnitJson(report.Timed->TimeUnit);
     }
     return json;
 }

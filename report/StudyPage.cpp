@@ -328,6 +328,10 @@ std::string PooledSection(const TStudyRow& pooled, const TStudyPageFacts& facts,
     html += Figure(Fixed(*pooled.Po, 3), "observed agreement");
     if (pooled.CohenKappaPaired)
         html += Figure(Fixed(*pooled.CohenKappaPaired, 3), "Cohen's kappa (paired)");
+    if (pooled.KappaMaximum)
+        html += Figure(Fixed(*pooled.KappaMaximum, 3), "kappa's maximum given the margins");
+    if (pooled.PairedAgreement)
+        html += Figure(Fixed(*pooled.PairedAgreement, 3), "agreement of the paired events");
     html += Figure(std::to_string(pooled.N.value_or(0)), "aligned columns N");
     html += Figure(std::to_string(pooled.Agreements.value_or(0)), "agreements");
     html += Figure(std::to_string(okPairs), okPairs == 1 ? "pair" : "pairs");

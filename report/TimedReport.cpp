@@ -3,7 +3,9 @@
 #include "core/agreement/AgreementSummary.h"
 #include "core/run/AgreementRunOf.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 namespace varnik::report {
 
@@ -33,9 +35,44 @@ TTimedParts TimedPartsOf(const TTimedReport& report) {
         parts.Sessions.push_back(
             {s.Name, s.Events1, s.Events2, s.Lcs, s.Gld, s.Onsets, SessionSummary(run, s)});
     parts.Scan = report.Scan;
+    parts.ScanIntervals = report.ScanIntervals;
+    parts.TimeUnit = report.TimeUnit;
+    parts.TimeUnit.Sessions.clear(); // the interval's units, not the report's
     parts.Study = report.Study;
     parts.Alignments = &run.Alignments;
     return parts;
+}
+
+// The time a session's events cover, first onset to last onset or offset, both observers.
+TTicks SessionSpan(const TTimedSession& session) {
+    double first = 0.0, last = 0.0;
+    bool any = false;
+    for (const std::vector<TTimedEvent>& events : session.Events) {
+        for (const TTimedEvent& event : events) {
+            const double end = event.Offset ? std::max(*event.Offset, event.Onset) : event.Onset;
+            first = any ? std::min(first, event.Onset) : event.Onset;
+            last = any ? std::max(last, end) : end;
+            any = true;
+        }
+    }
+    return any ? SecondsToTicks(last) - SecondsToTicks(first) : 0;
+}
+
+// The benchmark's units spread over their sessions' spans, paired within the tolerance.
+TFallibleStudy TimedFallibleStudy(const TTimedReport& timed, const TAgreementRun& agreement) {
+    TFallibleStudy study = FallibleStudyOf(agreement);
+    study.Tolerance = ToleranceTicks(timed.Run->Tolerance);
+    if (timed.Study == nullptr)
+        return study;
+    std::unordered_map<std::string, TTicks> spans;
+    for (const TTimedSession& session : timed.Study->Sessions)
+        spans.emplace(session.Name, SessionSpan(session));
+    for (std::size_t s = 0; s < study.Units.size(); ++s) {
+        const auto found = spans.find(agreement.Units[s].Label1);
+        if (found != spans.end())
+            study.Units[s].Span = found->second;
+    }
+    return study;
 }
 
 } // namespace
@@ -51,6 +88,7 @@ TReport ReportOf(const TTimedReport& timed) {
     report.StandardError = JackknifeKappa(UnitsBySession(agreement), agreement.CodeCount);
     report.Null = timed.Null;
     report.Timed = TimedPartsOf(timed);
+    AddFallibleBenchmark(TimedFallibleStudy(timed, agreement), report);
     return report;
 }
 
@@ -62,6 +100,8 @@ TTimedReport TimedReportOf(const TTimedStudy& study, const TTimedStudyReport& re
     report.Options = run;
     report.Sources = std::move(sources);
     report.Scan = result.Scan;
+    report.ScanIntervals = result.ScanIntervals;
+    report.TimeUnit = result.TimeUnit;
     report.Interval = result.Interval;
     report.Null = result.Null;
     return report;

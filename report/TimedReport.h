@@ -20,6 +20,8 @@ struct TTimedReport {
     TTimedRunOptions Options;             // as the run was made: preset, tie rule, width
     std::vector<std::string> Sources;     // as given
     std::vector<TToleranceScanPoint> Scan;
+    std::vector<TKappaInterval> ScanIntervals; // one per scan point; none: bootstrap off
+    TTimeUnitKappa TimeUnit;
     std::optional<TKappaInterval> Interval;
     std::optional<TKappaNull> Null;
 };

@@ -50,39 +50,101 @@ window.addEventListener('load',function(){zoom(document.getElementById('zoom').v
 </script>
 )";
 
+namespace {
+
+// The plot's coordinates: T across 20..380, kappa from -1 (y 190) to 1 (y 10).
+struct TScanFrame {
+    double First;
+    double Last;
+    double X(double tolerance) const { return 20 + 360 * (tolerance - First) / (Last - First); }
+    static double Y(double kappa) { return 100 - 90 * std::clamp(kappa, -1.0, 1.0); }
+};
+
+std::string IntervalCell(const std::optional<TKappaInterval>& interval) {
+    if (!interval)
+        return "";
+    if (!interval->Defined)
+        return "<td>&#8211;</td><td>&#8211;</td>";
+    return "<td>" + KappaOf(interval->Low) + "</td><td>" + KappaOf(interval->High) + "</td>";
+}
+
+// The interval at every point with one as a band: its upper ends left to right, then its
+// lower ends back; a point without an interval breaks the band there.
+std::string ScanBand(const TTimedParts& timed, const TScanFrame& frame) {
+    std::string bands;
+    std::string upper, lower;
+    const auto close = [&]() {
+        if (!upper.empty())
+            bands += "<polygon class=\"band\" fill=\"#246\" fill-opacity=\"0.18\" "
+                     "stroke=\"none\" points=\"" +
+                     upper + lower + "\"/>";
+        upper.clear();
+        lower.clear();
+    };
+    for (std::size_t i = 0; i < timed.Scan.size(); ++i) {
+        const std::optional<TKappaInterval> ci = ScanIntervalAt(timed, i);
+        if (!ci || !ci->Defined) {
+            close();
+            continue;
+        }
+        const double x = frame.X(timed.Scan[i].Tolerance);
+        upper += Coord(x) + "," + Coord(TScanFrame::Y(ci->High)) + " ";
+        lower = Coord(x) + "," + Coord(TScanFrame::Y(ci->Low)) + " " + lower;
+    }
+    close();
+    return bands;
+}
+
+} // namespace
+
 std::string ToleranceScanHtml(const TTimedParts& timed) {
     const std::vector<TToleranceScanPoint>& scan = timed.Scan;
     if (scan.empty())
         return {};
+    const bool intervals = !timed.ScanIntervals.empty();
     std::string html =
-        "<h2 id=\"scan\">Tolerance scan</h2>\n<table><tr><th>T (s)</th><th>kappa</th>"
-        "<th>pairs</th><th>paired</th></tr>\n";
-    for (const TToleranceScanPoint& p : scan)
-        html += "<tr><td>" + Coord(p.Tolerance) + "</td><td>" + KappaOf(p.Kappa) + "</td><td>" +
-                IntegerText(p.Pairs) + "</td><td>" + Coord(p.ProportionPaired) + "</td></tr>\n";
+        "<h2 id=\"scan\">Tolerance scan</h2>\n<table><tr><th>T (s)</th><th>kappa</th>";
+    if (intervals)
+        html += "<th>interval low</th><th>interval high</th>";
+    html += "<th>pairs</th><th>paired</th></tr>\n";
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        const TToleranceScanPoint& p = scan[i];
+        html += "<tr><td>" + Coord(p.Tolerance) + "</td><td>" + KappaOf(p.Kappa) + "</td>" +
+                IntervalCell(ScanIntervalAt(timed, i)) + "<td>" + IntegerText(p.Pairs) +
+                "</td><td>" + Coord(p.ProportionPaired) + "</td></tr>\n";
+    }
     html += "</table>\n";
-    // kappa against T, kappa from -1 to 1 on a 400 x 200 plot.
+    // kappa against T, kappa from -1 to 1 on a 400 x 200 plot, the interval as a band.
     const double first = scan.front().Tolerance;
-    const double last = std::max(scan.back().Tolerance, first + 1e-9);
+    const TScanFrame frame{first, std::max(scan.back().Tolerance, first + 1e-9)};
     std::string points;
     std::string dots;
-    for (const TToleranceScanPoint& p : scan) {
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        const TToleranceScanPoint& p = scan[i];
         if (!p.Kappa)
             continue;
-        const double x = 20 + 360 * (p.Tolerance - first) / (last - first);
-        const double y = 100 - 90 * std::clamp(*p.Kappa, -1.0, 1.0);
+        const double x = frame.X(p.Tolerance);
+        const double y = TScanFrame::Y(*p.Kappa);
+        std::string title = "T " + Coord(p.Tolerance) + " s: kappa " + KappaOf(p.Kappa);
+        const std::optional<TKappaInterval> ci = ScanIntervalAt(timed, i);
+        if (ci && ci->Defined)
+            title += ", interval " + KappaOf(ci->Low) + " to " + KappaOf(ci->High);
         points += Coord(x) + "," + Coord(y) + " ";
-        dots += "<circle cx=\"" + Coord(x) + "\" cy=\"" + Coord(y) + "\" r=\"3\"><title>T " +
-                Coord(p.Tolerance) + " s: kappa " + KappaOf(p.Kappa) + "</title></circle>";
+        dots += "<circle cx=\"" + Coord(x) + "\" cy=\"" + Coord(y) + "\" r=\"3\"><title>" + title +
+                "</title></circle>";
     }
-    html += "<svg width=\"400\" height=\"200\" role=\"img\" aria-label=\"kappa by tolerance\">"
+    html += "<svg width=\"400\" height=\"200\" role=\"img\" aria-label=\"kappa by tolerance\">" +
+            ScanBand(timed, frame) +
             "<line x1=\"20\" y1=\"100\" x2=\"380\" y2=\"100\" stroke=\"#bbb\"/>"
             "<text x=\"2\" y=\"14\" font-size=\"10\">1</text>"
             "<text x=\"2\" y=\"104\" font-size=\"10\">0</text>"
             "<text x=\"20\" y=\"196\" font-size=\"10\">" +
-            Coord(first) + " s</text><text x=\"340\" y=\"196\" font-size=\"10\">" + Coord(last) +
-            " s</text><polyline fill=\"none\" stroke=\"#246\" points=\"" + points + "\"/>" + dots +
-            "</svg>\n";
+            Coord(frame.First) + " s</text><text x=\"340\" y=\"196\" font-size=\"10\">" +
+            Coord(frame.Last) + " s</text><polyline fill=\"none\" stroke=\"#246\" points=\"" +
+            points + "\"/>" + dots + "</svg>\n";
+    if (intervals)
+        html += "<p class=\"small muted\">The band is the interval at each tolerance, drawn from "
+                "the same resampled sessions as the kappa&#8217;s interval.</p>\n";
     return html;
 }
 

@@ -204,9 +204,15 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
         else
             ++interval.Undefined;
     }
+    TakePercentiles(std::move(kappas), options, interval);
+    return interval;
+}
+
+void TakePercentiles(std::vector<double> kappas, const TBootstrapOptions& options,
+                     TKappaInterval& interval) {
     if (kappas.empty()) {
         interval.Reason = EveryReplicateUndefined;
-        return interval;
+        return;
     }
     std::sort(kappas.begin(), kappas.end());
     const double tail = (1.0 - options.Level) / 2.0;
@@ -215,7 +221,6 @@ TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
     interval.Defined = true;
     if (options.KeepReplicates)
         interval.Sorted = std::move(kappas);
-    return interval;
 }
 
 } // namespace varnik

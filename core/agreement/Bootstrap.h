@@ -85,6 +85,11 @@ inline constexpr const char* NoReplicates = "no replicates";
 TKappaInterval BootstrapKappa(const TBootstrapUnits& units, int k,
                               const TBootstrapOptions& options);
 
+// Ends interval from the defined replicates' kappas: their percentiles (and the kappas, sorted,
+// when options keep them), or EveryReplicateUndefined where there are none.
+void TakePercentiles(std::vector<double> kappas, const TBootstrapOptions& options,
+                     TKappaInterval& interval);
+
 // The p-quantile of sorted values (at least one) by type 7: h = (m - 1) p, linear between
 // the order statistics floor(h) and floor(h) + 1.
 double SortedPercentile(const std::vector<double>& sorted, double p);

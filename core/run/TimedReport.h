@@ -5,6 +5,7 @@
 // they do with the value differs.
 
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/TimeUnitKappa.h"
 #include "core/base/NotesSink.h"
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
@@ -21,13 +22,19 @@ struct TTimedReportOptions {
     std::vector<double> Scan;    // tolerances to scan; none: no scan
     TBootstrapOptions Bootstrap; // Replicates 0: no interval
     TNullOptions Null;           // Replicates 0: no null; within TimedNullCellBudget
+    // The time-unit kappa's tick, seconds; its interval draws as Bootstrap asks.
+    double TimeUnit = DefaultTimeUnitSeconds;
 };
 
 struct TTimedStudyReport {
     TTimedRunResult Run;
     std::vector<TToleranceScanPoint> Scan;
+    // One per scan point, drawn from the same resampled sessions as Interval (the same seed);
+    // empty when the bootstrap is off.
+    std::vector<TKappaInterval> ScanIntervals;
     std::optional<TKappaInterval> Interval;
     std::optional<TKappaNull> Null;
+    TTimeUnitKappa TimeUnit; // beside the event kappa
 
     // The kappa is 0/0: the run wrote no kappa line, and the report says why.
     bool KappaUndefined() const { return !Run.Kappa.Defined(); }

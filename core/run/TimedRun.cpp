@@ -145,9 +145,10 @@ TTimedRunResult RunTimedStudy(const TTimedStudy& study, const TTimedRunOptions& 
     return result;
 }
 
-std::vector<TToleranceScanPoint> ScanTolerances(const TTimedStudy& study,
-                                                const TTimedRunOptions& options,
-                                                const std::vector<double>& tolerances) {
+std::vector<TToleranceScanPoint>
+ScanTolerances(const TTimedStudy& study, const TTimedRunOptions& options,
+               const std::vector<double>& tolerances,
+               const std::function<void(const TTimedRunResult&)>& eachRun) {
     std::vector<TToleranceScanPoint> points;
     TTimedRunOptions quiet = options;
     quiet.Analysis.ShowAlign = false;
@@ -163,6 +164,8 @@ std::vector<TToleranceScanPoint> ScanTolerances(const TTimedStudy& study,
         point.KappaText = run.Summary.KappaText;
         point.ProportionPaired = run.Onsets.ProportionPaired;
         point.Pairs = run.Onsets.PairedEvents / 2;
+        if (eachRun)
+            eachRun(run);
     }
     return points;
 }

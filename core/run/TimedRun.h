@@ -15,6 +15,7 @@
 #include "core/state/TimedEvents.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -106,9 +107,11 @@ struct TToleranceScanPoint {
     std::int64_t Pairs = 0;
 };
 
-// The kappa and the proportion of events paired at each tolerance, in the order given.
-std::vector<TToleranceScanPoint> ScanTolerances(const TTimedStudy& study,
-                                                const TTimedRunOptions& options,
-                                                const std::vector<double>& tolerances);
+// The kappa and the proportion of events paired at each tolerance, in the order given; each
+// run is handed to eachRun, when given, before the next (for figures drawn from it).
+std::vector<TToleranceScanPoint>
+ScanTolerances(const TTimedStudy& study, const TTimedRunOptions& options,
+               const std::vector<double>& tolerances,
+               const std::function<void(const TTimedRunResult&)>& eachRun = {});
 
 } // namespace varnik

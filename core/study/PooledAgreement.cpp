@@ -5,6 +5,7 @@
 #include "core/agreement/KappaNull.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
+#include "core/base/MatrixRows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -191,6 +192,8 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
     const TAgreementSummary summary =
         SummariseAgreement(pooled.Counts, pooled.CodeCount, pooled.Codes, {});
     TakeSummaryFigures(summary, row);
+    TakeContextFigures(KappaContextOf(MatrixRows(pooled.Counts, pooled.CodeCount), summary.Se),
+                       row);
     if (!summary.Kappa) {
         row.Message = WithFinalPeriod(summary.UndefinedReason);
         return row;

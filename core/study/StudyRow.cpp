@@ -21,6 +21,11 @@ void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row) {
     row.CohenKappaPaired = summary.CohenKappaPaired;
 }
 
+void TakeContextFigures(const TKappaContext& context, TStudyRow& row) {
+    row.KappaMaximum = context.MaximumKappa;
+    row.PairedAgreement = context.PairedAgreement;
+}
+
 namespace {
 
 template <typename TMatrix> std::vector<TCountCell> CellsOf(const TMatrix& counts, int k) {
@@ -94,7 +99,9 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
             Cell(row.NullMean),
             Cell(row.NullP),
             Cell(row.KappaRescaled),
-            row.NullPForm.empty() ? TStudyCell{} : TStudyCell{row.NullPForm}};
+            row.NullPForm.empty() ? TStudyCell{} : TStudyCell{row.NullPForm},
+            Cell(row.KappaMaximum),
+            Cell(row.PairedAgreement)};
 }
 
 std::vector<std::string_view> ResultColumns(bool timed) {

@@ -3,6 +3,7 @@
 // it has no figures. Kept small on purpose: a batch keeps a row per pair, never a run.
 
 #include "core/agreement/AgreementSummary.h"
+#include "core/agreement/KappaContext.h"
 #include "core/base/Limits.h"
 
 #include <array>
@@ -31,14 +32,14 @@ inline bool IsPooled(TStudyStatus status) {
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
-inline constexpr std::array<std::string_view, 19> StudyColumns{
-    "status",     "message",    "sessions",
-    "segments",   "events1",    "events2",
-    "n",          "agreements", "p_o",
-    "kappa",      "kappa_text", "ci_low",
-    "ci_high",    "ci_method",  "cohen_kappa_paired",
-    "null_mean",  "null_p",     "kappa_rescaled_to_null",
-    "null_p_form"};
+inline constexpr std::array<std::string_view, 21> StudyColumns{
+    "status",      "message",       "sessions",
+    "segments",    "events1",       "events2",
+    "n",           "agreements",    "p_o",
+    "kappa",       "kappa_text",    "ci_low",
+    "ci_high",     "ci_method",     "cohen_kappa_paired",
+    "null_mean",   "null_p",        "kappa_rescaled_to_null",
+    "null_p_form", "kappa_maximum", "paired_agreement"};
 
 // The columns a timed study's table adds after StudyColumns: the tolerance the pair was
 // aligned with and the share of both observers' events that found a partner within it.
@@ -75,6 +76,9 @@ struct TStudyRow {
     std::string NullPForm; // how NullP was formed (TKappaNull::PValueForm); empty: no null
     std::vector<float> NullMargins;
     std::optional<double> ScreenLow, ScreenHigh, OthersLow, OthersHigh;
+
+    // The kappa's maximum given the margins and the paired events' agreement (KappaContext.h).
+    std::optional<double> KappaMaximum, PairedAgreement;
     bool MarkedBelow = false;
 
     // A timed pair's tolerance (seconds), its events in a paired column and their share of
@@ -91,6 +95,9 @@ struct TStudyRow {
 // Takes N, agreements, p_o (when N > 0), the kappa and its text and Cohen's kappa on paired
 // events from an agreement summary.
 void TakeSummaryFigures(const TAgreementSummary& summary, TStudyRow& row);
+
+// Takes the kappa's maximum and the paired events' agreement.
+void TakeContextFigures(const TKappaContext& context, TStudyRow& row);
 
 // The cells of counts[0..k][0..k] that are not 0, row by row.
 std::vector<TCountCell> NonzeroCells(const TCountMatrix& counts, int k);

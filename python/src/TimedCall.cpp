@@ -84,6 +84,7 @@ void ReportTimedStudy(const TTimedStudy& study, const TTimedRunOptions& run,
     TTimedReportOptions asked;
     asked.Run = run;
     asked.Scan = options.Scan;
+    asked.TimeUnit = options.Pair.TimeUnit;
     asked.Bootstrap = options.Pair.Bootstrap;
     asked.Null.Replicates = options.Pair.NullReplicates;
     asked.Null.Seed = options.Pair.Bootstrap.Seed;

@@ -72,7 +72,8 @@ def tidy_csv():
     {"tolerance": 0.5, "tie_rule": 2, "preset": 1},
     {"tolerance": 1, "tolerance_scan": [0, 0.5, 1.25], "bootstrap": 0, "null": 0},
     {"bootstrap": 500, "confidence": 0.9, "seed": 7, "null": 50, "show_kappa_table": True},
-], ids=["defaults", "tolerance-and-rules", "scan-no-chance", "chance-options"])
+    {"time_unit": 0.25, "null": 0},
+], ids=["defaults", "tolerance-and-rules", "scan-no-chance", "chance-options", "time-unit"])
 def test_dataframe_as_the_tidy_csv(options):
     frame = pd.read_csv(tidy_csv())
     args = []

@@ -180,9 +180,9 @@ def pair_texts(text1, text2, *, names=("text1.qvf", "text2.qvf"), **options):
     return _finish(_core.pair(names[0], names[1], text1, text2, _cli_options(merged)))
 
 
-def timed(data, *, tolerance=2.0, tolerance_scan=None, preset=0, tie_rule=0, width=80,
-          show_align=False, show_kappa_table=False, bootstrap=2000, confidence=0.95, seed=1,
-          null=200, observation=None, pair_by=None, subject=None, state_events="start",
+def timed(data, *, tolerance=2.0, tolerance_scan=None, time_unit=1.0, preset=0, tie_rule=0,
+          width=80, show_align=False, show_kappa_table=False, bootstrap=2000, confidence=0.95,
+          seed=1, null=200, observation=None, pair_by=None, subject=None, state_events="start",
           with_modifiers=False, tier=None, observer=None):
     """The timed agreement of two observers, as ``varnik-cli timed SOURCE... --report-dir``.
 
@@ -193,6 +193,7 @@ def timed(data, *, tolerance=2.0, tolerance_scan=None, preset=0, tie_rule=0, wid
 
     tolerance: seconds two paired events' onsets may differ by at most; tolerance_scan: also
     the kappa at these tolerances (a list of seconds, or varnik-cli's text "0:4:0.5");
+    time_unit: the tick of the time-unit kappa beside the event kappa, seconds;
     preset, tie_rule, width, show_align, show_kappa_table, bootstrap, confidence, seed, null:
     as for :func:`pair` (the interval draws whole sessions). The selectors, as varnik-cli's:
     observation (BORIS: two observation ids), pair_by ("media"), subject, state_events
@@ -205,7 +206,8 @@ def timed(data, *, tolerance=2.0, tolerance_scan=None, preset=0, tie_rule=0, wid
     """
     if isinstance(tolerance_scan, (list, tuple)):
         tolerance_scan = ",".join(_option_text(float(t)) for t in tolerance_scan)
-    options = dict(tolerance=tolerance, tolerance_scan=tolerance_scan, preset=preset,
+    options = dict(tolerance=tolerance, tolerance_scan=tolerance_scan, time_unit=time_unit,
+                   preset=preset,
                    tie_rule=tie_rule, width=width, show_align=show_align,
                    show_kappa_table=show_kappa_table, bootstrap=bootstrap,
                    confidence=confidence, seed=seed, null=null, observation=observation,

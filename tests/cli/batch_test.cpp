@@ -73,13 +73,13 @@ std::string SinglePairMessage(const std::string& file1, const std::string& file2
 }
 
 const std::vector<std::string> ResultColumns = {
-    "status",     "message",    "sessions",
-    "segments",   "events1",    "events2",
-    "n",          "agreements", "p_o",
-    "kappa",      "kappa_text", "ci_low",
-    "ci_high",    "ci_method",  "cohen_kappa_paired",
-    "null_mean",  "null_p",     "kappa_rescaled_to_null",
-    "null_p_form"};
+    "status",      "message",       "sessions",
+    "segments",    "events1",       "events2",
+    "n",           "agreements",    "p_o",
+    "kappa",       "kappa_text",    "ci_low",
+    "ci_high",     "ci_method",     "cohen_kappa_paired",
+    "null_mean",   "null_p",        "kappa_rescaled_to_null",
+    "null_p_form", "kappa_maximum", "paired_agreement"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});

@@ -230,7 +230,7 @@ TEST(TimedBatch, StatusesAndWhatATimedManifestMayNotHold) {
               (fs::path(VARNIK_BATCH_FIXTURE_DIR) / "pool" / "p1-2.qvf").string() + ",x"},
          {},
          0,
-         "kappa_rescaled_to_null,null_p_form\r\n"},
+         "kappa_rescaled_to_null,null_p_form,kappa_maximum,paired_agreement\r\n"},
         {"--tolerance for a classic manifest",
          {"id,file1,file2", "p1,a.qvf,b.qvf"},
          {"--tolerance", "1"},

@@ -66,6 +66,7 @@ TEST(TimedCommand, WorkedExampleFromATidyTable) {
                        "Paired within 2,000 s: 42 of 45 events (0,933)\n"
                        "Onset difference of paired events: median 0,000 s, 95th percentile "
                        "0,500 s\n"
+                       "Time-unit kappa over 1,000 s ticks: 0,32 (16 of 28 coded ticks agree)\n"
                        "\n"
                        "Tolerance scan\n"
                        "T\tkappa\tpairs\tpaired\n"

@@ -90,16 +90,18 @@ TEST(ReportSections, TheTimedPageHasEverySectionOfThePairsPlusItsScanAndSessions
     const TPages pages = WritePages(folder.Path);
     EXPECT_EQ(SectionIds(pages.Pair),
               (std::vector<std::string>{"files", "parameters", "matrix", "codes", "definitions",
-                                        "alignments"}));
+                                        "methods", "alignments"}));
     EXPECT_EQ(SectionIds(pages.Timed),
               (std::vector<std::string>{"files", "parameters", "matrix", "codes", "scan",
-                                        "definitions", "sessions"}));
-    // Every card of the pair's page is on the timed page, which adds its onset figures.
+                                        "definitions", "methods", "sessions"}));
+    // Every card of the pair's page is on the timed page, which adds its onset figures and the
+    // time-unit kappa.
     const auto pairCards = Cards(pages.Pair);
     const auto timedCards = Cards(pages.Timed);
     for (const auto& [label, value] : pairCards)
         EXPECT_TRUE(timedCards.count(label)) << label << " is missing on the timed page";
-    EXPECT_EQ(timedCards.size(), pairCards.size() + 2);
+    EXPECT_EQ(timedCards.size(), pairCards.size() + 3);
+    EXPECT_TRUE(timedCards.count("Time-unit kappa, 1&#8239;s ticks"));
     EXPECT_TRUE(timedCards.count("Events paired within 2 s"));
     // The references and the footer that names the files beside the page.
     EXPECT_NE(pages.Timed.find("References: Goodman"), std::string::npos);

@@ -6,6 +6,8 @@
 #include "core/run/Road.h"
 #include "tests/support/SamplePair.h"
 
+#include "tests/support/CountMatrixOf.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,12 +19,7 @@ namespace {
 using TRows = std::vector<std::vector<int>>;
 
 TCountMatrix Matrix(const TRows& rows) {
-    TCountMatrix counts{};
-    for (std::size_t a = 0; a < rows.size(); ++a) {
-        for (std::size_t b = 0; b < rows[a].size(); ++b)
-            counts[static_cast<int>(a)][static_cast<int>(b)] = rows[a][b];
-    }
-    return counts;
+    return testing_support::CountMatrixOf(rows);
 }
 
 TAgreementSummary Summarise(const TRows& rows, const std::vector<std::string>& codes) {
