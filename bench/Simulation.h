@@ -1,7 +1,8 @@
 #pragma once
 // What the simulation programs (coverage, timed_coverage) share: the logit scale on which an
 // observer's chances move from session to session, whether an interval covers, a proportion
-// with its Monte-Carlo error, and their numeric options.
+// with its Monte-Carlo error, an interval kind's coverage and width, the band the CI's short
+// run holds coverage to, and their numeric options.
 
 #include "core/agreement/Bootstrap.h"
 
@@ -39,6 +40,31 @@ struct TProportion {
         return Trials ? std::sqrt(p * (1.0 - p) / Trials) : NAN;
     }
 };
+
+// Whether a coverage lies within band Monte-Carlo errors of the nominal 0.95 (always, when
+// band is 0): the error is the binomial one of the nominal level over the coverage's trials.
+inline bool WithinBand(const TProportion& coverage, double band) {
+    const double error = std::sqrt(0.95 * 0.05 / coverage.Trials);
+    return band == 0.0 || std::fabs(coverage.Value() - 0.95) <= band * error;
+}
+
+// How often one kind of interval covered the truth, and its mean width (0 counted for an
+// undefined interval).
+struct TIntervalTally {
+    TProportion Covered;
+    double WidthSum = 0.0;
+    void Add(const TKappaInterval& interval, double truth) {
+        Covered.Add(Covers(interval, truth));
+        WidthSum += interval.Defined ? interval.High - interval.Low : 0.0;
+    }
+    double MeanWidth() const { return WidthSum / Covered.Trials; }
+};
+
+// "0.949 (0.005)  0.136": coverage, its Monte-Carlo error and the mean width.
+inline void PrintTally(const TIntervalTally& tally) {
+    std::printf(" %6.3f (%.3f) %6.3f", tally.Covered.Value(), tally.Covered.Error(),
+                tally.MeanWidth());
+}
 
 // A numeric option "--name N" and where it goes.
 struct TNumberOption {

@@ -1,12 +1,15 @@
-// How often the kappa's bootstrap interval covers the true kappa, and what the permutation
-// null says about observers who code independently of each other. Not a test: it prints the
-// figures docs/report-format.md quotes, so anyone can rerun them.
-//   coverage [--studies N] [--seed X] [--null-pairs M]
+// How often the kappa's interval covers the true kappa, and what the permutation null says
+// about observers who code independently of each other. Not a test: it prints the figures
+// docs/inference.md and docs/report-format.md quote, so anyone can rerun them.
+//   coverage [--studies N] [--seed X] [--null-pairs M] [--quick 1] [--band Z]
+// --quick 1 runs only the interval shapes of the CI's short run; --band Z makes the exit
+// status 1 when a default interval's coverage lies outside 0.95 +- Z Monte-Carlo errors.
 // Each simulated study runs through the same road as varnik-cli --report-dir (open, check,
 // align, fit, bootstrap, null), from event files written in memory.
 
 #include "bench/Simulation.h"
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/KappaInterval.h"
 #include "core/run/PairReport.h"
 
 #include <algorithm>
@@ -139,23 +142,72 @@ double TrueKappa(const TProcess& process, std::uint64_t seed) {
     return report.Summary.Kappa.value_or(NAN);
 }
 
-void Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed) {
+// The default interval (the one the report gives), and beside it the jackknife-t and the
+// percentile bootstrap over the same units, each with its coverage and mean width.
+struct TCoverageRow {
+    TIntervalTally Default, Jackknife, Bootstrap;
+    const char* Method = "";
+
+    void Add(const TKappaInterval& chosen, const TBootstrapUnits& units, int k,
+             const TBootstrapOptions& options, double truth) {
+        Method = IntervalMethodName(chosen.Method);
+        Default.Add(chosen, truth);
+        Jackknife.Add(JackknifeTInterval(units, k, options), truth);
+        Bootstrap.Add(BootstrapKappa(units, k, options), truth);
+    }
+};
+
+void PrintCoverage(const char* name, double truth, const TCoverageRow& row) {
+    std::printf("%-34s %7.4f %-20s", name, truth, row.Method);
+    for (const TIntervalTally* tally : {&row.Default, &row.Jackknife, &row.Bootstrap})
+        PrintTally(*tally);
+}
+
+bool Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed,
+              double band) {
     const double truth = TrueKappa(process, seed ^ 0x9E3779B97F4A7C15ull);
     TSimulator simulator(seed);
-    TProportion bySession;
+    TCoverageRow row;
     TProportion bySegment;
     for (int i = 0; i < studies; ++i) {
         const TPairReport report = RunStudy(simulator.Study(process), 0, seed + i);
         if (!report.Interval)
             continue;
-        bySession.Add(Covers(*report.Interval, truth));
         TBootstrapOptions options;
         options.Seed = seed + i;
-        bySegment.Add(Covers(
-            BootstrapKappa(UnitsBySegment(report.Run), report.Run.CodeCount, options), truth));
+        const int k = report.Run.CodeCount;
+        row.Add(*report.Interval, UnitsBySession(report.Run), k, options, truth);
+        bySegment.Add(Covers(BootstrapKappa(UnitsBySegment(report.Run), k, options), truth));
     }
-    std::printf("%-44s %8.4f %7.3f (%.3f) %7.3f (%.3f)\n", name, truth, bySession.Value(),
-                bySession.Error(), bySegment.Value(), bySegment.Error());
+    PrintCoverage(name, truth, row);
+    std::printf(" %6.3f (%.3f)\n", bySegment.Value(), bySegment.Error());
+    return WithinBand(row.Default.Covered, band);
+}
+
+// The batch's pooled row: one unit per pair of observers, each pair a study of its own from
+// the process, its unit the pair's agreement matrix as the batch pools them; the interval
+// made as the pooled row makes it.
+bool PooledCoverage(const char* name, const TProcess& process, int pairs, int studies,
+                    std::uint64_t seed, double band) {
+    const double truth = TrueKappa(process, seed ^ 0x9E3779B97F4A7C15ull);
+    TSimulator simulator(seed);
+    TCoverageRow row;
+    for (int i = 0; i < studies; ++i) {
+        std::vector<TCountMatrix> matrices;
+        int k = 0;
+        for (int p = 0; p < pairs; ++p) {
+            const TPairReport report = RunStudy(simulator.Study(process), 0, seed + i, 0);
+            matrices.push_back(RunAgreementCounts(report.Run));
+            k = report.Run.CodeCount;
+        }
+        const TBootstrapUnits units = UnitsFromMatrices(matrices, k);
+        TBootstrapOptions options;
+        options.Seed = seed + i;
+        row.Add(UnitKappaInterval(units, k, options), units, k, options, truth);
+    }
+    PrintCoverage(name, truth, row);
+    std::printf("\n");
+    return WithinBand(row.Default.Covered, band);
 }
 
 void Null(const char* name, const TProcess& process, int pairs, std::uint64_t seed) {
@@ -199,30 +251,73 @@ void Independent(int preset, int pairs, std::uint64_t seed) {
                 cohenHigh);
 }
 
+// The interval shapes: sessions of 5 segments at session quality sigma 0 and 1.
+bool SessionShapes(bool quick, int studies, std::uint64_t seed, double band) {
+    bool within = true;
+    const std::vector<int> sessions =
+        quick ? std::vector<int>{5, 40} : std::vector<int>{5, 8, 12, 20, 30, 40};
+    for (const double sigma : {0.0, 1.0}) {
+        for (const int count : sessions) {
+            TProcess process;
+            process.Sessions = count;
+            process.Sigma = sigma;
+            const std::string name = "sigma " + std::to_string(static_cast<int>(sigma)) + ", " +
+                                     std::to_string(count) + " sessions x 5";
+            within &= Coverage(name.c_str(), process, studies, seed++, band);
+        }
+    }
+    return within;
+}
+
+// The pooled row over 5 and 15 pairs, each pair 2 sessions x 5 segments.
+bool PooledShapes(bool quick, int studies, std::uint64_t seed, double band) {
+    bool within = true;
+    for (const double sigma : {0.0, 1.0}) {
+        for (const int pairs : quick ? std::vector<int>{5} : std::vector<int>{5, 15}) {
+            if (quick && sigma == 0.0)
+                continue;
+            TProcess process;
+            process.Sessions = 2;
+            process.Sigma = sigma;
+            const std::string name = "pooled, sigma " + std::to_string(static_cast<int>(sigma)) +
+                                     ", " + std::to_string(pairs) + " pairs of 2 x 5";
+            within &= PooledCoverage(name.c_str(), process, pairs, studies, seed++, band);
+        }
+    }
+    return within;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t studyCount = 400, nullPairCount = 300, seed = 20;
-    if (!ReadNumberOptions(
-            argc, argv,
-            {{"--studies", studyCount}, {"--null-pairs", nullPairCount}, {"--seed", seed}},
-            "coverage [--studies N] [--null-pairs M] [--seed X]"))
+    std::uint64_t studyCount = 400, nullPairCount = 300, seed = 20, quick = 0, band = 0;
+    if (!ReadNumberOptions(argc, argv,
+                           {{"--studies", studyCount},
+                            {"--null-pairs", nullPairCount},
+                            {"--seed", seed},
+                            {"--quick", quick},
+                            {"--band", band}},
+                           "coverage [--studies N] [--null-pairs M] [--seed X] [--quick 1] "
+                           "[--band Z]"))
         return 2;
     const int studies = static_cast<int>(studyCount);
     const int nullPairs = static_cast<int>(nullPairCount);
-    std::printf("Coverage of the 95 %% interval (2000 replicates), %d studies per scenario; "
-                "Monte-Carlo standard error in parentheses\n",
+    std::printf("Coverage of the 95 %% interval, %d studies per scenario: the default interval "
+                "(its kind), the jackknife-t and the percentile bootstrap (2000 replicates) over "
+                "sessions (pairs for the pooled row), and the bootstrap over segments; coverage "
+                "(Monte-Carlo standard error) and mean width\n",
                 studies);
-    std::printf("%-44s %8s %15s %15s\n", "scenario", "true k", "session unit", "segment unit");
+    std::printf("%-34s %7s %-20s %21s %21s %21s %14s\n", "scenario", "true k", "default interval",
+                "default cov, width", "jackknife-t, width", "bootstrap, width", "segment boot");
+    bool within = SessionShapes(quick != 0, studies, seed + 100, static_cast<double>(band));
+    within &= PooledShapes(quick != 0, studies, seed + 120, static_cast<double>(band));
+    if (quick != 0)
+        return within ? 0 : 1;
     TProcess process;
-    Coverage("segments independent, 20 sessions x 5", process, studies, seed);
-    process.Sigma = 0.5;
-    Coverage("session quality sigma 0.5, 20 x 5", process, studies, seed + 1);
-    process.Sigma = 1.0;
-    Coverage("session quality sigma 1, 20 x 5", process, studies, seed + 2);
     process.Sessions = 8;
     process.Segments = 12;
-    Coverage("session quality sigma 1, 8 x 12", process, studies, seed + 3);
+    process.Sigma = 1.0;
+    Coverage("sigma 1, 8 sessions x 12", process, studies, seed + 30, 0.0);
 
     std::printf("\nPermutation null (200 replicates), %d pairs per scenario\n", nullPairs);
     std::printf("%-44s %7s %14s %15s %15s\n", "scenario", "mean k", "mean rescaled",
@@ -237,5 +332,5 @@ int main(int argc, char** argv) {
     std::printf("%-44s %16s %19s\n", "weights", "alignment kappa", "cohen_kappa_paired");
     for (const int preset : {0, 1, 2, 3})
         Independent(preset, 50, seed + 6 + static_cast<std::uint64_t>(preset));
-    return 0;
+    return within ? 0 : 1;
 }

@@ -1,10 +1,14 @@
-// How often a timed study's session bootstrap interval covers the true kappa. Not a test: it
-// prints the figures docs/timed.md quotes, so anyone can rerun them.
-//   timed_coverage [--studies N] [--seed X]
+// How often a timed study's session interval covers the true kappa. Not a test: it prints the
+// figures docs/inference.md and docs/timed.md quote, so anyone can rerun them.
+//   timed_coverage [--studies N] [--seed X] [--quick 1] [--band Z]
 // Each simulated study runs through the road of varnik-cli timed --report-dir (the timed run,
-// then the bootstrap over sessions with its defaults), from timed events made in memory.
+// then the interval over sessions with its defaults), from timed events made in memory.
+// --quick 1 runs only the shapes of the CI's short run; --band Z makes the exit status 1 when
+// a default interval's coverage lies outside 0.95 +- Z Monte-Carlo errors.
 
 #include "bench/Simulation.h"
+#include "core/agreement/KappaInterval.h"
+#include "core/run/AgreementRunOf.h"
 #include "core/run/TimedChance.h"
 #include "core/run/TimedRun.h"
 
@@ -141,43 +145,68 @@ double TrueKappa(const TProcess& process, std::uint64_t seed) {
     return Run(simulator.Study(large)).Summary.Kappa.value_or(NAN);
 }
 
-void Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed) {
+// The default interval (as the report gives it) and beside it the jackknife-t and the
+// percentile bootstrap over sessions: coverage, mean width, and the share of default
+// intervals wholly below the true kappa.
+bool Coverage(const char* name, const TProcess& process, int studies, std::uint64_t seed,
+              double band) {
     const double truth = TrueKappa(process, seed ^ 0x9E3779B97F4A7C15ull);
     TSimulator simulator(seed);
-    TProportion covered;
-    TProportion below; // the interval lies wholly below the true kappa
-    double width = 0.0;
+    TIntervalTally chosen, jackknife, bootstrap;
+    TProportion below;
+    const char* method = "";
     for (int i = 0; i < studies; ++i) {
         const TTimedRunResult run = Run(simulator.Study(process));
         TBootstrapOptions options; // 2000 replicates, 0.95, as varnik-cli timed
         options.Seed = seed + static_cast<std::uint64_t>(i);
         const TKappaInterval interval = BootstrapSessions(run, options);
-        covered.Add(Covers(interval, truth));
+        method = IntervalMethodName(interval.Method);
+        chosen.Add(interval, truth);
         below.Add(interval.Defined && interval.High < truth);
-        width += interval.Defined ? interval.High - interval.Low : 0.0;
+        const TBootstrapUnits units = UnitsBySession(AgreementRunOf(run, TTimedRunOptions{}));
+        jackknife.Add(JackknifeTInterval(units, run.CodeCount, options), truth);
+        bootstrap.Add(BootstrapKappa(units, run.CodeCount, options), truth);
     }
-    std::printf("%-36s %8.4f %7.3f (%.3f) %7.3f %11.3f\n", name, truth, covered.Value(),
-                covered.Error(), below.Value(), width / studies);
+    std::printf("%-26s %7.4f %-20s", name, truth, method);
+    PrintTally(chosen);
+    std::printf(" %6.3f", below.Value());
+    PrintTally(jackknife);
+    PrintTally(bootstrap);
+    std::printf("\n");
+    return WithinBand(chosen.Covered, band);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t studyCount = 400, seed = 30;
-    if (!ReadNumberOptions(argc, argv, {{"--studies", studyCount}, {"--seed", seed}},
-                           "timed_coverage [--studies N] [--seed X]"))
+    std::uint64_t studyCount = 400, seed = 30, quick = 0, band = 0;
+    if (!ReadNumberOptions(
+            argc, argv,
+            {{"--studies", studyCount}, {"--seed", seed}, {"--quick", quick}, {"--band", band}},
+            "timed_coverage [--studies N] [--seed X] [--quick 1] [--band Z]"))
         return 2;
     const int studies = static_cast<int>(studyCount);
-    std::printf("Coverage of the 95 %% session interval (2000 replicates), T = 2 s, %d studies "
-                "per scenario; Monte-Carlo standard error in parentheses\n",
+    std::printf("Coverage of the 95 %% session interval, T = 2 s, %d studies per scenario: the "
+                "default interval (its kind, coverage with its Monte-Carlo standard error, mean "
+                "width, share wholly below), the jackknife-t and the percentile bootstrap (2000 "
+                "replicates)\n",
                 studies);
-    std::printf("%-36s %8s %15s %7s %11s\n", "scenario", "true k", "coverage", "below",
-                "mean width");
-    TProcess process;
-    Coverage("sessions alike (sigma 0), 20 sessions", process, studies, seed);
-    process.Sigma = 1.0;
-    Coverage("session quality sigma 1, 20 sessions", process, studies, seed + 1);
-    process.Sessions = 8;
-    Coverage("session quality sigma 1, 8 sessions", process, studies, seed + 2);
-    return 0;
+    std::printf("%-26s %7s %-20s %21s %6s %21s %21s\n", "scenario", "true k", "default interval",
+                "default cov, width", "below", "jackknife-t, width", "bootstrap, width");
+    const std::vector<int> sessions =
+        quick != 0 ? std::vector<int>{5, 40} : std::vector<int>{5, 8, 12, 20, 30, 40};
+    bool within = true;
+    for (const double sigma : {0.0, 1.0}) {
+        if (quick != 0 && sigma == 0.0)
+            continue;
+        for (const int count : sessions) {
+            TProcess process;
+            process.Sessions = count;
+            process.Sigma = sigma;
+            const std::string name = "sigma " + std::to_string(static_cast<int>(sigma)) + ", " +
+                                     std::to_string(count) + " sessions";
+            within &= Coverage(name.c_str(), process, studies, seed++, static_cast<double>(band));
+        }
+    }
+    return within ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "cli/StudyPairJob.h"
 
+#include "core/agreement/KappaInterval.h"
 #include "core/base/Errors.h"
 #include "core/run/PairReport.h"
 #include "report/ReportFolder.h"
@@ -85,6 +86,7 @@ void TakeInterval(const TKappaInterval& interval, TBootstrapUnit unit, TStudyRow
     if (interval.Defined) {
         row.CiLow = interval.Low;
         row.CiHigh = interval.High;
+        row.CiMethod = IntervalMethodName(interval.Method);
         row.Replicates.assign(interval.Sorted.begin(), interval.Sorted.end());
     }
     if (row.Message.empty())

@@ -24,5 +24,6 @@ endif()
 set(VARNIK_LIBFUZZER ON)
 target_compile_options(varnik_build_flags INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-    -fno-omit-frame-pointer)
+    -fno-omit-frame-pointer
+    -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/coverage-ignore.txt)
 target_link_options(varnik_build_flags INTERFACE -fsanitize=address,undefined)

@@ -1,5 +1,6 @@
 #include "report/JsonParts.h"
 
+#include "core/agreement/KappaInterval.h"
 #include "core/base/Errors.h"
 #include "report/CodeColumns.h"
 #include "report/ReportText.h"
@@ -63,6 +64,7 @@ TJson IntervalJson(const std::optional<TKappaInterval>& interval, TBootstrapUnit
         return nullptr;
     const TKappaInterval& ci = *interval;
     return {{"level", ci.Level},
+            {"method", IntervalMethodName(ci.Method)},
             {"low", ci.Defined ? TJson(ci.Low) : TJson(nullptr)},
             {"high", ci.Defined ? TJson(ci.High) : TJson(nullptr)},
             {"replicates", ci.Replicates},

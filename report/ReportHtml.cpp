@@ -90,6 +90,17 @@ std::string IntervalNote(const TReport& report) {
     return note;
 }
 
+// Which interval the page shows and what it was made from.
+std::string IntervalMethodLine(const TKappaInterval& ci, TBootstrapUnit unit) {
+    const std::string units = std::string(BootstrapUnitName(unit)) + "s";
+    if (ci.Method == TIntervalMethod::JackknifeT)
+        return "jackknife-t over " + Thousands(static_cast<long long>(ci.Units)) + " " + units +
+               ", &#954; &#177; t<sub>n&#8722;1</sub> &#183; the jackknife standard error, no "
+               "random numbers";
+    return "percentile bootstrap over " + units + " drawn with replacement, " +
+           Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
+}
+
 std::string StandardErrorNote(const TReport& report) {
     const TKappaStandardError& se = report.StandardError;
     const std::string units =
@@ -164,17 +175,29 @@ void CommonFootnotes(std::string& html) {
             "intervals.</li>\n";
 }
 
+// How the interval is made, below FewUnits units and from there on; drawn names what a replicate
+// draws.
+void IntervalFootnote(std::string& html, const std::string& drawn) {
+    const std::string few = std::to_string(FewUnits);
+    html += "<li>Below " + few +
+            " units the interval is the jackknife-t, &#954; &#177; "
+            "t<sub>n&#8722;1</sub> &#183; SE, with t<sub>n&#8722;1</sub> the (1 + C)/2 quantile "
+            "of Student&#8217;s t on n &#8722; 1 degrees of freedom and SE the jackknife standard "
+            "error over the n units (the upper bound at most 1); it needs no random numbers. "
+            "From " +
+            few + " units on it is a percentile bootstrap: a replicate draws the " + drawn +
+            " with replacement, as many as there are, sums their tallies and fits kappa "
+            "as in (1). Generator std::mt19937_64 seeded with the seed; each 64-bit output gives "
+            "two 32-bit words, high half first; an index below n is the high half of w&#183;n, "
+            "rejecting words whose low half is below 2<sup>32</sup> mod n; indexes are drawn "
+            "replicate by replicate. Bounds: type 7 quantiles of the defined replicates "
+            "(R&#8217;s default).</li>\n";
+}
+
 // How a pair's interval and null draw their units.
 void PairFootnotes(std::string& html) {
-    html += "<li>The interval is a percentile bootstrap: a replicate draws the units (whole "
-            "sessions by default) with replacement, as many as there are, sums their tallies and "
-            "fits kappa as in (1). Generator std::mt19937_64 seeded with the seed; each 64-bit "
-            "output gives two 32-bit words, high half first; an index below n is the high half "
-            "of w&#183;n, rejecting words whose low half is below 2<sup>32</sup> mod n; indexes "
-            "are drawn replicate by replicate. Bounds: type 7 quantiles of the defined "
-            "replicates (R&#8217;s default). Fewer than 20 units give a coarse interval that "
-            "tends to be too narrow.</li>\n"
-            "<li>The permutation null pairs each segment of observer 1 with observer 2&#8217;s "
+    IntervalFootnote(html, "units (whole sessions by default)");
+    html += "<li>The permutation null pairs each segment of observer 1 with observer 2&#8217;s "
             "segment from another session, chosen at random (another segment when there is one "
             "session), aligns and fits as above; p = (1 + replicates at or above kappa) / (1 + "
             "replicates). Large pairs draw each replicate from a pool of pairings (resampled and "
@@ -184,15 +207,8 @@ void PairFootnotes(std::string& html) {
 
 // How a timed study's interval and null draw their sessions, and what pairs in time.
 void TimedFootnotes(std::string& html) {
-    html += "<li>The interval is a percentile bootstrap: a replicate draws whole sessions with "
-            "replacement, as many as there are, sums their tallies and fits kappa as in (1). "
-            "Generator std::mt19937_64 seeded with the seed; each 64-bit output gives two "
-            "32-bit words, high half first; an index below n is the high half of w&#183;n, "
-            "rejecting words whose low half is below 2<sup>32</sup> mod n; indexes are drawn "
-            "replicate by replicate. Bounds: type 7 quantiles of the defined replicates "
-            "(R&#8217;s default). Fewer than 20 sessions give a coarse interval that tends to be "
-            "too narrow.</li>\n"
-            "<li>The permutation null pairs each session of observer 1 with observer 2&#8217;s "
+    IntervalFootnote(html, "whole sessions");
+    html += "<li>The permutation null pairs each session of observer 1 with observer 2&#8217;s "
             "events of another session (a permutation without fixed points, drawn uniformly; "
             "where sessions share a recording, a session of another recording, drawn for each "
             "session), aligns with the same tolerance, weights and tie rule and fits as above; "
@@ -267,9 +283,8 @@ void Summary(std::string& html, const TReport& report) {
     html += "</div>\n";
     if (report.Interval) {
         const TKappaInterval& ci = *report.Interval;
-        html += "<p class=\"small muted\">Interval<sup>6</sup>: percentile bootstrap over " +
-                std::string(BootstrapUnitName(report.Unit)) + "s drawn with replacement, " +
-                Thousands(ci.Replicates) + " replicates, seed " + std::to_string(ci.Seed);
+        html +=
+            "<p class=\"small muted\">Interval<sup>6</sup>: " + IntervalMethodLine(ci, report.Unit);
         if (ci.Undefined > 0)
             html += ", " + Thousands(ci.Undefined) + " replicates with an undefined kappa left out";
         if (!ci.Defined)

@@ -1,5 +1,6 @@
 #include "report/StudyPage.h"
 
+#include "core/agreement/Bootstrap.h"
 #include "core/base/Utf8.h"
 #include "report/PageStyle.h"
 #include "report/ReportText.h"
@@ -376,9 +377,15 @@ std::string IntervalNote(const TStudyPageFacts& facts) {
     if (facts.Replicates <= 0)
         return "<p class=\"note\">Intervals are off (--bootstrap 0).</p>\n";
     return "<p class=\"note\">Intervals: " + report::NumberText(facts.Level * 100.0) +
-           " % percentile bootstrap, " + std::to_string(facts.Replicates) +
-           " replicates; a pair's interval draws its " + Escape(facts.Unit) +
-           "s, the pooled interval draws whole pairs. A pair in red, marked below, was picked "
+           " %, over fewer than " + std::to_string(FewUnits) +
+           " units the jackknife-t (&#954; &#177; t<sub>n&#8722;1</sub> &#183; jackknife "
+           "standard error), from " +
+           std::to_string(FewUnits) +
+           " units on the percentile "
+           "bootstrap, " +
+           std::to_string(facts.Replicates) + " replicates; a pair's interval is over its " +
+           Escape(facts.Unit) +
+           "s, the pooled interval over whole pairs. A pair in red, marked below, was picked "
            "by a screen, not a test: its interval at the Bonferroni-adjusted level 1 &#8722; "
            "&#945;/m (m the ok pairs) lies wholly below the pooled interval of the other pairs, "
            "the pair itself left out. The table's numbers are rounded here; "

@@ -52,22 +52,27 @@ inline bool Cancelled(const std::atomic<bool>* cancel) {
     return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
+// How an interval was made: the percentile bootstrap here, or the jackknife-t over the same
+// units (KappaInterval.h).
+enum class TIntervalMethod { PercentileBootstrap, JackknifeT };
+
 struct TKappaInterval {
+    TIntervalMethod Method = TIntervalMethod::PercentileBootstrap;
     bool Defined = false;
     std::string Reason; // why not Defined
     double Low = 0.0;
     double High = 0.0;
     double Level = 0.95;
-    int Replicates = 0; // B, replicates drawn
+    int Replicates = 0; // B, replicates drawn (0 for the jackknife-t)
     int Undefined = 0;  // replicates whose kappa was 0/0, left out of the percentiles
     std::uint64_t Seed = 1;
     std::size_t Units = 0;      // units there were to draw
     std::vector<double> Sorted; // the defined replicates' kappas, when asked to keep them
 };
 
-// Below this many units a percentile interval is coarse and tends to be too narrow: the
-// replicates can only take the few values that few units allow.
-inline constexpr std::size_t FewUnits = 20;
+// Below this many units a percentile interval is coarse and too narrow (the replicates can
+// only take the few values that few units allow): the reports give the jackknife-t instead.
+inline constexpr std::size_t FewUnits = 40;
 
 // Reasons an interval is undefined.
 inline constexpr const char* FewerThanTwoUnits = "fewer than 2 units";

@@ -41,6 +41,8 @@ TKappaStandardError JackknifeKappa(const TBootstrapUnits& units, int k) {
     TObservedMargins total(k);
     for (std::size_t u = 0; u < n; ++u)
         AddUnit(units, u, k, 1.0, total);
+    if (const TKappaFit whole = FitKappaToMargins(total, k); whole.Defined())
+        error.Kappa = whole.Kappa();
     std::vector<double> kappas;
     kappas.reserve(n);
     for (std::size_t u = 0; u < n; ++u) {

@@ -15,7 +15,8 @@ namespace varnik {
 struct TKappaStandardError {
     std::optional<double> Value; // nothing: see Reason
     std::string Reason;
-    std::size_t Units = 0; // n, the units left out in turn
+    std::optional<double> Kappa; // the fit over every unit, when defined
+    std::size_t Units = 0;       // n, the units left out in turn
 };
 
 inline constexpr const char* LeaveOneOutUndefined = "a leave-one-out kappa is 0/0";

@@ -1,5 +1,6 @@
 #include "core/run/PairReport.h"
 
+#include "core/agreement/KappaInterval.h"
 #include "core/base/Errors.h"
 #include "core/input/EventFile.h"
 #include "core/run/PairAnalysis.h"
@@ -76,7 +77,7 @@ void Summarise(const TPairReportOptions& options, TAnalysisState* state, TPairRe
     if (options.Bootstrap.Replicates > 0) {
         const TBootstrapUnits units =
             options.Unit == TBootstrapUnit::Session ? UnitsBySession(run) : UnitsBySegment(run);
-        report.Interval = BootstrapKappa(units, run.CodeCount, options.Bootstrap);
+        report.Interval = UnitKappaInterval(units, run.CodeCount, options.Bootstrap);
         if (options.Unit == TBootstrapUnit::Session && report.Interval->Units < 2)
             report.Interval->Reason = FewerThanTwoSessions;
     }
@@ -118,10 +119,8 @@ std::vector<std::string> IntervalCaveats(const TKappaInterval& interval, TBootst
     if (unit == TBootstrapUnit::Segment)
         caveats.push_back("segments drawn as independent units: too narrow where observers do "
                           "better in some sessions than in others");
-    if (interval.Units >= 2 && interval.Units < FewUnits)
-        caveats.push_back("only " + std::to_string(interval.Units) + " " + BootstrapUnitName(unit) +
-                          "s: with fewer than " + std::to_string(FewUnits) +
-                          " units the interval is coarse and tends to be too narrow");
+    if (interval.Method == TIntervalMethod::JackknifeT && interval.Units >= 2)
+        caveats.push_back(FewUnitsCaveat(interval.Units, BootstrapUnitName(unit)));
     if (interval.Defined && interval.Undefined > 0)
         caveats.push_back("conditional on the " +
                           std::to_string(interval.Replicates - interval.Undefined) +

@@ -113,8 +113,8 @@ inline constexpr const char* FewerThanTwoSessions =
     "segments independent of each other";
 
 // What a reader must know beside an interval, one sentence each without final period: the
-// independence the segment unit assumes, that fewer than 20 units give a coarse interval
-// that tends to be too narrow, and how many replicates were left out.
+// independence the segment unit assumes, that fewer than 20 units give the jackknife-t and
+// how often it covered in simulation, and how many replicates were left out.
 std::vector<std::string> IntervalCaveats(const TKappaInterval& interval, TBootstrapUnit unit);
 
 } // namespace varnik

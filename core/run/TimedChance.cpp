@@ -1,6 +1,7 @@
 #include "core/run/TimedChance.h"
 
 #include "core/agreement/Bootstrap.h"
+#include "core/agreement/KappaInterval.h"
 #include "core/agreement/KappaNull.h"
 #include "core/align/Weights.h"
 #include "core/run/AgreementRunOf.h"
@@ -69,7 +70,7 @@ std::vector<std::size_t> DrawOtherRecordingPartners(const TTimedStudy& study, TU
 TKappaInterval BootstrapSessions(const TTimedRunResult& run, const TBootstrapOptions& options) {
     // The units are all the interval reads of the run: the options it was made with are not.
     const TBootstrapUnits units = UnitsBySession(AgreementRunOf(run, TTimedRunOptions{}));
-    TKappaInterval interval = BootstrapKappa(units, run.CodeCount, options);
+    TKappaInterval interval = UnitKappaInterval(units, run.CodeCount, options);
     if (!interval.Defined && interval.Reason == FewerThanTwoUnits)
         interval.Reason = OneSessionNoInterval;
     return interval;

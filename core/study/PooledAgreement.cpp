@@ -1,6 +1,7 @@
 #include "core/study/PooledAgreement.h"
 
 #include "core/agreement/AgreementSummary.h"
+#include "core/agreement/KappaInterval.h"
 #include "core/agreement/KappaNull.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
@@ -201,14 +202,14 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.KappaRescaled = null->Rescaled;
     }
     if (bootstrap.Replicates > 0) {
-        const TKappaInterval interval = BootstrapKappa(pooled.Units, pooled.CodeCount, bootstrap);
+        const TKappaInterval interval =
+            UnitKappaInterval(pooled.Units, pooled.CodeCount, bootstrap);
         if (interval.Defined) {
             row.CiLow = interval.Low;
             row.CiHigh = interval.High;
-            if (interval.Units < FewUnits)
-                row.Message = "Interval: only " + std::to_string(interval.Units) +
-                              " pairs: with fewer than " + std::to_string(FewUnits) +
-                              " units the interval is coarse and tends to be too narrow.";
+            row.CiMethod = IntervalMethodName(interval.Method);
+            if (interval.Method == TIntervalMethod::JackknifeT)
+                row.Message = "Interval: " + FewUnitsCaveat(interval.Units, "pair") + ".";
         } else {
             row.Message = "No interval: " + interval.Reason + ".";
         }

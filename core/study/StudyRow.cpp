@@ -73,6 +73,9 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
     TStudyCell kappaText;
     if (!row.KappaText.empty())
         kappaText = row.KappaText;
+    TStudyCell ciMethod;
+    if (!row.CiMethod.empty())
+        ciMethod = row.CiMethod;
     return {std::string(StatusName(row.Status)),
             row.Message,
             Cell(row.Sessions),
@@ -86,6 +89,7 @@ std::array<TStudyCell, StudyColumns.size()> ResultCells(const TStudyRow& row) {
             kappaText,
             Cell(row.CiLow),
             Cell(row.CiHigh),
+            ciMethod,
             Cell(row.CohenKappaPaired),
             Cell(row.NullMean),
             Cell(row.NullP),

@@ -31,23 +31,13 @@ inline bool IsPooled(TStudyStatus status) {
 std::string_view StatusName(TStudyStatus status);
 
 // The columns after the manifest's, in this order; scripts rely on the names.
-inline constexpr std::array<std::string_view, 17> StudyColumns{"status",
-                                                               "message",
-                                                               "sessions",
-                                                               "segments",
-                                                               "events1",
-                                                               "events2",
-                                                               "n",
-                                                               "agreements",
-                                                               "p_o",
-                                                               "kappa",
-                                                               "kappa_text",
-                                                               "ci_low",
-                                                               "ci_high",
-                                                               "cohen_kappa_paired",
-                                                               "null_mean",
-                                                               "null_p",
-                                                               "kappa_rescaled_to_null"};
+inline constexpr std::array<std::string_view, 18> StudyColumns{
+    "status",    "message",    "sessions",
+    "segments",  "events1",    "events2",
+    "n",         "agreements", "p_o",
+    "kappa",     "kappa_text", "ci_low",
+    "ci_high",   "ci_method",  "cohen_kappa_paired",
+    "null_mean", "null_p",     "kappa_rescaled_to_null"};
 
 // The columns a timed study's table adds after StudyColumns: the tolerance the pair was
 // aligned with and the share of both observers' events that found a partner within it.
@@ -69,6 +59,7 @@ struct TStudyRow {
     std::optional<std::int64_t> Sessions, Segments, Events1, Events2, N, Agreements;
     std::optional<double> Po, Kappa, CiLow, CiHigh, CohenKappaPaired;
     std::string KappaText;      // as the Notes line writes it, "." separator
+    std::string CiMethod;       // the interval's kind (IntervalMethodName); empty without one
     bool ReportWritten = false; // the pair's report folder exists
 
     // The screen for pairs that agree less than the rest (ScreenPairs): the pair's bootstrap

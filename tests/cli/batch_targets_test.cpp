@@ -339,7 +339,8 @@ TEST_F(TBatchTargets, TheStudyPageShowsHostileTextSafely) {
     for (const char c : page)
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r')
             << "control character " << static_cast<int>(c);
-    EXPECT_NE(std::string::npos, page.find("Intervals: 99.9 % percentile"));
+    EXPECT_NE(std::string::npos,
+              page.find("Intervals: 99.9 %, over fewer than 40 units the jackknife-t"));
     EXPECT_EQ(std::string::npos, page.find("100 %"));
     const std::string report = ReadText(Reports / id / "report.html");
     EXPECT_NE(std::string::npos, report.find("99.9&#8239;% interval"));

@@ -72,23 +72,13 @@ std::string SinglePairMessage(const std::string& file1, const std::string& file2
     return text.substr(0, text.find('\n'));
 }
 
-const std::vector<std::string> ResultColumns = {"status",
-                                                "message",
-                                                "sessions",
-                                                "segments",
-                                                "events1",
-                                                "events2",
-                                                "n",
-                                                "agreements",
-                                                "p_o",
-                                                "kappa",
-                                                "kappa_text",
-                                                "ci_low",
-                                                "ci_high",
-                                                "cohen_kappa_paired",
-                                                "null_mean",
-                                                "null_p",
-                                                "kappa_rescaled_to_null"};
+const std::vector<std::string> ResultColumns = {
+    "status",    "message",    "sessions",
+    "segments",  "events1",    "events2",
+    "n",         "agreements", "p_o",
+    "kappa",     "kappa_text", "ci_low",
+    "ci_high",   "ci_method",  "cohen_kappa_paired",
+    "null_mean", "null_p",     "kappa_rescaled_to_null"};
 
 TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     const TCliResult run = RunBatchCli({"--jobs", "2", "--manifest", Path("study/manifest.csv")});
@@ -123,11 +113,15 @@ TEST(Batch, ManifestWithOkRejectedAndMissingPairs) {
     EXPECT_EQ("No interval: fewer than 2 sessions; --bootstrap-unit segment gives an interval "
               "that assumes the segments independent of each other.",
               worked.at("message"));
-    EXPECT_EQ("Interval: only 3 sessions: with fewer than 20 units the interval is coarse and "
-              "tends to be too narrow.",
+    EXPECT_EQ("Interval: only 3 sessions: with fewer than 40 units the interval is the "
+              "jackknife-t, which covered 0.939 to 0.954 of simulated studies of 5 to 30 units at "
+              "a nominal 95 % (docs/inference.md).",
               table.Row("sample").at("message"));
     EXPECT_EQ("0.55", worked.at("kappa_text"));
     EXPECT_EQ("0.74", table.Row("sample").at("kappa_text"));
+    // Which interval a row has: none without one, the jackknife-t over few units.
+    EXPECT_EQ("", worked.at("ci_method"));
+    EXPECT_EQ("jackknife-t", table.Row("sample").at("ci_method"));
 }
 
 TEST(Batch, ExtraManifestColumnsAreCarriedUnchanged) {
@@ -269,7 +263,12 @@ TEST(Batch, PooledRowIsOneRunOverTheConcatenatedFiles) {
         EXPECT_EQ(all.at(column), pooled.at(column)) << column;
     const TCliResult single = RunCliCaptured({Path("pool/all-1.qvf"), Path("pool/all-2.qvf")});
     EXPECT_NE(std::string::npos, single.Out.find("Kappa = " + pooled.at("kappa_text") + "\n"));
-    // The pooled interval draws the two pairs: its bounds lie within theirs.
+    // The pooled interval is over the two pairs, the jackknife-t: its bounds lie around kappa.
+    EXPECT_EQ("jackknife-t", pooled.at("ci_method"));
+    EXPECT_EQ("Interval: only 2 pairs: with fewer than 40 units the interval is the jackknife-t, "
+              "which covered 0.939 to 0.954 of simulated studies of 5 to 30 units at a nominal "
+              "95 % (docs/inference.md).",
+              pooled.at("message"));
     EXPECT_NE("", pooled.at("ci_low"));
     EXPECT_LE(std::stod(pooled.at("ci_low")), std::stod(pooled.at("kappa")));
     EXPECT_GE(std::stod(pooled.at("ci_high")), std::stod(pooled.at("kappa")));

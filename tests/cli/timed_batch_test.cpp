@@ -158,6 +158,7 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
         EXPECT_EQ(row.at("kappa_text"), report.at("kappa_text"));
         EXPECT_EQ(row.at("ci_low"), report.at("ci").at("low"));
         EXPECT_EQ(row.at("ci_high"), report.at("ci").at("high"));
+        EXPECT_EQ(row.at("ci_method"), report.at("ci").at("method"));
         EXPECT_EQ(row.at("null_mean"), report.at("null").at("mean"));
         EXPECT_EQ(row.at("null_p"), report.at("null").at("p_value"));
         EXPECT_EQ(row.at("tolerance_seconds"), report.at("parameters").at("tolerance_seconds"));
@@ -190,7 +191,7 @@ TEST(TimedBatch, EveryPairIsWhatTimedGivesAndThePooledRowTheirSummedMatrices) {
     const std::string page = ReadText((study / "index.html").string());
     EXPECT_NE(page.find("<th>tolerance_seconds</th><th>proportion_paired</th>"), std::string::npos);
     EXPECT_NE(page.find("href=\"videos/report.html\""), std::string::npos);
-    EXPECT_NE(page.find("a pair's interval draws its sessions"), std::string::npos);
+    EXPECT_NE(page.find("a pair's interval is over its sessions"), std::string::npos);
     testing_support::ExpectReportsMatchSchema(folder.Path);
 }
 

@@ -149,10 +149,12 @@ TEST(TimedCommand, WritesTheReportFolder) {
     EXPECT_EQ(json["tolerance_scan"].size(), 3u);
     EXPECT_EQ(json["tolerance_scan"][2]["pairs"], 21);
     EXPECT_EQ(json["ci"]["unit"], "session");
-    // The seed also as text, and the caveat of an interval over fewer than 20 sessions.
+    // The seed also as text, and the caveat of an interval over fewer than 40 sessions: the
+    // jackknife-t, which draws no replicates.
     EXPECT_EQ(json["ci"]["seed_text"], "1");
     EXPECT_EQ(json["ci"]["caveats"].size(), 1u);
-    EXPECT_EQ(json["ci"]["replicates"], 200);
+    EXPECT_EQ(json["ci"]["method"], "jackknife-t");
+    EXPECT_EQ(json["ci"]["replicates"], 0);
     // Two sessions have one derangement: each observer 1 against the other's observer 2.
     EXPECT_EQ(json["null"]["replicates"], 20);
     EXPECT_EQ(json["null"]["partners"], "session");

@@ -4,6 +4,7 @@
 // reader needs; that a seed of 2^63 survives a JavaScript reader; and that a handful of
 // bootstrap replicates is refused.
 
+#include "core/agreement/Bootstrap.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReportSchema.h"
@@ -221,6 +222,17 @@ const char* const JackknifeStudy =
     "s3,a,1,A\ns3,a,2,B\ns3,a,3,A\ns3,a,4,B\ns3,b,1,A\ns3,b,2,B\n"
     "s3,b,3.2,A\n";
 
+// The study's lines of one session, under the study's header.
+std::string SessionAlone(const std::string& session) {
+    std::istringstream lines(JackknifeStudy);
+    std::string line, own = "session,observer,onset,code\n";
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        if (line.rfind(session + ",", 0) == 0)
+            own += line + "\n";
+    return own;
+}
+
 // matrix.csv with its codes in the order given (nil first), whatever order the file has.
 TTable ReadNamedMatrix(const fs::path& file, const std::vector<std::string>& codes) {
     std::istringstream lines(ReadText(file));
@@ -240,6 +252,42 @@ TTable ReadNamedMatrix(const fs::path& file, const std::vector<std::string>& cod
     return table;
 }
 
+// The units' tables summed.
+TTable SummedTables(const std::vector<TTable>& units) {
+    TTable total(units.front().size(), std::vector<double>(units.front().size(), 0.0));
+    for (const TTable& t : units)
+        for (std::size_t a = 0; a < t.size(); ++a)
+            for (std::size_t b = 0; b < t.size(); ++b)
+                total[a][b] += t[a][b];
+    return total;
+}
+
+// Each unit left out in turn and the rest refitted as the kappa line fits.
+std::vector<double> LeaveOneOutKappas(const std::vector<TTable>& units) {
+    const TTable total = SummedTables(units);
+    std::vector<double> kappas;
+    for (const TTable& left : units) {
+        TTable rest = total;
+        for (std::size_t a = 0; a < rest.size(); ++a)
+            for (std::size_t b = 0; b < rest.size(); ++b)
+                rest[a][b] -= left[a][b];
+        const TDocumentedFit fit = DocumentedFit(rest, 0.01, 22);
+        kappas.push_back(1.0 - fit.So / fit.Se);
+    }
+    return kappas;
+}
+
+// SE = sqrt((n - 1) / n * sum of (k_i - mean)^2).
+double JackknifeStandardError(const std::vector<double>& kappas) {
+    const double n = static_cast<double>(kappas.size());
+    double mean = 0.0, squares = 0.0;
+    for (const double kappa : kappas)
+        mean += kappa / n;
+    for (const double kappa : kappas)
+        squares += (kappa - mean) * (kappa - mean);
+    return std::sqrt((n - 1.0) / n * squares);
+}
+
 TEST_F(InferenceReport, TheKappaStandardErrorIsTheJackknifeOverSessionsAsDocumented) {
     const fs::path study = root_ / "study.csv";
     std::ofstream(study) << JackknifeStudy;
@@ -254,43 +302,16 @@ TEST_F(InferenceReport, TheKappaStandardErrorIsTheJackknifeOverSessionsAsDocumen
     // Each session's table from a study of that session alone (a session is aligned whole).
     std::vector<TTable> sessions;
     for (const std::string session : {"s1", "s2", "s3"}) {
-        std::istringstream lines(JackknifeStudy);
-        std::string line, own = "session,observer,onset,code\n";
-        std::getline(lines, line);
-        while (std::getline(lines, line))
-            if (line.rfind(session + ",", 0) == 0)
-                own += line + "\n";
         const fs::path csv = root_ / (session + ".csv");
-        std::ofstream(csv) << own;
+        std::ofstream(csv) << SessionAlone(session);
         const json alone = timed(csv, session);
         EXPECT_TRUE(alone["kappa_standard_error"].is_null());
         EXPECT_EQ(alone["kappa_standard_error_reason"], "fewer than 2 units");
         sessions.push_back(ReadNamedMatrix(root_ / session / "matrix.csv", codes));
     }
-    TTable total(codes.size(), std::vector<double>(codes.size(), 0.0));
-    for (const TTable& t : sessions)
-        for (std::size_t a = 0; a < codes.size(); ++a)
-            for (std::size_t b = 0; b < codes.size(); ++b)
-                total[a][b] += t[a][b];
-    ASSERT_EQ(total, ReadNamedMatrix(root_ / "whole" / "matrix.csv", codes));
-    // Leave each session out, refit as the kappa line fits, SE = sqrt((n-1)/n sum (k_i - mean)^2).
-    std::vector<double> kappas;
-    for (const TTable& left : sessions) {
-        TTable rest = total;
-        for (std::size_t a = 0; a < codes.size(); ++a)
-            for (std::size_t b = 0; b < codes.size(); ++b)
-                rest[a][b] -= left[a][b];
-        const TDocumentedFit fit = DocumentedFit(rest, 0.01, 22);
-        kappas.push_back(1.0 - fit.So / fit.Se);
-    }
-    const double n = static_cast<double>(kappas.size());
-    double mean = 0.0, squares = 0.0;
-    for (const double kappa : kappas)
-        mean += kappa / n;
-    for (const double kappa : kappas)
-        squares += (kappa - mean) * (kappa - mean);
-    EXPECT_NEAR(std::sqrt((n - 1.0) / n * squares), report["kappa_standard_error"].get<double>(),
-                1e-12);
+    ASSERT_EQ(SummedTables(sessions), ReadNamedMatrix(root_ / "whole" / "matrix.csv", codes));
+    EXPECT_NEAR(JackknifeStandardError(LeaveOneOutKappas(sessions)),
+                report["kappa_standard_error"].get<double>(), 1e-12);
     EXPECT_TRUE(report["kappa_standard_error_reason"].is_null());
     EXPECT_EQ(report["kappa_standard_error_units"], json({{"unit", "session"}, {"count", 3}}));
     // The page shows it beside the kappa, with a point whatever the locale.
@@ -299,6 +320,103 @@ TEST_F(InferenceReport, TheKappaStandardErrorIsTheJackknifeOverSessionsAsDocumen
     shown << "jackknife standard error " << std::fixed << std::setprecision(3)
           << report["kappa_standard_error"].get<double>() << " over 3 sessions";
     EXPECT_NE(ReadText(root_ / "whole" / "report.html").find(shown.str()), std::string::npos);
+}
+
+// ----- the jackknife-t interval, from the documented definition ------------------------------
+
+// Student's t quantiles at (1 + C) / 2 by degrees of freedom: for 2, C sqrt(2 / (1 - C^2));
+// for 4, values checked against a numerical integration of the density.
+double TableT(double level, int df) {
+    if (level == 0.95 && df == 2)
+        return 4.302652729749463;
+    if (level == 0.9 && df == 2)
+        return 2.9199855803537265;
+    if (level == 0.95 && df == 4)
+        return 2.7764451051977987;
+    if (level == 0.9 && df == 4)
+        return 2.1318467863266499;
+    ADD_FAILURE() << "no table value for " << level << ", " << df;
+    return NAN;
+}
+
+// ci.low and ci.high are kappa -+ t(n - 1) * SE (the upper bound at most 1), with SE from the
+// units' leave-one-out fits and t read from a table; the interval says it is the jackknife-t
+// and draws nothing.
+void ExpectJackknifeT(const json& report, const std::vector<TTable>& units, double level) {
+    const json& ci = report["ci"];
+    const double half = TableT(level, static_cast<int>(units.size()) - 1) *
+                        JackknifeStandardError(LeaveOneOutKappas(units));
+    const double kappa = report["kappa"].get<double>();
+    EXPECT_EQ(ci["method"], "jackknife-t");
+    EXPECT_EQ(ci["level"], level);
+    EXPECT_EQ(ci["replicates"], 0);
+    EXPECT_EQ(ci["units"], units.size());
+    EXPECT_NEAR(kappa - half, ci["low"].get<double>(), 1e-12);
+    EXPECT_NEAR(std::min(1.0, kappa + half), ci["high"].get<double>(), 1e-12);
+    ASSERT_EQ(ci["caveats"].size(), 1u) << ci.dump();
+    EXPECT_NE(ci["caveats"][0].get<std::string>().find("the interval is the jackknife-t, which "
+                                                       "covered"),
+              std::string::npos);
+}
+
+TEST_F(InferenceReport, ATimedStudyOfFewSessionsHasTheJackknifeTInterval) {
+    const std::vector<std::string> codes{"-", "A", "B"};
+    std::vector<TTable> sessions;
+    for (const std::string session : {"s1", "s2", "s3"}) {
+        std::ofstream(root_ / (session + ".csv")) << SessionAlone(session);
+        const TCliResult run =
+            RunCliCaptured({"timed", (root_ / (session + ".csv")).string(), "--null", "0",
+                            "--report-dir", (root_ / session).string()});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        sessions.push_back(ReadNamedMatrix(root_ / session / "matrix.csv", codes));
+    }
+    std::ofstream(root_ / "study.csv") << JackknifeStudy;
+    for (const double level : {0.95, 0.9}) {
+        const std::string name = "whole" + std::to_string(static_cast<int>(level * 100));
+        const TCliResult run = RunCliCaptured({"timed", (root_ / "study.csv").string(), "--null",
+                                               "0", "--confidence", level == 0.9 ? "0.9" : "0.95",
+                                               "--report-dir", (root_ / name).string()});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        ExpectJackknifeT(json::parse(ReadText(root_ / name / "report.json")), sessions, level);
+    }
+}
+
+// Five sessions of one segment each, observer 2 differing here and there.
+constexpr std::array<std::pair<const char*, const char*>, 5> FewSessions{{
+    {"A B A A B", "A B A B B"},
+    {"B B A", "B A A"},
+    {"A A B B A B", "A A B B A B"},
+    {"B A B", "B A A B"},
+    {"A B B A", "A B A"},
+}};
+
+TEST_F(InferenceReport, APairOfFewSessionsHasTheJackknifeTInterval) {
+    const std::vector<std::string> codes{"-", "A", "B"};
+    const auto write = [this](const std::string& name, const std::string& events) {
+        std::ofstream(root_ / name) << "Event A B ;\n" << events;
+        return root_ / name;
+    };
+    std::string first, second;
+    std::vector<TTable> sessions;
+    for (std::size_t s = 0; s < FewSessions.size(); ++s) {
+        const std::string line1 = std::string(FewSessions[s].first) + " /\n";
+        const std::string line2 = std::string(FewSessions[s].second) + " /\n";
+        first += line1;
+        second += line2;
+        const std::string name = "session" + std::to_string(s);
+        Report({"--bootstrap", "100", "--null", "0"}, write(name + "-1.qvf", line1),
+               write(name + "-2.qvf", line2), name);
+        sessions.push_back(ReadNamedMatrix(root_ / name / "matrix.csv", codes));
+    }
+    const fs::path file1 = write("1.qvf", first);
+    const fs::path file2 = write("2.qvf", second);
+    for (const double level : {0.95, 0.9}) {
+        const std::string name = "whole" + std::to_string(static_cast<int>(level * 100));
+        const json report = Report({"--null", "0", "--confidence", level == 0.9 ? "0.9" : "0.95"},
+                                   file1, file2, name);
+        ASSERT_EQ(SummedTables(sessions), ReadNamedMatrix(root_ / name / "matrix.csv", codes));
+        ExpectJackknifeT(report, sessions, level);
+    }
 }
 
 // ----- the interval's caveats ----------------------------------------------------------------
@@ -359,12 +477,13 @@ TEST_F(InferenceReport, EveryIntervalSaysWhatItAssumesAndHowCoarseItIs) {
 }
 
 TEST_F(InferenceReport, ReplicatesLeftOutAreCountedBesideTheInterval) {
-    // One code agreed on throughout, but for one segment: most segment replicates are 0/0.
+    // One code agreed on throughout, but for one segment: many session replicates are 0/0.
+    // As many sessions as the bootstrap needs to be the interval.
     const fs::path folder = root_ / "pair";
     fs::create_directories(folder);
     std::string first = "Event A B ;\n";
     std::string second = first;
-    for (int s = 0; s < 12; ++s) {
+    for (std::size_t s = 0; s < FewUnits; ++s) {
         first += s == 0 ? "A B ;\nA /\n" : "A A ;\nA /\n";
         second += s == 0 ? "A A ;\nA /\n" : "A A ;\nA /\n";
     }
@@ -376,6 +495,7 @@ TEST_F(InferenceReport, ReplicatesLeftOutAreCountedBesideTheInterval) {
     std::fclose(out2);
     const json ci =
         Report({"--bootstrap", "200"}, folder / "1.qvf", folder / "2.qvf", "left")["ci"];
+    EXPECT_EQ(ci["method"], "percentile bootstrap"); // from 40 sessions on
     ASSERT_GT(ci["undefined"].get<int>(), 0) << ci.dump();
     const std::string expected = "conditional on the " +
                                  std::to_string(200 - ci["undefined"].get<int>()) +

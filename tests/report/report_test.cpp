@@ -165,7 +165,9 @@ TEST_F(ReportFolder, CsvFilesOfTheWorkedExample) {
     EXPECT_EQ(json::parse("[[0,2,2],[2,0,1],[2,1,0]]"), report["parameters"]["weights"]);
     EXPECT_EQ(0, report["parameters"]["tie_rule"]);
     EXPECT_EQ(80, report["parameters"]["width"]);
-    EXPECT_EQ(2000, report["ci"]["replicates"]);
+    // Three sessions: the jackknife-t, no replicates drawn.
+    EXPECT_EQ("jackknife-t", report["ci"]["method"]);
+    EXPECT_EQ(0, report["ci"]["replicates"]);
     EXPECT_EQ("session", report["ci"]["unit"]);
     EXPECT_EQ(1, report["ci"]["seed"]);
     EXPECT_EQ(0.95, report["ci"]["level"]);
@@ -418,7 +420,8 @@ TEST_F(ReportFolder, BootstrapOptionsReachTheInterval) {
                  "session"},
                 Folder("session"));
     const json ci = json::parse(ReadText(Folder("session") / "report.json"))["ci"];
-    EXPECT_EQ(300, ci["replicates"]);
+    EXPECT_EQ("jackknife-t", ci["method"]); // few sessions: no replicates to draw
+    EXPECT_EQ(0, ci["replicates"]);
     EXPECT_EQ(0.8, ci["level"]);
     EXPECT_EQ(42, ci["seed"]);
     EXPECT_EQ("session", ci["unit"]);
@@ -527,7 +530,7 @@ TEST_F(ReportFolder, ZeroOverZeroWritesEverythingButTheKappa) {
     EXPECT_EQ(0.0, report["expected_disagreements"]);
     EXPECT_GT(report["n"].get<int>(), 0);
     EXPECT_TRUE(report["ci"]["low"].is_null());
-    EXPECT_EQ("every replicate undefined", report["ci"]["reason"]);
+    EXPECT_EQ("the kappa is 0/0", report["ci"]["reason"]);
     for (const char* file : {"codes.csv", "segments.csv", "matrix.csv", "report.html"})
         EXPECT_TRUE(fs::exists(Folder("zero") / file)) << file;
     EXPECT_NE(std::string::npos, ReadText(Folder("zero") / "report.html").find("undefined"));

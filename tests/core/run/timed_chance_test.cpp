@@ -226,9 +226,12 @@ TEST(TimedChance, BootstrapDrawsWholeSessions) {
     TTimedRunOptions options;
     TNotesLines notes;
     const TTimedRunResult run = RunTimedStudy(study, options, notes);
+    // Three sessions: the jackknife-t over them, no replicates drawn.
     const TKappaInterval interval = BootstrapSessions(run, {500, 0.9, 5});
     EXPECT_TRUE(interval.Defined) << interval.Reason;
-    EXPECT_EQ(interval.Replicates, 500);
+    EXPECT_EQ(interval.Method, TIntervalMethod::JackknifeT);
+    EXPECT_EQ(interval.Units, 3u);
+    EXPECT_EQ(interval.Replicates, 0);
     EXPECT_LE(interval.Low, interval.High);
 
     TTimedStudy one;
