@@ -1,12 +1,16 @@
 #include "core/team/TeamStudy.h"
 
 #include "core/agreement/Agreement.h"
+#include "core/agreement/Jackknife.h"
+#include "core/agreement/KappaInterval.h"
+#include "core/agreement/StudentT.h"
 #include "core/base/CodeMatrix.h"
 #include "core/team/JointBootstrap.h"
 #include "core/team/ObserverTallies.h"
 #include "core/team/TeamNull.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace varnik {
 namespace {
@@ -257,6 +261,100 @@ void FillPointFigures(const TTeamStudyInput& input, TTeamStudyResult& result) {
     }
 }
 
+// One figure's jackknife: its value over every unit and over every unit but one, in turn.
+struct TLeftOutValues {
+    std::optional<double> Whole;
+    std::vector<std::optional<double>> LeftOut;
+};
+
+// The jackknife-t over the figure's values, as JackknifeTInterval makes a pair's: value
+// +- t(n - 1) * SE, the upper bound of a kappa at most 1. It keeps the bootstrap interval's
+// reason below 2 units and its replicates when they are to be kept.
+TKappaInterval JackknifeTOf(const TLeftOutValues& values, double level, bool kappa,
+                            TKappaInterval bootstrap) {
+    if (!bootstrap.Reason.empty() && bootstrap.Units < 2)
+        return bootstrap;
+    TKappaInterval interval;
+    interval.Method = TIntervalMethod::JackknifeT;
+    interval.Level = level;
+    interval.Seed = bootstrap.Seed;
+    interval.Units = bootstrap.Units;
+    interval.Sorted = std::move(bootstrap.Sorted);
+    const bool anyUndefined = std::any_of(values.LeftOut.begin(), values.LeftOut.end(),
+                                          [](const std::optional<double>& v) { return !v; });
+    if (!values.Whole || anyUndefined) {
+        interval.Reason = values.Whole ? LeaveOneOutUndefined : WholeKappaUndefined;
+        return interval;
+    }
+    const auto n = static_cast<double>(values.LeftOut.size());
+    double mean = 0.0;
+    for (const std::optional<double>& value : values.LeftOut)
+        mean += *value;
+    mean /= n;
+    double squares = 0.0;
+    for (const std::optional<double>& value : values.LeftOut)
+        squares += (*value - mean) * (*value - mean);
+    const double half = StudentTTwoSidedQuantile(level, static_cast<int>(n) - 1) *
+                        std::sqrt((n - 1.0) / n * squares);
+    interval.Low = *values.Whole - half;
+    interval.High = kappa ? std::min(1.0, *values.Whole + half) : *values.Whole + half;
+    interval.Defined = true;
+    return interval;
+}
+
+// The jackknife-t replaces the percentile bootstrap where the bootstrap was measured to fail
+// (docs/team.md, "Shown by simulation"): below FewUnits units for every interval, a pair's then
+// exactly as its own study gives it, since there the percentile bootstrap covers too rarely
+// (docs/inference.md); and at every unit count for the leave-one-out differences, whose flag
+// reads the interval's far tail (level 1 - 0.1 / m), where the bootstrap's percentiles are
+// too narrow and the flag fired in 6.6 to 6.9 % of studies of 40 equal observers' sessions.
+void UseJackknifeIntervals(const TTeamStudyInput& input, const std::vector<TBootstrapUnits>& units,
+                           TTeamStudyResult& result) {
+    const int k = result.CodeCount;
+    const bool kappas = result.Units < FewUnits;
+    TLeftOutValues team{result.Team.Kappa, {}};
+    TLeftOutValues mean{result.Mean.Kappa, {}};
+    std::vector<TLeftOutValues> differences;
+    for (const TLeaveOneOut& row : result.LeaveOneOut)
+        differences.push_back({row.Difference, {}});
+    VisitUnitsLeftOut(units, k, [&](const std::vector<TObservedMargins>& margins) {
+        const std::optional<double> whole = TeamKappaOf(input, margins, k, std::nullopt);
+        team.LeftOut.push_back(whole);
+        if (kappas) {
+            std::vector<std::optional<double>> pairKappas;
+            for (const TObservedMargins& pair : margins)
+                pairKappas.push_back(KappaOf(FitKappaToMargins(pair, k)));
+            mean.LeftOut.push_back(MeanOf(pairKappas));
+        }
+        for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+            if (!result.LeaveOneOut[l].Reason.empty())
+                continue;
+            const std::optional<double> without =
+                TeamKappaOf(input, margins, k, result.LeaveOneOut[l].Observer);
+            differences[l].LeftOut.push_back(
+                without && whole ? std::optional<double>(*without - *whole) : std::nullopt);
+        }
+    });
+    for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+        TLeaveOneOut& row = result.LeaveOneOut[l];
+        if (!row.Reason.empty())
+            continue;
+        row.DifferenceInterval = JackknifeTOf(differences[l], result.LeaveOneOutLevel, false,
+                                              std::move(*row.DifferenceInterval));
+        row.Flagged = row.DifferenceInterval->Defined && row.DifferenceInterval->Low > 0.0;
+    }
+    if (!kappas)
+        return;
+    for (std::size_t p = 0; p < input.Pairs.size(); ++p) {
+        TKappaInterval& own = *result.Pairs[p].Figure.Interval;
+        if (!input.Pairs[p].Interval && own.Units >= 2)
+            own = JackknifeTInterval(units[p], k, input.Bootstrap);
+    }
+    const double level = input.Bootstrap.Level;
+    result.Team.Interval = JackknifeTOf(team, level, true, std::move(*result.Team.Interval));
+    result.Mean.Interval = JackknifeTOf(mean, level, true, std::move(*result.Mean.Interval));
+}
+
 // The team's, the mean's and the leave-one-out differences' intervals from one joint draw.
 void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
     const int k = result.CodeCount;
@@ -302,6 +400,7 @@ void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
             IntervalOf(std::move(differences[l]), result.LeaveOneOutLevel, input, result.Units);
         row.Flagged = row.DifferenceInterval->Defined && row.DifferenceInterval->Low > 0.0;
     }
+    UseJackknifeIntervals(input, units, result);
 }
 
 } // namespace
