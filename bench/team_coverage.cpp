@@ -275,15 +275,22 @@ bool RunShape(const TShape& shape, int studies, std::uint64_t seed, int jobs, do
     const TTruth truth = TrueFigures(process, seed ^ 0x9E3779B97F4A7C15ull);
     const TShapeTally tally = Tally(RunStudies(process, studies, seed, jobs), truth, poor);
     std::printf("%-32s %7.4f", NameOf(shape).c_str(), truth.Team);
-    for (const TIntervalTally* interval : {&tally.Team, &tally.Mean, &tally.Pairs})
-        PrintTally(*interval);
+    PrintTally(tally.Team);
+    PrintTally(tally.Mean);
+    // A study's pairs share their observers: the pairs' coverage is no more certain than
+    // one trial per study makes it, so its error is taken over the studies.
+    const double pairs = tally.Pairs.Covered.Value();
+    std::printf(" %6.3f (%.3f) %6.3f", pairs, std::sqrt(pairs * (1.0 - pairs) / studies),
+                tally.Pairs.MeanWidth());
     std::printf("  %.4f %6.3f (%.3f)", tally.Level, tally.AnyFlag.Value(), tally.AnyFlag.Error());
     if (poor)
         std::printf(" %6.3f (%.3f) %6.3f (%.3f)", tally.PoorFlag.Value(), tally.PoorFlag.Error(),
                     tally.OtherFlag.Value(), tally.OtherFlag.Error());
     std::printf("\n");
     std::fflush(stdout);
-    bool within = WithinBand(tally.Team.Covered, band) && WithinBand(tally.Pairs.Covered, band);
+    bool within =
+        WithinBand(tally.Team.Covered, band) &&
+        (band == 0.0 || std::fabs(pairs - 0.95) <= band * std::sqrt(0.95 * 0.05 / studies));
     within &= poor ? WithinOneSidedBand(tally.PoorFlag, 0.80, -1, band)
                    : WithinOneSidedBand(tally.AnyFlag, 0.05, +1, band);
     return within;
@@ -291,7 +298,7 @@ bool RunShape(const TShape& shape, int studies, std::uint64_t seed, int jobs, do
 
 std::vector<TShape> Shapes(bool quick) {
     if (quick)
-        return {{3, 20, 1.0, false}, {5, 20, 1.0, false}, {4, 20, 1.0, true}};
+        return {{3, 20, 1.0, false}, {5, 20, 0.0, false}, {4, 5, 1.0, false}, {4, 20, 0.0, true}};
     std::vector<TShape> shapes;
     for (const bool poor : {false, true}) {
         for (const double sigma : {0.0, 1.0}) {
