@@ -9,6 +9,7 @@
 // a pair of files runs (RunPairReport, from event files written in memory), then the team
 // study over them (RunTeamStudy), as varnik-cli runs a team of event files.
 
+#include "bench/EventObservers.h"
 #include "bench/Simulation.h"
 #include "core/run/AgreementRunOf.h"
 #include "core/run/PairReport.h"
@@ -18,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,16 +28,8 @@ namespace {
 using namespace varnik;
 using namespace varnik::bench;
 
-// An observer's chances per event of coding another code, missing the event and adding one
-// after it.
-struct TRates {
-    double Substitution = 0.10;
-    double Deletion = 0.05;
-    double Insertion = 0.05;
-};
-
-constexpr TRates EqualRates{};
-constexpr TRates PoorRates{0.20, 0.10, 0.10}; // every error rate doubled
+constexpr TErrorChances EqualRates{};
+constexpr TErrorChances PoorRates{0.20, 0.10, 0.10}; // every error rate doubled
 
 // The known process, as bench/coverage's: every segment a true sequence of 10 to 30 events,
 // codes uniform over 5, 5 segments a session. Each observer codes it at its own rates; in a
@@ -50,82 +42,34 @@ struct TTeamProcess {
     int MaxLength = 30;
     int Codes = 5;
     double Sigma = 0.0;
-    std::vector<TRates> Observers;
+    std::vector<TErrorChances> Observers;
 };
-
-constexpr const char* CodeNames[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
 
 class TTeamSimulator {
 public:
-    explicit TTeamSimulator(std::uint64_t seed) : engine_(seed) {}
+    explicit TTeamSimulator(std::uint64_t seed) : draws_(seed) {}
 
     // Every observer's event file of one simulated study.
     std::vector<std::string> Study(const TTeamProcess& process) {
-        std::string header = "Event";
-        for (int c = 0; c < process.Codes; ++c)
-            header += std::string(" ") + CodeNames[c];
-        header += " ;\n";
-        std::vector<std::string> files(process.Observers.size(), header);
+        std::vector<std::string> files(process.Observers.size(), EventFileHeader(process.Codes));
         std::vector<double> shifts(files.size());
         for (int s = 0; s < process.Sessions; ++s) {
             for (double& shift : shifts)
-                shift = process.Sigma * Normal();
+                shift = process.Sigma * draws_.Normal();
             for (int g = 0; g < process.Segments; ++g) {
-                const std::vector<int> truth = Sequence(process);
+                const std::vector<int> truth =
+                    draws_.Sequence(process.MinLength, process.MaxLength, process.Codes);
                 const char end = g + 1 == process.Segments ? '/' : ';';
                 for (std::size_t o = 0; o < files.size(); ++o)
-                    files[o] += Text(Observe(truth, process, process.Observers[o], shifts[o]), end);
+                    files[o] += SegmentLine(
+                        draws_.Observe(truth, process.Codes, process.Observers[o], shifts[o]), end);
             }
         }
         return files;
     }
 
 private:
-    double Uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
-    double Normal() { return std::normal_distribution<double>(0.0, 1.0)(engine_); }
-    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-
-    std::vector<int> Sequence(const TTeamProcess& process) {
-        std::vector<int> events(static_cast<std::size_t>(
-            process.MinLength + Below(process.MaxLength - process.MinLength + 1)));
-        for (int& event : events)
-            event = Below(process.Codes);
-        return events;
-    }
-
-    std::vector<int> Observe(const std::vector<int>& truth, const TTeamProcess& process,
-                             const TRates& rates, double shift) {
-        const double substitution = ShiftedChance(rates.Substitution, shift);
-        const double deletion = ShiftedChance(rates.Deletion, shift);
-        const double insertion = ShiftedChance(rates.Insertion, shift);
-        std::vector<int> seen;
-        for (const int code : truth) {
-            if (Uniform() >= deletion) {
-                int coded = code;
-                if (Uniform() < substitution) {
-                    coded = Below(process.Codes - 1);
-                    coded += coded >= code ? 1 : 0;
-                }
-                seen.push_back(coded);
-            }
-            if (Uniform() < insertion && seen.size() < 99)
-                seen.push_back(Below(process.Codes));
-        }
-        if (seen.empty())
-            seen.push_back(truth.front());
-        return seen;
-    }
-
-    static std::string Text(const std::vector<int>& events, char end) {
-        std::string line;
-        for (const int code : events)
-            line += std::string(CodeNames[code]) + " ";
-        line += end;
-        line += '\n';
-        return line;
-    }
-
-    std::mt19937_64 engine_;
+    TEventDraws draws_;
 };
 
 // The team study of the files: every pair run as a pair of files is run (no interval of its
