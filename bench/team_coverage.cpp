@@ -73,7 +73,7 @@ private:
 };
 
 // The team study of the files: every pair run as a pair of files is run (no interval of its
-// own: the team draws it from its joint replicates), then the team over them.
+// own: the team makes it from the pair's units), then the team over them.
 TTeamStudyResult RunTeam(const std::vector<std::string>& files, std::uint64_t seed,
                          int replicates) {
     TPairReportOptions pairOptions;
