@@ -7,6 +7,7 @@
 // Each simulated study runs through the same road as varnik-cli --report-dir (open, check,
 // align, fit, bootstrap, null), from event files written in memory.
 
+#include "bench/EventObservers.h"
 #include "bench/Simulation.h"
 #include "core/agreement/Bootstrap.h"
 #include "core/agreement/KappaInterval.h"
@@ -45,79 +46,35 @@ struct TProcess {
     bool Independent = false; // observer 2 codes a true sequence of its own
 };
 
-constexpr const char* CodeNames[] = {"Alpha",   "Bravo", "Charlie", "Delta", "Echo",
-                                     "Foxtrot", "Golf",  "Hotel",   "India", "Juliet"};
-
 class TSimulator {
 public:
-    explicit TSimulator(std::uint64_t seed) : engine_(seed) {}
+    explicit TSimulator(std::uint64_t seed) : draws_(seed) {}
 
     // The two event files of one simulated study.
     std::pair<std::string, std::string> Study(const TProcess& process) {
-        std::string header = "Event";
-        for (int c = 0; c < process.Codes; ++c)
-            header += std::string(" ") + CodeNames[c];
-        header += " ;\n";
-        std::string first = header;
-        std::string second = header;
+        const TErrorChances chances{process.Substitution, process.Deletion, process.Insertion};
+        std::string first = EventFileHeader(process.Codes);
+        std::string second = first;
         for (int s = 0; s < process.Sessions; ++s) {
-            const std::array<double, 2> shift{process.Sigma * Normal(), process.Sigma * Normal()};
+            const std::array<double, 2> shift{process.Sigma * draws_.Normal(),
+                                              process.Sigma * draws_.Normal()};
             for (int g = 0; g < process.Segments; ++g) {
                 const std::vector<int> truth = Sequence(process);
                 const std::vector<int> other = process.Independent ? Sequence(process) : truth;
                 const char end = g + 1 == process.Segments ? '/' : ';';
-                first += Text(Observe(truth, process, shift[0]), end);
-                second += Text(Observe(other, process, shift[1]), end);
+                first += SegmentLine(draws_.Observe(truth, process.Codes, chances, shift[0]), end);
+                second += SegmentLine(draws_.Observe(other, process.Codes, chances, shift[1]), end);
             }
         }
         return {first, second};
     }
 
 private:
-    double Uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
-    double Normal() { return std::normal_distribution<double>(0.0, 1.0)(engine_); }
-    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-
     std::vector<int> Sequence(const TProcess& process) {
-        std::vector<int> events(static_cast<std::size_t>(
-            process.MinLength + Below(process.MaxLength - process.MinLength + 1)));
-        for (int& event : events)
-            event = Below(process.Codes);
-        return events;
+        return draws_.Sequence(process.MinLength, process.MaxLength, process.Codes);
     }
 
-    std::vector<int> Observe(const std::vector<int>& truth, const TProcess& process, double shift) {
-        const double substitution = ShiftedChance(process.Substitution, shift);
-        const double deletion = ShiftedChance(process.Deletion, shift);
-        const double insertion = ShiftedChance(process.Insertion, shift);
-        std::vector<int> seen;
-        for (const int code : truth) {
-            if (Uniform() >= deletion) {
-                int coded = code;
-                if (Uniform() < substitution) {
-                    coded = Below(process.Codes - 1);
-                    coded += coded >= code ? 1 : 0;
-                }
-                seen.push_back(coded);
-            }
-            if (Uniform() < insertion && seen.size() < 99)
-                seen.push_back(Below(process.Codes));
-        }
-        if (seen.empty())
-            seen.push_back(truth.front());
-        return seen;
-    }
-
-    static std::string Text(const std::vector<int>& events, char end) {
-        std::string line;
-        for (const int code : events)
-            line += std::string(CodeNames[code]) + " ";
-        line += end;
-        line += '\n';
-        return line;
-    }
-
-    std::mt19937_64 engine_;
+    TEventDraws draws_;
 };
 
 TPairReport RunStudy(const std::pair<std::string, std::string>& files, int nullReplicates,

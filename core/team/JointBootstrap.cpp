@@ -52,6 +52,21 @@ public:
         return margins;
     }
 
+    // total, the margins over every unit, less unit's figures: whole counts, held exactly.
+    TObservedMargins Without(TObservedMargins total, std::size_t unit) const {
+        const auto codes = static_cast<std::size_t>(k_);
+        for (std::size_t j = 0; j < width_; ++j) {
+            const double value = values_[j * units_ + unit];
+            if (j <= codes)
+                total.Rows[j] -= value;
+            else if (j + 1 < width_)
+                total.Columns[j - codes - 1] -= value;
+            else
+                total.OffDiagonal -= value;
+        }
+        return total;
+    }
+
 private:
     void Add(std::size_t figure, std::size_t unit, std::uint32_t count) {
         std::uint32_t& value = values_[figure * units_ + unit];
@@ -66,14 +81,11 @@ private:
     std::vector<std::uint32_t> values_;
 };
 
-// Every pair's figures, the pairs' unit counts checked equal; n their common count.
-std::vector<TPairFigures> FiguresOf(const std::vector<TBootstrapUnits>& pairs, int k,
-                                    std::size_t& n) {
-    n = pairs.front().Size();
+std::vector<TPairFigures> FiguresOf(const std::vector<TBootstrapUnits>& pairs, int k) {
     std::vector<TPairFigures> figures;
     figures.reserve(pairs.size());
     for (const TBootstrapUnits& units : pairs) {
-        if (units.Size() != n)
+        if (units.Size() != pairs.front().Size())
             throw RangeError();
         figures.emplace_back(units, k);
     }
@@ -86,8 +98,8 @@ int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
                         const TBootstrapOptions& options, const TReplicateVisit& visit) {
     if (pairs.empty())
         return 0;
-    std::size_t n = 0;
-    const std::vector<TPairFigures> figures = FiguresOf(pairs, k, n);
+    const std::size_t n = pairs.front().Size();
+    const std::vector<TPairFigures> figures = FiguresOf(pairs, k);
     if (n == 0)
         return 0;
     const auto count = static_cast<std::uint32_t>(n);
@@ -106,22 +118,21 @@ int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
     return drawn;
 }
 
-std::size_t VisitJointLeaveOneOut(const std::vector<TBootstrapUnits>& pairs, int k,
-                                  const TReplicateVisit& visit) {
+void VisitUnitsLeftOut(const std::vector<TBootstrapUnits>& pairs, int k,
+                       const TReplicateVisit& visit) {
     if (pairs.empty())
-        return 0;
-    std::size_t n = 0;
-    const std::vector<TPairFigures> figures = FiguresOf(pairs, k, n);
-    std::vector<std::uint32_t> weights(n, 1u);
+        return;
+    const std::vector<TPairFigures> figures = FiguresOf(pairs, k);
+    const std::vector<std::uint32_t> every(pairs.front().Size(), 1u);
+    std::vector<TObservedMargins> totals;
+    for (const TPairFigures& pair : figures)
+        totals.push_back(pair.Weighted(every));
     std::vector<TObservedMargins> margins(pairs.size());
-    for (std::size_t u = 0; u < n; ++u) {
-        weights[u] = 0;
+    for (std::size_t u = 0; u < every.size(); ++u) {
         for (std::size_t p = 0; p < figures.size(); ++p)
-            margins[p] = figures[p].Weighted(weights);
+            margins[p] = figures[p].Without(totals[p], u);
         visit(margins);
-        weights[u] = 1;
     }
-    return n;
 }
 
 } // namespace varnik

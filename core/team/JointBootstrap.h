@@ -22,9 +22,9 @@ using TReplicateVisit = std::function<void(const std::vector<TObservedMargins>& 
 int DrawJointReplicates(const std::vector<TBootstrapUnits>& pairs, int k,
                         const TBootstrapOptions& options, const TReplicateVisit& visit);
 
-// The jackknife's counterpart: for each unit u in turn, every pair's margins over the other
-// units (the margins JackknifeKappa fits for one pair), in pair order. Returns the units.
-std::size_t VisitJointLeaveOneOut(const std::vector<TBootstrapUnits>& pairs, int k,
-                                  const TReplicateVisit& visit);
+// The jackknife's fits over the same units: calls visit once per unit u, in unit order, with
+// every pair's margins over all the units but u. Throws RangeError as DrawJointReplicates.
+void VisitUnitsLeftOut(const std::vector<TBootstrapUnits>& pairs, int k,
+                       const TReplicateVisit& visit);
 
 } // namespace varnik

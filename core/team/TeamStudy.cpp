@@ -3,12 +3,14 @@
 #include "core/agreement/Agreement.h"
 #include "core/agreement/Jackknife.h"
 #include "core/agreement/KappaInterval.h"
+#include "core/agreement/StudentT.h"
 #include "core/base/CodeMatrix.h"
 #include "core/team/JointBootstrap.h"
 #include "core/team/ObserverTallies.h"
 #include "core/team/TeamNull.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace varnik {
 namespace {
@@ -259,158 +261,146 @@ void FillPointFigures(const TTeamStudyInput& input, TTeamStudyResult& result) {
     }
 }
 
-// One replicate's (or one left-out unit's) figures, from every pair's margins.
-struct TFigureValues {
-    std::optional<double> Team;
-    std::optional<double> Mean;
-    std::vector<std::optional<double>> Pairs;
-    std::vector<std::optional<double>> Differences; // per leave-one-out row; none without figure
+// One figure's jackknife: its value over every unit and over every unit but one, in turn.
+struct TLeftOutValues {
+    std::optional<double> Whole;
+    std::vector<std::optional<double>> LeftOut;
 };
 
-TFigureValues FiguresOfMargins(const TTeamStudyInput& input, const TTeamStudyResult& result,
-                               const std::vector<TObservedMargins>& margins) {
-    const int k = result.CodeCount;
-    TFigureValues values;
-    values.Team = TeamKappaOf(input, margins, k, std::nullopt);
-    for (const TObservedMargins& pair : margins)
-        values.Pairs.push_back(KappaOf(FitKappaToMargins(pair, k)));
-    values.Mean = MeanOf(values.Pairs);
-    for (const TLeaveOneOut& row : result.LeaveOneOut) {
-        if (!row.Reason.empty()) {
-            values.Differences.emplace_back();
-            continue;
-        }
-        const std::optional<double> without = TeamKappaOf(input, margins, k, row.Observer);
-        values.Differences.push_back(
-            without && values.Team ? std::optional<double>(*without - *values.Team) : std::nullopt);
-    }
-    return values;
-}
-
-// The intervals as every figure gets them, whether from bootstrap replicates or from the
-// units left out in turn: per pair, the team, the mean and each leave-one-out difference.
-struct TFigureIntervals {
-    std::vector<TKappaInterval> Pairs;
-    TKappaInterval Team;
-    TKappaInterval Mean;
-    std::vector<TKappaInterval> Differences;
-};
-
-TFigureIntervals BootstrapIntervals(const TTeamStudyInput& input, const TTeamStudyResult& result,
-                                    const std::vector<TBootstrapUnits>& units) {
-    TReplicates team;
-    TReplicates mean;
-    std::vector<TReplicates> pairs(input.Pairs.size());
-    std::vector<TReplicates> differences(result.LeaveOneOut.size());
-    DrawJointReplicates(units, result.CodeCount, input.Bootstrap,
-                        [&](const std::vector<TObservedMargins>& margins) {
-                            const TFigureValues values = FiguresOfMargins(input, result, margins);
-                            team.Add(values.Team);
-                            mean.Add(values.Mean);
-                            for (std::size_t p = 0; p < pairs.size(); ++p)
-                                pairs[p].Add(values.Pairs[p]);
-                            for (std::size_t l = 0; l < differences.size(); ++l)
-                                differences[l].Add(values.Differences[l]);
-                        });
-    const double level = input.Bootstrap.Level;
-    TFigureIntervals intervals;
-    for (TReplicates& pair : pairs)
-        intervals.Pairs.push_back(IntervalOf(std::move(pair), level, input, result.Units));
-    intervals.Team = IntervalOf(std::move(team), level, input, result.Units);
-    intervals.Mean = IntervalOf(std::move(mean), level, input, result.Units);
-    for (TReplicates& difference : differences)
-        intervals.Differences.push_back(
-            IntervalOf(std::move(difference), result.LeaveOneOutLevel, input, result.Units));
-    return intervals;
-}
-
-// The jackknife-t of one figure: its estimate +- t(n - 1) times the jackknife SE of its
-// values with each unit left out, as JackknifeTInterval makes a pair's.
-TKappaInterval JackknifeFigure(const std::optional<double>& estimate,
-                               const std::vector<std::optional<double>>& leftOut, double level,
-                               const TTeamStudyInput& input, std::size_t units, bool capAtOne) {
-    TBootstrapOptions options = input.Bootstrap;
-    options.Level = level;
+// The jackknife-t over the figure's values, as JackknifeTInterval makes a pair's: value
+// +- t(n - 1) * SE, the upper bound of a kappa at most 1. It keeps the bootstrap interval's
+// reason below 2 units and its replicates when they are to be kept.
+TKappaInterval JackknifeTOf(const TLeftOutValues& values, double level, bool kappa,
+                            TKappaInterval bootstrap) {
+    if (!bootstrap.Reason.empty() && bootstrap.Units < 2)
+        return bootstrap;
     TKappaInterval interval;
     interval.Method = TIntervalMethod::JackknifeT;
     interval.Level = level;
-    interval.Seed = options.Seed;
-    interval.Units = units;
-    if (units < 2) {
-        interval.Reason =
-            input.Unit == TBootstrapUnit::Session ? FewerThanTwoSessions : FewerThanTwoUnits;
+    interval.Seed = bootstrap.Seed;
+    interval.Units = bootstrap.Units;
+    interval.Sorted = std::move(bootstrap.Sorted);
+    const bool anyUndefined = std::any_of(values.LeftOut.begin(), values.LeftOut.end(),
+                                          [](const std::optional<double>& v) { return !v; });
+    if (!values.Whole || anyUndefined) {
+        interval.Reason = values.Whole ? LeaveOneOutUndefined : WholeKappaUndefined;
         return interval;
     }
-    if (!estimate) {
-        interval.Reason = WholeKappaUndefined;
-        return interval;
-    }
-    std::vector<double> values;
-    for (const std::optional<double>& value : leftOut) {
-        if (!value) {
-            interval.Reason = LeaveOneOutUndefined;
-            return interval;
+    const auto n = static_cast<double>(values.LeftOut.size());
+    double mean = 0.0;
+    for (const std::optional<double>& value : values.LeftOut)
+        mean += *value;
+    mean /= n;
+    double squares = 0.0;
+    for (const std::optional<double>& value : values.LeftOut)
+        squares += (*value - mean) * (*value - mean);
+    const double half = StudentTTwoSidedQuantile(level, static_cast<int>(n) - 1) *
+                        std::sqrt((n - 1.0) / n * squares);
+    interval.Low = *values.Whole - half;
+    interval.High = kappa ? std::min(1.0, *values.Whole + half) : *values.Whole + half;
+    interval.Defined = true;
+    return interval;
+}
+
+// The jackknife-t replaces the percentile bootstrap where the bootstrap was measured to fail
+// (docs/team.md, "Shown by simulation"): below FewUnits units for every interval, a pair's then
+// exactly as its own study gives it, since there the percentile bootstrap covers too rarely
+// (docs/inference.md); and at every unit count for the leave-one-out differences, whose flag
+// reads the interval's far tail (level 1 - 0.1 / m), where the bootstrap's percentiles are
+// too narrow and the flag fired in 6.6 to 6.9 % of studies of 40 equal observers' sessions.
+void UseJackknifeIntervals(const TTeamStudyInput& input, const std::vector<TBootstrapUnits>& units,
+                           TTeamStudyResult& result) {
+    const int k = result.CodeCount;
+    const bool kappas = result.Units < FewUnits;
+    TLeftOutValues team{result.Team.Kappa, {}};
+    TLeftOutValues mean{result.Mean.Kappa, {}};
+    std::vector<TLeftOutValues> differences;
+    for (const TLeaveOneOut& row : result.LeaveOneOut)
+        differences.push_back({row.Difference, {}});
+    VisitUnitsLeftOut(units, k, [&](const std::vector<TObservedMargins>& margins) {
+        const std::optional<double> whole = TeamKappaOf(input, margins, k, std::nullopt);
+        team.LeftOut.push_back(whole);
+        if (kappas) {
+            std::vector<std::optional<double>> pairKappas;
+            for (const TObservedMargins& pair : margins)
+                pairKappas.push_back(KappaOf(FitKappaToMargins(pair, k)));
+            mean.LeftOut.push_back(MeanOf(pairKappas));
         }
-        values.push_back(*value);
-    }
-    return JackknifeTFrom(*estimate, JackknifeStandardError(values), units, options, capAtOne);
-}
-
-TFigureIntervals JackknifeIntervals(const TTeamStudyInput& input, const TTeamStudyResult& result,
-                                    const std::vector<TBootstrapUnits>& units) {
-    std::vector<TFigureValues> leftOut;
-    VisitJointLeaveOneOut(units, result.CodeCount,
-                          [&](const std::vector<TObservedMargins>& margins) {
-                              leftOut.push_back(FiguresOfMargins(input, result, margins));
-                          });
-    const auto column = [&](auto pick) {
-        std::vector<std::optional<double>> values;
-        for (const TFigureValues& unit : leftOut)
-            values.push_back(pick(unit));
-        return values;
-    };
-    const double level = input.Bootstrap.Level;
-    TFigureIntervals intervals;
-    for (std::size_t p = 0; p < result.Pairs.size(); ++p)
-        intervals.Pairs.push_back(
-            JackknifeFigure(result.Pairs[p].Figure.Kappa,
-                            column([p](const TFigureValues& unit) { return unit.Pairs[p]; }), level,
-                            input, result.Units, true));
-    intervals.Team = JackknifeFigure(result.Team.Kappa,
-                                     column([](const TFigureValues& unit) { return unit.Team; }),
-                                     level, input, result.Units, true);
-    intervals.Mean = JackknifeFigure(result.Mean.Kappa,
-                                     column([](const TFigureValues& unit) { return unit.Mean; }),
-                                     level, input, result.Units, true);
-    for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l)
-        intervals.Differences.push_back(
-            JackknifeFigure(result.LeaveOneOut[l].Difference,
-                            column([l](const TFigureValues& unit) { return unit.Differences[l]; }),
-                            result.LeaveOneOutLevel, input, result.Units, false));
-    return intervals;
-}
-
-// Every figure's interval over the same units, of the kind a pair's study gives for as many
-// units: the jackknife-t below FewUnits, else the percentile bootstrap from one joint draw.
-void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
-    std::vector<TBootstrapUnits> units;
-    for (const TTeamPair& pair : input.Pairs)
-        units.push_back(UnitsOf(pair.Run, input.Unit));
-    TFigureIntervals intervals = result.Units < FewUnits ? JackknifeIntervals(input, result, units)
-                                                         : BootstrapIntervals(input, result, units);
-    for (std::size_t p = 0; p < result.Pairs.size(); ++p) {
-        if (!result.Pairs[p].Figure.Interval)
-            result.Pairs[p].Figure.Interval = std::move(intervals.Pairs[p]);
-    }
-    result.Team.Interval = std::move(intervals.Team);
-    result.Mean.Interval = std::move(intervals.Mean);
+        for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+            if (!result.LeaveOneOut[l].Reason.empty())
+                continue;
+            const std::optional<double> without =
+                TeamKappaOf(input, margins, k, result.LeaveOneOut[l].Observer);
+            differences[l].LeftOut.push_back(
+                without && whole ? std::optional<double>(*without - *whole) : std::nullopt);
+        }
+    });
     for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
         TLeaveOneOut& row = result.LeaveOneOut[l];
         if (!row.Reason.empty())
             continue;
-        row.DifferenceInterval = std::move(intervals.Differences[l]);
+        row.DifferenceInterval = JackknifeTOf(differences[l], result.LeaveOneOutLevel, false,
+                                              std::move(*row.DifferenceInterval));
         row.Flagged = row.DifferenceInterval->Defined && row.DifferenceInterval->Low > 0.0;
     }
+    if (!kappas)
+        return;
+    for (std::size_t p = 0; p < input.Pairs.size(); ++p) {
+        TKappaInterval& own = *result.Pairs[p].Figure.Interval;
+        if (!input.Pairs[p].Interval && own.Units >= 2)
+            own = JackknifeTInterval(units[p], k, input.Bootstrap);
+    }
+    const double level = input.Bootstrap.Level;
+    result.Team.Interval = JackknifeTOf(team, level, true, std::move(*result.Team.Interval));
+    result.Mean.Interval = JackknifeTOf(mean, level, true, std::move(*result.Mean.Interval));
+}
+
+// The team's, the mean's and the leave-one-out differences' intervals from one joint draw.
+void FillIntervals(const TTeamStudyInput& input, TTeamStudyResult& result) {
+    const int k = result.CodeCount;
+    std::vector<TBootstrapUnits> units;
+    for (const TTeamPair& pair : input.Pairs)
+        units.push_back(UnitsOf(pair.Run, input.Unit));
+    TReplicates team;
+    TReplicates mean;
+    std::vector<TReplicates> pairs(input.Pairs.size());
+    std::vector<TReplicates> differences(result.LeaveOneOut.size());
+    DrawJointReplicates(
+        units, k, input.Bootstrap, [&](const std::vector<TObservedMargins>& margins) {
+            const std::optional<double> whole = TeamKappaOf(input, margins, k, std::nullopt);
+            team.Add(whole);
+            std::vector<std::optional<double>> kappas;
+            for (std::size_t p = 0; p < margins.size(); ++p) {
+                kappas.push_back(KappaOf(FitKappaToMargins(margins[p], k)));
+                pairs[p].Add(kappas.back());
+            }
+            mean.Add(MeanOf(kappas));
+            for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+                const TLeaveOneOut& row = result.LeaveOneOut[l];
+                if (!row.Reason.empty())
+                    continue;
+                const std::optional<double> without = TeamKappaOf(input, margins, k, row.Observer);
+                differences[l].Add(without && whole ? std::optional<double>(*without - *whole)
+                                                    : std::nullopt);
+            }
+        });
+    const double level = input.Bootstrap.Level;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (!result.Pairs[p].Figure.Interval)
+            result.Pairs[p].Figure.Interval =
+                IntervalOf(std::move(pairs[p]), level, input, result.Units);
+    }
+    result.Team.Interval = IntervalOf(std::move(team), level, input, result.Units);
+    result.Mean.Interval = IntervalOf(std::move(mean), level, input, result.Units);
+    for (std::size_t l = 0; l < result.LeaveOneOut.size(); ++l) {
+        TLeaveOneOut& row = result.LeaveOneOut[l];
+        if (!row.Reason.empty())
+            continue;
+        row.DifferenceInterval =
+            IntervalOf(std::move(differences[l]), result.LeaveOneOutLevel, input, result.Units);
+        row.Flagged = row.DifferenceInterval->Defined && row.DifferenceInterval->Low > 0.0;
+    }
+    UseJackknifeIntervals(input, units, result);
 }
 
 } // namespace

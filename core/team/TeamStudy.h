@@ -6,7 +6,9 @@
 // committed. Every interval comes from one joint bootstrap over the units: replicate r
 // draws the same units for every pair, as BootstrapKappa draws them for one pair with the
 // same seed and unit count, so the pairs' own intervals, the team's and the leave-one-out
-// differences all rest on the same resampled sessions and can be compared.
+// differences all rest on the same resampled sessions and can be compared. Below FewUnits
+// units every interval is the jackknife-t over the same units instead (a pair's as its own
+// study gives it), and the leave-one-out differences' always are (docs/team.md).
 
 #include "core/agreement/AgreementRun.h"
 #include "core/agreement/Bootstrap.h"
@@ -29,9 +31,9 @@ struct TTeamPair {
     std::size_t First = 0;  // index into the observers: observer 1 of the run, its matrix's rows
     std::size_t Second = 0; // observer 2, the columns
     TAgreementRun Run;      // units in the same order, of the same sessions, in every pair
-    // The pair's own interval, as its study drew it; nothing: the team draws it from the joint
-    // replicates, which are the pair's own draws, so it is the same interval (and the pair's
-    // study need not draw it first).
+    // The pair's own interval, as its study drew it; nothing: the team makes it from the
+    // pair's own units (its joint replicates, or below FewUnits units the jackknife-t), so it
+    // is the same interval (and the pair's study need not draw it first).
     std::optional<TKappaInterval> Interval;
     std::optional<TKappaNull> Null; // the pair's own null
 };

@@ -4,6 +4,7 @@
 
 #include "core/agreement/Agreement.h"
 #include "core/agreement/KappaInterval.h"
+#include "core/agreement/StudentT.h"
 #include "core/base/NotesSink.h"
 #include "core/run/AgreementRunOf.h"
 #include "core/run/PairReport.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,91 @@ TEST(TeamStudy, TeamOfTwoDrawsThePairsOwnReplicates) {
         ASSERT_EQ(2u, run.Study->LeaveOneOut.size());
         EXPECT_FALSE(run.Study->LeaveOneOut[0].Kappa);
         EXPECT_FALSE(run.Study->LeaveOneOut[0].Reason.empty());
+    }
+}
+
+// Below 40 sessions a pair's own study gives the jackknife-t (the percentile bootstrap covers
+// too rarely there): a team of two gives it for the pair, the team and the mean alike.
+TEST(TeamStudy, TeamOfTwoFewSessionsGivesThePairsJackknifeT) {
+    const TTeamCase team{"three", {"ann", "cal"}, std::nullopt};
+    for (const TBootstrapUnit unit : {TBootstrapUnit::Session, TBootstrapUnit::Segment}) {
+        TClassicTeamOptions options = Options(std::nullopt, 0);
+        options.Pair.Unit = unit;
+        const std::vector<std::string> paths = PathsOf(team);
+        const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
+        ASSERT_TRUE(run.Study);
+        const TPairReport alone = PairAlone(paths[0], paths[1], options);
+        ASSERT_TRUE(alone.Interval && alone.Interval->Defined);
+        EXPECT_EQ(TIntervalMethod::JackknifeT, alone.Interval->Method);
+        for (const TTeamFigure* figure :
+             {&run.Study->Pairs[0].Figure, &run.Study->Team, &run.Study->Mean}) {
+            ASSERT_TRUE(figure->Interval && figure->Interval->Defined);
+            EXPECT_EQ(TIntervalMethod::JackknifeT, figure->Interval->Method);
+            EXPECT_DOUBLE_EQ(alone.Interval->Low, figure->Interval->Low);
+            EXPECT_DOUBLE_EQ(alone.Interval->High, figure->Interval->High);
+        }
+    }
+}
+
+// The kappa of the summed matrices of the pairs chosen, over the units but one (none: all).
+double TeamKappaWithout(const std::vector<TBootstrapUnits>& units,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& order, int k,
+                        std::optional<std::size_t> unit, std::optional<std::size_t> observer) {
+    TCountMatrix sum{};
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        if (observer && (order[p].first == *observer || order[p].second == *observer))
+            continue;
+        const TBootstrapUnits& pair = units[p];
+        for (std::size_t u = 0; u < pair.Size(); ++u) {
+            for (std::uint32_t c = pair.UnitBegin[u]; c < pair.UnitBegin[u + 1] && u != unit; ++c)
+                sum[static_cast<int>(pair.Cells[c] / pair.CellsPerRow)]
+                   [static_cast<int>(pair.Cells[c] % pair.CellsPerRow)] += pair.Counts[c];
+        }
+    }
+    return FitKappa(sum, k).Kappa();
+}
+
+// The flag's interval, recomputed from the pairs' own sessions: the difference (the team
+// without the observer less the whole team) over every session but one in turn, and
+// difference +- t(n - 1) * SE_jackknife at the leave-one-out level.
+TEST(TeamStudy, LeaveOneOutIntervalIsTheJackknifeTOfTheDifference) {
+    const TTeamCase team = Teams[1];
+    const std::vector<std::string> paths = PathsOf(team);
+    const TClassicTeamOptions options = Options(std::nullopt, 0);
+    const TClassicTeam run = RunClassicTeam(paths, team.Observers, options);
+    ASSERT_TRUE(run.Study);
+    const auto order = TeamPairOrder(paths.size(), std::nullopt);
+    std::vector<TBootstrapUnits> units;
+    int k = 0;
+    for (const auto& [first, second] : order) {
+        const TPairReport alone = PairAlone(paths[first], paths[second], options);
+        units.push_back(UnitsBySession(alone.Run));
+        k = alone.Run.CodeCount;
+    }
+    const std::size_t n = units.front().Size();
+    ASSERT_GE(n, 3u);
+    for (const TLeaveOneOut& row : run.Study->LeaveOneOut) {
+        SCOPED_TRACE(team.Observers[row.Observer]);
+        const auto difference = [&](std::optional<std::size_t> unit) {
+            return TeamKappaWithout(units, order, k, unit, row.Observer) -
+                   TeamKappaWithout(units, order, k, unit, std::nullopt);
+        };
+        std::vector<double> leftOut;
+        for (std::size_t u = 0; u < n; ++u)
+            leftOut.push_back(difference(u));
+        double mean = 0.0;
+        for (const double value : leftOut)
+            mean += value / static_cast<double>(n);
+        double squares = 0.0;
+        for (const double value : leftOut)
+            squares += (value - mean) * (value - mean);
+        const double error = std::sqrt((n - 1.0) / static_cast<double>(n) * squares);
+        const double half =
+            StudentTTwoSidedQuantile(run.Study->LeaveOneOutLevel, static_cast<int>(n) - 1) * error;
+        ASSERT_TRUE(row.DifferenceInterval && row.DifferenceInterval->Defined);
+        EXPECT_NEAR(difference(std::nullopt) - half, row.DifferenceInterval->Low, 1e-12);
+        EXPECT_NEAR(difference(std::nullopt) + half, row.DifferenceInterval->High, 1e-12);
+        EXPECT_EQ(row.DifferenceInterval->Low > 0.0, row.Flagged);
     }
 }
 
