@@ -5,7 +5,10 @@
 // measurement runs in a child process of its own, so its CPU time and peak memory are its alone;
 // each is repeated and the fastest kept. A timed program rather than a Google Benchmark one: the
 // targets are stated in wall time across threads and in peak memory per process.
+// With --jobs, the batch instead runs with each number of threads listed, against --jobs 1:
+// --events sets the pairs' size and --defaults leaves the interval and the null on.
 //   batch_bench [--pairs N] [--repetitions R] [--keep DIR]
+//               [--jobs 1,2,4 [--events E] [--defaults]]
 
 #include "bench/FilePairGenerator.h"
 #include "cli/CliApp.h"
@@ -105,7 +108,7 @@ struct TStudy {
     std::vector<std::pair<std::string, std::string>> Files;
 };
 
-TStudy WriteStudy(const fs::path& dir, int pairs, const char* name) {
+TStudy WriteStudy(const fs::path& dir, int pairs, const char* name, long events = 2000) {
     fs::create_directories(dir);
     TStudy study;
     study.Manifest = dir / name;
@@ -117,8 +120,8 @@ TStudy WriteStudy(const fs::path& dir, int pairs, const char* name) {
         const fs::path second = dir / (id + "-2.qvf");
         if (!fs::exists(first) || !fs::exists(second)) {
             varnik::bench::TPairShape shape;
-            shape.Events = 2000;
-            shape.Sessions = 4;
+            shape.Events = events;
+            shape.Sessions = events >= 1000 ? 4 : 1;
             shape.Seed = static_cast<std::uint64_t>(i) + 1;
             const varnik::bench::TGeneratedPair pair = varnik::bench::GenerateFilePair(shape);
             std::ofstream(first, std::ios::binary) << pair.First;
@@ -143,9 +146,13 @@ int SinglePairs(const TStudy& study) {
     return worst;
 }
 
-int Batch(const TStudy& study, int jobs, const fs::path& out) {
-    return Cli({"batch", "--bootstrap", "0", "--jobs", std::to_string(jobs), "--out", out.string(),
-                "--manifest", study.Manifest.string()});
+// analysis: the options after the batch's own.
+int Batch(const TStudy& study, int jobs, const fs::path& out,
+          const std::vector<std::string>& analysis = {"--bootstrap", "0"}) {
+    std::vector<std::string> args = {"batch",      "--jobs",     std::to_string(jobs),   "--out",
+                                     out.string(), "--manifest", study.Manifest.string()};
+    args.insert(args.end(), analysis.begin(), analysis.end());
+    return Cli(args);
 }
 
 // What the machine gives two threads at the moment: the throughput of two threads of plain
@@ -184,19 +191,79 @@ void PrintRatio(const char* label, double ratio, bool atMost, double limit) {
                 met ? "met" : "MISSED");
 }
 
+std::vector<int> JobCounts(const std::string& list) {
+    std::vector<int> counts;
+    std::stringstream items(list);
+    for (std::string item; std::getline(items, item, ',');)
+        counts.push_back(std::atoi(item.c_str()));
+    return counts;
+}
+
+// The batch with every number of threads listed against one thread, and the memory each pair
+// keeps (the whole study's peak against a tenth's, per pair).
+void Scaling(const TStudy& study, const TStudy& tenth, int pairs, const std::vector<int>& jobs,
+             bool defaults, int repetitions, const fs::path& out) {
+    const std::vector<std::string> analysis =
+        defaults ? std::vector<std::string>{}
+                 : std::vector<std::string>{"--bootstrap", "0", "--null", "0"};
+    const TMeasure one = Fastest(repetitions, [&] { return Batch(study, 1, out, analysis); });
+    const TMeasure small = Fastest(repetitions, [&] { return Batch(tenth, 1, out, analysis); });
+    std::printf("\n%-40s %10s %10s %10s %12s\n", "", "wall s", "CPU s", "peak MB", "main CPU s");
+    auto row = [](const std::string& label, const TMeasure& m) {
+        std::printf("%-40s %10.3f %10.3f %10.1f %12.3f\n", label.c_str(), m.Wall, m.Cpu, m.PeakMb,
+                    m.MainCpu);
+    };
+    row("batch --jobs 1", one);
+    row("batch --jobs 1, a tenth of the pairs", small);
+    std::vector<std::pair<int, TMeasure>> runs;
+    for (const int count : jobs) {
+        if (count == 1)
+            continue;
+        runs.emplace_back(count,
+                          Fastest(repetitions, [&] { return Batch(study, count, out, analysis); }));
+        row("batch --jobs " + std::to_string(count), runs.back().second);
+    }
+    double load[1] = {0.0};
+    getloadavg(load, 1);
+    std::printf("\nRatios (fastest of %d repetitions each), this run on %u cores, load average "
+                "%.1f, %s:\n",
+                repetitions, std::thread::hardware_concurrency(), load[0],
+                defaults ? "interval and null on" : "--bootstrap 0 --null 0");
+    for (const auto& [count, measure] : runs) {
+        const std::string label = "wall: --jobs 1 / --jobs " + std::to_string(count);
+        std::printf("  %-52s %6.3f\n", label.c_str(), one.Wall / measure.Wall);
+    }
+    const double keptKb =
+        (one.PeakMb - small.PeakMb) * 1024.0 / static_cast<double>(pairs - pairs / 10);
+    std::printf("  %-52s %6.2f KB\n", "peak memory grows per pair by", keptKb);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int pairs = 1000;
     int repetitions = 3;
     fs::path keep;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--pairs") == 0)
-            pairs = std::atoi(argv[i + 1]);
+    std::vector<int> jobs;
+    long events = 2000;
+    bool defaults = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--defaults") == 0) {
+            defaults = true;
+            continue;
+        }
+        if (i + 1 == argc)
+            break;
+        if (std::strcmp(argv[i], "--jobs") == 0)
+            jobs = JobCounts(argv[++i]);
+        else if (std::strcmp(argv[i], "--events") == 0)
+            events = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--pairs") == 0)
+            pairs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--repetitions") == 0)
-            repetitions = std::atoi(argv[i + 1]);
+            repetitions = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--keep") == 0)
-            keep = argv[i + 1];
+            keep = argv[++i];
     }
     if (pairs < 10 || repetitions < 1) {
         std::cerr << "Usage: batch_bench [--pairs N (>= 10)] [--repetitions R] [--keep DIR]\n";
@@ -205,10 +272,17 @@ int main(int argc, char** argv) {
     const fs::path dir = keep.empty() ? fs::temp_directory_path() /
                                             ("varnik-batch-bench-" + std::to_string(getpid()))
                                       : keep;
-    std::cout << "Generating " << pairs << " pairs of about 2,000 events in " << dir << " ...\n";
-    const TStudy study = WriteStudy(dir, pairs, "study.csv");
-    const TStudy tenth = WriteStudy(dir, pairs / 10, "tenth.csv");
+    std::cout << "Generating " << pairs << " pairs of about " << events << " events in " << dir
+              << " ...\n";
+    const TStudy study = WriteStudy(dir, pairs, "study.csv", events);
+    const TStudy tenth = WriteStudy(dir, pairs / 10, "tenth.csv", events);
     const fs::path out = dir / "table.csv";
+    if (!jobs.empty()) {
+        Scaling(study, tenth, pairs, jobs, defaults, repetitions, out);
+        if (keep.empty())
+            fs::remove_all(dir);
+        return 0;
+    }
 
     const TMeasure single = Fastest(repetitions, [&] { return SinglePairs(study); });
     const TMeasure batch1 = Fastest(repetitions, [&] { return Batch(study, 1, out); });

@@ -195,6 +195,9 @@ public:
                                                                            TStudyRow&& row) {
             writer_->Row(row);
             allOk = allOk && IsPooled(row.Status); // a 0/0 kappa is a finding, not a failure
+            if (IsPooled(row.Status))
+                nulls_.Add(row);
+            row.NullMargins = {};
             rows_.push_back(std::move(row));
         };
         const std::function<void(std::size_t)> finished = [&progress](std::size_t done) {
@@ -206,8 +209,8 @@ public:
     }
 
     void Finish() {
-        pooled_ =
-            PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
+        pooled_ = PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap,
+                                 UserCollationLocale(), nulls_);
         if (plan_.Timed)
             PoolTimedFigures(rows_, pooled_);
         ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale(), options_.Jobs);
@@ -236,6 +239,7 @@ private:
     const TStudyPlan& plan_;
     std::unique_ptr<TStudyTableWriter> writer_;
     std::vector<TStudyRow> rows_;
+    TPooledNullSums nulls_; // the pooled rows' nulls, summed as they come
     TStudyRow pooled_;
 };
 

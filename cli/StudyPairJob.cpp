@@ -85,7 +85,7 @@ void TakeInterval(const TKappaInterval& interval, TBootstrapUnit unit, TStudyRow
     if (interval.Defined) {
         row.CiLow = interval.Low;
         row.CiHigh = interval.High;
-        row.Replicates.assign(interval.Sorted.begin(), interval.Sorted.end());
+        row.Replicates = KeepTails(interval.Sorted, interval.Level);
     }
     if (row.Message.empty())
         row.Message = IntervalMessage(interval, unit);

@@ -43,7 +43,7 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
             continue;
         unitOf[i] = inPool.size();
         inPool.push_back(&rows[i]);
-        if (rows[i].Status == TStudyStatus::Ok && !rows[i].Replicates.empty())
+        if (rows[i].Status == TStudyStatus::Ok && !rows[i].Replicates.Empty())
             screened.push_back(i);
     }
     const double m = static_cast<double>(screened.size());
@@ -54,10 +54,9 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
     // setting meanwhile are other pairs'.
     const std::function<TScreenFigures(std::size_t)> screen = [&](std::size_t k) {
         const TStudyRow& row = rows[screened[k]];
-        const std::vector<double> sorted(row.Replicates.begin(), row.Replicates.end());
         TScreenFigures figures;
-        figures.ScreenLow = SortedPercentile(sorted, tail);
-        figures.ScreenHigh = SortedPercentile(sorted, 1.0 - tail);
+        figures.ScreenLow = TailPercentile(row.Replicates, tail);
+        figures.ScreenHigh = TailPercentile(row.Replicates, 1.0 - tail);
         if (!all.Problem.empty() || all.Units.Size() < 3)
             return figures;
         if (screened.size() > ScreenEveryPairUpTo &&

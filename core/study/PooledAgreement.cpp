@@ -109,39 +109,16 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
 
 namespace {
 
-// The pooled null: replicate r sums replicate r of every pair's null (each pair permuted
-// within itself), its margins mapped onto the pooled codes, and is fitted like the kappa.
-// Nothing when a pair has no null or the pairs' nulls differ in their replicates.
-std::optional<TKappaNull> PooledNull(const std::vector<const TStudyRow*>& rows,
-                                     const TPooledAgreement& pooled, double kappa) {
-    std::size_t replicates = 0;
-    for (const TStudyRow* row : rows) {
-        const std::size_t width = 2 * row->Codes.size() + 3;
-        if (row->NullMargins.empty() || row->NullMargins.size() % width != 0)
-            return std::nullopt;
-        const std::size_t count = row->NullMargins.size() / width;
-        if (replicates != 0 && count != replicates)
-            return std::nullopt;
-        replicates = count;
-    }
-    std::vector<TObservedMargins> sums(replicates);
-    for (const TStudyRow* row : rows) {
-        const std::vector<int> map = IndexMap(*row, pooled.Codes);
-        const std::size_t codes = map.size();
-        const std::size_t width = 2 * codes + 1;
-        for (std::size_t r = 0; r < replicates; ++r) {
-            const float* figures = row->NullMargins.data() + r * width;
-            for (std::size_t c = 0; c < codes; ++c) {
-                sums[r].Rows[map[c]] += figures[c];
-                sums[r].Columns[map[c]] += figures[codes + c];
-            }
-            sums[r].OffDiagonal += figures[2 * codes];
-        }
-    }
+// The pooled null: every replicate's summed margins fitted like the kappa.
+std::optional<TKappaNull> PooledNull(const TPooledNullSums& nulls, const TPooledAgreement& pooled,
+                                     double kappa) {
+    const std::optional<std::vector<TObservedMargins>> sums = nulls.Margins(pooled.Codes);
+    if (!sums)
+        return std::nullopt;
     TKappaNull null;
-    null.Replicates = static_cast<int>(replicates);
+    null.Replicates = static_cast<int>(sums->size());
     std::vector<double> kappas;
-    for (const TObservedMargins& margins : sums) {
+    for (const TObservedMargins& margins : *sums) {
         const TKappaFit fit = FitKappaToMargins(margins, pooled.CodeCount);
         if (fit.Defined())
             kappas.push_back(fit.Kappa());
@@ -170,6 +147,17 @@ void SumFileFacts(TStudyRow& pooled, const std::vector<const TStudyRow*>& ok) {
 
 TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
                          const TBootstrapOptions& bootstrap, const std::locale& collation) {
+    TPooledNullSums nulls;
+    for (const TStudyRow& pair : rows) {
+        if (IsPooled(pair.Status))
+            nulls.Add(pair);
+    }
+    return PooledStudyRow(rows, shape, bootstrap, collation, nulls);
+}
+
+TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
+                         const TBootstrapOptions& bootstrap, const std::locale& collation,
+                         const TPooledNullSums& nulls) {
     TStudyRow row;
     row.Id = "pooled";
     row.Status = TStudyStatus::Pooled;
@@ -194,7 +182,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.Message = WithFinalPeriod(summary.UndefinedReason);
         return row;
     }
-    if (const std::optional<TKappaNull> null = PooledNull(ok, pooled, *summary.Kappa);
+    if (const std::optional<TKappaNull> null = PooledNull(nulls, pooled, *summary.Kappa);
         null && null->Defined) {
         row.NullMean = null->Mean;
         row.NullP = null->PValue;
