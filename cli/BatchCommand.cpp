@@ -197,7 +197,7 @@ public:
             allOk = allOk && IsPooled(row.Status); // a 0/0 kappa is a finding, not a failure
             if (IsPooled(row.Status))
                 nulls_.Add(row);
-            row.NullMargins = {};
+            row.NullMargins = std::vector<float>(); // "= {}" would keep its capacity
             rows_.push_back(std::move(row));
         };
         const std::function<void(std::size_t)> finished = [&progress](std::size_t done) {

@@ -12,6 +12,12 @@ namespace {
 TBootstrapUnits WithoutUnit(const TBootstrapUnits& units, std::size_t left) {
     TBootstrapUnits rest;
     rest.CellsPerRow = units.CellsPerRow;
+    // One copy of a large study's units per thread at a time: never grown by doubling.
+    const std::size_t cells =
+        units.Cells.size() - (units.UnitBegin[left + 1] - units.UnitBegin[left]);
+    rest.Cells.reserve(cells);
+    rest.Counts.reserve(cells);
+    rest.UnitBegin.reserve(units.Size());
     rest.UnitBegin.push_back(0);
     for (std::size_t u = 0; u < units.Size(); ++u) {
         if (u == left)

@@ -54,6 +54,14 @@ TBootstrapUnits PairUnits(const std::vector<const TStudyRow*>& rows,
     constexpr std::size_t Chunk = 256;
     TBootstrapUnits units;
     units.UnitBegin.push_back(0);
+    // A pair's cells stay as many over the pooled codes: the units' size is known, and a
+    // large study's are never grown by doubling.
+    std::size_t cells = 0;
+    for (const TStudyRow* row : rows)
+        cells += row->Counts.size();
+    units.Cells.reserve(cells);
+    units.Counts.reserve(cells);
+    units.UnitBegin.reserve(rows.size() + 1);
     std::vector<TCountMatrix> matrices;
     for (std::size_t first = 0; first < rows.size(); first += Chunk) {
         matrices.assign(std::min(Chunk, rows.size() - first), TCountMatrix{});
