@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace varnik {
 namespace {
@@ -34,44 +35,34 @@ std::vector<int> IndexMap(const TStudyRow& row, const std::vector<std::string>& 
     return map;
 }
 
-// Appends more units after the ones there are.
-void AppendUnits(TBootstrapUnits& units, const TBootstrapUnits& more) {
-    if (units.UnitBegin.empty())
-        units.UnitBegin.push_back(0);
-    if (units.CellsPerRow != more.CellsPerRow)
-        throw RangeError();
-    const auto offset = static_cast<std::uint32_t>(units.Cells.size());
-    units.Cells.insert(units.Cells.end(), more.Cells.begin(), more.Cells.end());
-    units.Counts.insert(units.Counts.end(), more.Counts.begin(), more.Counts.end());
-    for (std::size_t u = 1; u < more.UnitBegin.size(); ++u)
-        units.UnitBegin.push_back(offset + more.UnitBegin[u]);
-}
-
-// The pairs as bootstrap units, a few hundred dense matrices at a time, so a large study
-// never holds a dense matrix per pair.
+// The pairs as bootstrap units, straight from their nonzero cells over the pooled codes: each
+// unit's cells in ascending order, as a scan of its dense matrix would list them.
 TBootstrapUnits PairUnits(const std::vector<const TStudyRow*>& rows,
-                          const std::vector<std::vector<int>>& maps, int k) {
-    constexpr std::size_t Chunk = 256;
+                          const std::vector<std::vector<int>>& maps) {
     TBootstrapUnits units;
-    units.UnitBegin.push_back(0);
-    // A pair's cells stay as many over the pooled codes: the units' size is known, and a
-    // large study's are never grown by doubling.
     std::size_t cells = 0;
     for (const TStudyRow* row : rows)
         cells += row->Counts.size();
     units.Cells.reserve(cells);
     units.Counts.reserve(cells);
     units.UnitBegin.reserve(rows.size() + 1);
-    std::vector<TCountMatrix> matrices;
-    for (std::size_t first = 0; first < rows.size(); first += Chunk) {
-        matrices.assign(std::min(Chunk, rows.size() - first), TCountMatrix{});
-        for (std::size_t i = 0; i < matrices.size(); ++i) {
-            const std::vector<int>& map = maps[first + i];
-            for (const TCountCell& cell : rows[first + i]->Counts)
-                matrices[i][map[cell.Cell / (MaxCodes + 1)]][map[cell.Cell % (MaxCodes + 1)]] =
-                    static_cast<std::int32_t>(cell.Count);
+    units.UnitBegin.push_back(0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> unit;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<int>& map = maps[i];
+        unit.clear();
+        // A pair's codes land on distinct pooled codes: its cells stay distinct.
+        for (const TCountCell& cell : rows[i]->Counts)
+            unit.emplace_back(
+                static_cast<std::uint32_t>(map[cell.Cell / (MaxCodes + 1)] * units.CellsPerRow +
+                                           map[cell.Cell % (MaxCodes + 1)]),
+                cell.Count);
+        std::sort(unit.begin(), unit.end());
+        for (const auto& [cell, count] : unit) {
+            units.Cells.push_back(cell);
+            units.Counts.push_back(count);
         }
-        AppendUnits(units, UnitsFromMatrices(matrices, k));
+        units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
     }
     return units;
 }
@@ -111,7 +102,7 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
             pooled.Counts[a][b] = static_cast<std::int32_t>(sums[a][b]);
         }
     }
-    pooled.Units = PairUnits(rows, maps, pooled.CodeCount);
+    pooled.Units = PairUnits(rows, maps);
     return pooled;
 }
 

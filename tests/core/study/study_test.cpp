@@ -404,6 +404,49 @@ TEST(PooledAgreement, SumsCodeByCodeOverDifferentCodeLists) {
     EXPECT_EQ(1u, UnitCell(pooled.Units, 1, 0, 3));
 }
 
+TEST(PooledAgreement, ItsUnitsAreThePairsDenseMatricesOverThePooledCodes) {
+    // The bootstrap draws units by their place and sums their cells in order: the units must
+    // be those of the pairs' matrices laid over the pooled codes, cell for cell.
+    const std::vector<std::string> names{"walk", "sit", "eat", "rest", "run", "dig"};
+    std::mt19937_64 random(5);
+    std::vector<TStudyRow> rows;
+    for (int i = 0; i < 30; ++i) {
+        std::vector<std::string> codes;
+        for (const std::string& name : names) {
+            if (random() % 3 != 0)
+                codes.push_back(name);
+        }
+        std::shuffle(codes.begin(), codes.end(), random);
+        std::vector<std::vector<std::int32_t>> cells(codes.size() + 1,
+                                                     std::vector<std::int32_t>(codes.size() + 1));
+        for (auto& line : cells)
+            for (auto& cell : line)
+                cell = random() % 2 == 0 ? 0 : static_cast<std::int32_t>(random() % 90 + 1);
+        rows.push_back(MatrixRow(codes, cells));
+    }
+    std::vector<const TStudyRow*> ok;
+    for (const TStudyRow& row : rows)
+        ok.push_back(&row);
+    const TPooledAgreement pooled = PoolAgreement(ok, std::locale::classic());
+    ASSERT_EQ("", pooled.Problem);
+    std::vector<TCountMatrix> dense(rows.size(), TCountMatrix{});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<int> map{0};
+        for (const std::string& code : rows[i].Codes)
+            map.push_back(
+                static_cast<int>(std::find(pooled.Codes.begin(), pooled.Codes.end(), code) -
+                                 pooled.Codes.begin() + 1));
+        for (const TCountCell& cell : rows[i].Counts)
+            dense[i][map[cell.Cell / (MaxCodes + 1)]][map[cell.Cell % (MaxCodes + 1)]] =
+                static_cast<std::int32_t>(cell.Count);
+    }
+    const TBootstrapUnits expected = UnitsFromMatrices(dense, pooled.CodeCount);
+    EXPECT_EQ(expected.CellsPerRow, pooled.Units.CellsPerRow);
+    EXPECT_EQ(expected.UnitBegin, pooled.Units.UnitBegin);
+    EXPECT_EQ(expected.Cells, pooled.Units.Cells);
+    EXPECT_EQ(expected.Counts, pooled.Units.Counts);
+}
+
 TEST(PooledAgreement, SaysWhyThereIsNoPooledMatrix) {
     EXPECT_EQ("No pair was ok.", PoolAgreement({}, std::locale::classic()).Problem);
     TStudyRow many;
