@@ -155,10 +155,10 @@ int Batch(const TStudy& study, int jobs, const fs::path& out,
     return Cli(args);
 }
 
-// What the machine gives two threads at the moment: the throughput of two threads of plain
+// What the machine gives n threads at the moment: the throughput of n threads of plain
 // arithmetic against one. On a shared machine (or one whose scheduler shares the processors
-// among sessions) it may be far below 2, and no batch can beat it.
-double MachineSpeedup(int repetitions) {
+// among sessions) it may be far below n, and no batch can beat it.
+double MachineSpeedup(int repetitions, int n = 2) {
     auto spin = [] {
         std::uint64_t x = 1;
         for (long i = 0; i < 200'000'000; ++i)
@@ -178,11 +178,11 @@ double MachineSpeedup(int repetitions) {
     double one = 0.0, two = 0.0;
     for (int r = 0; r < repetitions; ++r) {
         const double a = seconds(1);
-        const double b = seconds(2);
+        const double b = seconds(n);
         one = r == 0 ? a : std::min(one, a);
         two = r == 0 ? b : std::min(two, b);
     }
-    return 2.0 * one / two;
+    return n * one / two;
 }
 
 void PrintRatio(const char* label, double ratio, bool atMost, double limit) {
@@ -232,6 +232,9 @@ void Scaling(const TStudy& study, const TStudy& tenth, int pairs, const std::vec
     for (const auto& [count, measure] : runs) {
         const std::string label = "wall: --jobs 1 / --jobs " + std::to_string(count);
         std::printf("  %-52s %6.3f\n", label.c_str(), one.Wall / measure.Wall);
+        const std::string machine =
+            "the machine: " + std::to_string(count) + " threads of arithmetic / 1";
+        std::printf("  %-52s %6.3f\n", machine.c_str(), MachineSpeedup(repetitions, count));
     }
     const double keptKb =
         (one.PeakMb - small.PeakMb) * 1024.0 / static_cast<double>(pairs - pairs / 10);
