@@ -91,7 +91,9 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
         for (std::size_t k = 0; k < screened.size(); ++k)
             set(k, screen(k));
     } else {
-        RunInOrder(screened.size(), threads, screen, set);
+        // A pair that draws the others' interval takes far longer than one that does not;
+        // the figures are small, so every pair's may wait for an earlier long one.
+        RunInOrder(screened.size(), threads, screen, set, {}, screened.size());
     }
     for (TStudyRow& row : rows)
         row.Replicates = {};

@@ -337,6 +337,34 @@ TEST(OrderedRunner, DeliversInJobOrderWhateverOrderJobsFinishIn) {
     }
 }
 
+TEST(OrderedRunner, AWideWindowLetsTheOtherJobsRunPastALongOne) {
+    // Job 0 finishes only once every other job has: with room for every result the others
+    // run meanwhile; with the default window of twice the threads they would wait for job 0's
+    // delivery, and job 0 would give up.
+    const std::size_t count = 40;
+    for (const int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        std::atomic<std::size_t> done{0};
+        const std::function<bool(std::size_t)> work = [&](std::size_t i) {
+            if (i != 0) {
+                ++done;
+                return true;
+            }
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (done.load() < count - 1 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return done.load() == count - 1;
+        };
+        std::vector<bool> results;
+        const std::function<void(std::size_t, bool&&)> deliver = [&](std::size_t, bool&& r) {
+            results.push_back(r);
+        };
+        RunInOrder(count, threads, work, deliver, {}, count);
+        ASSERT_EQ(count, results.size());
+        EXPECT_TRUE(results[0]);
+    }
+}
+
 TEST(OrderedRunner, AJobsExceptionComesInItsTurn) {
     std::vector<std::size_t> order;
     const std::function<int(std::size_t)> work = [](std::size_t i) {
