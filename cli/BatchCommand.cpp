@@ -198,17 +198,22 @@ public:
         writer_->Begin(plan_.Columns);
         rows_.reserve(count);
         bool allOk = true;
-        const std::function<TStudyRow(std::size_t)> work = [this](std::size_t i) {
+        // The row's table text is made on the pair's thread: the calling thread only puts it.
+        const std::function<TRanPair(std::size_t)> work = [this](std::size_t i) {
             const TStudyPair& pair = plan_.Pairs[i];
             const std::string folder = options_.ReportDir.empty()
                                            ? std::string()
                                            : (fs::path(options_.ReportDir) / pair.Id).string();
-            return pair.Timed ? RunTimedStudyPair(pair, options_, folder)
-                              : RunStudyPair(pair, options_, folder);
+            TRanPair ran;
+            ran.Row = pair.Timed ? RunTimedStudyPair(pair, options_, folder)
+                                 : RunStudyPair(pair, options_, folder);
+            ran.Text = writer_->RowText(ran.Row);
+            return ran;
         };
-        const std::function<void(std::size_t, TStudyRow &&)> deliver = [&](std::size_t,
-                                                                           TStudyRow&& row) {
-            writer_->Row(row);
+        const std::function<void(std::size_t, TRanPair &&)> deliver = [&](std::size_t,
+                                                                          TRanPair&& ran) {
+            writer_->PutRow(ran.Text);
+            TStudyRow& row = ran.Row;
             allOk = allOk && IsPooled(row.Status); // a 0/0 kappa is a finding, not a failure
             if (IsPooled(row.Status))
                 nulls_.Add(row);
@@ -248,6 +253,11 @@ public:
     }
 
 private:
+    struct TRanPair {
+        TStudyRow Row;
+        std::string Text; // its line of the table
+    };
+
     TStudyShape StudyShape() const { return {plan_.Columns.size(), IdColumn(plan_)}; }
 
     const TBatchOptions& options_;
