@@ -92,7 +92,7 @@ void TakeInterval(const TKappaInterval& interval, TBootstrapUnit unit, TStudyRow
         row.CiLow = interval.Low;
         row.CiHigh = interval.High;
         row.CiMethod = IntervalMethodName(interval.Method);
-        row.Replicates.assign(interval.Sorted.begin(), interval.Sorted.end());
+        row.Replicates = KeepTails(interval.Sorted, interval.Level);
     }
     if (row.Message.empty())
         row.Message = IntervalMessage(interval, unit);

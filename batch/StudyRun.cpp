@@ -111,18 +111,25 @@ bool TStudyRun::RunPairs(const std::function<void(std::size_t)>& finished) {
     writer_->Begin(plan_.Columns);
     rows_.reserve(count);
     bool allOk = true;
-    const std::function<TStudyRow(std::size_t)> work = [this](std::size_t i) {
+    // The row's table text is made on the pair's thread: the calling thread only puts it.
+    const std::function<TRanPair(std::size_t)> work = [this](std::size_t i) {
         const TStudyPair& pair = plan_.Pairs[i];
         const std::string folder = options_.ReportDir.empty()
                                        ? std::string()
                                        : (fs::path(options_.ReportDir) / pair.Id).string();
-        return pair.Timed ? RunTimedStudyPair(pair, options_, folder)
-                          : RunStudyPair(pair, options_, folder);
+        TRanPair ran;
+        ran.Row = pair.Timed ? RunTimedStudyPair(pair, options_, folder)
+                             : RunStudyPair(pair, options_, folder);
+        ran.Text = writer_->RowText(ran.Row);
+        return ran;
     };
-    const std::function<void(std::size_t, TStudyRow &&)> deliver = [&](std::size_t,
-                                                                       TStudyRow&& row) {
-        writer_->Row(row);
-        allOk = allOk && IsPooled(row.Status); // a 0/0 kappa is a finding, not a failure
+    const std::function<void(std::size_t, TRanPair &&)> deliver = [&](std::size_t, TRanPair&& ran) {
+        writer_->PutRow(ran.Text);
+        TStudyRow& row = ran.Row;
+        if (IsPooled(row.Status))
+            nulls_.Add(row);
+        row.NullMargins = std::vector<float>(); // "= {}" would keep its capacity
+        allOk = allOk && IsPooled(row.Status);  // a 0/0 kappa is a finding, not a failure
         rows_.push_back(std::move(row));
     };
     RunInOrder(count, options_.Jobs, work, deliver, finished);
@@ -130,7 +137,8 @@ bool TStudyRun::RunPairs(const std::function<void(std::size_t)>& finished) {
 }
 
 void TStudyRun::Finish() {
-    pooled_ = PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale());
+    pooled_ =
+        PooledStudyRow(rows_, StudyShape(), options_.Pair.Bootstrap, UserCollationLocale(), nulls_);
     if (plan_.Timed)
         PoolTimedFigures(rows_, pooled_);
     ScreenPairs(rows_, pooled_, options_.Pair.Bootstrap, UserCollationLocale(), options_.Jobs);

@@ -6,6 +6,7 @@
 #include "batch/StudyRunOptions.h"
 #include "core/io/SystemFiles.h"
 #include "core/study/PooledAgreement.h"
+#include "core/study/PooledNullSums.h"
 #include "core/study/StudyPlan.h"
 #include "core/study/StudyRow.h"
 #include "report/StudyTable.h"
@@ -56,10 +57,16 @@ public:
 private:
     TStudyShape StudyShape() const;
 
+    struct TRanPair {
+        TStudyRow Row;
+        std::string Text; // its line of the table
+    };
+
     const TStudyRunOptions& options_;
     const TStudyPlan& plan_;
     std::unique_ptr<cli::TStudyTableWriter> writer_;
     std::vector<TStudyRow> rows_;
+    TPooledNullSums nulls_; // the pooled rows' nulls, summed as they come
     TStudyRow pooled_;
 };
 

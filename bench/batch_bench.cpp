@@ -5,8 +5,12 @@
 // measurement runs in a child process of its own, so its CPU time and peak memory are its alone;
 // each is repeated and the fastest kept. A timed program rather than a Google Benchmark one: the
 // targets are stated in wall time across threads and in peak memory per process.
+// With --jobs, the batch instead runs with each number of threads listed, against --jobs 1:
+// --events sets the pairs' size and --defaults leaves the interval and the null on.
 //   batch_bench [--pairs N] [--repetitions R] [--keep DIR]
+//               [--jobs 1,2,4 [--events E] [--defaults]]
 
+#include "bench/ChildMeasure.h"
 #include "bench/FilePairGenerator.h"
 #include "cli/CliApp.h"
 
@@ -33,79 +37,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TMeasure {
-    double Wall = 0.0; // seconds
-    double Cpu = 0.0;  // user + system seconds of the child
-    double PeakMb = 0.0;
-    double MainCpu = 0.0; // CPU seconds of the child's calling thread (not the pair threads)
-};
-
-double Seconds(const timeval& time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-// Runs job in a child process; its exit status must be 0 or 1 (a batch with a refused pair).
-TMeasure InChild(const std::function<int()>& job) {
-    std::cout.flush();
-    int channel[2];
-    if (pipe(channel) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) {
-        std::perror("fork");
-        std::exit(2);
-    }
-    if (child == 0) {
-        const int status = job();
-        rusage self{};
-        getrusage(RUSAGE_THREAD, &self);
-        const double mainCpu = Seconds(self.ru_utime) + Seconds(self.ru_stime);
-        const bool told = write(channel[1], &mainCpu, sizeof mainCpu) == sizeof mainCpu;
-        _exit(told ? status : 3);
-    }
-    close(channel[1]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) > 1) {
-        std::cerr << "batch_bench: the measured job failed\n";
-        std::exit(2);
-    }
-    TMeasure measure;
-    if (read(channel[0], &measure.MainCpu, sizeof measure.MainCpu) != sizeof measure.MainCpu)
-        measure.MainCpu = 0.0;
-    close(channel[0]);
-    measure.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measure.Cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-    measure.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return measure;
-}
-
-TMeasure Fastest(int repetitions, const std::function<int()>& job) {
-    TMeasure best;
-    for (int r = 0; r < repetitions; ++r) {
-        const TMeasure measure = InChild(job);
-        if (r == 0 || measure.Wall < best.Wall)
-            best.Wall = measure.Wall;
-        if (r == 0 || measure.Cpu < best.Cpu)
-            best.Cpu = measure.Cpu;
-        if (r == 0 || measure.PeakMb < best.PeakMb)
-            best.PeakMb = measure.PeakMb;
-        if (r == 0 || measure.MainCpu < best.MainCpu)
-            best.MainCpu = measure.MainCpu;
-    }
-    return best;
-}
+using varnik::bench::Fastest;
+using varnik::bench::TMeasure;
 
 struct TStudy {
     fs::path Manifest;
     std::vector<std::pair<std::string, std::string>> Files;
 };
 
-TStudy WriteStudy(const fs::path& dir, int pairs, const char* name) {
+TStudy WriteStudy(const fs::path& dir, int pairs, const char* name, long events = 2000) {
     fs::create_directories(dir);
     TStudy study;
     study.Manifest = dir / name;
@@ -117,8 +57,8 @@ TStudy WriteStudy(const fs::path& dir, int pairs, const char* name) {
         const fs::path second = dir / (id + "-2.qvf");
         if (!fs::exists(first) || !fs::exists(second)) {
             varnik::bench::TPairShape shape;
-            shape.Events = 2000;
-            shape.Sessions = 4;
+            shape.Events = events;
+            shape.Sessions = events >= 1000 ? 4 : 1;
             shape.Seed = static_cast<std::uint64_t>(i) + 1;
             const varnik::bench::TGeneratedPair pair = varnik::bench::GenerateFilePair(shape);
             std::ofstream(first, std::ios::binary) << pair.First;
@@ -143,15 +83,19 @@ int SinglePairs(const TStudy& study) {
     return worst;
 }
 
-int Batch(const TStudy& study, int jobs, const fs::path& out) {
-    return Cli({"batch", "--bootstrap", "0", "--jobs", std::to_string(jobs), "--out", out.string(),
-                "--manifest", study.Manifest.string()});
+// analysis: the options after the batch's own.
+int Batch(const TStudy& study, int jobs, const fs::path& out,
+          const std::vector<std::string>& analysis = {"--bootstrap", "0"}) {
+    std::vector<std::string> args = {"batch",      "--jobs",     std::to_string(jobs),   "--out",
+                                     out.string(), "--manifest", study.Manifest.string()};
+    args.insert(args.end(), analysis.begin(), analysis.end());
+    return Cli(args);
 }
 
-// What the machine gives two threads at the moment: the throughput of two threads of plain
+// What the machine gives n threads at the moment: the throughput of n threads of plain
 // arithmetic against one. On a shared machine (or one whose scheduler shares the processors
-// among sessions) it may be far below 2, and no batch can beat it.
-double MachineSpeedup(int repetitions) {
+// among sessions) it may be far below n, and no batch can beat it.
+double MachineSpeedup(int repetitions, int n = 2) {
     auto spin = [] {
         std::uint64_t x = 1;
         for (long i = 0; i < 200'000'000; ++i)
@@ -171,11 +115,11 @@ double MachineSpeedup(int repetitions) {
     double one = 0.0, two = 0.0;
     for (int r = 0; r < repetitions; ++r) {
         const double a = seconds(1);
-        const double b = seconds(2);
+        const double b = seconds(n);
         one = r == 0 ? a : std::min(one, a);
         two = r == 0 ? b : std::min(two, b);
     }
-    return 2.0 * one / two;
+    return n * one / two;
 }
 
 void PrintRatio(const char* label, double ratio, bool atMost, double limit) {
@@ -184,19 +128,82 @@ void PrintRatio(const char* label, double ratio, bool atMost, double limit) {
                 met ? "met" : "MISSED");
 }
 
+std::vector<int> JobCounts(const std::string& list) {
+    std::vector<int> counts;
+    std::stringstream items(list);
+    for (std::string item; std::getline(items, item, ',');)
+        counts.push_back(std::atoi(item.c_str()));
+    return counts;
+}
+
+// The batch with every number of threads listed against one thread, and the memory each pair
+// keeps (the whole study's peak against a tenth's, per pair).
+void Scaling(const TStudy& study, const TStudy& tenth, int pairs, const std::vector<int>& jobs,
+             bool defaults, int repetitions, const fs::path& out) {
+    const std::vector<std::string> analysis =
+        defaults ? std::vector<std::string>{}
+                 : std::vector<std::string>{"--bootstrap", "0", "--null", "0"};
+    const TMeasure one = Fastest(repetitions, [&] { return Batch(study, 1, out, analysis); });
+    const TMeasure small = Fastest(repetitions, [&] { return Batch(tenth, 1, out, analysis); });
+    std::printf("\n%-40s %10s %10s %10s %12s\n", "", "wall s", "CPU s", "peak MB", "main CPU s");
+    auto row = [](const std::string& label, const TMeasure& m) {
+        std::printf("%-40s %10.3f %10.3f %10.1f %12.3f\n", label.c_str(), m.Wall, m.Cpu, m.PeakMb,
+                    m.MainCpu);
+    };
+    row("batch --jobs 1", one);
+    row("batch --jobs 1, a tenth of the pairs", small);
+    std::vector<std::pair<int, TMeasure>> runs;
+    for (const int count : jobs) {
+        if (count == 1)
+            continue;
+        runs.emplace_back(count,
+                          Fastest(repetitions, [&] { return Batch(study, count, out, analysis); }));
+        row("batch --jobs " + std::to_string(count), runs.back().second);
+    }
+    double load[1] = {0.0};
+    getloadavg(load, 1);
+    std::printf("\nRatios (fastest of %d repetitions each), this run on %u cores, load average "
+                "%.1f, %s:\n",
+                repetitions, std::thread::hardware_concurrency(), load[0],
+                defaults ? "interval and null on" : "--bootstrap 0 --null 0");
+    for (const auto& [count, measure] : runs) {
+        const std::string label = "wall: --jobs 1 / --jobs " + std::to_string(count);
+        std::printf("  %-52s %6.3f\n", label.c_str(), one.Wall / measure.Wall);
+        const std::string machine =
+            "the machine: " + std::to_string(count) + " threads of arithmetic / 1";
+        std::printf("  %-52s %6.3f\n", machine.c_str(), MachineSpeedup(repetitions, count));
+    }
+    const double keptKb =
+        (one.PeakMb - small.PeakMb) * 1024.0 / static_cast<double>(pairs - pairs / 10);
+    std::printf("  %-52s %6.2f KB\n", "peak memory grows per pair by", keptKb);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int pairs = 1000;
     int repetitions = 3;
     fs::path keep;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--pairs") == 0)
-            pairs = std::atoi(argv[i + 1]);
+    std::vector<int> jobs;
+    long events = 2000;
+    bool defaults = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--defaults") == 0) {
+            defaults = true;
+            continue;
+        }
+        if (i + 1 == argc)
+            break;
+        if (std::strcmp(argv[i], "--jobs") == 0)
+            jobs = JobCounts(argv[++i]);
+        else if (std::strcmp(argv[i], "--events") == 0)
+            events = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--pairs") == 0)
+            pairs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--repetitions") == 0)
-            repetitions = std::atoi(argv[i + 1]);
+            repetitions = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--keep") == 0)
-            keep = argv[i + 1];
+            keep = argv[++i];
     }
     if (pairs < 10 || repetitions < 1) {
         std::cerr << "Usage: batch_bench [--pairs N (>= 10)] [--repetitions R] [--keep DIR]\n";
@@ -205,10 +212,17 @@ int main(int argc, char** argv) {
     const fs::path dir = keep.empty() ? fs::temp_directory_path() /
                                             ("varnik-batch-bench-" + std::to_string(getpid()))
                                       : keep;
-    std::cout << "Generating " << pairs << " pairs of about 2,000 events in " << dir << " ...\n";
-    const TStudy study = WriteStudy(dir, pairs, "study.csv");
-    const TStudy tenth = WriteStudy(dir, pairs / 10, "tenth.csv");
+    std::cout << "Generating " << pairs << " pairs of about " << events << " events in " << dir
+              << " ...\n";
+    const TStudy study = WriteStudy(dir, pairs, "study.csv", events);
+    const TStudy tenth = WriteStudy(dir, pairs / 10, "tenth.csv", events);
     const fs::path out = dir / "table.csv";
+    if (!jobs.empty()) {
+        Scaling(study, tenth, pairs, jobs, defaults, repetitions, out);
+        if (keep.empty())
+            fs::remove_all(dir);
+        return 0;
+    }
 
     const TMeasure single = Fastest(repetitions, [&] { return SinglePairs(study); });
     const TMeasure batch1 = Fastest(repetitions, [&] { return Batch(study, 1, out); });

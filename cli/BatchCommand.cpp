@@ -13,12 +13,15 @@
 
 #include "core/io/SystemFiles.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +46,16 @@ std::string TablePath(const TBatchOptions& options) {
     return options.Out == "-" ? std::string() : options.Out;
 }
 
+// What makes two names one file (SameFile's test): its device and its number there.
+using TFileIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<TFileIdentity> FileIdentity(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return TFileIdentity{status.st_dev, status.st_ino};
+}
+
 // The table's file, before any pair runs: its folder exists, it can be replaced by a regular
 // file, and it is not a file the study reads.
 bool TableTargetUsable(const std::string& out, const TBatchOptions& options, const TStudyPlan& plan,
@@ -62,9 +75,11 @@ bool TableTargetUsable(const std::string& out, const TBatchOptions& options, con
     std::string clash;
     if (SameFile(out, options.Manifest))
         clash = "It is the manifest.";
+    // A table not there yet is none of the files; one that is there is looked up once.
+    const std::optional<TFileIdentity> table = FileIdentity(out);
     for (const TStudyPair& pair : plan.Pairs) {
         for (const std::string& file : batch::FilesRead(pair)) {
-            if (clash.empty() && SameFile(out, file))
+            if (clash.empty() && table && FileIdentity(file) == table)
                 clash = std::string(pair.Timed ? "It is a source" : "It is an event file") +
                         " of the pair \"" + pair.Id + "\".";
         }

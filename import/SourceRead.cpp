@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace varnik::sources {
 std::string ReadSourceText(const std::string& path) {
@@ -19,12 +20,32 @@ std::string ReadSourceText(const std::string& path) {
 
 namespace {
 
+bool OnsetBefore(const TTimedEvent& a, const TTimedEvent& b) {
+    return a.Onset < b.Onset;
+}
+
+// A stable sort by onset that moves each event once: the onsets are sorted with the events'
+// places, and the events then taken in that order. A list in order, as most sources write
+// it, is left as it is.
+void SortEventsByOnset(std::vector<TTimedEvent>& events) {
+    if (std::is_sorted(events.begin(), events.end(), OnsetBefore))
+        return;
+    std::vector<std::pair<double, std::size_t>> places(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i)
+        places[i] = {events[i].Onset, i};
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TTimedEvent> sorted;
+    sorted.reserve(events.size());
+    for (const auto& place : places)
+        sorted.push_back(std::move(events[place.second]));
+    events = std::move(sorted);
+}
+
 template <class TSession> void SortSessionsByOnset(std::vector<TSession>& sessions) {
     for (TSession& session : sessions) {
         for (std::vector<TTimedEvent>& events : session.Events)
-            std::stable_sort(
-                events.begin(), events.end(),
-                [](const TTimedEvent& a, const TTimedEvent& b) { return a.Onset < b.Onset; });
+            SortEventsByOnset(events);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 namespace varnik::sources {
 namespace {
@@ -87,8 +88,21 @@ private:
             read_.Error(file_, record.Line, {}, "the observer is empty");
         if (read_.HasErrors())
             return; // nothing is kept once the table is known to be refused
-        AddCode(read_.Codes, event.Code);
-        Session(record.Fields[columns_.Session]).ByObserver[observer].push_back(std::move(event));
+        if (seenCodes_.insert(event.Code).second)
+            AddCode(read_.Codes, event.Code);
+        EventsOf(record.Fields[columns_.Session], observer).push_back(std::move(event));
+    }
+
+    // The list of a session's observer; rows of one session and observer usually follow each
+    // other, so the last one is kept at hand.
+    std::vector<TTimedEvent>& EventsOf(const std::string& session, const std::string& observer) {
+        if (!last_ || session != lastSession_ || observer != lastObserver_) {
+            // Session() may add a session and so move the others: the list is looked up anew.
+            last_ = &Session(session).ByObserver[observer];
+            lastSession_ = session;
+            lastObserver_ = observer;
+        }
+        return *last_;
     }
 
     std::optional<double> Time(const TCsvRecord& record, std::size_t column, const char* what) {
@@ -244,6 +258,9 @@ private:
     TTidyColumns columns_;
     std::map<std::string, std::size_t> sessionIndex_;
     std::vector<TTidySession> sessions_;
+    std::unordered_set<std::string> seenCodes_; // read_.Codes, to look up
+    std::vector<TTimedEvent>* last_ = nullptr;  // lastSession_'s events of lastObserver_
+    std::string lastSession_, lastObserver_;
 };
 
 } // namespace

@@ -101,25 +101,21 @@ TJson CodesJson(const TAgreementSummary& summary) {
     return codes;
 }
 
-// Each row's keys set one by one rather than from an initializer list, whose pairs are
-// temporary values made and destroyed for every segment (in the page's engine each
-// destruction is a call through JavaScript, tens of them a segment).
-TJson SegmentsJson(const std::vector<TSegmentFigures>& segments) {
-    TJson json = TJson::array();
-    json.get_ref<TJson::array_t&>().reserve(segments.size());
-    for (const TSegmentFigures& segment : segments) {
-        TJson& row = json.emplace_back(TJson::object());
-        row["session"] = segment.Session;
-        row["label"] = ValidUtf8(segment.Label);
-        row["label2"] = ValidUtf8(segment.Label2);
-        row["segment"] = segment.Segment;
-        row["events1"] = segment.Events1;
-        row["events2"] = segment.Events2;
-        row["lcs"] = segment.Lcs;
-        row["gld"] = segment.Gld;
-        row["agreements"] = segment.Agreements;
-    }
-    return json;
+// A row's keys set one by one rather than from an initializer list, whose pairs are temporary
+// values made and destroyed for every segment (in the page's engine each destruction is a call
+// through JavaScript, tens of them a segment).
+TJson SegmentJson(const TSegmentFigures& segment) {
+    TJson row = TJson::object();
+    row["session"] = segment.Session;
+    row["label"] = ValidUtf8(segment.Label);
+    row["label2"] = ValidUtf8(segment.Label2);
+    row["segment"] = segment.Segment;
+    row["events1"] = segment.Events1;
+    row["events2"] = segment.Events2;
+    row["lcs"] = segment.Lcs;
+    row["gld"] = segment.Gld;
+    row["agreements"] = segment.Agreements;
+    return row;
 }
 
 TJson MatrixJson(const TReport& report) {
@@ -146,16 +142,26 @@ TJson SessionAgreementJson(const TAgreementSummary& summary) {
     return json;
 }
 
-TJson SessionsJson(const std::vector<TSessionFigures>& sessions) {
+TJson SessionJson(const TSessionFigures& s) {
+    return {{"name", ValidUtf8(s.Name)},
+            {"events1", s.Events1},
+            {"events2", s.Events2},
+            {"lcs", s.Lcs},
+            {"gld", s.Gld},
+            {"onsets", OnsetJson(s.Onsets)},
+            {"agreement", SessionAgreementJson(s.Agreement)}};
+}
+
+// The lists that grow with the events: a pair's segments, a timed study's sessions.
+constexpr const char* SegmentsKey = "segments";
+constexpr const char* SessionsKey = "sessions";
+
+// One of those lists, or its place only (an empty list) when it is written element by element.
+template <class T, class F> TJson ListJson(const std::vector<T>& items, F element, bool whole) {
     TJson json = TJson::array();
-    for (const TSessionFigures& s : sessions) {
-        json.push_back({{"name", ValidUtf8(s.Name)},
-                        {"events1", s.Events1},
-                        {"events2", s.Events2},
-                        {"lcs", s.Lcs},
-                        {"gld", s.Gld},
-                        {"onsets", OnsetJson(s.Onsets)},
-                        {"agreement", SessionAgreementJson(s.Agreement)}});
+    if (whole) {
+        for (const T& item : items)
+            json.push_back(element(item));
     }
     return json;
 }
@@ -185,9 +191,8 @@ TJson ScanJson(const TTimedParts& timed) {
     return points;
 }
 
-} // namespace
-
-nlohmann::ordered_json ReportJson(const TReport& report) {
+// The report's keys in their order; lists: with the long lists whole.
+TJson ReportJsonOf(const TReport& report, bool lists) {
     const TAgreementSummary& summary = report.Summary;
     TJson json = {
         {"format_version", ReportFormatVersion},
@@ -211,15 +216,21 @@ nlohmann::ordered_json ReportJson(const TReport& report) {
     json["codes"] = CodesJson(summary);
     json["all"] = CodeJson(AllCodes(summary));
     if (!report.IsTimed())
-        json["segments"] = SegmentsJson(report.Segments);
+        json[SegmentsKey] = ListJson(report.Segments, SegmentJson, lists);
     json["matrix"] = MatrixJson(report);
     if (report.IsTimed()) {
         json["onsets"] = OnsetJson(report.Timed->Onsets);
-        json["sessions"] = SessionsJson(report.Timed->Sessions);
+        json[SessionsKey] = ListJson(report.Timed->Sessions, SessionJson, lists);
         json["tolerance_scan"] = ScanJson(*report.Timed);
         json["time_unit_kappa"] = TimeUnitJson(report.Timed->TimeUnit);
     }
     return json;
+}
+
+} // namespace
+
+nlohmann::ordered_json ReportJson(const TReport& report) {
+    return ReportJsonOf(report, true);
 }
 
 namespace {
@@ -251,15 +262,63 @@ private:
     std::string piece_;
 };
 
+// The text dump(2) gives, the top object's members one by one and the long lists element by
+// element, so the report's figures are never held as one document.
+class TReportJsonStream {
+public:
+    explicit TReportJsonStream(const std::function<void(std::string_view)>& write)
+        : output_(std::make_shared<TPieceOutput>(write)), serializer_(output_, ' ') {}
+
+    void Write(const TReport& report) {
+        const TJson head = ReportJsonOf(report, false);
+        Put("{");
+        bool first = true;
+        for (const auto& [key, value] : head.items()) {
+            Put(first ? "\n" : ",\n");
+            first = false;
+            Put("  ");
+            Dump(TJson(key), 0);
+            Put(": ");
+            if (key == SegmentsKey && !report.IsTimed())
+                List(report.Segments, SegmentJson);
+            else if (key == SessionsKey && report.IsTimed())
+                List(report.Timed->Sessions, SessionJson);
+            else
+                Dump(value, 2);
+        }
+        Put(first ? "}\n" : "\n}\n");
+        output_->Flush();
+    }
+
+private:
+    void Put(std::string_view text) { output_->write_characters(text.data(), text.size()); }
+
+    void Dump(const TJson& value, unsigned indent) {
+        serializer_.dump(value, true, false, 2, indent);
+    }
+
+    template <class T, class F> void List(const std::vector<T>& items, F element) {
+        if (items.empty()) {
+            Put("[]");
+            return;
+        }
+        Put("[\n");
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Put("    ");
+            Dump(element(items[i]), 4);
+            Put(i + 1 < items.size() ? ",\n" : "\n");
+        }
+        Put("  ]");
+    }
+
+    std::shared_ptr<TPieceOutput> output_;
+    nlohmann::detail::serializer<TJson> serializer_;
+};
+
 } // namespace
 
 void WriteReportJson(const TReport& report, const std::function<void(std::string_view)>& write) {
-    const nlohmann::ordered_json json = ReportJson(report);
-    const auto output = std::make_shared<TPieceOutput>(write);
-    // As dump(2) writes it.
-    nlohmann::detail::serializer<nlohmann::ordered_json>(output, ' ').dump(json, true, false, 2);
-    output->write_character('\n');
-    output->Flush();
+    TReportJsonStream(write).Write(report);
 }
 
 std::string ReportJsonText(const TReport& report) {

@@ -28,13 +28,15 @@ std::string CellText(const TStudyCell& cell) {
         cell);
 }
 
-void WriteCsvLine(std::ostream& out, const std::vector<std::string>& fields) {
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out << ',';
-        out << report::CsvField(fields[i]);
+            line += ',';
+        line += report::CsvField(fields[i]);
     }
-    out << "\r\n";
+    line += "\r\n";
+    return line;
 }
 
 nlohmann::ordered_json CellJson(const TStudyCell& cell) {
@@ -58,15 +60,17 @@ public:
         std::vector<std::string> header = manifestColumns;
         for (const std::string_view column : ResultColumns(timed_))
             header.emplace_back(column);
-        WriteCsvLine(out_, header);
+        out_ << CsvLine(header);
     }
 
-    void Row(const TStudyRow& row) override {
+    std::string RowText(const TStudyRow& row) const override {
         std::vector<std::string> fields = row.Values;
         for (const TStudyCell& cell : ResultCells(row, timed_))
             fields.push_back(CellText(cell));
-        WriteCsvLine(out_, fields);
+        return CsvLine(fields);
     }
+
+    void PutRow(const std::string& text) override { out_ << text; }
 
     void End() override { out_.flush(); }
 
@@ -93,8 +97,8 @@ public:
         out_ << '[';
     }
 
-    void Row(const TStudyRow& row) override {
-        std::string object = first_ ? "\n{" : ",\n{";
+    std::string RowText(const TStudyRow& row) const override {
+        std::string object = "{";
         bool firstMember = true;
         const auto member = [&](std::size_t key, const std::string& value) {
             object += firstMember ? "" : ",";
@@ -108,7 +112,11 @@ public:
         for (std::size_t c = 0; c < cells.size(); ++c)
             member(manifestColumns_ + c, CellJson(cells[c]).dump());
         object += '}';
-        out_ << object;
+        return object;
+    }
+
+    void PutRow(const std::string& text) override {
+        out_ << (first_ ? "\n" : ",\n") << text;
         first_ = false;
     }
 

@@ -17,7 +17,10 @@ public:
     virtual ~TStudyTableWriter() = default;
     // manifestColumns: the manifest's header; the result columns (ResultColumns) follow.
     virtual void Begin(const std::vector<std::string>& manifestColumns) = 0;
-    virtual void Row(const TStudyRow& row) = 0;
+    // A row's text, made on any thread once Begin has run; PutRow writes it in its place.
+    virtual std::string RowText(const TStudyRow& row) const = 0;
+    virtual void PutRow(const std::string& text) = 0;
+    void Row(const TStudyRow& row) { PutRow(RowText(row)); }
     virtual void End() = 0;
 };
 

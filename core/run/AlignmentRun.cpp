@@ -65,25 +65,31 @@ public:
     }
 
 private:
+    // Counted cell by cell, then listed in ascending cell order: what a sort of the columns'
+    // cells and a count of its runs gives, without the sort.
     void AppendTallies(const TSegmentAlignment& alignment) {
-        int count = 0;
-        for (const TAlignedColumn& column : alignment.Aligned())
-            cells_[count++] =
-                static_cast<std::uint16_t>(column.First * (MaxCodes + 1) + column.Second);
-        std::sort(cells_.begin(), cells_.begin() + count);
-        for (int c = 0; c < count;) {
-            int next = c;
-            while (next < count && cells_[next] == cells_[c])
-                ++next;
-            results_.Tallies.push_back({cells_[c], static_cast<std::uint16_t>(next - c)});
-            c = next;
+        std::size_t lowest = counts_.size();
+        std::size_t highest = 0;
+        for (const TAlignedColumn& column : alignment.Aligned()) {
+            const auto cell =
+                static_cast<std::size_t>(column.First * (MaxCodes + 1) + column.Second);
+            ++counts_[cell];
+            lowest = std::min(lowest, cell);
+            highest = std::max(highest, cell);
+        }
+        for (std::size_t cell = lowest; cell <= highest && cell < counts_.size(); ++cell) {
+            if (counts_[cell] == 0)
+                continue;
+            results_.Tallies.push_back(
+                {static_cast<std::uint16_t>(cell), static_cast<std::uint16_t>(counts_[cell])});
+            counts_[cell] = 0;
         }
     }
 
     TRunResult& results_;
     std::uint32_t lastLabel1_ = 0;
     std::uint32_t lastLabel2_ = 0;
-    std::array<std::uint16_t, 2 * MaxEvents> cells_{};
+    std::array<std::uint16_t, (MaxCodes + 1) * (MaxCodes + 1)> counts_{}; // all 0 between segments
 };
 
 // The steps of one pair once both segments are in the state: align, tally, write the Notes

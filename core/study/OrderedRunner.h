@@ -22,11 +22,13 @@ namespace varnik {
 // deliver(i, result) on the calling thread for i = 0, 1, 2, ... in that order. finished(n)
 // is called on the calling thread whenever more jobs have finished, with how many. A job's
 // exception is rethrown on the calling thread in its turn, after the threads have stopped;
-// so is one from deliver or finished. Jobs must not share mutable state.
+// so is one from deliver or finished. Jobs must not share mutable state. window: how many
+// results may wait (0: twice the threads); small results of jobs of very different lengths
+// want a wide one, or one long job holds the threads back until it is delivered.
 template <class Result>
 void RunInOrder(std::size_t count, int threads, const std::function<Result(std::size_t)>& work,
                 const std::function<void(std::size_t, Result&&)>& deliver,
-                const std::function<void(std::size_t)>& finished = {});
+                const std::function<void(std::size_t)>& finished = {}, std::size_t window = 0);
 
 namespace detail {
 
@@ -36,10 +38,12 @@ namespace detail {
 // waits.
 template <class Result> class TOrderedRunner {
 public:
-    TOrderedRunner(std::size_t count, int threads, const std::function<Result(std::size_t)>& work)
-        : count_(count), window_(2 * static_cast<std::size_t>(threads < 1 ? 1 : threads)),
+    TOrderedRunner(std::size_t count, int threads, const std::function<Result(std::size_t)>& work,
+                   std::size_t window)
+        : count_(count),
+          window_(std::max(window == 0 ? 2 * ThreadsOf(threads) : window, ThreadsOf(threads))),
           slots_(std::make_unique<TSlotBox[]>(window_)), work_(work) {
-        const std::size_t started = std::min<std::size_t>(window_ / 2, count);
+        const std::size_t started = std::min(ThreadsOf(threads), count);
         for (std::size_t t = 0; t < started; ++t)
             threads_.emplace_back([this] { Work(); });
     }
@@ -79,6 +83,10 @@ public:
 
 private:
     using TSlot = std::variant<Result, std::exception_ptr>;
+
+    static std::size_t ThreadsOf(int threads) {
+        return static_cast<std::size_t>(threads < 1 ? 1 : threads);
+    }
 
     struct TSlotBox {
         std::optional<TSlot> Value;
@@ -146,8 +154,8 @@ private:
 template <class Result>
 void RunInOrder(std::size_t count, int threads, const std::function<Result(std::size_t)>& work,
                 const std::function<void(std::size_t, Result&&)>& deliver,
-                const std::function<void(std::size_t)>& finished) {
-    detail::TOrderedRunner<Result> runner(count, threads, work);
+                const std::function<void(std::size_t)>& finished, std::size_t window) {
+    detail::TOrderedRunner<Result> runner(count, threads, work, window);
     runner.Deliver(deliver, finished);
 }
 

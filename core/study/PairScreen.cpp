@@ -12,6 +12,12 @@ namespace {
 TBootstrapUnits WithoutUnit(const TBootstrapUnits& units, std::size_t left) {
     TBootstrapUnits rest;
     rest.CellsPerRow = units.CellsPerRow;
+    // One copy of a large study's units per thread at a time: never grown by doubling.
+    const std::size_t cells =
+        units.Cells.size() - (units.UnitBegin[left + 1] - units.UnitBegin[left]);
+    rest.Cells.reserve(cells);
+    rest.Counts.reserve(cells);
+    rest.UnitBegin.reserve(units.Size());
     rest.UnitBegin.push_back(0);
     for (std::size_t u = 0; u < units.Size(); ++u) {
         if (u == left)
@@ -43,7 +49,7 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
             continue;
         unitOf[i] = inPool.size();
         inPool.push_back(&rows[i]);
-        if (rows[i].Status == TStudyStatus::Ok && !rows[i].Replicates.empty())
+        if (rows[i].Status == TStudyStatus::Ok && !rows[i].Replicates.Empty())
             screened.push_back(i);
     }
     const double m = static_cast<double>(screened.size());
@@ -54,10 +60,9 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
     // setting meanwhile are other pairs'.
     const std::function<TScreenFigures(std::size_t)> screen = [&](std::size_t k) {
         const TStudyRow& row = rows[screened[k]];
-        const std::vector<double> sorted(row.Replicates.begin(), row.Replicates.end());
         TScreenFigures figures;
-        figures.ScreenLow = SortedPercentile(sorted, tail);
-        figures.ScreenHigh = SortedPercentile(sorted, 1.0 - tail);
+        figures.ScreenLow = TailPercentile(row.Replicates, tail);
+        figures.ScreenHigh = TailPercentile(row.Replicates, 1.0 - tail);
         if (!all.Problem.empty() || all.Units.Size() < 3)
             return figures;
         if (screened.size() > ScreenEveryPairUpTo &&
@@ -86,7 +91,9 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
         for (std::size_t k = 0; k < screened.size(); ++k)
             set(k, screen(k));
     } else {
-        RunInOrder(screened.size(), threads, screen, set);
+        // A pair that draws the others' interval takes far longer than one that does not;
+        // the figures are small, so every pair's may wait for an earlier long one.
+        RunInOrder(screened.size(), threads, screen, set, {}, screened.size());
     }
     for (TStudyRow& row : rows)
         row.Replicates = {};

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace varnik {
 namespace {
@@ -36,36 +37,34 @@ std::vector<int> IndexMap(const TStudyRow& row, const std::vector<std::string>& 
     return map;
 }
 
-// Appends more units after the ones there are.
-void AppendUnits(TBootstrapUnits& units, const TBootstrapUnits& more) {
-    if (units.UnitBegin.empty())
-        units.UnitBegin.push_back(0);
-    if (units.CellsPerRow != more.CellsPerRow)
-        throw RangeError();
-    const auto offset = static_cast<std::uint32_t>(units.Cells.size());
-    units.Cells.insert(units.Cells.end(), more.Cells.begin(), more.Cells.end());
-    units.Counts.insert(units.Counts.end(), more.Counts.begin(), more.Counts.end());
-    for (std::size_t u = 1; u < more.UnitBegin.size(); ++u)
-        units.UnitBegin.push_back(offset + more.UnitBegin[u]);
-}
-
-// The pairs as bootstrap units, a few hundred dense matrices at a time, so a large study
-// never holds a dense matrix per pair.
+// The pairs as bootstrap units, straight from their nonzero cells over the pooled codes: each
+// unit's cells in ascending order, as a scan of its dense matrix would list them.
 TBootstrapUnits PairUnits(const std::vector<const TStudyRow*>& rows,
-                          const std::vector<std::vector<int>>& maps, int k) {
-    constexpr std::size_t Chunk = 256;
+                          const std::vector<std::vector<int>>& maps) {
     TBootstrapUnits units;
+    std::size_t cells = 0;
+    for (const TStudyRow* row : rows)
+        cells += row->Counts.size();
+    units.Cells.reserve(cells);
+    units.Counts.reserve(cells);
+    units.UnitBegin.reserve(rows.size() + 1);
     units.UnitBegin.push_back(0);
-    std::vector<TCountMatrix> matrices;
-    for (std::size_t first = 0; first < rows.size(); first += Chunk) {
-        matrices.assign(std::min(Chunk, rows.size() - first), TCountMatrix{});
-        for (std::size_t i = 0; i < matrices.size(); ++i) {
-            const std::vector<int>& map = maps[first + i];
-            for (const TCountCell& cell : rows[first + i]->Counts)
-                matrices[i][map[cell.Cell / (MaxCodes + 1)]][map[cell.Cell % (MaxCodes + 1)]] =
-                    static_cast<std::int32_t>(cell.Count);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> unit;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::vector<int>& map = maps[i];
+        unit.clear();
+        // A pair's codes land on distinct pooled codes: its cells stay distinct.
+        for (const TCountCell& cell : rows[i]->Counts)
+            unit.emplace_back(
+                static_cast<std::uint32_t>(map[cell.Cell / (MaxCodes + 1)] * units.CellsPerRow +
+                                           map[cell.Cell % (MaxCodes + 1)]),
+                cell.Count);
+        std::sort(unit.begin(), unit.end());
+        for (const auto& [cell, count] : unit) {
+            units.Cells.push_back(cell);
+            units.Counts.push_back(count);
         }
-        AppendUnits(units, UnitsFromMatrices(matrices, k));
+        units.UnitBegin.push_back(static_cast<std::uint32_t>(units.Cells.size()));
     }
     return units;
 }
@@ -105,45 +104,22 @@ TPooledAgreement PoolAgreement(const std::vector<const TStudyRow*>& rows,
             pooled.Counts[a][b] = static_cast<std::int32_t>(sums[a][b]);
         }
     }
-    pooled.Units = PairUnits(rows, maps, pooled.CodeCount);
+    pooled.Units = PairUnits(rows, maps);
     return pooled;
 }
 
 namespace {
 
-// The pooled null: replicate r sums replicate r of every pair's null (each pair permuted
-// within itself), its margins mapped onto the pooled codes, and is fitted like the kappa.
-// Nothing when a pair has no null or the pairs' nulls differ in their replicates.
-std::optional<TKappaNull> PooledNull(const std::vector<const TStudyRow*>& rows,
-                                     const TPooledAgreement& pooled, double kappa) {
-    std::size_t replicates = 0;
-    for (const TStudyRow* row : rows) {
-        const std::size_t width = 2 * row->Codes.size() + 3;
-        if (row->NullMargins.empty() || row->NullMargins.size() % width != 0)
-            return std::nullopt;
-        const std::size_t count = row->NullMargins.size() / width;
-        if (replicates != 0 && count != replicates)
-            return std::nullopt;
-        replicates = count;
-    }
-    std::vector<TObservedMargins> sums(replicates);
-    for (const TStudyRow* row : rows) {
-        const std::vector<int> map = IndexMap(*row, pooled.Codes);
-        const std::size_t codes = map.size();
-        const std::size_t width = 2 * codes + 1;
-        for (std::size_t r = 0; r < replicates; ++r) {
-            const float* figures = row->NullMargins.data() + r * width;
-            for (std::size_t c = 0; c < codes; ++c) {
-                sums[r].Rows[map[c]] += figures[c];
-                sums[r].Columns[map[c]] += figures[codes + c];
-            }
-            sums[r].OffDiagonal += figures[2 * codes];
-        }
-    }
+// The pooled null: every replicate's summed margins fitted like the kappa.
+std::optional<TKappaNull> PooledNull(const TPooledNullSums& nulls, const TPooledAgreement& pooled,
+                                     double kappa) {
+    const std::optional<std::vector<TObservedMargins>> sums = nulls.Margins(pooled.Codes);
+    if (!sums)
+        return std::nullopt;
     TKappaNull null;
-    null.Replicates = static_cast<int>(replicates);
+    null.Replicates = static_cast<int>(sums->size());
     std::vector<double> kappas;
-    for (const TObservedMargins& margins : sums) {
+    for (const TObservedMargins& margins : *sums) {
         const TKappaFit fit = FitKappaToMargins(margins, pooled.CodeCount);
         if (fit.Defined())
             kappas.push_back(fit.Kappa());
@@ -172,6 +148,17 @@ void SumFileFacts(TStudyRow& pooled, const std::vector<const TStudyRow*>& ok) {
 
 TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
                          const TBootstrapOptions& bootstrap, const std::locale& collation) {
+    TPooledNullSums nulls;
+    for (const TStudyRow& pair : rows) {
+        if (IsPooled(pair.Status))
+            nulls.Add(pair);
+    }
+    return PooledStudyRow(rows, shape, bootstrap, collation, nulls);
+}
+
+TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
+                         const TBootstrapOptions& bootstrap, const std::locale& collation,
+                         const TPooledNullSums& nulls) {
     TStudyRow row;
     row.Id = "pooled";
     row.Status = TStudyStatus::Pooled;
@@ -198,7 +185,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.Message = WithFinalPeriod(summary.UndefinedReason);
         return row;
     }
-    if (const std::optional<TKappaNull> null = PooledNull(ok, pooled, *summary.Kappa);
+    if (const std::optional<TKappaNull> null = PooledNull(nulls, pooled, *summary.Kappa);
         null && null->Defined) {
         row.NullMean = null->Mean;
         row.NullP = null->PValue;

@@ -6,6 +6,7 @@
 
 #include "core/agreement/Bootstrap.h"
 #include "core/base/Limits.h"
+#include "core/study/PooledNullSums.h"
 #include "core/study/StudyRow.h"
 
 #include <locale>
@@ -40,6 +41,11 @@ struct TStudyShape {
 // bootstrap.Replicates > 0. Message says why a figure is missing.
 TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
                          const TBootstrapOptions& bootstrap, const std::locale& collation);
+// The same with the pooled rows' nulls already summed (a batch sums them as the pairs come
+// and keeps no pair's null).
+TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& shape,
+                         const TBootstrapOptions& bootstrap, const std::locale& collation,
+                         const TPooledNullSums& nulls);
 
 // A timed study's pooled row: the share of events paired over the pooled pairs (their paired
 // events over their events), and their tolerance when they all share one.

@@ -5,6 +5,7 @@
 #include "core/agreement/AgreementSummary.h"
 #include "core/agreement/KappaContext.h"
 #include "core/base/Limits.h"
+#include "core/study/ReplicateTails.h"
 
 #include <array>
 #include <cstdint>
@@ -64,14 +65,14 @@ struct TStudyRow {
     std::string CiMethod;       // the interval's kind (IntervalMethodName); empty without one
     bool ReportWritten = false; // the pair's report folder exists
 
-    // The screen for pairs that agree less than the rest (ScreenPairs): the pair's bootstrap
-    // kappas, sorted; its interval at the Bonferroni-adjusted level; the pooled interval of
-    // the other pairs; whether the first lies wholly below the second.
-    std::vector<float> Replicates;
+    // The screen for pairs that agree less than the rest (ScreenPairs): the ends of the
+    // pair's sorted bootstrap kappas; its interval at the Bonferroni-adjusted level; the
+    // pooled interval of the other pairs; whether the first lies wholly below the second.
+    TReplicateTails Replicates;
 
     // The permutation null: its mean, p-value and the kappa rescaled to it; and every
     // replicate's margins over the pair's codes (rows 0..K, columns 0..K, off-diagonal sum,
-    // 2 K + 3 figures a replicate) for the pooled row's null.
+    // 2 K + 3 figures a replicate) for the pooled row's null, until the batch has summed them.
     std::optional<double> NullMean, NullP, KappaRescaled;
     std::string NullPForm; // how NullP was formed (TKappaNull::PValueForm); empty: no null
     std::vector<float> NullMargins;

@@ -8,6 +8,7 @@
 #include "import/FieldLimit.h"
 #include "import/ImportSources.h"
 #include "import/SessionSegments.h"
+#include "import/SourceRead.h"
 #include "import/StatePairing.h"
 #include "import/TableText.h"
 #include "import/TimeText.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -84,6 +86,58 @@ TEST(ImportTimeText, SecondsWrittenShortestWithAPoint) {
 
 // A row reads the same wherever it falls: one that begins with a byte-order mark keeps it
 // also when it would be the first row of a piece (every row here begins with one).
+TEST(ImportSourceRead, EventsSortedByOnsetKeepTheOrderOfEqualOnsets) {
+    // Onsets and codes as read; the codes after the sort. Equal onsets stay in their order.
+    struct TCase {
+        const char* Name;
+        std::vector<double> Onsets;
+        std::string Codes;
+        std::string Sorted;
+    };
+    const std::vector<TCase> cases{
+        {"none", {}, "", ""},
+        {"one", {3}, "a", "a"},
+        {"in order, with ties", {1, 2, 2, 5}, "abcd", "abcd"},
+        {"reversed", {5, 4, 3, 1}, "abcd", "dcba"},
+        {"ties apart", {2, 1, 2, 0, 1, 2}, "abcdef", "dbeacf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TTimedSession> sessions(1);
+        for (std::size_t i = 0; i < c.Onsets.size(); ++i) {
+            TTimedEvent event;
+            event.Code = std::string(1, c.Codes[i]);
+            event.Onset = c.Onsets[i];
+            // A name too long to be kept in place: it must move with its event.
+            event.Origin.File = "a source whose name is long enough to be on the heap";
+            sessions[0].Events[1].push_back(event);
+        }
+        SortByOnset(sessions);
+        std::string codes;
+        for (const TTimedEvent& event : sessions[0].Events[1]) {
+            codes += event.Code;
+            EXPECT_EQ("a source whose name is long enough to be on the heap", event.Origin.File);
+        }
+        EXPECT_EQ(c.Sorted, codes);
+    }
+    // Many random onsets with few values: the sort is the library's stable sort.
+    std::mt19937_64 random(3);
+    std::vector<TTimedSession> sessions(1);
+    for (int i = 0; i < 5000; ++i) {
+        TTimedEvent event;
+        event.Onset = static_cast<double>(random() % 50);
+        event.Code = std::to_string(i);
+        sessions[0].Events[0].push_back(event);
+    }
+    std::vector<TTimedEvent> expected = sessions[0].Events[0];
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const TTimedEvent& a, const TTimedEvent& b) { return a.Onset < b.Onset; });
+    SortByOnset(sessions);
+    ASSERT_EQ(expected.size(), sessions[0].Events[0].size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(expected[i].Code, sessions[0].Events[0][i].Code) << i;
+}
+
 TEST(ImportTableText, ARowBeginningWithAByteOrderMarkReadsTheSameInEveryPiece) {
     std::string text = "session,note\n";
     for (int row = 0; text.size() < (3u << 20); ++row)

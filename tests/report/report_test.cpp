@@ -412,6 +412,33 @@ TEST_F(ReportFolder, JsonKeysAreTheDocumentedOnes) {
     EXPECT_EQ(report["files"][0]["segments"], report["segments"].size());
 }
 
+TEST_F(ReportFolder, JsonIsWrittenAsItsOwnIndentedDump) {
+    // report.json is written member by member and its long lists element by element; the text
+    // is the one the whole document dumps with an indent of 2, to the byte.
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Args;
+    };
+    const std::string timed = (fs::path(VARNIK_TIMED_FIXTURE_DIR) / "worked-example.csv").string();
+    const std::vector<TCase> cases{
+        {"pair",
+         {"--bootstrap", "100", (Examples / "observer1.qvf").string(),
+          (Examples / "observer2.qvf").string()}},
+        {"timed", {"timed", timed, "--tolerance-scan", "1,2", "--bootstrap", "100"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> args = c.Args;
+        args.insert(args.end(), {"--report-dir", Folder(c.Name).string()});
+        const TCliResult result = RunCliCaptured(args);
+        ASSERT_EQ(0, result.Status) << result.Err;
+        const std::string text = ReadText(Folder(c.Name) / "report.json");
+        const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text);
+        EXPECT_GT(parsed.size(), 10u);
+        EXPECT_EQ(parsed.dump(2) + "\n", text);
+    }
+}
+
 TEST_F(ReportFolder, BootstrapOptionsReachTheInterval) {
     RunExamples({"--bootstrap", "0"}, Folder("off"));
     EXPECT_TRUE(json::parse(ReadText(Folder("off") / "report.json"))["ci"].is_null());

@@ -7,6 +7,8 @@
 #include "core/study/OrderedRunner.h"
 #include "core/study/PairScreen.h"
 #include "core/study/PooledAgreement.h"
+#include "core/study/PooledNullSums.h"
+#include "core/study/ReplicateTails.h"
 #include "core/study/StudyPlan.h"
 #include "core/study/StudyRow.h"
 #include "tests/support/TemporaryFolder.h"
@@ -335,6 +337,34 @@ TEST(OrderedRunner, DeliversInJobOrderWhateverOrderJobsFinishIn) {
     }
 }
 
+TEST(OrderedRunner, AWideWindowLetsTheOtherJobsRunPastALongOne) {
+    // Job 0 finishes only once every other job has: with room for every result the others
+    // run meanwhile; with the default window of twice the threads they would wait for job 0's
+    // delivery, and job 0 would give up.
+    const std::size_t count = 40;
+    for (const int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        std::atomic<std::size_t> done{0};
+        const std::function<bool(std::size_t)> work = [&](std::size_t i) {
+            if (i != 0) {
+                ++done;
+                return true;
+            }
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (done.load() < count - 1 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return done.load() == count - 1;
+        };
+        std::vector<bool> results;
+        const std::function<void(std::size_t, bool&&)> deliver = [&](std::size_t, bool&& r) {
+            results.push_back(r);
+        };
+        RunInOrder(count, threads, work, deliver, {}, count);
+        ASSERT_EQ(count, results.size());
+        EXPECT_TRUE(results[0]);
+    }
+}
+
 TEST(OrderedRunner, AJobsExceptionComesInItsTurn) {
     std::vector<std::size_t> order;
     const std::function<int(std::size_t)> work = [](std::size_t i) {
@@ -402,6 +432,49 @@ TEST(PooledAgreement, SumsCodeByCodeOverDifferentCodeLists) {
     EXPECT_EQ(1u, UnitCell(pooled.Units, 1, 0, 3));
 }
 
+TEST(PooledAgreement, ItsUnitsAreThePairsDenseMatricesOverThePooledCodes) {
+    // The bootstrap draws units by their place and sums their cells in order: the units must
+    // be those of the pairs' matrices laid over the pooled codes, cell for cell.
+    const std::vector<std::string> names{"walk", "sit", "eat", "rest", "run", "dig"};
+    std::mt19937_64 random(5);
+    std::vector<TStudyRow> rows;
+    for (int i = 0; i < 30; ++i) {
+        std::vector<std::string> codes;
+        for (const std::string& name : names) {
+            if (random() % 3 != 0)
+                codes.push_back(name);
+        }
+        std::shuffle(codes.begin(), codes.end(), random);
+        std::vector<std::vector<std::int32_t>> cells(codes.size() + 1,
+                                                     std::vector<std::int32_t>(codes.size() + 1));
+        for (auto& line : cells)
+            for (auto& cell : line)
+                cell = random() % 2 == 0 ? 0 : static_cast<std::int32_t>(random() % 90 + 1);
+        rows.push_back(MatrixRow(codes, cells));
+    }
+    std::vector<const TStudyRow*> ok;
+    for (const TStudyRow& row : rows)
+        ok.push_back(&row);
+    const TPooledAgreement pooled = PoolAgreement(ok, std::locale::classic());
+    ASSERT_EQ("", pooled.Problem);
+    std::vector<TCountMatrix> dense(rows.size(), TCountMatrix{});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<int> map{0};
+        for (const std::string& code : rows[i].Codes)
+            map.push_back(
+                static_cast<int>(std::find(pooled.Codes.begin(), pooled.Codes.end(), code) -
+                                 pooled.Codes.begin() + 1));
+        for (const TCountCell& cell : rows[i].Counts)
+            dense[i][map[cell.Cell / (MaxCodes + 1)]][map[cell.Cell % (MaxCodes + 1)]] =
+                static_cast<std::int32_t>(cell.Count);
+    }
+    const TBootstrapUnits expected = UnitsFromMatrices(dense, pooled.CodeCount);
+    EXPECT_EQ(expected.CellsPerRow, pooled.Units.CellsPerRow);
+    EXPECT_EQ(expected.UnitBegin, pooled.Units.UnitBegin);
+    EXPECT_EQ(expected.Cells, pooled.Units.Cells);
+    EXPECT_EQ(expected.Counts, pooled.Units.Counts);
+}
+
 TEST(PooledAgreement, SaysWhyThereIsNoPooledMatrix) {
     EXPECT_EQ("No pair was ok.", PoolAgreement({}, std::locale::classic()).Problem);
     TStudyRow many;
@@ -418,13 +491,19 @@ TEST(PooledAgreement, SaysWhyThereIsNoPooledMatrix) {
 }
 
 // Sorted bootstrap kappas: count values evenly from low to high, then the extra ones.
-std::vector<float> Replicates(int count, double low, double high, std::vector<float> extra = {}) {
+std::vector<float> SortedReplicates(int count, double low, double high,
+                                    std::vector<float> extra = {}) {
     std::vector<float> values;
     for (int i = 0; i < count; ++i)
         values.push_back(static_cast<float>(low + (high - low) * i / (count - 1)));
     values.insert(values.end(), extra.begin(), extra.end());
     std::sort(values.begin(), values.end());
     return values;
+}
+
+// What a pair's row keeps of them for the screen at the default level.
+TReplicateTails Replicates(int count, double low, double high, std::vector<float> extra = {}) {
+    return KeepTails(SortedReplicates(count, low, high, std::move(extra)), 0.95);
 }
 
 TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
@@ -437,18 +516,18 @@ TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
     struct TCase {
         const char* Name;
         std::vector<std::vector<std::int32_t>> Low; // the low pair's matrix
-        std::vector<float> LowReplicates;
+        std::vector<float> LowReplicates;           // sorted
         bool Marked;
     };
     const std::vector<TCase> cases{
-        {"clearly below", poor, Replicates(2000, 0.2, 0.4), true},
+        {"clearly below", poor, SortedReplicates(2000, 0.2, 0.4), true},
         // Its 95 % interval ends at 0.4, below the rest; the adjusted one (m = 13: the 99.8th
         // percentile) reaches the few high replicates, so the screen does not mark it.
-        {"below only unadjusted", poor, Replicates(1990, 0.2, 0.4, std::vector<float>(10, 0.9f)),
-         false},
+        {"below only unadjusted", poor,
+         SortedReplicates(1990, 0.2, 0.4, std::vector<float>(10, 0.9f)), false},
         // It weighs so much that the pooled interval with it reaches down to it; the other
         // pairs' interval does not.
-        {"below the others only", heavy, Replicates(2000, 0.2, 0.4), true},
+        {"below the others only", heavy, SortedReplicates(2000, 0.2, 0.4), true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -458,7 +537,7 @@ TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
             rows.back().Replicates = Replicates(2000, 0.75, 0.85);
         }
         rows.push_back(MatrixRow({"A", "B"}, c.Low));
-        rows.back().Replicates = c.LowReplicates;
+        rows.back().Replicates = KeepTails(c.LowReplicates, 0.95);
         // A 0/0 pair is pooled but not screened: m stays 13.
         rows.push_back(MatrixRow({"A", "B"}, {{0, 0, 0}, {0, 9, 0}, {0, 0, 0}}));
         rows.back().Status = TStudyStatus::Undefined;
@@ -476,7 +555,7 @@ TEST(PairScreen, MarksAPairOnlyWhenItsAdjustedIntervalIsBelowTheOtherPairs) {
         const std::vector<double> sorted(c.LowReplicates.begin(), c.LowReplicates.end());
         EXPECT_DOUBLE_EQ(SortedPercentile(sorted, 1.0 - 0.05 / 13.0 / 2.0), *low.ScreenHigh);
         EXPECT_FALSE(rows[13].ScreenHigh);
-        EXPECT_TRUE(low.Replicates.empty()); // freed once screened
+        EXPECT_TRUE(low.Replicates.Empty()); // freed once screened
     }
 }
 
@@ -512,7 +591,7 @@ TEST(PairScreen, GivesTheSameFiguresOnAnyNumberOfThreads) {
                 EXPECT_EQ(alone[i].OthersLow, shared[i].OthersLow);
                 EXPECT_EQ(alone[i].OthersHigh, shared[i].OthersHigh);
                 EXPECT_EQ(alone[i].MarkedBelow, shared[i].MarkedBelow);
-                EXPECT_TRUE(shared[i].Replicates.empty());
+                EXPECT_TRUE(shared[i].Replicates.Empty());
             }
         }
         // Both ways of the screen ran: some pairs got the others' interval, some not.
@@ -522,6 +601,112 @@ TEST(PairScreen, GivesTheSameFiguresOnAnyNumberOfThreads) {
         if (pairs > ScreenEveryPairUpTo) {
             EXPECT_LT(withOthers, static_cast<long>(pairs));
         }
+    }
+}
+
+TEST(ReplicateTails, GiveWhatAllTheSortedReplicatesGiveAtAnyScreenedTail) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<float> kappa(-0.2f, 1.0f);
+    for (const std::size_t count : {1, 2, 3, 7, 100, 1999, 2000}) {
+        for (const double level : {0.5, 0.8, 0.95, 0.99}) {
+            SCOPED_TRACE(std::to_string(count) + " replicates, level " + std::to_string(level));
+            std::vector<float> sorted(count);
+            for (float& value : sorted)
+                value = kappa(random);
+            std::sort(sorted.begin(), sorted.end());
+            const std::vector<double> all(sorted.begin(), sorted.end());
+            const TReplicateTails tails = KeepTails(all, level);
+            EXPECT_EQ(count, tails.Count);
+            // The screen's tail for m screened pairs, as ScreenPairs takes it.
+            for (const double m : {1.0, 2.0, 3.0, 13.0, 100.0, 999.0, 1e6}) {
+                const double tail = (1.0 - level) / m / 2.0;
+                EXPECT_EQ(SortedPercentile(all, tail), TailPercentile(tails, tail)) << m;
+                EXPECT_EQ(SortedPercentile(all, 1.0 - tail), TailPercentile(tails, 1.0 - tail))
+                    << m;
+            }
+        }
+    }
+    // At the default level and B a row keeps a tenth of the replicates, and the middle is gone.
+    std::vector<double> many(2000);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<double>(i) / 2000.0;
+    const TReplicateTails tails = KeepTails(many, 0.95);
+    EXPECT_LT(tails.Low.size() + tails.High.size(), 120u);
+    EXPECT_THROW(TailPercentile(tails, 0.5), RangeError);
+    EXPECT_THROW(TailPercentile(TReplicateTails{}, 0.01), RangeError);
+}
+
+// The pairs' null margins summed at the end, replicate by replicate in pair order, onto the
+// pooled codes: what the batch did when it kept every pair's null.
+std::vector<TObservedMargins> SummedAtTheEnd(const std::vector<TStudyRow>& rows,
+                                             const std::vector<std::string>& pooled,
+                                             std::size_t replicates) {
+    std::vector<TObservedMargins> sums(replicates);
+    for (const TStudyRow& row : rows) {
+        std::vector<std::size_t> map{0};
+        for (const std::string& code : row.Codes)
+            map.push_back(static_cast<std::size_t>(std::find(pooled.begin(), pooled.end(), code) -
+                                                   pooled.begin() + 1));
+        const std::size_t codes = map.size();
+        for (std::size_t r = 0; r < replicates; ++r) {
+            const float* figures = row.NullMargins.data() + r * (2 * codes + 1);
+            for (std::size_t c = 0; c < codes; ++c) {
+                sums[r].Rows[map[c]] += figures[c];
+                sums[r].Columns[map[c]] += figures[codes + c];
+            }
+            sums[r].OffDiagonal += figures[2 * codes];
+        }
+    }
+    return sums;
+}
+
+TEST(PooledNullSums, SumAsThePairsComeToTheBitsOfASumAtTheEnd) {
+    // Forty pairs over random subsets of eight codes, met in different orders; margins with
+    // fractions, so that an order of summation other than the pairs' would show.
+    const std::vector<std::string> names{"walk", "sit", "eat", "rest", "run", "dig", "fly", "swim"};
+    constexpr std::size_t replicates = 30;
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<float> figure(0.0f, 50.0f);
+    std::vector<TStudyRow> rows(40);
+    for (TStudyRow& row : rows) {
+        for (const std::string& name : names) {
+            if (random() % 2 == 0)
+                row.Codes.push_back(name);
+        }
+        std::shuffle(row.Codes.begin(), row.Codes.end(), random);
+        row.NullMargins.resize(replicates * (2 * row.Codes.size() + 3));
+        for (float& value : row.NullMargins)
+            value = figure(random) / 7.0f;
+    }
+    std::vector<std::string> pooled = names;
+    std::sort(pooled.begin(), pooled.end());
+    TPooledNullSums sums;
+    for (const TStudyRow& row : rows)
+        sums.Add(row);
+    const auto margins = sums.Margins(pooled);
+    ASSERT_TRUE(margins);
+    const std::vector<TObservedMargins> expected = SummedAtTheEnd(rows, pooled, replicates);
+    ASSERT_EQ(expected.size(), margins->size());
+    for (std::size_t r = 0; r < replicates; ++r) {
+        EXPECT_EQ(expected[r].Rows, (*margins)[r].Rows) << r;
+        EXPECT_EQ(expected[r].Columns, (*margins)[r].Columns) << r;
+        EXPECT_EQ(expected[r].OffDiagonal, (*margins)[r].OffDiagonal) << r;
+    }
+    // No pooled null when a pair has none, or when the pairs drew different numbers.
+    struct TCase {
+        const char* Name;
+        std::size_t Figures; // the last pair's null figures
+    };
+    const std::size_t width = 2 * rows.back().Codes.size() + 3;
+    for (const TCase& c : {TCase{"no null", 0}, TCase{"fewer replicates", (replicates - 1) * width},
+                           TCase{"a partial replicate", replicates * width - 1}}) {
+        SCOPED_TRACE(c.Name);
+        TPooledNullSums broken;
+        std::vector<TStudyRow> changed = rows;
+        changed.back().NullMargins.resize(c.Figures);
+        for (const TStudyRow& row : changed)
+            broken.Add(row);
+        EXPECT_FALSE(broken.Margins(pooled));
     }
 }
 
