@@ -1,5 +1,7 @@
 #include "report/MethodsParagraph.h"
 
+#include "core/agreement/KappaInterval.h"
+#include "core/agreement/KappaNull.h"
 #include "report/ReportText.h"
 
 #include <cstdint>
@@ -78,19 +80,33 @@ std::string PValueText(double p) {
 }
 
 // What kind of interval the report holds.
-std::string IntervalKindText() {
-    return "percentile bootstrap interval";
+std::string IntervalKindText(const TKappaInterval& ci) {
+    return std::string(IntervalMethodName(ci.Method)) + " interval";
+}
+
+// "1 replicate", "2 replicates".
+std::string Counted(long long count, const std::string& noun) {
+    return IntegerText(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// How the interval's units were used: left out in turn, or drawn with replacement.
+std::string IntervalHowText(const TKappaInterval& ci, const std::string& unitName) {
+    const std::string units = IntegerText(static_cast<long long>(ci.Units)) + " " + unitName + "s";
+    if (ci.Method == TIntervalMethod::JackknifeT)
+        return units + " each left out in turn, Student's t on " +
+               Counted(static_cast<long long>(ci.Units) - 1, "degree") +
+               " of freedom; Efron and Tibshirani 1993";
+    return units + " drawn with replacement, " + IntegerText(ci.Replicates) + " replicates, seed " +
+           std::to_string(ci.Seed) + "; Efron and Tibshirani 1993";
 }
 
 std::string IntervalText(const TReport& report) {
     if (!report.Interval || !report.Interval->Defined)
         return "";
     const TKappaInterval& ci = *report.Interval;
-    return ", " + NumberText(ci.Level * 100.0) + " % " + IntervalKindText() + " " +
+    return ", " + NumberText(ci.Level * 100.0) + " % " + IntervalKindText(ci) + " " +
            Fixed(ci.Low, 2) + " to " + Fixed(ci.High, 2) + " (" +
-           IntegerText(static_cast<long long>(ci.Units)) + " " + BootstrapUnitName(report.Unit) +
-           "s drawn with replacement, " + IntegerText(ci.Replicates) + " replicates, seed " +
-           std::to_string(ci.Seed) + "; Efron and Tibshirani 1993)";
+           IntervalHowText(ci, BootstrapUnitName(report.Unit)) + ")";
 }
 
 std::string StandardErrorText(const TReport& report) {
@@ -111,16 +127,34 @@ std::string KappaText(const TReport& report) {
            Fixed(*s.Kappa, 2) + IntervalText(report) + StandardErrorText(report) + ".";
 }
 
+// What the null permutes, as its partners name it: segments, sessions, or sessions across
+// recordings.
+std::string PermutedUnits(const std::string& partners) {
+    if (partners == "segment")
+        return "segments";
+    if (partners == "recording")
+        return "sessions, each with a session of another recording,";
+    return "sessions";
+}
+
 std::string BaselineText(const TReport& report) {
     if (!report.Null || !report.Null->Defined)
         return "";
     const TKappaNull& null = *report.Null;
     std::string text = " Independent coders get a kappa above 0 from the alignment alone: a "
-                       "permutation null that re-pairs observer 2's data with another " +
-                       null.Partners + "'s (" + IntegerText(null.Replicates) +
-                       " replicates) gave a chance baseline of " + Fixed(null.Mean, 2);
-    if (null.PValue)
+                       "permutation null that re-pairs observer 2's " +
+                       PermutedUnits(null.Partners) + " by uniform random permutations (" +
+                       Counted(null.Replicates, "replicate") +
+                       ", every one aligned anew) gave a chance baseline of " + Fixed(null.Mean, 2);
+    if (null.PValue && null.PValueForm == PValueExact)
+        text += " (" + PValueText(*null.PValue) + ", exact over every arrangement)";
+    else if (null.PValue && null.PValueForm == PValueT)
+        text += " (" + PValueText(*null.PValue) +
+                " from Student's t over the replicates, which the cell budget limited)";
+    else if (null.PValue)
         text += " (" + PValueText(*null.PValue) + "; Phipson and Smyth 2010)";
+    else if (!null.PValueReason.empty())
+        text += " (no p-value: " + null.PValueReason + ")";
     if (null.Rescaled)
         text += ", and the kappa rescaled to it, (kappa - kappa0) / (1 - kappa0), was " +
                 Fixed(*null.Rescaled, 2);
@@ -174,8 +208,9 @@ std::string TimeUnitText(const TReport& report) {
                        "2009) was " +
                        Fixed(*t.Kappa, 2);
     if (t.Interval && t.Interval->Defined)
-        text += " (" + NumberText(t.Interval->Level * 100.0) + " % " + IntervalKindText() + " " +
-                Fixed(t.Interval->Low, 2) + " to " + Fixed(t.Interval->High, 2) + " over sessions)";
+        text += " (" + NumberText(t.Interval->Level * 100.0) + " % " +
+                IntervalKindText(*t.Interval) + " " + Fixed(t.Interval->Low, 2) + " to " +
+                Fixed(t.Interval->High, 2) + " over sessions)";
     return text + ".";
 }
 

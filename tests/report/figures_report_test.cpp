@@ -309,10 +309,25 @@ TEST_F(FiguresReport, MethodsParagraphNamesWhatTheReportHolds) {
         EXPECT_TRUE(Holds(paragraph,
                           "at most reach " +
                               TwoDecimals(report["kappa_context"]["kappa_maximum"].get<double>())));
-        EXPECT_EQ(c.Interval, Holds(paragraph, "bootstrap interval"));
+        EXPECT_EQ(c.Interval, Holds(paragraph, "% jackknife-t interval") ||
+                                  Holds(paragraph, "% percentile bootstrap interval"));
         if (c.Interval) {
-            EXPECT_TRUE(Holds(paragraph, TwoDecimals(report["ci"]["low"].get<double>()) + " to " +
-                                             TwoDecimals(report["ci"]["high"].get<double>())));
+            // The interval named as report.json names its kind.
+            EXPECT_TRUE(Holds(paragraph, report["ci"]["method"].get<std::string>() + " interval " +
+                                             TwoDecimals(report["ci"]["low"].get<double>()) +
+                                             " to " +
+                                             TwoDecimals(report["ci"]["high"].get<double>())))
+                << paragraph;
+        }
+        if (c.Null) {
+            // The p-value's form as report.json gives it: none says why.
+            const json& null = report["null"];
+            if (null["p_value_form"] == "none")
+                EXPECT_TRUE(
+                    Holds(paragraph, "no p-value: " + null["p_value_reason"].get<std::string>()))
+                    << paragraph;
+            else if (null["p_value_form"] == "exact")
+                EXPECT_TRUE(Holds(paragraph, "exact over every arrangement")) << paragraph;
         }
         EXPECT_EQ(c.Null,
                   Holds(paragraph, "chance baseline of " +
