@@ -50,7 +50,7 @@ void SummariseNull(std::vector<double> kappas, const std::optional<double>& obse
     if (kappas.empty()) {
         null.Defined = false;
         null.Reason = NullEveryReplicateUndefined;
-        null.PValueForm = PValueNone;
+        null.PValueForm = std::string(PValueNone);
         null.PValueReason = NullEveryReplicateUndefined;
         return;
     }
@@ -62,7 +62,7 @@ void SummariseNull(std::vector<double> kappas, const std::optional<double>& obse
     null.Mean = sum / static_cast<double>(kappas.size());
     null.Percentile95 = SortedPercentile(kappas, 0.95);
     if (!observed) {
-        null.PValueForm = PValueNone;
+        null.PValueForm = std::string(PValueNone);
         null.PValueReason = NoPValueKappaUndefined;
         return;
     }
@@ -71,7 +71,7 @@ void SummariseNull(std::vector<double> kappas, const std::optional<double>& obse
     const auto first = std::lower_bound(kappas.begin(), kappas.end(), *observed);
     null.AtOrAbove = static_cast<int>(kappas.end() - first);
     null.PValue = (1.0 + null.AtOrAbove) / (1.0 + static_cast<double>(kappas.size()));
-    null.PValueForm = PValuePermutation;
+    null.PValueForm = std::string(PValuePermutation);
     if (null.Mean != 1.0)
         null.Rescaled = (*observed - null.Mean) / (1.0 - null.Mean);
 }
@@ -80,7 +80,7 @@ namespace {
 
 void RefusePValue(const std::string& reason, TKappaNull& null) {
     null.PValue.reset();
-    null.PValueForm = PValueNone;
+    null.PValueForm = std::string(PValueNone);
     null.PValueReason = reason;
 }
 
@@ -150,7 +150,7 @@ void SetPValueForm(std::size_t units, const char* unitName, bool exact,
         return;
     }
     if (exact) {
-        null.PValueForm = PValueExact;
+        null.PValueForm = std::string(PValueExact);
         return;
     }
     if (null.Replicates >= null.Asked)
@@ -165,7 +165,7 @@ void SetPValueForm(std::size_t units, const char* unitName, bool exact,
         return;
     }
     null.PValue = *p;
-    null.PValueForm = PValueT;
+    null.PValueForm = std::string(PValueT);
 }
 
 void AddReplicate(const TObservedMargins& margins, const TKappaFit& fit,

@@ -196,7 +196,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
     null.Cells = pairings.Cells;
     if (null.Kappas.empty()) {
         null.Reason = null.Asked > 0 ? "every permutation undefined" : "no permutations";
-        null.PValueForm = PValueNone;
+        null.PValueForm = std::string(PValueNone);
         null.PValueReason = null.Reason;
         return null;
     }
@@ -204,7 +204,7 @@ TKappaNull PermutationNullKappa(const TTimedStudy& study, const TTimedRunOptions
     SetPValueForm(n, "sessions", others.has_value(), observedKappa, null);
     if (shared && null.PValue) {
         null.PValue.reset();
-        null.PValueForm = PValueNone;
+        null.PValueForm = std::string(PValueNone);
         null.PValueReason = NoPValueSharedRecordings;
     }
     return null;
