@@ -135,7 +135,9 @@ TOutcome ClassicStudy(const TShape& shape, bool agreeing, std::uint64_t seed, bo
     const auto write = [&](std::string& file, std::size_t o, const std::vector<int>& truth,
                            const char* end) {
         for (const TObserverModel::TSeen& event : model.Observe(truth, substitution)) {
-            file += "C" + std::to_string(event.Code) + " ";
+            file += 'C';
+            file += std::to_string(event.Code);
+            file += ' ';
             ++events[o];
         }
         file += end;

@@ -322,12 +322,13 @@ TEST_F(FiguresReport, MethodsParagraphNamesWhatTheReportHolds) {
         if (c.Null) {
             // The p-value's form as report.json gives it: none says why.
             const json& null = report["null"];
-            if (null["p_value_form"] == "none")
+            if (null["p_value_form"] == "none") {
                 EXPECT_TRUE(
                     Holds(paragraph, "no p-value: " + null["p_value_reason"].get<std::string>()))
                     << paragraph;
-            else if (null["p_value_form"] == "exact")
+            } else if (null["p_value_form"] == "exact") {
                 EXPECT_TRUE(Holds(paragraph, "exact over every arrangement")) << paragraph;
+            }
         }
         EXPECT_EQ(c.Null,
                   Holds(paragraph, "chance baseline of " +
