@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -576,16 +577,17 @@ TEST_F(TStudyTest, ASourceWithErrorsIsRefusedAndAPairOpenedReplacesTheStudy) {
     EXPECT_FALSE(figures->isVisible());
 }
 
-// A tidy table of 1000 sessions of 40 events each, whose interval and null take minutes at a
-// million replicates.
-std::string ManySessions() {
+// A tidy table of 1000 sessions of 40 events each of observers, whose interval and null take
+// minutes at a million replicates.
+std::string ManySessions(const std::vector<const char*>& observers = {"first", "second"}) {
     std::ostringstream text;
     text << "session,observer,onset,code\n";
     const char* codes[] = {"A", "B", "C"};
     for (int session = 0; session < 1000; ++session) {
-        for (const int observer : {0, 1}) {
+        for (std::size_t o = 0; o < observers.size(); ++o) {
+            const int observer = static_cast<int>(o);
             for (int event = 0; event < 40; ++event)
-                text << 's' << session << ',' << (observer == 0 ? "first" : "second") << ','
+                text << 's' << session << ',' << observers[o] << ','
                      << event * 3 + observer * (event % 2) << ','
                      << codes[(event * 7 + session + observer * (event % 3)) % 3] << '\n';
         }
@@ -619,6 +621,35 @@ TEST_F(TStudyTest, CancelOfAStudyRunLeavesTheWindowUsable) {
     // And it still runs a pair as ever.
     OpenPair(PairXY1, PairXY2);
     EXPECT_TRUE(PairAvailable());
+}
+
+// A team's bar counts its pairs as they end; Cancel stops the team between its pairs and
+// within a pair's replicates.
+TEST_F(TStudyTest, ATeamRunsInTheWorkerCountingItsPairsAndCancelStopsIt) {
+    const QStringList team = Names({"Ana", "Ben", "Cai"});
+    auto* bar = Window().findChild<QProgressBar*>(QStringLiteral("ReportProgress"));
+    QSignalSpy counted(bar, &QProgressBar::valueChanged);
+    OpenStudy(WriteFile(QStringLiteral("team.csv"), ManySessions({"Ana", "Ben", "Cai"})),
+              ChooseTeam(team, {}));
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    std::vector<int> values;
+    for (const QList<QVariant>& signal : counted)
+        values.push_back(signal.at(0).toInt());
+    EXPECT_NE(std::find(values.begin(), values.end(), 3), values.end()) << "3 pairs done";
+
+    PutStored(QStringLiteral("IntervalReplicates"), QString::number(MaxReportReplicates));
+    PutStored(QStringLiteral("BaselineReplicates"), QString::number(MaxReportReplicates));
+    dialogs.FileAnswers = {FilePath("team.csv")};
+    dialogs.PlayDialog = ChooseTeam(team, {});
+    QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+    Command("OpenStudy").trigger();
+    ASSERT_TRUE(Window().RunningStudy());
+    Window().findChild<QToolButton*>(QStringLiteral("CancelReport"))->click();
+    ASSERT_TRUE(done.count() == 1 || done.wait(10000));
+    EXPECT_FALSE(Window().RunningStudy());
+    EXPECT_EQ(Window().StatusHint(), QStringLiteral("Study cancelled: nothing was run."));
+    EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+    EXPECT_TRUE(dialogs.Errors.empty());
 }
 
 TEST_F(TStudyTest, APairOpenedWhileAStudyRunsCancelsItAndTakesItsBusyBarAway) {
