@@ -65,7 +65,7 @@ TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices,
     reference_->addItem(QStringLiteral("none"));
     reference_->addItems(choices.Names);
     auto* referenceRow = new QFormLayout;
-    referenceRow->addRow(QStringLiteral("R&eference of a team: every other observer against it"),
+    referenceRow->addRow(QStringLiteral("Re&ference of a team: every other observer against it"),
                          reference_);
     // A pair has no reference; with two names or none there is no team to choose it for.
     reference_->setVisible(choices.Names.size() > 2);

@@ -113,11 +113,9 @@ QString LeaveOneOutText(const TLeaveOneOut& left, const std::vector<std::string>
     const QString name = QString::fromStdString(observers[left.Observer]);
     if (!left.Kappa || !left.Difference)
         return QStringLiteral("Without %1: %2").arg(name, QString::fromStdString(left.Reason));
-    QString text =
-        QStringLiteral("Without %1: team kappa %2, difference %3")
-            .arg(name, KappaText(left.Kappa, separator),
-                 WithSeparator(FormatDecimal(*left.Difference, std::chars_format::fixed, 4),
-                               separator));
+    QString text = QStringLiteral("Without %1: team kappa %2, difference %3")
+                       .arg(name, KappaText(left.Kappa, separator),
+                            WithSeparator(report::Fixed(*left.Difference, 2), separator));
     if (left.Flagged)
         text += QStringLiteral("; lowers the agreement");
     return text;

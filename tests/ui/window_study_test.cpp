@@ -327,12 +327,13 @@ TEST_F(TStudyTest, ATeamChosenIsVarnikCliTimedsTeamAndItsReportIsTheCommandLines
         qsizetype left = 2;
         for (; std::getline(table, row) && !row.empty(); ++left) {
             ASSERT_LT(left, lines.size());
-            const std::string name = row.substr(0, row.find('\t'));
             SCOPED_TRACE(row);
-            EXPECT_TRUE(lines[left].startsWith(
-                QStringLiteral("Without %1: team kappa %2")
-                    .arg(QString::fromStdString(name),
-                         QString::fromStdString(FigureAfter(row, name + "\t")))))
+            // Without, team kappa, difference, interval, flag.
+            const QStringList fields = QString::fromStdString(row).split(QLatin1Char('\t'));
+            ASSERT_GE(fields.size(), 3);
+            EXPECT_TRUE(
+                lines[left].startsWith(QStringLiteral("Without %1: team kappa %2, difference %3")
+                                           .arg(fields[0], fields[1], fields[2])))
                 << lines[left].toStdString();
             EXPECT_EQ(lines[left].endsWith(QStringLiteral("; lowers the agreement")),
                       row.find("lowers the agreement") != std::string::npos)
