@@ -26,7 +26,10 @@ struct TStudyChoices {
     bool TakesCount(qsizetype checked) const {
         return checked >= 2 || (checked == 1 && Kind == TKind::Tiers && Sources > 1);
     }
-    static bool IsTeam(qsizetype checked) { return checked >= 3; }
+    // A team: three or more names, or one tier of each of three or more files.
+    bool MakesTeam(qsizetype checked) const {
+        return checked >= 3 || (checked == 1 && Kind == TKind::Tiers && Sources > 2);
+    }
 };
 
 // A file the import reads as a study's source (its format claims it), not an event file: given

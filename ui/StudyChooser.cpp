@@ -146,7 +146,7 @@ QString TStudyChooser::ReferenceProblem() const {
     if (reference_->currentIndex() <= 0)
         return {};
     const QStringList checked = CheckedNames();
-    if (pairByMedia_->isChecked() || !TStudyChoices::IsTeam(checked.size()))
+    if (pairByMedia_->isChecked() || checked.size() < 3)
         return QStringLiteral("A reference is for a team of three or more observers.");
     if (!checked.contains(reference_->currentText()))
         return QStringLiteral("The reference '%1' is not one of the team checked.")
@@ -166,7 +166,7 @@ TSourceSelectors TStudyChooser::Selectors() const {
         return selectors;
     }
     const std::vector<std::string> names = StdNames(CheckedNames());
-    selectors.Teams = TStudyChoices::IsTeam(static_cast<qsizetype>(names.size()));
+    selectors.Teams = choices_.MakesTeam(static_cast<qsizetype>(names.size()));
     switch (choices_.Kind) {
     case TStudyChoices::TKind::Observations:
         selectors.Observations = names;

@@ -252,48 +252,63 @@ std::string PoorObserverTable() {
 TEST_F(TStudyTest, ATeamChosenIsVarnikCliTimedsTeamAndItsReportIsTheCommandLines) {
     const QString dir = QStringLiteral(VARNIK_TEAM_FIXTURE_DIR);
     const QString poor = WriteFile(QStringLiteral("poor-observer.csv"), PoorObserverTable());
+    // One tier of each of three files: the files are the observers.
+    QStringList eafs;
+    for (const char* name : {"a.eaf", "b.eaf", "c.eaf"}) {
+        eafs.append(FilePath(name));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf"),
+            eafs.back()));
+    }
     const struct {
         const char* Name;
-        QString Source;
+        QStringList Sources;
         QStringList Checked;
         QString Reference;
         std::vector<std::string> CliSelectors;
+        int Observers;
     } cases[] = {
         {"a BORIS project's three observations of one video",
-         dir + QStringLiteral("/three-coders.boris"),
+         {dir + QStringLiteral("/three-coders.boris")},
          Names({"visit1 Ana", "visit1 Ben", "visit1 Cai"}),
          {},
          {"--observation", "visit1 Ana", "--observation", "visit1 Ben", "--observation",
-          "visit1 Cai"}},
+          "visit1 Cai"},
+         3},
         {"an ELAN file's three annotators' tiers",
-         dir + QStringLiteral("/three-annotators.eaf"),
+         {dir + QStringLiteral("/three-annotators.eaf")},
          Names({"Ana", "Ben", "Cai"}),
          {},
-         {"--tier", "Ana", "--tier", "Ben", "--tier", "Cai"}},
+         {"--tier", "Ana", "--tier", "Ben", "--tier", "Cai"},
+         3},
         {"a tidy table's four observers",
-         dir + QStringLiteral("/four-observers.csv"),
+         {dir + QStringLiteral("/four-observers.csv")},
          Names({"Ana", "Ben", "Cai", "Dee"}),
          {},
-         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee"}},
+         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee"},
+         4},
         {"the four against a reference",
-         dir + QStringLiteral("/four-observers.csv"),
+         {dir + QStringLiteral("/four-observers.csv")},
          Names({"Ana", "Ben", "Cai", "Dee"}),
          QStringLiteral("Ben"),
          {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee",
-          "--reference", "Ben"}},
+          "--reference", "Ben"},
+         4},
         {"a poor observer, flagged",
-         poor,
+         {poor},
          Names({"Ana", "Ben", "Cai", "Dee"}),
          {},
-         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee"}},
+         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee"},
+         4},
+        {"one tier of each of three ELAN files", eafs, Names({"Ben"}), {}, {"--tier", "Ben"}, 3},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        OpenStudy(c.Source, ChooseTeam(c.Checked, c.Reference));
+        OpenStudy(c.Sources.join(QLatin1Char('\n')), ChooseTeam(c.Checked, c.Reference));
         ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
         ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
-        const std::string cliOut = SaveAndCompareWithCli(c.Source, c.CliSelectors, n++);
+        const std::string cliOut = SaveAndCompareWithCli(c.Sources, c.CliSelectors, n++);
 
         // The Notes hold the team's lines as the command line writes them.
         const std::vector<std::string> notes = Window().NotesLines();
@@ -305,7 +320,7 @@ TEST_F(TStudyTest, ATeamChosenIsVarnikCliTimedsTeamAndItsReportIsTheCommandLines
 
         // Beside the pages: the team kappa with its interval, the mean of the pairwise kappas,
         // a row per pair and a line per observer left out.
-        const auto k = static_cast<int>(c.Checked.size());
+        const int k = c.Observers;
         const int pairs = c.Reference.isEmpty() ? k * (k - 1) / 2 : k - 1;
         EXPECT_EQ(StudyTable().rowCount(), pairs);
         const QStringList lines = StudySummary().split(QLatin1Char('\n'));
