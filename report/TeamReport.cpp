@@ -4,6 +4,7 @@
 #include "core/io/InputsSpared.h"
 #include "report/JsonParts.h"
 #include "report/ReportCsv.h"
+#include "report/TimedReport.h"
 
 #include <filesystem>
 
@@ -40,6 +41,22 @@ TReport TeamBaseReport(const TTeamReport& team) {
     if (report.Null)
         report.Null->Margins.clear();
     return report;
+}
+
+std::vector<TFileFacts> TimedTeamFiles(const TTimedTeamStudy& team,
+                                       const std::vector<std::string>& sources) {
+    std::vector<TFileFacts> facts;
+    for (std::size_t o = 0; o < team.Observers.size(); ++o) {
+        std::string file = sources.front();
+        for (const TTimedTeamSession& session : team.Sessions) {
+            if (!session.Events[o].empty()) {
+                file = session.Events[o].front().Origin.File;
+                break;
+            }
+        }
+        facts.push_back(SourceFacts(file));
+    }
+    return facts;
 }
 
 void WriteTeamReportFolder(const TTeamReport& team, const std::string& folder) {

@@ -6,6 +6,7 @@
 // the leave-one-out table and the per-observer table).
 
 #include "core/run/PairReport.h"
+#include "core/state/TimedTeam.h"
 #include "core/team/TeamStudy.h"
 #include "report/Report.h"
 
@@ -29,6 +30,12 @@ struct TTeamReport {
     // A timed team's tolerance in seconds, written as a timed report's parameters write it.
     std::optional<double> Tolerance;
 };
+
+// Each observer of a timed team's source, as the team's report names one file per observer:
+// where the observer's events came from (one file for every tier of an ELAN file, each file for
+// one tier of each), else the first of sources.
+std::vector<TFileFacts> TimedTeamFiles(const TTimedTeamStudy& team,
+                                       const std::vector<std::string>& sources);
 
 // The report of the team's summed run: its summary, counts, interval, null and standard error.
 TReport TeamBaseReport(const TTeamReport& team);

@@ -1,7 +1,8 @@
 #pragma once
 // What a study's source offers to choose from before it is read: a BORIS project's
 // observations, an ELAN file's tiers or a tidy table's observers, in the source's order. The
-// import itself checks the choice; this only lists the names for the user to pick two.
+// import itself checks the choice; this only lists the names for the user to pick two (or
+// three or more, a team).
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,14 @@ struct TStudyChoices {
     bool CanPairByMedia() const { return Kind == TKind::Observations; }
     // A BORIS project's subject, state events and modifiers apply.
     bool HasBorisOptions() const { return Kind == TKind::Observations; }
-    // How many names the import takes: two, or of several files one tier that each has.
+    // How many names the import takes: two (a pair), three or more (a team), or of several
+    // files one tier that each has.
     bool TakesCount(qsizetype checked) const {
-        return checked == 2 || (checked == 1 && Kind == TKind::Tiers && Sources > 1);
+        return checked >= 2 || (checked == 1 && Kind == TKind::Tiers && Sources > 1);
+    }
+    // A team: three or more names, or one tier of each of three or more files.
+    bool MakesTeam(qsizetype checked) const {
+        return checked >= 3 || (checked == 1 && Kind == TKind::Tiers && Sources > 2);
     }
 };
 

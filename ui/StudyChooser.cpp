@@ -19,13 +19,15 @@ namespace {
 QString ChoiceHeading(const TStudyChoices& choices) {
     switch (choices.Kind) {
     case TStudyChoices::TKind::Observations:
-        return QStringLiteral("Observations to compare (check two):");
+        return QStringLiteral("Observations to compare (check two, or three or more for a team):");
     case TStudyChoices::TKind::Tiers:
         return choices.Sources > 1
-                   ? QStringLiteral("Tiers to compare (check two, or one that each file has):")
-                   : QStringLiteral("Tiers to compare (check two):");
+                   ? QStringLiteral(
+                         "Tiers to compare (check two, three or more for a team, or one that "
+                         "each file has):")
+                   : QStringLiteral("Tiers to compare (check two, or three or more for a team):");
     case TStudyChoices::TKind::Observers:
-        return QStringLiteral("Observers to compare (check two):");
+        return QStringLiteral("Observers to compare (check two, or three or more for a team):");
     case TStudyChoices::TKind::None:
         break;
     }
@@ -58,6 +60,17 @@ TStudyChooser::TStudyChooser(QWidget* owner, const TStudyChoices& choices,
     }
     list_->setVisible(!choices.Names.isEmpty());
     layout->addWidget(list_);
+    reference_ = new QComboBox(this);
+    reference_->setObjectName(QStringLiteral("StudyReference"));
+    reference_->addItem(QStringLiteral("none"));
+    reference_->addItems(choices.Names);
+    auto* referenceRow = new QFormLayout;
+    referenceRow->addRow(QStringLiteral("Re&ference of a team: every other observer against it"),
+                         reference_);
+    // A pair has no reference; with two names or none there is no team to choose it for.
+    reference_->setVisible(choices.Names.size() > 2);
+    referenceRow->labelForField(reference_)->setVisible(choices.Names.size() > 2);
+    layout->addLayout(referenceRow);
     pairByMedia_ =
         new QCheckBox(QStringLiteral("Pair every two observations of one &media file"), this);
     pairByMedia_->setObjectName(QStringLiteral("StudyPairByMedia"));
@@ -124,6 +137,23 @@ void TStudyChooser::AddBorisOptions(QFormLayout& form, bool shown) {
     }
 }
 
+std::string TStudyChooser::Reference() const {
+    return reference_->currentIndex() > 0 ? reference_->currentText().toStdString() : std::string();
+}
+
+// As varnik-cli timed refuses --reference for a pair; the reference is one of the team.
+QString TStudyChooser::ReferenceProblem() const {
+    if (reference_->currentIndex() <= 0)
+        return {};
+    const QStringList checked = CheckedNames();
+    if (pairByMedia_->isChecked() || checked.size() < 3)
+        return QStringLiteral("A reference is for a team of three or more observers.");
+    if (!checked.contains(reference_->currentText()))
+        return QStringLiteral("The reference '%1' is not one of the team checked.")
+            .arg(reference_->currentText());
+    return {};
+}
+
 TSourceSelectors TStudyChooser::Selectors() const {
     TSourceSelectors selectors;
     if (choices_.HasBorisOptions()) {
@@ -136,6 +166,7 @@ TSourceSelectors TStudyChooser::Selectors() const {
         return selectors;
     }
     const std::vector<std::string> names = StdNames(CheckedNames());
+    selectors.Teams = choices_.MakesTeam(static_cast<qsizetype>(names.size()));
     switch (choices_.Kind) {
     case TStudyChoices::TKind::Observations:
         selectors.Observations = names;
@@ -163,7 +194,12 @@ void TStudyChooser::accept() {
     }
     if (!choices_.Names.isEmpty() && !pairByMedia_->isChecked() &&
         !choices_.TakesCount(CheckedNames().size())) {
-        problem_->setText(QStringLiteral("Check exactly two, not %1.").arg(CheckedNames().size()));
+        problem_->setText(QStringLiteral("Check two, or three or more for a team, not %1.")
+                              .arg(CheckedNames().size()));
+        return;
+    }
+    if (const QString problem = ReferenceProblem(); !problem.isEmpty()) {
+        problem_->setText(problem);
         return;
     }
     tolerance_ = *seconds;

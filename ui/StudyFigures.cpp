@@ -1,5 +1,6 @@
 #include "ui/StudyFigures.h"
 
+#include "core/agreement/Agreement.h"
 #include "core/base/DecimalText.h"
 #include "report/Report.h"
 #include "report/ReportText.h"
@@ -90,20 +91,48 @@ QString BatchSummaryText(const TWindowBatch& study) {
     return text;
 }
 
-QString TeamSummaryText(const TWindowTeam& team) {
-    const std::string& separator = team.Options.Pair.Analysis.DecimalSeparator;
-    const TTeamFigure& figure = team.Run.Study->Team;
-    QString text =
-        QStringLiteral("Team kappa = %1 over %2 observers")
-            .arg(figure.Kappa
-                     ? WithSeparator(FormatDecimal(*figure.Kappa, std::chars_format::fixed, 4),
-                                     separator)
-                     : QStringLiteral("0/0"))
-            .arg(team.Observers.size());
-    if (figure.Interval && figure.Interval->Defined)
-        text += IntervalText(figure.Interval->Level, figure.Interval->Low, figure.Interval->High,
-                             separator);
+// A kappa as the team's Notes lines write it.
+QString KappaText(const std::optional<double>& kappa, const std::string& separator) {
+    return kappa ? QString::fromStdString(FormatKappa(*kappa, separator)) : QStringLiteral("0/0");
+}
+
+QString TeamIntervalText(const TTeamFigure& figure, const std::string& separator) {
+    if (!figure.Interval)
+        return {};
+    if (!figure.Interval->Defined)
+        return QStringLiteral("; no interval: %1")
+            .arg(QString::fromStdString(figure.Interval->Reason));
+    return IntervalText(figure.Interval->Level, figure.Interval->Low, figure.Interval->High,
+                        separator);
+}
+
+// An observer without whom the team agrees better (the whole interval of the difference
+// above 0) is flagged.
+QString LeaveOneOutText(const TLeaveOneOut& left, const std::vector<std::string>& observers,
+                        const std::string& separator) {
+    const QString name = QString::fromStdString(observers[left.Observer]);
+    if (!left.Kappa || !left.Difference)
+        return QStringLiteral("Without %1: %2").arg(name, QString::fromStdString(left.Reason));
+    QString text = QStringLiteral("Without %1: team kappa %2, difference %3")
+                       .arg(name, KappaText(left.Kappa, separator),
+                            WithSeparator(report::Fixed(*left.Difference, 2), separator));
+    if (left.Flagged)
+        text += QStringLiteral("; lowers the agreement");
     return text;
+}
+
+QString TeamSummaryText(const TTeamStudyResult& study, const std::string& separator) {
+    QStringList lines;
+    lines.append(QStringLiteral("Team kappa = %1 over %2 observers")
+                     .arg(KappaText(study.Team.Kappa, separator))
+                     .arg(study.Observers.size()) +
+                 TeamIntervalText(study.Team, separator));
+    lines.append(QStringLiteral("Mean of the pairwise kappas = %1")
+                     .arg(KappaText(study.Mean.Kappa, separator)) +
+                 TeamIntervalText(study.Mean, separator));
+    for (const TLeaveOneOut& left : study.LeaveOneOut)
+        lines.append(LeaveOneOutText(left, study.Observers, separator));
+    return lines.join(QLatin1Char('\n'));
 }
 
 std::optional<double> Bound(const std::optional<TKappaInterval>& interval, bool low) {
@@ -135,6 +164,10 @@ TStudyFigures::TStudyFigures(QWidget* parent) : QDockWidget(QStringLiteral("Stud
 }
 
 void TStudyFigures::ShowStudy(const TWindowStudy& study) {
+    if (study.Team) {
+        ShowTeamStudy(study.Team->Team, study.Options.Run.Analysis.DecimalSeparator);
+        return;
+    }
     const report::TReport figures = report::ReportOf(report::TimedReportOf(
         study.Imported.Study, study.Report, study.Options.Run, study.Sources));
     BeginRows(Columns, figures.Timed->Sessions.size());
@@ -169,21 +202,24 @@ void TStudyFigures::ShowBatch(const TWindowBatch& study) {
 }
 
 void TStudyFigures::ShowTeam(const TWindowTeam& team) {
-    const TTeamStudyResult& study = *team.Run.Study;
+    ShowTeamStudy(*team.Run.Study, team.Options.Pair.Analysis.DecimalSeparator);
+}
+
+void TStudyFigures::ShowTeamStudy(const TTeamStudyResult& study, const std::string& separator) {
     BeginRows(TeamColumns, study.Pairs.size());
     int row = 0;
     for (const TTeamPairFigures& pair : study.Pairs) {
         table_->setItem(
             row, 0,
             new QTableWidgetItem(QStringLiteral("%1 \u2013 %2")
-                                     .arg(QString::fromStdString(team.Observers[pair.First]),
-                                          QString::fromStdString(team.Observers[pair.Second]))));
+                                     .arg(QString::fromStdString(study.Observers[pair.First]),
+                                          QString::fromStdString(study.Observers[pair.Second]))));
         table_->setItem(row, 1, OptionalNumberItem(pair.Figure.Kappa));
         table_->setItem(row, 2, OptionalNumberItem(Bound(pair.Figure.Interval, true)));
         table_->setItem(row, 3, OptionalNumberItem(Bound(pair.Figure.Interval, false)));
         ++row;
     }
-    EndRows(TeamSummaryText(team));
+    EndRows(TeamSummaryText(study, separator));
 }
 
 // Rows filled in place, then sorted as the user asked.

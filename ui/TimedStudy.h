@@ -2,14 +2,19 @@
 // File, Open study…: one source of timed events (a BORIS project or export, an ELAN file, a
 // tidy table) read with the selectors chosen, its sessions aligned whole at the tolerance
 // chosen, its interval and null drawn as the report settings say, and its report folder the
-// one varnik-cli timed --report-dir writes for the same selectors and options.
+// one varnik-cli timed --report-dir writes for the same selectors and options. Three or more
+// observers chosen make a team, run and reported as varnik-cli timed runs the same team.
 
 #include "core/base/NotesSink.h"
 #include "core/run/TimedReport.h"
+#include "core/team/TimedTeamRun.h"
 #include "import/ImportSources.h"
 #include "ui/SettingsStore.h"
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,9 @@ struct TWindowStudy {
     sources::TImportResult Imported;
     TTimedReportOptions Options;
     TTimedStudyReport Report;
+    // A team (Imported.Team has sessions): its reference, if one was chosen, and its run.
+    std::optional<std::size_t> Reference;
+    std::optional<TTimedTeamReport> Team;
     // The run's Notes lines, written by the worker and shown by the window once it has ended.
     TNotesLines Notes;
 };
@@ -32,9 +40,30 @@ std::vector<std::string> StudyProblemLines(const sources::TImportResult& importe
 TTimedReportOptions StudyReportOptions(double tolerance, const TAnalysisOptions& analysis,
                                        const TReportSettings& settings);
 
-// The worker's part: runs the study into study.Report and study.Notes; false when cancelled
-// was set meanwhile (the report is then incomplete). Throws as RunTimedStudy.
-bool RunWindowStudy(TWindowStudy& study, const std::atomic<bool>& cancelled);
+// A team's options of varnik-cli timed --report-dir: every interval and null drawn, for the
+// figures shown beside the leave-one-out flags, and no pair's alignments kept.
+TTimedReportOptions TeamReportOptions(TTimedReportOptions options);
+
+bool IsTeamStudy(const TWindowStudy& study);
+
+// The team's reference named name ("" for none), or false with the reason in refusal when
+// the team has no such observer.
+bool SetTeamReference(TWindowStudy& study, const std::string& name, std::string& refusal);
+
+// How many pairs the team runs: every two observers, or each against the reference.
+std::size_t TeamPairCount(const TWindowStudy& study);
+
+// How many of a team's pairs have run, told from the worker's thread.
+using TPairsDone = std::function<void(std::size_t done)>;
+
+// The worker's part: runs the study (or the team) into study.Report (study.Team) and
+// study.Notes; false when cancelled was set meanwhile (the report is then incomplete). Throws
+// as RunTimedStudy (RunTimedTeam).
+bool RunWindowStudy(TWindowStudy& study, const std::atomic<bool>& cancelled,
+                    const TPairsDone& pairsDone = {});
+
+// A study whose kappa is 0/0 (a team's: the team kappa's) has no report.
+bool StudyKappaUndefined(const TWindowStudy& study);
 
 // Writes the report folder of a study that has run. Throws what writing throws.
 void WriteStudyReport(const TWindowStudy& study, const std::string& folder);

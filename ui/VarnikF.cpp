@@ -589,19 +589,29 @@ void TVarnikF::OpenStudyFiles(const QStringList& paths) {
             dialogs_.showError(this, MessageCaption, lines.join(QLatin1Char('\n')));
             return;
         }
+        std::string refusal;
+        if (!SetTeamReference(*study, chooser.Reference(), refusal)) {
+            dialogs_.showError(this, MessageCaption, QString::fromStdString(refusal));
+            return;
+        }
         study->Options = StudyReportOptions(chooser.Tolerance(), OptionsForRun(), reportSettings_);
+        if (IsTeamStudy(*study))
+            study->Options = TeamReportOptions(study->Options);
         ForgetLastRun();
         StartStudyRun(std::move(study));
     });
 }
 
 // The run, its interval and its null in the worker; the window stays usable and Cancel stops
-// it within a replicate.
+// it within a replicate. A team's bar counts its pairs.
 void TVarnikF::StartStudyRun(std::shared_ptr<TWindowStudy> study) {
     runningStudy_ = std::move(study);
+    TPairsDone pairsDone;
+    if (IsTeamStudy(*runningStudy_))
+        pairsDone = BatchProgressBar(TeamPairCount(*runningStudy_));
     StartStudyWorker(
-        [study = runningStudy_](const std::atomic<bool>& cancelled) {
-            return RunWindowStudy(*study, cancelled);
+        [study = runningStudy_, pairsDone](const std::atomic<bool>& cancelled) {
+            return RunWindowStudy(*study, cancelled, pairsDone);
         },
         &TVarnikF::StudyRunFinished);
 }
@@ -649,6 +659,7 @@ void TVarnikF::ShowStudyProgress(bool shown) {
 // Its Notes lines go to the Notes page, as a run's do, and its figures beside the pages.
 void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& error) {
     std::shared_ptr<TWindowStudy> study = std::move(runningStudy_);
+    reportProgress_->setRange(0, 0); // busy again, after a team's pairs were counted
     if (EndStudyWorker(outcome, error)) {
         RunCommand([this, &study] {
             for (const std::string& line : study->Notes.Lines)
@@ -656,7 +667,7 @@ void TVarnikF::StudyRunFinished(TReportSaving::TOutcome outcome, const QString& 
             if (study->Notes.NotesChanged)
                 notes_->MarkNotesChanged();
             pages_->setCurrentIndex(PageNotes);
-            if (study->Report.KappaUndefined())
+            if (StudyKappaUndefined(*study))
                 throw FloatError::Invalid();
             lastStudy_ = study;
             studyFigures_->ShowStudy(*study);

@@ -4,8 +4,8 @@
 // in the team's report.json are those of that run's report.json; a reference names one of the
 // team.
 
-#include "cli/TimedCommandTeam.h"
 #include "core/run/AgreementRunOf.h"
+#include "core/team/TimedTeamRun.h"
 #include "import/ImportSources.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/ReportSchema.h"

@@ -14,12 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -191,6 +193,213 @@ TEST_F(TStudyTest, TheChosenStudysReportEqualsVarnikCliTimedReportDirWithTheSame
     }
 }
 
+// The user's part for a team: the reference chosen (none when empty), then names checked as
+// Choose checks them.
+std::function<void(QDialog&)> ChooseTeam(QStringList names, QString reference) {
+    return [=](QDialog& chooser) {
+        auto* box = chooser.findChild<QComboBox*>(QStringLiteral("StudyReference"));
+        box->setCurrentIndex(reference.isEmpty() ? 0 : box->findText(reference));
+        Choose(names, {}, false)(chooser);
+    };
+}
+
+QStringList Names(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* name : names)
+        list.append(QString::fromUtf8(name));
+    return list;
+}
+
+// The first whole line of text that starts with start, or "(none)".
+std::string LineStarting(const std::string& text, const std::string& start) {
+    const std::size_t at = text.rfind(start, 0) == 0 ? 0 : text.find("\n" + start);
+    if (at == std::string::npos)
+        return "(none)";
+    const std::size_t from = at == 0 ? 0 : at + 1;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+// What follows label up to the next tab in the line that starts with label.
+std::string FigureAfter(const std::string& text, const std::string& label) {
+    const std::string line = LineStarting(text, label);
+    if (line.rfind(label, 0) != 0)
+        return line;
+    return line.substr(label.size(), line.find('\t', label.size()) - label.size());
+}
+
+// A tidy table of 12 sessions where Ana, Ben and Cai code alike and Dee confuses two events
+// in three: the team agrees better without Dee, with an interval of the difference above 0.
+std::string PoorObserverTable() {
+    std::ostringstream text;
+    text << "session,observer,onset,code\n";
+    const char* codes[] = {"A", "B", "C"};
+    for (int session = 0; session < 12; ++session) {
+        for (const char* observer : {"Ana", "Ben", "Cai", "Dee"}) {
+            for (int event = 0; event < 10; ++event) {
+                const bool confused = std::string(observer) == "Dee" && event % 3 != 0;
+                const int code =
+                    confused ? (event * 5 + session * 2 + 1) % 3 : (event * 7 + session) % 3;
+                text << 's' << session << ',' << observer << ',' << event * 3 << ',' << codes[code]
+                     << '\n';
+            }
+        }
+    }
+    return text.str();
+}
+
+// Three or more checked make a team, run as varnik-cli timed runs the same team: its report
+// folder is the command line's, its figures the command line's team figures.
+TEST_F(TStudyTest, ATeamChosenIsVarnikCliTimedsTeamAndItsReportIsTheCommandLines) {
+    const QString dir = QStringLiteral(VARNIK_TEAM_FIXTURE_DIR);
+    const QString poor = WriteFile(QStringLiteral("poor-observer.csv"), PoorObserverTable());
+    // One tier of each of three files: the files are the observers.
+    QStringList eafs;
+    for (const char* name : {"a.eaf", "b.eaf", "c.eaf"}) {
+        eafs.append(FilePath(name));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(VARNIK_IMPORT_FIXTURE_DIR "/elan-two-annotators/annotators.eaf"),
+            eafs.back()));
+    }
+    const struct {
+        const char* Name;
+        QStringList Sources;
+        QStringList Checked;
+        QString Reference;
+        std::vector<std::string> CliSelectors;
+        int Observers;
+    } cases[] = {
+        {"a BORIS project's three observations of one video",
+         {dir + QStringLiteral("/three-coders.boris")},
+         Names({"visit1 Ana", "visit1 Ben", "visit1 Cai"}),
+         {},
+         {"--observation", "visit1 Ana", "--observation", "visit1 Ben", "--observation",
+          "visit1 Cai"},
+         3},
+        {"an ELAN file's three annotators' tiers",
+         {dir + QStringLiteral("/three-annotators.eaf")},
+         Names({"Ana", "Ben", "Cai"}),
+         {},
+         {"--tier", "Ana", "--tier", "Ben", "--tier", "Cai"},
+         3},
+        {"a tidy table's four observers",
+         {dir + QStringLiteral("/four-observers.csv")},
+         Names({"Ana", "Ben", "Cai", "Dee"}),
+         {},
+         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee"},
+         4},
+        {"the four against a reference",
+         {dir + QStringLiteral("/four-observers.csv")},
+         Names({"Ana", "Ben", "Cai", "Dee"}),
+         QStringLiteral("Ben"),
+         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee",
+          "--reference", "Ben"},
+         4},
+        {"a poor observer, flagged",
+         {poor},
+         Names({"Ana", "Ben", "Cai", "Dee"}),
+         {},
+         {"--observer", "Ana", "--observer", "Ben", "--observer", "Cai", "--observer", "Dee"},
+         4},
+        {"one tier of each of three ELAN files", eafs, Names({"Ben"}), {}, {"--tier", "Ben"}, 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenStudy(c.Sources.join(QLatin1Char('\n')), ChooseTeam(c.Checked, c.Reference));
+        ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+        ASSERT_TRUE(Command("SaveAgreementReport").isEnabled());
+        const std::string cliOut = SaveAndCompareWithCli(c.Sources, c.CliSelectors, n++);
+
+        // The Notes hold the team's lines as the command line writes them.
+        const std::vector<std::string> notes = Window().NotesLines();
+        for (const char* start : {"Team kappa = ", "Mean of pairwise kappas = "}) {
+            EXPECT_NE(std::find(notes.begin(), notes.end(), LineStarting(cliOut, start)),
+                      notes.end())
+                << LineStarting(cliOut, start);
+        }
+
+        // Beside the pages: the team kappa with its interval, the mean of the pairwise kappas,
+        // a row per pair and a line per observer left out.
+        const int k = c.Observers;
+        const int pairs = c.Reference.isEmpty() ? k * (k - 1) / 2 : k - 1;
+        EXPECT_EQ(StudyTable().rowCount(), pairs);
+        const QStringList lines = StudySummary().split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("Team kappa = %1 over %2 observers; ")
+                .arg(QString::fromStdString(FigureAfter(cliOut, "Team kappa = ")))
+                .arg(k)))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("interval"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(
+            QStringLiteral("Mean of the pairwise kappas = %1")
+                .arg(QString::fromStdString(FigureAfter(cliOut, "Mean of pairwise kappas = ")))))
+            << lines[1].toStdString();
+        // A line per row of the command line's leave-one-out table, flagged where it is.
+        std::istringstream table(cliOut.substr(cliOut.find("\nWithout\t") + 1));
+        std::string row;
+        std::getline(table, row); // the heading
+        qsizetype left = 2;
+        for (; std::getline(table, row) && !row.empty(); ++left) {
+            ASSERT_LT(left, lines.size());
+            SCOPED_TRACE(row);
+            // Without, team kappa, difference, interval, flag.
+            const QStringList fields = QString::fromStdString(row).split(QLatin1Char('\t'));
+            ASSERT_GE(fields.size(), 3);
+            EXPECT_TRUE(
+                lines[left].startsWith(QStringLiteral("Without %1: team kappa %2, difference %3")
+                                           .arg(fields[0], fields[1], fields[2])))
+                << lines[left].toStdString();
+            EXPECT_EQ(lines[left].endsWith(QStringLiteral("; lowers the agreement")),
+                      row.find("lowers the agreement") != std::string::npos)
+                << lines[left].toStdString();
+        }
+        EXPECT_EQ(left, lines.size());
+        EXPECT_EQ(left - 2, c.Reference.isEmpty() ? k : k - 1);
+    }
+}
+
+// Two checked of three or more stay a pair, exactly as before.
+TEST_F(TStudyTest, TwoOfATeamsObserversAreAPairAsEver) {
+    const QString source = QStringLiteral(VARNIK_TEAM_FIXTURE_DIR "/four-observers.csv");
+    OpenStudy(source, ChooseTeam(Names({"Ana", "Dee"}), {}));
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    EXPECT_TRUE(Window().NotesLines().back().rfind("Kappa = ", 0) == 0)
+        << Window().NotesLines().back();
+    EXPECT_TRUE(StudySummary().startsWith(QStringLiteral("Kappa = ")))
+        << StudySummary().toStdString();
+    SaveAndCompareWithCli(source, {"--observer", "Ana", "--observer", "Dee"}, 0);
+}
+
+// A reference is one of a team: the chooser refuses it for a pair or outside the names
+// checked, as varnik-cli timed refuses --reference for a pair.
+TEST_F(TStudyTest, TheChooserRefusesAReferenceThatIsNotOneOfATeam) {
+    const struct {
+        const char* Name;
+        QStringList Checked;
+        QString Reference;
+    } refused[] = {
+        {"a pair", Names({"Ana", "Ben"}), QStringLiteral("Ana")},
+        {"not checked", Names({"Ana", "Ben", "Cai"}), QStringLiteral("Dee")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        bool stayedOpen = false;
+        QString problem;
+        const auto press = ChooseTeam(c.Checked, c.Reference);
+        OpenStudy(
+            QStringLiteral(VARNIK_TEAM_FIXTURE_DIR "/four-observers.csv"), [&](QDialog& chooser) {
+                press(chooser);
+                stayedOpen = chooser.isVisible() && chooser.result() != QDialog::Accepted;
+                problem = chooser.findChild<QLabel*>(QStringLiteral("StudyChoiceProblem"))->text();
+                chooser.close();
+            });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(problem.contains(QStringLiteral("reference"))) << problem.toStdString();
+        EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+    }
+}
+
 // BORIS's subject, state events and modifiers, set in the chooser, reach the import as
 // varnik-cli timed's --subject, --state-events and --with-modifiers.
 TEST_F(TStudyTest, TheChoosersBorisOptionsAreTheImportsAsOnTheCommandLine) {
@@ -324,16 +533,14 @@ TEST_F(TStudyTest, TheRunOptionsSetFromTheChooserAreTheStudysOptions) {
     SaveAndCompareWithCli(source, {"--confidence", "0.9", "--bootstrap", "300", "--null", "40"}, 0);
 }
 
-TEST_F(TStudyTest, TheChooserRefusesOtherThanTwoNamesOrAToleranceThatIsNoSeconds) {
+TEST_F(TStudyTest, TheChooserRefusesFewerThanTwoNamesOrAToleranceThatIsNoSeconds) {
     const struct {
         const char* Name;
         QStringList Checked;
         QString Tolerance;
     } refused[] = {
         {"one tier", {QStringLiteral("Ana")}, {}},
-        {"three tiers",
-         {QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Ana notes")},
-         {}},
+        {"no tier", {}, {}},
         {"a negative tolerance",
          {QStringLiteral("Ana"), QStringLiteral("Ben")},
          QStringLiteral("-1")},
@@ -386,16 +593,17 @@ TEST_F(TStudyTest, ASourceWithErrorsIsRefusedAndAPairOpenedReplacesTheStudy) {
     EXPECT_FALSE(figures->isVisible());
 }
 
-// A tidy table of 1000 sessions of 40 events each, whose interval and null take minutes at a
-// million replicates.
-std::string ManySessions() {
+// A tidy table of 1000 sessions of 40 events each of observers, whose interval and null take
+// minutes at a million replicates.
+std::string ManySessions(const std::vector<const char*>& observers = {"first", "second"}) {
     std::ostringstream text;
     text << "session,observer,onset,code\n";
     const char* codes[] = {"A", "B", "C"};
     for (int session = 0; session < 1000; ++session) {
-        for (const int observer : {0, 1}) {
+        for (std::size_t o = 0; o < observers.size(); ++o) {
+            const int observer = static_cast<int>(o);
             for (int event = 0; event < 40; ++event)
-                text << 's' << session << ',' << (observer == 0 ? "first" : "second") << ','
+                text << 's' << session << ',' << observers[o] << ','
                      << event * 3 + observer * (event % 2) << ','
                      << codes[(event * 7 + session + observer * (event % 3)) % 3] << '\n';
         }
@@ -429,6 +637,35 @@ TEST_F(TStudyTest, CancelOfAStudyRunLeavesTheWindowUsable) {
     // And it still runs a pair as ever.
     OpenPair(PairXY1, PairXY2);
     EXPECT_TRUE(PairAvailable());
+}
+
+// A team's bar counts its pairs as they end; Cancel stops the team between its pairs and
+// within a pair's replicates.
+TEST_F(TStudyTest, ATeamRunsInTheWorkerCountingItsPairsAndCancelStopsIt) {
+    const QStringList team = Names({"Ana", "Ben", "Cai"});
+    auto* bar = Window().findChild<QProgressBar*>(QStringLiteral("ReportProgress"));
+    QSignalSpy counted(bar, &QProgressBar::valueChanged);
+    OpenStudy(WriteFile(QStringLiteral("team.csv"), ManySessions({"Ana", "Ben", "Cai"})),
+              ChooseTeam(team, {}));
+    ASSERT_TRUE(dialogs.Errors.empty()) << dialogs.Errors[0].Text.toStdString();
+    std::vector<int> values;
+    for (const QList<QVariant>& signal : counted)
+        values.push_back(signal.at(0).toInt());
+    EXPECT_NE(std::find(values.begin(), values.end(), 3), values.end()) << "3 pairs done";
+
+    PutStored(QStringLiteral("IntervalReplicates"), QString::number(MaxReportReplicates));
+    PutStored(QStringLiteral("BaselineReplicates"), QString::number(MaxReportReplicates));
+    dialogs.FileAnswers = {FilePath("team.csv")};
+    dialogs.PlayDialog = ChooseTeam(team, {});
+    QSignalSpy done(&Window(), &TVarnikF::studyRunDone);
+    Command("OpenStudy").trigger();
+    ASSERT_TRUE(Window().RunningStudy());
+    Window().findChild<QToolButton*>(QStringLiteral("CancelReport"))->click();
+    ASSERT_TRUE(done.count() == 1 || done.wait(10000));
+    EXPECT_FALSE(Window().RunningStudy());
+    EXPECT_EQ(Window().StatusHint(), QStringLiteral("Study cancelled: nothing was run."));
+    EXPECT_FALSE(Command("SaveAgreementReport").isEnabled());
+    EXPECT_TRUE(dialogs.Errors.empty());
 }
 
 TEST_F(TStudyTest, APairOpenedWhileAStudyRunsCancelsItAndTakesItsBusyBarAway) {

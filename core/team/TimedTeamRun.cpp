@@ -1,4 +1,4 @@
-#include "cli/TimedCommandTeam.h"
+#include "core/team/TimedTeamRun.h"
 
 #include "core/align/TimedAlignment.h"
 #include "core/align/Weights.h"
@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-namespace varnik::cli {
+namespace varnik {
 namespace {
 
 std::string PairLine(const TTimedTeamStudy& team, std::size_t first, std::size_t second) {
@@ -148,4 +148,4 @@ TTimedTeamReport RunTimedTeam(const TTimedTeamStudy& team, const TTimedReportOpt
     return report;
 }
 
-} // namespace varnik::cli
+} // namespace varnik

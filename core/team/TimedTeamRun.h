@@ -1,8 +1,8 @@
 #pragma once
-// varnik-cli timed over a team of three or more observers: every pair the team study needs
-// taken out of the team (PairStudyOf) and run through RunTimedReport with one set of options
-// and one seed, as the two-observer study of that pair runs; then the team engine over the
-// pairs' runs, their code tables made the team's.
+// A timed team of three or more observers, as varnik-cli timed and the window's Open study run
+// it: every pair the team study needs taken out of the team (PairStudyOf) and run through
+// RunTimedReport with one set of options and one seed, as the two-observer study of that pair
+// runs; then the team engine over the pairs' runs, their code tables made the team's.
 
 #include "core/run/TimedReport.h"
 #include "core/state/TimedTeam.h"
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace varnik::cli {
+namespace varnik {
 
 struct TTimedTeamReport {
     std::vector<std::pair<std::size_t, std::size_t>> Order; // the pairs, in TeamPairOrder
@@ -43,4 +43,4 @@ TTeamAligner TimedTeamAligner(const TTimedTeamStudy& team, const std::vector<std
 TAgreementRun OnTeamCodes(const TAgreementRun& run, const std::vector<std::string>& codes,
                           TWeightPreset preset);
 
-} // namespace varnik::cli
+} // namespace varnik
