@@ -37,11 +37,23 @@ std::size_t IdColumn(const TStudyPlan& plan) {
     return static_cast<std::size_t>(found - plan.Columns.begin());
 }
 
+TStudyRow TeamNotRun(const TStudyPair& pair) {
+    TStudyRow row;
+    row.Id = pair.Id;
+    row.Values = pair.Values;
+    row.Team = true;
+    row.Status = TStudyStatus::Rejected;
+    row.Message = "A team row runs in varnik-cli batch.";
+    return row;
+}
+
 } // namespace
 
 std::vector<std::string> FilesRead(const TStudyPair& pair) {
     if (pair.Timed)
         return pair.Timed->Sources;
+    if (!pair.TeamFiles.empty())
+        return pair.TeamFiles;
     return {pair.File1, pair.File2};
 }
 
@@ -116,6 +128,8 @@ bool TStudyRun::RunPairs(const std::function<void(std::size_t)>& finished) {
         const std::string folder = options_.ReportDir.empty()
                                        ? std::string()
                                        : (fs::path(options_.ReportDir) / pair.Id).string();
+        if (pair.IsTeam())
+            return options_.RunTeam ? options_.RunTeam(pair, options_, folder) : TeamNotRun(pair);
         return pair.Timed ? RunTimedStudyPair(pair, options_, folder)
                           : RunStudyPair(pair, options_, folder);
     };

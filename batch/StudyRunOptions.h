@@ -5,6 +5,10 @@
 
 #include "core/run/PairReport.h"
 
+#include "core/study/StudyPlan.h"
+#include "core/study/StudyRow.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +20,10 @@ struct TStudyRunOptions {
     std::string ReportDir;           // empty: no report folders and no study page
     std::optional<double> Tolerance; // seconds, for a timed manifest's pairs without their own
     bool Json = false;               // the table as a JSON array, else CSV
+    // A team row's run, as the front's team road runs it (varnik-cli gives its own); without
+    // one a team row is rejected. Called with the row, these options and its report folder.
+    std::function<TStudyRow(const TStudyPair&, const TStudyRunOptions&, const std::string&)>
+        RunTeam;
 };
 
 } // namespace varnik::batch

@@ -3,6 +3,7 @@
 #include "batch/StudyRun.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchProgress.h"
+#include "cli/BatchTeamRow.h"
 #include "cli/CliApp.h"
 #include "cli/ExitStatus.h"
 #include "cli/OptionTable.h"
@@ -82,6 +83,7 @@ batch::TStudyRunOptions StudyRunOptionsOf(const TBatchOptions& options) {
     run.ReportDir = options.ReportDir;
     run.Tolerance = options.Tolerance;
     run.Json = WantsJson(options);
+    run.RunTeam = RunBatchTeamRow;
     return run;
 }
 

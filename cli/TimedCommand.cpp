@@ -149,25 +149,6 @@ std::optional<std::size_t> ReferenceIndex(const TTimedTeamStudy& team, const std
     return std::nullopt;
 }
 
-// Each observer's source, as a team's report names one file per observer: where the
-// observer's events came from (one file for every tier of an ELAN file, each file for one
-// tier of each), else the first source.
-std::vector<TFileFacts> ObserverSources(const TTimedTeamStudy& team,
-                                        const std::vector<std::string>& sources) {
-    std::vector<TFileFacts> facts;
-    for (std::size_t o = 0; o < team.Observers.size(); ++o) {
-        std::string file = sources.front();
-        for (const TTimedTeamSession& session : team.Sessions) {
-            if (!session.Events[o].empty()) {
-                file = session.Events[o].front().Origin.File;
-                break;
-            }
-        }
-        facts.push_back(report::SourceFacts(file));
-    }
-    return facts;
-}
-
 int RunTeam(const TTimedCliOptions& options, const TTimedTeamStudy& team,
             const TTimedReportOptions& asked, std::ostream& out, std::ostream& err,
             const std::string& decimalSeparator) {

@@ -8,6 +8,7 @@
 #include "core/check/Problem.h"
 #include "core/run/AgreementRunOf.h"
 #include "core/run/TimedRun.h"
+#include "report/TimedReport.h"
 
 #include <algorithm>
 #include <map>
@@ -75,6 +76,22 @@ TTeamAligner TimedTeamAligner(const TTimedTeamStudy& team, const std::vector<std
     return [aligner](std::size_t first, std::size_t second, std::size_t a, std::size_t b) {
         return (*aligner)(first, second, a, b);
     };
+}
+
+std::vector<TFileFacts> ObserverSources(const TTimedTeamStudy& team,
+                                        const std::vector<std::string>& sources) {
+    std::vector<TFileFacts> facts;
+    for (std::size_t o = 0; o < team.Observers.size(); ++o) {
+        std::string file = sources.front();
+        for (const TTimedTeamSession& session : team.Sessions) {
+            if (!session.Events[o].empty()) {
+                file = session.Events[o].front().Origin.File;
+                break;
+            }
+        }
+        facts.push_back(report::SourceFacts(file));
+    }
+    return facts;
 }
 
 std::vector<std::string> TeamCodeTable(const std::vector<TTimedStudyReport>& pairs) {

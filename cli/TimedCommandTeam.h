@@ -29,6 +29,12 @@ TTimedTeamReport RunTimedTeam(const TTimedTeamStudy& team, const TTimedReportOpt
                               std::optional<std::size_t> reference, TNotesSink& notes,
                               const std::function<void(const TTimedStudyReport&)>& onPair);
 
+// Each observer's source, as a team's report names one file per observer: where the
+// observer's events came from (one file for every tier of an ELAN file, each file for one
+// tier of each), else the first source.
+std::vector<TFileFacts> ObserverSources(const TTimedTeamStudy& team,
+                                        const std::vector<std::string>& sources);
+
 // The code table of every pair's codes together, ordered as a timed study's code table.
 std::vector<std::string> TeamCodeTable(const std::vector<TTimedStudyReport>& pairs);
 
