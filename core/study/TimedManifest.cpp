@@ -100,8 +100,13 @@ std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& hea
     selectors.Observations = Named(header, fields, "observation", problem);
     selectors.Tiers = Named(header, fields, "tier", problem);
     selectors.Observers = Named(header, fields, "observer", problem);
-    selectors.Teams = selectors.Observations.size() > 2 || selectors.Tiers.size() > 2 ||
-                      selectors.Observers.size() > 2;
+    // A team: named three or more times, or, with none named, every observer the source
+    // holds (team is yes).
+    const std::string team = Cell(header, fields, "team");
+    if (!team.empty() && team != "yes" && team != "no")
+        problem = Takes("team", team, "yes, no or nothing");
+    selectors.Teams = team == "yes" || selectors.Observations.size() > 2 ||
+                      selectors.Tiers.size() > 2 || selectors.Observers.size() > 2;
     selectors.Subject = Cell(header, fields, "subject");
     ReadWord(Cell(header, fields, "pair_by"), PairByFromWord, "pair_by", "media or nothing",
              selectors.PairBy, problem);

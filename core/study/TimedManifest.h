@@ -3,7 +3,8 @@
 // of one pair (BORIS, ELAN, tidy tables) and what to take from them, with the selectors of
 // varnik-cli timed as columns: source, source2, observation1, observation2, pair_by, subject,
 // state_events, with_modifiers, tier1, tier2, observer1, observer2 and tolerance. A team row
-// names three or more: observation3, tier3, observer3 and on (see docs/batch.md). A header with
+// names three or more: observation3, tier3, observer3 and on, or has team "yes" (every observer
+// of its source; see docs/timed.md). A header with
 // the column "source" and neither "file1" nor "file2" makes a manifest timed.
 
 #include "core/study/SourceSelectors.h"
