@@ -36,6 +36,12 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
+// args run with the small seeded chance, their reports written into reports.
+testing_support::TCliResult RunReporting(std::vector<std::string> args, const fs::path& reports) {
+    args.insert(args.end(), {"--report-dir", reports.string()});
+    return RunCliCaptured(With(args, Chance));
+}
+
 std::string Observer(const char* team, const char* name) {
     return (Team / team / (std::string(name) + ".qvf")).string();
 }
@@ -116,17 +122,14 @@ TEST(TeamBatch, ClassicTeamRowsAreTheirTeamRoads) {
     std::ofstream(folder.Path / "pair.csv", std::ios::binary)
         << "id,file1,file2,file3,file4\n" + pairRow;
 
-    const auto batch =
-        RunCliCaptured(With({"batch", "--manifest", (folder.Path / "teams.csv").string(),
-                             "--report-dir", (folder.Path / "reports").string()},
-                            Chance));
+    const auto batch = RunReporting({"batch", "--manifest", (folder.Path / "teams.csv").string()},
+                                    folder.Path / "reports");
     ASSERT_EQ(0, batch.Status) << batch.Err;
     const auto rows = TableRows(batch.Out);
     for (const TClassicRow& team : teams) {
         SCOPED_TRACE(team.Id);
         const fs::path road = folder.Path / ("road-" + team.Id);
-        const auto run =
-            RunCliCaptured(With(With(team.Files, {"--report-dir", road.string()}), Chance));
+        const auto run = RunReporting(team.Files, road);
         ASSERT_EQ(0, run.Status) << run.Err;
         const fs::path mine = folder.Path / "reports" / team.Id;
         for (const char* file : {"report.json", "pairs.csv", "observers.csv", "matrix.csv"})
@@ -175,13 +178,10 @@ TEST(TeamBatch, TimedTeamRowsAreVarnikCliTimed) {
             << header + "\n" + named + "\n" + all;
         const fs::path reports = folder.Path / "reports";
         const auto batch =
-            RunCliCaptured(With({"batch", "--manifest", (folder.Path / "timed.csv").string(),
-                                 "--report-dir", reports.string()},
-                                Chance));
+            RunReporting({"batch", "--manifest", (folder.Path / "timed.csv").string()}, reports);
         ASSERT_EQ(0, batch.Status) << batch.Err;
         const fs::path road = folder.Path / "road";
-        const auto timed =
-            RunCliCaptured(With({"timed", source.Path, "--report-dir", road.string()}, Chance));
+        const auto timed = RunReporting({"timed", source.Path}, road);
         ASSERT_EQ(0, timed.Status) << timed.Err;
         const auto rows = TableRows(batch.Out);
         for (const char* id : {"named", "all"}) {
@@ -249,13 +249,10 @@ TEST(TeamBatch, AnImportedTeamRunsAsTimedRunsIt) {
 
         const fs::path reports = folder.Path / "timed-reports";
         const auto timedBatch =
-            RunCliCaptured(With({"batch", "--manifest", (out / "timed-manifest.csv").string(),
-                                 "--report-dir", reports.string()},
-                                Chance));
+            RunReporting({"batch", "--manifest", (out / "timed-manifest.csv").string()}, reports);
         ASSERT_EQ(0, timedBatch.Status) << timedBatch.Err;
         const fs::path road = folder.Path / "road";
-        const auto timed =
-            RunCliCaptured(With({"timed", source.Path, "--report-dir", road.string()}, Chance));
+        const auto timed = RunReporting({"timed", source.Path}, road);
         ASSERT_EQ(0, timed.Status) << timed.Err;
         const auto timedRows = TableRows(timedBatch.Out);
         ASSERT_EQ(2u, timedRows.size()); // the source's row and the pooled row
@@ -263,10 +260,8 @@ TEST(TeamBatch, AnImportedTeamRunsAsTimedRunsIt) {
         EXPECT_EQ(ReadText(road / "report.json"), ReadText(reports / id / "report.json"));
         ExpectRowIsReport(timedRows.at(id), reports / id);
 
-        const auto classic =
-            RunCliCaptured(With({"batch", "--manifest", (out / "manifest.csv").string(),
-                                 "--report-dir", (folder.Path / "classic").string()},
-                                Chance));
+        const auto classic = RunReporting({"batch", "--manifest", (out / "manifest.csv").string()},
+                                          folder.Path / "classic");
         ASSERT_EQ(0, classic.Status) << classic.Err;
         for (const auto& [session, row] : TableRows(classic.Out)) {
             if (session == "pooled")
@@ -276,8 +271,7 @@ TEST(TeamBatch, AnImportedTeamRunsAsTimedRunsIt) {
             for (std::size_t o = 1; o <= source.Observers.size(); ++o)
                 files.push_back((out / row.at("file" + std::to_string(o))).string());
             const fs::path sessionRoad = folder.Path / ("road-" + session);
-            const auto team =
-                RunCliCaptured(With(With(files, {"--report-dir", sessionRoad.string()}), Chance));
+            const auto team = RunReporting(files, sessionRoad);
             ASSERT_EQ(0, team.Status) << team.Err;
             ExpectRowIsReport(row, sessionRoad);
         }

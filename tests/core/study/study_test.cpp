@@ -216,11 +216,14 @@ TEST(StudyPlan, TeamRowsNameTheirObserversAndPairRowsStayPairs) {
     const testing_support::TTemporaryFolder temporary{"varnik-study-test-"};
     const fs::path dir = temporary.Path;
     const std::string path = (dir / "manifest.csv").string();
-    std::ofstream(path, std::ios::binary) << "id,file1,file2,file3,file4\n"
-                                             "team,a,b,c,d\n"
-                                             "three,a,b,c,\n"
-                                             "pair,a,b,,\n";
-    const TStudyPlan classic = ReadManifest(path);
+    const auto planOf = [&](const char* text) {
+        std::ofstream(path, std::ios::binary) << text;
+        return ReadManifest(path);
+    };
+    const TStudyPlan classic = planOf("id,file1,file2,file3,file4\n"
+                                      "team,a,b,c,d\n"
+                                      "three,a,b,c,\n"
+                                      "pair,a,b,,\n");
     ASSERT_EQ(3u, classic.Pairs.size());
     const auto inDir = [&](const char* name) { return (dir / name).string(); };
     EXPECT_EQ((TFields{inDir("a"), inDir("b"), inDir("c"), inDir("d")}),
@@ -230,11 +233,10 @@ TEST(StudyPlan, TeamRowsNameTheirObserversAndPairRowsStayPairs) {
     EXPECT_FALSE(classic.Pairs[2].IsTeam());
     EXPECT_EQ(inDir("b"), classic.Pairs[2].File2);
 
-    std::ofstream(path, std::ios::binary) << "id,source,observer1,observer2,observer3,team\n"
-                                             "named,s.csv,Ana,Ben,Cai,\n"
-                                             "all,s.csv,,,,yes\n"
-                                             "pair,s.csv,Ana,Ben,,no\n";
-    const TStudyPlan timed = ReadManifest(path);
+    const TStudyPlan timed = planOf("id,source,observer1,observer2,observer3,team\n"
+                                    "named,s.csv,Ana,Ben,Cai,\n"
+                                    "all,s.csv,,,,yes\n"
+                                    "pair,s.csv,Ana,Ben,,no\n");
     ASSERT_EQ(3u, timed.Pairs.size());
     EXPECT_EQ((TFields{"Ana", "Ben", "Cai"}), timed.Pairs[0].Timed->Selectors.Observers);
     EXPECT_TRUE(timed.Pairs[0].IsTeam());
