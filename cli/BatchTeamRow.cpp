@@ -2,6 +2,7 @@
 
 #include "batch/StudyPairJob.h"
 #include "cli/TimedCommandTeam.h"
+#include "core/agreement/AgreementSummary.h"
 #include "core/base/Errors.h"
 #include "core/base/NotesSink.h"
 #include "core/team/ClassicTeam.h"
@@ -37,8 +38,12 @@ void TakeTeamFigures(const TTeamStudyResult& study, TStudyRow& row) {
         row.NullP = study.TeamNull->PValue;
         row.KappaRescaled = study.TeamNull->Rescaled;
     }
-    if (!study.Team.Kappa)
-        batch::MarkUndefined(study.Summed.Summary.UndefinedReason, row);
+    if (!study.Team.Kappa) {
+        // As a pair's 0/0: a finding, not a failure; but a team's matrix is not pooled.
+        row.Status = TStudyStatus::Undefined;
+        row.Message = std::string("Team kappa 0/0: ") + KappaUndefinedWhy + " (" +
+                      study.Summed.Summary.UndefinedReason + "); not pooled.";
+    }
 }
 
 TStudyRow RunClassicTeamRow(const TStudyPair& pair, const batch::TStudyRunOptions& options,

@@ -144,6 +144,24 @@ TEST(TeamBatch, ClassicTeamRowsAreTheirTeamRoads) {
     EXPECT_EQ(aloneRows.at("pooled"), rows.at("pooled"));
 }
 
+// A team whose kappa is 0/0 is a finding, as a pair's is: the row is undefined, the study's exit
+// status 0, and the team's matrix is not pooled, as no team's is.
+TEST(TeamBatch, AZeroOverZeroTeamIsUndefinedAndNotPooled) {
+    const TTemporaryFolder folder;
+    const fs::path zero = fs::path(VARNIK_CLI_FIXTURE_DIR) / "one-code-only-zero-over-zero";
+    fs::copy_file(zero / "file1.qvf", folder.Path / "third.qvf");
+    std::ofstream(folder.Path / "m.csv", std::ios::binary)
+        << "id,file1,file2,file3\nz," + (zero / "file1.qvf").string() + "," +
+               (zero / "file2.qvf").string() + "," + (folder.Path / "third.qvf").string() + "\n";
+    const auto run = RunCliCaptured({"batch", "--manifest", (folder.Path / "m.csv").string()});
+    EXPECT_EQ(0, run.Status) << run.Err;
+    const auto rows = TableRows(run.Out);
+    EXPECT_EQ("undefined", rows.at("z").at("status"));
+    EXPECT_EQ(0u, rows.at("z").at("message").find("Team kappa 0/0: "))
+        << rows.at("z").at("message");
+    EXPECT_EQ("", rows.at("pooled").at("n"));
+}
+
 struct TTimedSource {
     std::string Path;
     std::string Column; // the manifest's column stem that names one observer
