@@ -4,12 +4,16 @@
 // same source gives for that pair alone.
 
 #include "core/state/TimedTeam.h"
+#include "import/EventFileWriter.h"
 #include "import/ImportSources.h"
+#include "import/SessionSegments.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,56 @@ TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
                             << s << " observer " << o;
                 }
             }
+        }
+    }
+}
+
+// A file's lines but its declaration of codes: a pair declares only the codes it uses.
+std::vector<std::string> EventLines(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("Event (", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A team written as event files: every observer's file of a session holds what the import of
+// the first observer and that one writes for the pair, cut alike (seconds:4 cuts each session
+// into segments); the manifest names every file and observer in the team's order.
+TEST(TeamSources, ATeamsEventFilesAreItsPairsFiles) {
+    std::string usage;
+    const std::optional<TSegmentBy> by = ParseSegmentBy("seconds:4", usage);
+    ASSERT_TRUE(by) << usage;
+    const TImportResult team = ImportSources({Tidy}, Team());
+    ASSERT_FALSE(team.HasErrors()) << Errors(team);
+    const testing_support::TTemporaryFolder out;
+    const TWriteResult written = WriteTeamEventFiles(team.Team, *by, (out.Path / "team").string());
+    ASSERT_FALSE(written.HasErrors());
+    EXPECT_EQ(4u, written.Observers);
+    std::ifstream manifest(out.Path / "team" / "manifest.csv");
+    std::string header;
+    std::getline(manifest, header);
+    EXPECT_EQ("id,file1,file2,file3,file4,observer1,observer2,observer3,observer4,source,"
+              "segment_by",
+              header);
+    std::string row;
+    std::getline(manifest, row);
+    EXPECT_EQ(0u,
+              row.find("day_1,day_1.1.qvf,day_1.2.qvf,day_1.3.qvf,day_1.4.qvf,Ana,Ben,Cai,Dee,"))
+        << row;
+    for (std::size_t o = 1; o < team.Team.Observers.size(); ++o) {
+        const std::string pairDir = (out.Path / ("pair" + std::to_string(o))).string();
+        ASSERT_FALSE(WriteEventFiles(PairStudyOf(team.Team, 0, o), *by, pairDir).HasErrors());
+        for (const TWrittenPair& pair : written.Pairs) {
+            SCOPED_TRACE(pair.Id + " observer " + std::to_string(o + 1));
+            const std::filesystem::path teamFile =
+                out.Path / "team" / (pair.Id + "." + std::to_string(o + 1) + ".qvf");
+            EXPECT_EQ(EventLines(std::filesystem::path(pairDir) / (pair.Id + ".2.qvf")),
+                      EventLines(teamFile));
+            EXPECT_EQ(EventLines(std::filesystem::path(pairDir) / (pair.Id + ".1.qvf")),
+                      EventLines(out.Path / "team" / (pair.Id + ".1.qvf")));
         }
     }
 }
