@@ -182,8 +182,9 @@ void CheckFolderReplaceable(const std::string& dir, const fs::path& folder) {
 }
 
 // A session of k observers as the writer sees it: through views, pairs of its observers, the
-// first holding observers 1 and 2, each further one observer 1 and the next; an observer's
-// events are cut as its pair's are. A pair's session is its only view.
+// first holding observers 1 and 2, each further one observer 1 and the next; every view is
+// cut with the whole team's events, so that all files share their segments. A pair's session
+// is its only view.
 struct TObserverFile {
     std::size_t View;
     int Place; // 0 or 1 in the view's session
@@ -351,10 +352,15 @@ TWriteResult WriteViews(const std::vector<TTimedStudy>& views, const TSegmentBy&
                 Error({}, "session " + InQuotes(session.Name) + " lacks one observer's events"));
             continue;
         }
-        planned.Cuts.push_back(CutSession(session, by, result.Problems));
+        std::vector<const std::vector<TTimedEvent>*> team;
+        for (const TObserverFile& file : observerFiles)
+            team.push_back(&planned.Views[file.View]->Events[file.Place]);
+        if (views.size() == 1)
+            team.clear(); // a pair is cut as a pair
+        planned.Cuts.push_back(CutSession(session, by, result.Problems, team));
         for (std::size_t v = 1; v < views.size(); ++v) {
             std::vector<TImportProblem> found;
-            planned.Cuts.push_back(CutSession(*planned.Views[v], by, found));
+            planned.Cuts.push_back(CutSession(*planned.Views[v], by, found, team));
             AddNewProblems(found, result.Problems);
         }
         std::string stem = FileStem(session.Name);

@@ -61,7 +61,7 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
                              const std::optional<TImportedSources>& imported = std::nullopt);
 
 // The same for a team of k >= 3 observers: every session's k files DIR/NAME.1.qvf to
-// DIR/NAME.K.qvf, each cut as the pair of the first observer and that one cuts it, and a
+// DIR/NAME.K.qvf, all with the same segments (CutSession's team), and a
 // manifest of team rows (file1 to fileK, observer1 to observerK) that batch runs as it is.
 TWriteResult WriteTeamEventFiles(const TTimedTeamStudy& team, const TSegmentBy& by,
                                  const std::string& dir,

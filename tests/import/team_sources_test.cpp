@@ -210,41 +210,60 @@ std::vector<std::string> EventLines(const std::filesystem::path& path) {
     return lines;
 }
 
-// A team written as event files: every observer's file of a session holds what the import of
-// the first observer and that one writes for the pair, cut alike (seconds:4 cuts each session
-// into segments); the manifest names every file and observer in the team's order.
-TEST(TeamSources, ATeamsEventFilesAreItsPairsFiles) {
-    std::string usage;
-    const std::optional<TSegmentBy> by = ParseSegmentBy("seconds:4", usage);
-    ASSERT_TRUE(by) << usage;
+// A file's segments: its lines after the label, each segment on a line of its own.
+std::size_t Segments(const std::filesystem::path& path) {
+    const std::vector<std::string> lines = EventLines(path);
+    return lines.size() - 3; // the two comments and the label
+}
+
+// A team written as event files: uncut, every observer's file of a session holds what the
+// import of the first observer and that one writes for the pair; cut by seconds, every
+// observer's file has the same segments (a window joins the next when any of the team has no
+// event in it, not only one of a pair). The manifest names every file and observer in order.
+TEST(TeamSources, ATeamsEventFilesAreItsPairsFilesCutAlike) {
     const TImportResult team = ImportSources({Tidy}, Team());
     ASSERT_FALSE(team.HasErrors()) << Errors(team);
-    const testing_support::TTemporaryFolder out;
-    const TWriteResult written = WriteTeamEventFiles(team.Team, *by, (out.Path / "team").string());
-    ASSERT_FALSE(written.HasErrors());
-    EXPECT_EQ(4u, written.Observers);
-    std::ifstream manifest(out.Path / "team" / "manifest.csv");
-    std::string header;
-    std::getline(manifest, header);
-    EXPECT_EQ("id,file1,file2,file3,file4,observer1,observer2,observer3,observer4,source,"
-              "segment_by",
-              header);
-    std::string row;
-    std::getline(manifest, row);
-    EXPECT_EQ(0u,
-              row.find("day_1,day_1.1.qvf,day_1.2.qvf,day_1.3.qvf,day_1.4.qvf,Ana,Ben,Cai,Dee,"))
-        << row;
-    for (std::size_t o = 1; o < team.Team.Observers.size(); ++o) {
-        const std::string pairDir = (out.Path / ("pair" + std::to_string(o))).string();
-        ASSERT_FALSE(WriteEventFiles(PairStudyOf(team.Team, 0, o), *by, pairDir).HasErrors());
+    std::string usage;
+    const std::optional<TSegmentBy> seconds = ParseSegmentBy("seconds:4", usage);
+    ASSERT_TRUE(seconds) << usage;
+    for (const TSegmentBy& by : {TSegmentBy{}, *seconds}) {
+        SCOPED_TRACE(by.Text);
+        const testing_support::TTemporaryFolder out;
+        const std::filesystem::path dir = out.Path / "team";
+        const TWriteResult written = WriteTeamEventFiles(team.Team, by, dir.string());
+        ASSERT_FALSE(written.HasErrors());
+        EXPECT_EQ(4u, written.Observers);
+        std::ifstream manifest(dir / "manifest.csv");
+        std::string header, row;
+        std::getline(manifest, header);
+        std::getline(manifest, row);
+        EXPECT_EQ(0u, header.find("id,file1,file2,file3,file4,observer1,observer2,observer3,"
+                                  "observer4,source"));
+        EXPECT_EQ(0u, row.find("day_1,day_1.1.qvf,day_1.2.qvf,day_1.3.qvf,day_1.4.qvf,Ana,Ben,"
+                               "Cai,Dee,"))
+            << row;
         for (const TWrittenPair& pair : written.Pairs) {
-            SCOPED_TRACE(pair.Id + " observer " + std::to_string(o + 1));
-            const std::filesystem::path teamFile =
-                out.Path / "team" / (pair.Id + "." + std::to_string(o + 1) + ".qvf");
-            EXPECT_EQ(EventLines(std::filesystem::path(pairDir) / (pair.Id + ".2.qvf")),
-                      EventLines(teamFile));
-            EXPECT_EQ(EventLines(std::filesystem::path(pairDir) / (pair.Id + ".1.qvf")),
-                      EventLines(out.Path / "team" / (pair.Id + ".1.qvf")));
+            const std::size_t first = Segments(dir / (pair.Id + ".1.qvf"));
+            for (std::size_t o = 1; o < team.Team.Observers.size(); ++o)
+                EXPECT_EQ(first, Segments(dir / (pair.Id + "." + std::to_string(o + 1) + ".qvf")))
+                    << pair.Id << " observer " << o + 1;
+            if (by.Kind == TSegmentBy::TKind::Seconds) {
+                EXPECT_LT(1u, first) << pair.Id; // the cut cuts
+            }
+        }
+        if (by.Kind != TSegmentBy::TKind::Whole)
+            continue;
+        for (std::size_t o = 1; o < team.Team.Observers.size(); ++o) {
+            const std::filesystem::path pairDir = out.Path / ("pair" + std::to_string(o));
+            ASSERT_FALSE(
+                WriteEventFiles(PairStudyOf(team.Team, 0, o), by, pairDir.string()).HasErrors());
+            for (const TWrittenPair& pair : written.Pairs) {
+                SCOPED_TRACE(pair.Id + " observer " + std::to_string(o + 1));
+                EXPECT_EQ(EventLines(pairDir / (pair.Id + ".2.qvf")),
+                          EventLines(dir / (pair.Id + "." + std::to_string(o + 1) + ".qvf")));
+                EXPECT_EQ(EventLines(pairDir / (pair.Id + ".1.qvf")),
+                          EventLines(dir / (pair.Id + ".1.qvf")));
+            }
         }
     }
 }
