@@ -63,8 +63,12 @@ TCuts CutByCode(const TTimedSession& session, const TSegmentBy& by,
     return cuts;
 }
 
-// Segments named in the table, in the order of their first event in time.
-TCuts CutByColumn(const TTimedSession& session, std::vector<TImportProblem>& problems) {
+using TTeamEvents = std::vector<const std::vector<TTimedEvent>*>;
+
+// Segments named in the table, in the order of their first event in time (of the whole team's
+// events, when given, so that every pair of it orders them alike).
+TCuts CutByColumn(const TTimedSession& session, const TTeamEvents& team,
+                  std::vector<TImportProblem>& problems) {
     std::vector<std::pair<double, std::string>> starts;
     std::map<std::string, std::size_t> index;
     std::vector<std::array<std::vector<const TTimedEvent*>, 2>> named;
@@ -78,6 +82,12 @@ TCuts CutByColumn(const TTimedSession& session, std::vector<TImportProblem>& pro
             auto& start = starts[found->second];
             start.first = std::min(start.first, event.Onset);
             named[found->second][o].push_back(&event);
+        }
+    }
+    for (const std::vector<TTimedEvent>* events : team) {
+        for (const TTimedEvent& event : *events) {
+            if (const auto found = index.find(event.Segment); found != index.end())
+                starts[found->second].first = std::min(starts[found->second].first, event.Onset);
         }
     }
     std::vector<std::size_t> order(named.size());
@@ -248,7 +258,7 @@ std::vector<TSegmentCut> CutSession(const TTimedSession& session, const TSegment
         cuts = CutByCode(session, by, problems);
         break;
     case TSegmentBy::TKind::Column:
-        cuts = CutByColumn(session, problems);
+        cuts = CutByColumn(session, team, problems);
         break;
     case TSegmentBy::TKind::Seconds:
         cuts = CutBySeconds(session, by.Seconds, team);

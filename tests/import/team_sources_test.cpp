@@ -268,6 +268,32 @@ TEST(TeamSources, ATeamsEventFilesAreItsPairsFilesCutAlike) {
     }
 }
 
+// A column cut orders a session's segments by the whole team's first events: observer C's
+// segment "y" starts first, so every observer's file starts with "y", though the pair of A and
+// B alone would order it second.
+TEST(TeamSources, AColumnCutOrdersEveryObserversSegmentsAlike) {
+    const testing_support::TTemporaryFolder folder;
+    const std::filesystem::path table = folder.Path / "segments.csv";
+    std::ofstream(table, std::ios::binary) << "session,observer,onset,code,segment\n"
+                                              "s,A,10,Play,x\ns,A,12,Rest,y\n"
+                                              "s,B,11,Play,x\ns,B,13,Rest,y\n"
+                                              "s,C,2,Rest,y\ns,C,11,Play,x\n";
+    const TImportResult team = ImportSources({table.string()}, Team());
+    ASSERT_FALSE(team.HasErrors()) << Errors(team);
+    std::string usage;
+    const std::optional<TSegmentBy> column = ParseSegmentBy("column", usage);
+    ASSERT_TRUE(column) << usage;
+    const std::filesystem::path dir = folder.Path / "team";
+    const TWriteResult written = WriteTeamEventFiles(team.Team, *column, dir.string());
+    ASSERT_FALSE(written.HasErrors());
+    for (const char* file : {"s.1.qvf", "s.2.qvf", "s.3.qvf"}) {
+        const std::vector<std::string> lines = EventLines(dir / file);
+        ASSERT_EQ(5u, lines.size()) << file;
+        EXPECT_EQ(0u, lines[3].find("Rest")) << file << ": " << lines[3];
+        EXPECT_EQ(0u, lines[4].find("Play")) << file << ": " << lines[4];
+    }
+}
+
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
