@@ -1,6 +1,7 @@
 #include "batch/StudyRun.h"
 
 #include "batch/StudyPairJob.h"
+#include "batch/TeamRow.h"
 #include "batch/TimedPairJob.h"
 #include "core/base/CodeSort.h"
 #include "core/base/Errors.h"
@@ -42,6 +43,8 @@ std::size_t IdColumn(const TStudyPlan& plan) {
 std::vector<std::string> FilesRead(const TStudyPair& pair) {
     if (pair.Timed)
         return pair.Timed->Sources;
+    if (!pair.TeamFiles.empty())
+        return pair.TeamFiles;
     return {pair.File1, pair.File2};
 }
 
@@ -118,15 +121,18 @@ bool TStudyRun::RunPairs(const std::function<void(std::size_t)>& finished) {
                                        ? std::string()
                                        : (fs::path(options_.ReportDir) / pair.Id).string();
         TRanPair ran;
-        ran.Row = pair.Timed ? RunTimedStudyPair(pair, options_, folder)
-                             : RunStudyPair(pair, options_, folder);
+        if (pair.IsTeam())
+            ran.Row = RunTeamRow(pair, options_, folder);
+        else
+            ran.Row = pair.Timed ? RunTimedStudyPair(pair, options_, folder)
+                                 : RunStudyPair(pair, options_, folder);
         ran.Text = writer_->RowText(ran.Row);
         return ran;
     };
     const std::function<void(std::size_t, TRanPair &&)> deliver = [&](std::size_t, TRanPair&& ran) {
         writer_->PutRow(ran.Text);
         TStudyRow& row = ran.Row;
-        if (IsPooled(row.Status))
+        if (IsPooled(row)) // a team row is not pooled
             nulls_.Add(row);
         row.NullMargins = std::vector<float>(); // "= {}" would keep its capacity
         allOk = allOk && IsPooled(row.Status);  // a 0/0 kappa is a finding, not a failure

@@ -6,6 +6,9 @@
 #include "core/agreement/TimeUnitKappa.h"
 #include "core/run/PairReport.h"
 
+#include "core/study/StudyPlan.h"
+#include "core/study/StudyRow.h"
+
 #include <optional>
 #include <string>
 

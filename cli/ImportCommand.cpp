@@ -45,8 +45,13 @@ int NothingWritten(const std::vector<sources::TImportProblem>& problems, std::os
 // sources' times whole, where the event files' segments are a cut of them.
 void TellWritten(const sources::TWriteResult& written, const TImportOptions& options,
                  std::ostream& out) {
-    out << "Wrote " << written.Pairs.size() << (written.Pairs.size() == 1 ? " pair" : " pairs")
-        << " of event files to " << options.Out << ".\n";
+    if (written.Observers > 2)
+        out << "Wrote " << written.Pairs.size()
+            << (written.Pairs.size() == 1 ? " session" : " sessions") << " of " << written.Observers
+            << " observers' event files to " << options.Out << ".\n";
+    else
+        out << "Wrote " << written.Pairs.size() << (written.Pairs.size() == 1 ? " pair" : " pairs")
+            << " of event files to " << options.Out << ".\n";
     if (written.TimedManifest)
         out << "The timed analysis (events paired within a tolerance, no segments): "
                "varnik-cli batch --manifest "
@@ -66,15 +71,19 @@ int Import(const TImportOptions& options, std::ostream& out, std::ostream& err) 
             << "\", which the import reads.\n";
         return ExitUsage;
     }
-    const sources::TImportResult imported =
-        sources::ImportSources(options.Sources, options.Selectors);
+    // A source of three or more observers is read as varnik-cli timed reads it: a team.
+    sources::TImportSelectors selectors = options.Selectors;
+    selectors.Teams = true;
+    const sources::TImportResult imported = sources::ImportSources(options.Sources, selectors);
     ListProblems(imported.Problems, err);
     if (imported.HasErrors())
         return NothingWritten(imported.Problems, err);
     try {
+        const sources::TImportedSources read{options.Sources, options.Selectors};
         const sources::TWriteResult written =
-            sources::WriteEventFiles(imported.Study, options.SegmentBy, options.Out,
-                                     sources::TImportedSources{options.Sources, options.Selectors});
+            imported.Team.Sessions.empty()
+                ? sources::WriteEventFiles(imported.Study, options.SegmentBy, options.Out, read)
+                : sources::WriteTeamEventFiles(imported.Team, options.SegmentBy, options.Out, read);
         ListProblems(written.Problems, err);
         if (written.HasErrors())
             return NothingWritten(written.Problems, err);

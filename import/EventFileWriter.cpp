@@ -27,19 +27,21 @@ std::string Listed(const std::vector<std::string>& names) {
 }
 
 // The codes the events use, in the study's order of codes and then in order of use.
-std::vector<std::string> UsedCodes(const TTimedStudy& study) {
+std::vector<std::string> UsedCodes(const std::vector<TTimedStudy>& views) {
     std::set<std::string> used;
     std::vector<std::string> inOrder;
-    for (const TTimedSession& session : study.Sessions) {
-        for (const auto& events : session.Events) {
-            for (const TTimedEvent& event : events) {
-                if (used.insert(event.Code).second)
-                    inOrder.push_back(event.Code);
+    for (const TTimedStudy& study : views) {
+        for (const TTimedSession& session : study.Sessions) {
+            for (const auto& events : session.Events) {
+                for (const TTimedEvent& event : events) {
+                    if (used.insert(event.Code).second)
+                        inOrder.push_back(event.Code);
+                }
             }
         }
     }
     std::vector<std::string> codes;
-    for (const std::string& code : study.Codes) {
+    for (const std::string& code : views.front().Codes) {
         if (used.count(code) != 0 && std::find(codes.begin(), codes.end(), code) == codes.end())
             codes.push_back(code);
     }
@@ -128,11 +130,13 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string SourcesOf(const TTimedSession& session) {
+std::string SourcesOf(const std::vector<const TTimedSession*>& views) {
     std::vector<std::string> files;
-    for (const auto& events : session.Events) {
-        if (!events.empty())
-            AddCode(files, events.front().Origin.File);
+    for (const TTimedSession* session : views) {
+        for (const auto& events : session->Events) {
+            if (!events.empty())
+                AddCode(files, events.front().Origin.File);
+        }
     }
     std::string text;
     for (const std::string& file : files)
@@ -177,11 +181,51 @@ void CheckFolderReplaceable(const std::string& dir, const fs::path& folder) {
                     "the import in its place would remove");
 }
 
+// A session of k observers as the writer sees it: through views, pairs of its observers, the
+// first holding observers 1 and 2, each further one observer 1 and the next; every view is
+// cut with the whole team's events, so that all files share their segments. A pair's session
+// is its only view.
+struct TObserverFile {
+    std::size_t View;
+    int Place; // 0 or 1 in the view's session
+};
+
+std::vector<TObserverFile> ObserverFiles(std::size_t views) {
+    std::vector<TObserverFile> files = {{0, 0}, {0, 1}};
+    for (std::size_t v = 1; v < views; ++v)
+        files.push_back({v, 1});
+    return files;
+}
+
 struct TPlannedSession {
-    const TTimedSession* Session;
-    std::vector<TSegmentCut> Cuts;
+    std::vector<const TTimedSession*> Views;
+    std::vector<std::vector<TSegmentCut>> Cuts; // one per view
     std::string Stem;
 };
+
+std::string ProblemKey(const TImportProblem& problem) {
+    return ImportProblemLine(problem);
+}
+
+// The further views' cuts repeat the first observer's problems: each is told once.
+void AddNewProblems(const std::vector<TImportProblem>& found,
+                    std::vector<TImportProblem>& problems) {
+    for (const TImportProblem& problem : found) {
+        const bool told =
+            std::any_of(problems.begin(), problems.end(), [&](const TImportProblem& p) {
+                return ProblemKey(p) == ProblemKey(problem);
+            });
+        if (!told)
+            problems.push_back(problem);
+    }
+}
+
+std::string NumberedColumns(const std::string& stem, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t n = from; n <= to; ++n)
+        text += "," + stem + std::to_string(n);
+    return text;
+}
 
 } // namespace
 
@@ -230,7 +274,7 @@ std::string EventFileText(const TTimedSession& session, int observer,
     return text;
 }
 
-std::string TimedManifestText(const std::string& id, const TImportedSources& imported) {
+std::string TimedManifestText(const std::string& id, const TImportedSources& imported, bool team) {
     const TImportSelectors& selectors = imported.Selectors;
     const auto nth = [](const std::vector<std::string>& values, std::size_t n) {
         return n < values.size() ? CsvField(values[n]) : std::string();
@@ -248,13 +292,33 @@ std::string TimedManifestText(const std::string& id, const TImportedSources& imp
             (selectors.WithModifiers ? "yes" : "no") + "," + nth(selectors.Tiers, 0) + "," +
             nth(selectors.Tiers, 1) + "," + nth(selectors.Observers, 0) + "," +
             nth(selectors.Observers, 1) + "\n";
-    return text;
+    if (!team)
+        return text;
+    // A team's row: the column team, and the selectors named beyond two.
+    std::string header = text.substr(0, text.find('\n')) + ",team";
+    std::string row = text.substr(text.find('\n') + 1);
+    row.pop_back();
+    row += ",yes";
+    for (const auto& [stem, values] :
+         {std::pair{"observation", &selectors.Observations}, std::pair{"tier", &selectors.Tiers},
+          std::pair{"observer", &selectors.Observers}}) {
+        if (values->size() <= 2)
+            continue;
+        header += NumberedColumns(stem, 3, values->size());
+        for (std::size_t n = 2; n < values->size(); ++n)
+            row += "," + nth(*values, n);
+    }
+    return header + "\n" + row + "\n";
 }
 
-TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, const std::string& dir,
-                             const std::optional<TImportedSources>& imported) {
+namespace {
+
+TWriteResult WriteViews(const std::vector<TTimedStudy>& views, const TSegmentBy& by,
+                        const std::string& dir, const std::optional<TImportedSources>& imported) {
     TWriteResult result;
-    const std::vector<std::string> codes = UsedCodes(study);
+    const std::vector<TObserverFile> observerFiles = ObserverFiles(views.size());
+    result.Observers = observerFiles.size();
+    const std::vector<std::string> codes = UsedCodes(views);
     if (codes.size() > MaxDeclaredCodes)
         result.Problems.push_back(Error(
             {}, "the sessions use " + std::to_string(codes.size()) + " codes, more than the " +
@@ -264,7 +328,7 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
         std::find(codes.begin(), codes.end(), by.Code) == codes.end())
         result.Problems.push_back(Error({}, "no event has the boundary code " + InQuotes(by.Code) +
                                                 " (the codes are " + Listed(codes) + ")"));
-    if (study.Sessions.empty())
+    if (views.front().Sessions.empty())
         result.Problems.push_back(Error({}, "the sources hold no session to write"));
     const TCodeWords words = MakeCodeWords(codes);
     std::vector<std::string> declared = words.Words;
@@ -274,13 +338,31 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
 
     std::vector<TPlannedSession> plan;
     std::set<std::string> stems;
-    for (const TTimedSession& session : study.Sessions) {
-        if (session.Events[0].empty() || session.Events[1].empty()) {
+    for (std::size_t s = 0; s < views.front().Sessions.size(); ++s) {
+        const TTimedSession& session = views.front().Sessions[s];
+        TPlannedSession planned;
+        for (const TTimedStudy& view : views)
+            planned.Views.push_back(&view.Sessions[s]);
+        const bool lacking =
+            std::any_of(observerFiles.begin(), observerFiles.end(), [&](const TObserverFile& file) {
+                return planned.Views[file.View]->Events[file.Place].empty();
+            });
+        if (lacking) {
             result.Problems.push_back(
                 Error({}, "session " + InQuotes(session.Name) + " lacks one observer's events"));
             continue;
         }
-        TPlannedSession planned{&session, CutSession(session, by, result.Problems), {}};
+        std::vector<const std::vector<TTimedEvent>*> team;
+        for (const TObserverFile& file : observerFiles)
+            team.push_back(&planned.Views[file.View]->Events[file.Place]);
+        if (views.size() == 1)
+            team.clear(); // a pair is cut as a pair
+        planned.Cuts.push_back(CutSession(session, by, result.Problems, team));
+        for (std::size_t v = 1; v < views.size(); ++v) {
+            std::vector<TImportProblem> found;
+            planned.Cuts.push_back(CutSession(*planned.Views[v], by, found, team));
+            AddNewProblems(found, result.Problems);
+        }
         std::string stem = FileStem(session.Name);
         for (int n = 2; !stems.insert(stem).second; ++n)
             stem = FileStem(session.Name) + "-" + std::to_string(n);
@@ -303,18 +385,24 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
     TAtomicFolder written(folder.string());
     // A cut session's segments depend on the cut: the column says so in batch's table.
     const bool cut = by.Kind != TSegmentBy::TKind::Whole;
-    std::string manifest =
-        std::string("id,file1,file2,observer1,observer2,source") + (cut ? ",segment_by\n" : "\n");
+    const std::size_t k = observerFiles.size();
+    std::string manifest = "id" + NumberedColumns("file", 1, k) +
+                           NumberedColumns("observer", 1, k) + ",source" +
+                           (cut ? ",segment_by\n" : "\n");
     for (const TPlannedSession& planned : plan) {
-        const TTimedSession& session = *planned.Session;
         TWrittenPair pair{planned.Stem, planned.Stem + ".1.qvf", planned.Stem + ".2.qvf"};
-        written.WriteFile(pair.File1,
-                          EventFileText(session, 0, planned.Cuts, declared, words.WordOf));
-        written.WriteFile(pair.File2,
-                          EventFileText(session, 1, planned.Cuts, declared, words.WordOf));
-        manifest += CsvField(pair.Id) + "," + CsvField(pair.File1) + "," + CsvField(pair.File2) +
-                    "," + CsvField(session.ObserverNames[0]) + "," +
-                    CsvField(session.ObserverNames[1]) + "," + CsvField(SourcesOf(session)) +
+        std::string files, observers;
+        for (std::size_t o = 0; o < k; ++o) {
+            const TObserverFile& at = observerFiles[o];
+            const TTimedSession& view = *planned.Views[at.View];
+            const std::string file = planned.Stem + "." + std::to_string(o + 1) + ".qvf";
+            written.WriteFile(
+                file, EventFileText(view, at.Place, planned.Cuts[at.View], declared, words.WordOf));
+            files += "," + CsvField(file);
+            observers += "," + CsvField(view.ObserverNames[static_cast<std::size_t>(at.Place)]);
+        }
+        manifest += CsvField(pair.Id) + files + observers + "," +
+                    CsvField(SourcesOf(planned.Views)) +
                     (cut ? "," + CsvField(by.Text) : std::string()) + "\n";
         result.Pairs.push_back(std::move(pair));
     }
@@ -327,11 +415,31 @@ TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, con
         imported->Sources.size() <= MaxTimedManifestSources) {
         // Its id is the first source's name, whatever the folder is called.
         const std::string id = fs::path(imported->Sources.front()).stem().string();
-        written.WriteFile("timed-manifest.csv", TimedManifestText(id, *imported));
+        written.WriteFile("timed-manifest.csv", TimedManifestText(id, *imported, k > 2));
         result.TimedManifest = true;
     }
     written.Commit();
     return result;
+}
+
+} // namespace
+
+TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, const std::string& dir,
+                             const std::optional<TImportedSources>& imported) {
+    return WriteViews({study}, by, dir, imported);
+}
+
+TWriteResult WriteTeamEventFiles(const TTimedTeamStudy& team, const TSegmentBy& by,
+                                 const std::string& dir,
+                                 const std::optional<TImportedSources>& imported) {
+    std::vector<TTimedStudy> views;
+    for (std::size_t o = 1; o < team.Observers.size(); ++o) {
+        views.push_back(PairStudyOf(team, 0, o));
+        // Each file is named after the team's session, not after one pair of it.
+        for (std::size_t s = 0; s < team.Sessions.size(); ++s)
+            views.back().Sessions[s].Name = team.Sessions[s].Name;
+    }
+    return WriteViews(views, by, dir, imported);
 }
 
 } // namespace varnik::sources

@@ -31,6 +31,7 @@ struct TWriteResult {
     std::vector<TImportProblem> Problems; // errors mean nothing was written
     std::vector<TWrittenPair> Pairs;
     bool TimedManifest = false; // timed-manifest.csv was written
+    std::size_t Observers = 2;  // event files a session: a team's k
     bool HasErrors() const;
 };
 
@@ -45,7 +46,9 @@ inline constexpr std::size_t MaxTimedManifestSources = 2;
 
 // The timed manifest's text: its header and one row, the sources as absolute paths (the
 // manifest is read from its own folder), the selectors in the columns varnik-cli batch reads.
-std::string TimedManifestText(const std::string& id, const TImportedSources& imported);
+// team: the row is a team's (the column team, yes, and the selectors named beyond two).
+std::string TimedManifestText(const std::string& id, const TImportedSources& imported,
+                              bool team = false);
 
 // Plans every file first (a file name too long is a problem of the plan); writes only when
 // no problem is an error, as one unit: a new folder (TAtomicFolder) takes the place of dir
@@ -56,6 +59,13 @@ std::string TimedManifestText(const std::string& id, const TImportedSources& imp
 // than MaxTimedManifestSources sources).
 TWriteResult WriteEventFiles(const TTimedStudy& study, const TSegmentBy& by, const std::string& dir,
                              const std::optional<TImportedSources>& imported = std::nullopt);
+
+// The same for a team of k >= 3 observers: every session's k files DIR/NAME.1.qvf to
+// DIR/NAME.K.qvf, all with the same segments (CutSession's team), and a
+// manifest of team rows (file1 to fileK, observer1 to observerK) that batch runs as it is.
+TWriteResult WriteTeamEventFiles(const TTimedTeamStudy& team, const TSegmentBy& by,
+                                 const std::string& dir,
+                                 const std::optional<TImportedSources>& imported = std::nullopt);
 
 // The text of one observer's event file for one session, cut as given.
 std::string EventFileText(const TTimedSession& session, int observer,

@@ -63,8 +63,12 @@ TCuts CutByCode(const TTimedSession& session, const TSegmentBy& by,
     return cuts;
 }
 
-// Segments named in the table, in the order of their first event in time.
-TCuts CutByColumn(const TTimedSession& session, std::vector<TImportProblem>& problems) {
+using TTeamEvents = std::vector<const std::vector<TTimedEvent>*>;
+
+// Segments named in the table, in the order of their first event in time (of the whole team's
+// events, when given, so that every pair of it orders them alike).
+TCuts CutByColumn(const TTimedSession& session, const TTeamEvents& team,
+                  std::vector<TImportProblem>& problems) {
     std::vector<std::pair<double, std::string>> starts;
     std::map<std::string, std::size_t> index;
     std::vector<std::array<std::vector<const TTimedEvent*>, 2>> named;
@@ -78,6 +82,12 @@ TCuts CutByColumn(const TTimedSession& session, std::vector<TImportProblem>& pro
             auto& start = starts[found->second];
             start.first = std::min(start.first, event.Onset);
             named[found->second][o].push_back(&event);
+        }
+    }
+    for (const std::vector<TTimedEvent>* events : team) {
+        for (const TTimedEvent& event : *events) {
+            if (const auto found = index.find(event.Segment); found != index.end())
+                starts[found->second].first = std::min(starts[found->second].first, event.Onset);
         }
     }
     std::vector<std::size_t> order(named.size());
@@ -113,35 +123,54 @@ double WindowIndex(double onset, double seconds) {
 }
 
 // Windows [k S, (k+1) S) on the session's clock; a window in which one observer has no
-// event joins the next, so both observers always share every boundary.
-TCuts CutBySeconds(const TTimedSession& session, double seconds) {
-    TCuts cuts;
-    std::array<std::size_t, 2> next{0, 0};
-    TSegmentCut open;
-    while (next[0] < session.Events[0].size() || next[1] < session.Events[1].size()) {
+// event joins the next, so all observers always share every boundary. Returns the window
+// each segment ends with; the events after the last one join the last segment.
+std::vector<double> WindowEnds(const std::vector<const std::vector<TTimedEvent>*>& observers,
+                               double seconds) {
+    std::vector<double> ends;
+    std::vector<std::size_t> next(observers.size(), 0);
+    std::vector<bool> seen(observers.size(), false);
+    const auto left = [&] {
+        for (std::size_t o = 0; o < observers.size(); ++o) {
+            if (next[o] < observers[o]->size())
+                return true;
+        }
+        return false;
+    };
+    while (left()) {
         double earliest = std::numeric_limits<double>::infinity();
-        for (int o = 0; o < 2; ++o) {
-            if (next[o] < session.Events[o].size())
-                earliest = std::min(earliest, session.Events[o][next[o]].Onset);
+        for (std::size_t o = 0; o < observers.size(); ++o) {
+            if (next[o] < observers[o]->size())
+                earliest = std::min(earliest, (*observers[o])[next[o]].Onset);
         }
         const double window = WindowIndex(earliest, seconds);
-        for (int o = 0; o < 2; ++o) {
-            while (next[o] < session.Events[o].size() &&
-                   WindowIndex(session.Events[o][next[o]].Onset, seconds) <= window)
-                open.Events[o].push_back(&session.Events[o][next[o]++]);
+        for (std::size_t o = 0; o < observers.size(); ++o) {
+            while (next[o] < observers[o]->size() &&
+                   WindowIndex((*observers[o])[next[o]].Onset, seconds) <= window) {
+                ++next[o];
+                seen[o] = true;
+            }
         }
-        if (!open.Events[0].empty() && !open.Events[1].empty()) {
-            cuts.push_back(std::move(open));
-            open = {};
+        if (std::all_of(seen.begin(), seen.end(), [](bool s) { return s; })) {
+            ends.push_back(window);
+            seen.assign(observers.size(), false);
         }
     }
-    if (!open.Events[0].empty() || !open.Events[1].empty()) {
-        if (cuts.empty()) {
-            cuts.push_back(std::move(open));
-        } else {
-            for (int o = 0; o < 2; ++o)
-                cuts.back().Events[o].insert(cuts.back().Events[o].end(), open.Events[o].begin(),
-                                             open.Events[o].end());
+    return ends;
+}
+
+// The session's two observers cut at the windows ends, the last segment taking the rest.
+TCuts CutBySeconds(const TTimedSession& session, double seconds,
+                   const std::vector<const std::vector<TTimedEvent>*>& team) {
+    const std::vector<double> ends = WindowEnds(
+        team.empty() ? std::vector{&session.Events[0], &session.Events[1]} : team, seconds);
+    TCuts cuts(std::max<std::size_t>(ends.size(), 1));
+    for (int o = 0; o < 2; ++o) {
+        std::size_t s = 0;
+        for (const TTimedEvent& event : session.Events[o]) {
+            while (s + 1 < cuts.size() && WindowIndex(event.Onset, seconds) > ends[s])
+                ++s;
+            cuts[s].Events[o].push_back(&event);
         }
     }
     return cuts;
@@ -211,7 +240,8 @@ std::optional<TSegmentBy> ParseSegmentBy(std::string_view text, std::string& err
 }
 
 std::vector<TSegmentCut> CutSession(const TTimedSession& session, const TSegmentBy& by,
-                                    std::vector<TImportProblem>& problems) {
+                                    std::vector<TImportProblem>& problems,
+                                    const std::vector<const std::vector<TTimedEvent>*>& team) {
     const std::size_t before = problems.size();
     TCuts cuts;
     switch (by.Kind) {
@@ -228,10 +258,10 @@ std::vector<TSegmentCut> CutSession(const TTimedSession& session, const TSegment
         cuts = CutByCode(session, by, problems);
         break;
     case TSegmentBy::TKind::Column:
-        cuts = CutByColumn(session, problems);
+        cuts = CutByColumn(session, team, problems);
         break;
     case TSegmentBy::TKind::Seconds:
-        cuts = CutBySeconds(session, by.Seconds);
+        cuts = CutBySeconds(session, by.Seconds, team);
         break;
     }
     if (problems.size() == before)

@@ -32,8 +32,12 @@ struct TSegmentCut {
 };
 
 // The segments of a session in order; problems (each located at an event) are added to
-// problems, and then the cut is not to be written.
+// problems, and then the cut is not to be written. team: every observer's events of the
+// session when it is a pair of a team (empty: the pair alone), so that a seconds cut gives
+// each observer of the team the same windows (a window joins the next when any of the team
+// has no event in it) and a column cut orders the segments by the team's first events.
 std::vector<TSegmentCut> CutSession(const TTimedSession& session, const TSegmentBy& by,
-                                    std::vector<TImportProblem>& problems);
+                                    std::vector<TImportProblem>& problems,
+                                    const std::vector<const std::vector<TTimedEvent>*>& team = {});
 
 } // namespace varnik::sources

@@ -401,7 +401,7 @@ std::string IntervalNote(const TStudyPageFacts& facts) {
 std::string StudyPageHtml(const std::vector<TStudyRow>& rows, const TStudyRow& pooled,
                           const TStudyPageFacts& facts) {
     const std::size_t okPairs = static_cast<std::size_t>(std::count_if(
-        rows.begin(), rows.end(), [](const TStudyRow& row) { return IsPooled(row.Status); }));
+        rows.begin(), rows.end(), [](const TStudyRow& row) { return IsPooled(row); }));
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
                        "<title>Agreement study</title>\n";

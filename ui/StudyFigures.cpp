@@ -78,10 +78,14 @@ QTableWidgetItem* OptionalNumberItem(const std::optional<double>& value) {
 QString BatchSummaryText(const TWindowBatch& study) {
     const std::string& separator = study.Options.Pair.Analysis.DecimalSeparator;
     const TStudyRow& pooled = study.Pooled;
+    // A team row is not pooled: its pairs share observers.
     const auto pairs = std::count_if(study.Rows.begin(), study.Rows.end(),
-                                     [](const TStudyRow& row) { return IsPooled(row.Status); });
+                                     [](const TStudyRow& row) { return IsPooled(row); });
+    const bool teams = std::any_of(study.Rows.begin(), study.Rows.end(),
+                                   [](const TStudyRow& row) { return row.Team; });
     QString text =
-        QStringLiteral("Pooled kappa = %1 over %2 of %3 pairs")
+        (teams ? QStringLiteral("Pooled kappa = %1 over %2 pairs of %3 rows")
+               : QStringLiteral("Pooled kappa = %1 over %2 of %3 pairs"))
             .arg(pooled.Kappa ? WithSeparator(pooled.KappaText, separator) : QStringLiteral("0/0"))
             .arg(pairs)
             .arg(study.Rows.size());

@@ -45,7 +45,7 @@ void ScreenPairs(std::vector<TStudyRow>& rows, const TStudyRow& pooled,
     std::vector<std::size_t> unitOf(rows.size(), 0);
     std::vector<std::size_t> screened;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!IsPooled(rows[i].Status))
+        if (!IsPooled(rows[i]))
             continue;
         unitOf[i] = inPool.size();
         inPool.push_back(&rows[i]);

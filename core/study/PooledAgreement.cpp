@@ -167,7 +167,7 @@ TStudyRow PooledStudyRow(const std::vector<TStudyRow>& rows, const TStudyShape& 
         row.Values[shape.IdColumn] = row.Id;
     std::vector<const TStudyRow*> ok;
     for (const TStudyRow& pair : rows) {
-        if (IsPooled(pair.Status))
+        if (IsPooled(pair))
             ok.push_back(&pair);
     }
     SumFileFacts(row, ok);
@@ -214,7 +214,7 @@ void PoolTimedFigures(const std::vector<TStudyRow>& rows, TStudyRow& pooled) {
     std::optional<double> tolerance;
     bool oneTolerance = true;
     for (const TStudyRow& row : rows) {
-        if (!IsPooled(row.Status) || !row.PairedEvents)
+        if (!IsPooled(row) || !row.PairedEvents)
             continue;
         paired += *row.PairedEvents;
         events += row.Events1.value_or(0) + row.Events2.value_or(0);

@@ -29,7 +29,12 @@ const char* const NeededTimedColumns = "id and source";
 
 struct THeader {
     std::size_t Id = 0, File1 = 0, File2 = 0;
+    std::vector<std::size_t> MoreFiles; // file3, file4 and on, as far as they go
 };
+
+std::string FileColumn(std::size_t n) {
+    return "file" + std::to_string(n);
+}
 
 // A timed manifest needs id and source; the file columns are left at 0, unused.
 THeader ReadHeader(const std::string& path, const TCsvRecord& header, bool timed) {
@@ -58,6 +63,8 @@ THeader ReadHeader(const std::string& path, const TCsvRecord& header, bool timed
                      (timed ? NeededTimedColumns : NeededColumns) + ")");
         *index = found->second;
     }
+    for (std::size_t n = 3; !timed && where.count(FileColumn(n)) != 0; ++n)
+        columns.MoreFiles.push_back(where.at(FileColumn(n)));
     return columns;
 }
 
@@ -67,6 +74,36 @@ std::string IdProblem(const std::string& id) {
     // The table's last row is named so; a pair of that name could not be told from it.
     if (id == "pooled")
         return "the id \"pooled\" names the table's pooled row; rename the pair";
+    return {};
+}
+
+// A team row's files: file3 and on, given without a gap, none named twice (by the path
+// resolved, so that "a.txt" and "./a.txt" are one file). Returns the problem, empty for none.
+std::string ReadTeamFiles(const THeader& columns, const std::vector<std::string>& fields,
+                          const fs::path& folder, TStudyPair& pair) {
+    std::vector<std::size_t> given;
+    for (std::size_t m = 0; m < columns.MoreFiles.size(); ++m) {
+        if (fields[columns.MoreFiles[m]].empty())
+            continue;
+        if (given.size() != m)
+            return FileColumn(m + 3) + " is given but " + FileColumn(given.size() + 3) +
+                   " is empty";
+        given.push_back(columns.MoreFiles[m]);
+    }
+    if (given.empty())
+        return {};
+    std::vector<std::string> files = {pair.File1, pair.File2};
+    for (const std::size_t column : given)
+        files.push_back(InManifestFolder(folder, fields[column]));
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (fs::path(files[i]).lexically_normal() == fs::path(files[j]).lexically_normal())
+                return FileColumn(i + 1) + " repeats " + FileColumn(j + 1) + " (\"" +
+                       fields[i < 2 ? (i == 0 ? columns.File1 : columns.File2) : given[i - 2]] +
+                       "\")";
+        }
+    }
+    pair.TeamFiles = std::move(files);
     return {};
 }
 
@@ -139,6 +176,9 @@ TStudyPlan ReadManifest(const std::string& path) {
         }
         pair.File1 = InManifestFolder(folder, record.Fields[columns.File1]);
         pair.File2 = InManifestFolder(folder, record.Fields[columns.File2]);
+        if (const std::string problem = ReadTeamFiles(columns, record.Fields, folder, pair);
+            !problem.empty())
+            Fail(path, record.Line, problem);
         pair.Values = std::move(record.Fields);
         plan.Pairs.push_back(std::move(pair));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The pairs of a study: read from a manifest (a CSV table with the columns id, file1, file2
-// and any others, carried through to the results; or, for timed data, id and source with the
+// and any others, carried through to the results; file3, file4 and on name a team row's
+// further observers, a pair row leaving them empty; or, for timed data, id and source with the
 // selector columns of TimedManifest.h) or found in two folders of equally named files.
 
 #include "core/base/Errors.h"
@@ -18,12 +19,18 @@ struct TStudyPair {
     // The paths to open: relative manifest paths are taken from the manifest's folder.
     // Empty for the side a pair-dirs name is missing from (the pair is unpaired).
     std::string File1, File2;
+    // A team row's k >= 3 event files (file1, file2, file3 and on, resolved as File1 and
+    // File2); empty for a pair.
+    std::vector<std::string> TeamFiles;
     std::string Unpaired; // why a pair-dirs name has no partner; empty for a pair
     // Why the id cannot name the pair's report folder (ReportFolderProblem); empty when it
     // can. The pair still runs; only its report folder is not written.
     std::string FolderProblem;
     // A timed manifest's pair: its sources and selectors (File1 and File2 are empty).
     std::optional<TTimedPairSources> Timed;
+
+    // A row of three or more observers, run as a team study.
+    bool IsTeam() const { return !TeamFiles.empty() || (Timed && Timed->Selectors.Teams); }
 };
 
 struct TStudyPlan {
@@ -48,7 +55,8 @@ std::string ReportFolderProblem(const std::string& id);
 // Throws FileError when the manifest cannot be read and StudyError for a malformed one: no
 // header, a missing or repeated column, a column named like a result column, a record
 // with a different number of fields, an empty or repeated id or the id "pooled" (the name
-// of the table's last row), an empty file name or source, a selector value the selector
+// of the table's last row), an empty file name or source, a team's file after an empty one
+// or a file (or observer) named twice in a row, a selector value the selector
 // does not take, no pairs at all. An id that cannot name a
 // folder is kept, with its FolderProblem.
 TStudyPlan ReadManifest(const std::string& path);

@@ -91,7 +91,17 @@ struct TStudyRow {
     // only the cells that are not 0 (a study keeps one per pair).
     std::vector<std::string> Codes; // K names in code-index order
     std::vector<TCountCell> Counts;
+
+    // A team row (three or more observers): its kappa and interval are the team's. Its pairs
+    // share their observers, so they are not independent units beside the pair rows; the
+    // pooled figures and the screen leave the row out.
+    bool Team = false;
 };
+
+// Whether the row's matrix belongs in the pooled row: a pair's, ok or 0/0.
+inline bool IsPooled(const TStudyRow& row) {
+    return !row.Team && IsPooled(row.Status);
+}
 
 // Takes N, agreements, p_o (when N > 0), the kappa and its text and Cohen's kappa on paired
 // events from an agreement summary.

@@ -24,14 +24,26 @@ std::string Cell(const std::vector<std::string>& header, const std::vector<std::
     return found == header.end() || at >= fields.size() ? std::string() : fields[at];
 }
 
-// The one or two values of a selector given twice on the command line (observation1 and
-// observation2, ...), empty cells left out.
-std::vector<std::string> Pair(const std::vector<std::string>& header,
-                              const std::vector<std::string>& fields, const std::string& stem) {
+// The values of a selector given twice (or, for a team, k times) on the command line:
+// observation1, observation2, observation3 and on while the header has the column, empty
+// cells left out. A value given twice is a problem: the team would hold one observer twice.
+std::vector<std::string> Named(const std::vector<std::string>& header,
+                               const std::vector<std::string>& fields, const std::string& stem,
+                               std::string& problem) {
     std::vector<std::string> values;
-    for (const char* n : {"1", "2"}) {
-        if (std::string value = Cell(header, fields, stem + n); !value.empty())
-            values.push_back(std::move(value));
+    std::vector<std::string> columns;
+    for (int n = 1; n <= 2 || Has(header, stem + std::to_string(n)); ++n) {
+        const std::string column = stem + std::to_string(n);
+        std::string value = Cell(header, fields, column);
+        if (value.empty())
+            continue;
+        const auto seen = std::find(values.begin(), values.end(), value);
+        if (seen != values.end() && problem.empty())
+            problem = column + " repeats " +
+                      columns[static_cast<std::size_t>(seen - values.begin())] + " (\"" + value +
+                      "\")";
+        values.push_back(std::move(value));
+        columns.push_back(column);
     }
     return values;
 }
@@ -85,9 +97,16 @@ std::optional<TTimedPairSources> TimedPairOf(const std::vector<std::string>& hea
     if (const std::string second = Cell(header, fields, "source2"); !second.empty())
         pair.Sources.push_back(InManifestFolder(folder, second));
     TSourceSelectors& selectors = pair.Selectors;
-    selectors.Observations = Pair(header, fields, "observation");
-    selectors.Tiers = Pair(header, fields, "tier");
-    selectors.Observers = Pair(header, fields, "observer");
+    selectors.Observations = Named(header, fields, "observation", problem);
+    selectors.Tiers = Named(header, fields, "tier", problem);
+    selectors.Observers = Named(header, fields, "observer", problem);
+    // A team: named three or more times, or, with none named, every observer the source
+    // holds (team is yes).
+    const std::string team = Cell(header, fields, "team");
+    if (!team.empty() && team != "yes" && team != "no")
+        problem = Takes("team", team, "yes, no or nothing");
+    selectors.Teams = team == "yes" || selectors.Observations.size() > 2 ||
+                      selectors.Tiers.size() > 2 || selectors.Observers.size() > 2;
     selectors.Subject = Cell(header, fields, "subject");
     ReadWord(Cell(header, fields, "pair_by"), PairByFromWord, "pair_by", "media or nothing",
              selectors.PairBy, problem);

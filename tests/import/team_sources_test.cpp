@@ -4,12 +4,16 @@
 // same source gives for that pair alone.
 
 #include "core/state/TimedTeam.h"
+#include "import/EventFileWriter.h"
 #include "import/ImportSources.h"
+#include "import/SessionSegments.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +196,101 @@ TEST(TeamSources, APairOfTheTeamIsThePairsOwnStudy) {
                 }
             }
         }
+    }
+}
+
+// A file's lines but its declaration of codes: a pair declares only the codes it uses.
+std::vector<std::string> EventLines(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("Event (", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A file's segments: its lines after the label, each segment on a line of its own.
+std::size_t Segments(const std::filesystem::path& path) {
+    const std::vector<std::string> lines = EventLines(path);
+    return lines.size() - 3; // the two comments and the label
+}
+
+// A team written as event files: uncut, every observer's file of a session holds what the
+// import of the first observer and that one writes for the pair; cut by seconds, every
+// observer's file has the same segments (a window joins the next when any of the team has no
+// event in it, not only one of a pair). The manifest names every file and observer in order.
+TEST(TeamSources, ATeamsEventFilesAreItsPairsFilesCutAlike) {
+    const TImportResult team = ImportSources({Tidy}, Team());
+    ASSERT_FALSE(team.HasErrors()) << Errors(team);
+    std::string usage;
+    const std::optional<TSegmentBy> seconds = ParseSegmentBy("seconds:4", usage);
+    ASSERT_TRUE(seconds) << usage;
+    for (const TSegmentBy& by : {TSegmentBy{}, *seconds}) {
+        SCOPED_TRACE(by.Text);
+        const testing_support::TTemporaryFolder out;
+        const std::filesystem::path dir = out.Path / "team";
+        const TWriteResult written = WriteTeamEventFiles(team.Team, by, dir.string());
+        ASSERT_FALSE(written.HasErrors());
+        EXPECT_EQ(4u, written.Observers);
+        std::ifstream manifest(dir / "manifest.csv");
+        std::string header, row;
+        std::getline(manifest, header);
+        std::getline(manifest, row);
+        EXPECT_EQ(0u, header.find("id,file1,file2,file3,file4,observer1,observer2,observer3,"
+                                  "observer4,source"));
+        EXPECT_EQ(0u, row.find("day_1,day_1.1.qvf,day_1.2.qvf,day_1.3.qvf,day_1.4.qvf,Ana,Ben,"
+                               "Cai,Dee,"))
+            << row;
+        for (const TWrittenPair& pair : written.Pairs) {
+            const std::size_t first = Segments(dir / (pair.Id + ".1.qvf"));
+            for (std::size_t o = 1; o < team.Team.Observers.size(); ++o)
+                EXPECT_EQ(first, Segments(dir / (pair.Id + "." + std::to_string(o + 1) + ".qvf")))
+                    << pair.Id << " observer " << o + 1;
+            if (by.Kind == TSegmentBy::TKind::Seconds) {
+                EXPECT_LT(1u, first) << pair.Id; // the cut cuts
+            }
+        }
+        if (by.Kind != TSegmentBy::TKind::Whole)
+            continue;
+        for (std::size_t o = 1; o < team.Team.Observers.size(); ++o) {
+            const std::filesystem::path pairDir = out.Path / ("pair" + std::to_string(o));
+            ASSERT_FALSE(
+                WriteEventFiles(PairStudyOf(team.Team, 0, o), by, pairDir.string()).HasErrors());
+            for (const TWrittenPair& pair : written.Pairs) {
+                SCOPED_TRACE(pair.Id + " observer " + std::to_string(o + 1));
+                EXPECT_EQ(EventLines(pairDir / (pair.Id + ".2.qvf")),
+                          EventLines(dir / (pair.Id + "." + std::to_string(o + 1) + ".qvf")));
+                EXPECT_EQ(EventLines(pairDir / (pair.Id + ".1.qvf")),
+                          EventLines(dir / (pair.Id + ".1.qvf")));
+            }
+        }
+    }
+}
+
+// A column cut orders a session's segments by the whole team's first events: observer C's
+// segment "y" starts first, so every observer's file starts with "y", though the pair of A and
+// B alone would order it second.
+TEST(TeamSources, AColumnCutOrdersEveryObserversSegmentsAlike) {
+    const testing_support::TTemporaryFolder folder;
+    const std::filesystem::path table = folder.Path / "segments.csv";
+    std::ofstream(table, std::ios::binary) << "session,observer,onset,code,segment\n"
+                                              "s,A,10,Play,x\ns,A,12,Rest,y\n"
+                                              "s,B,11,Play,x\ns,B,13,Rest,y\n"
+                                              "s,C,2,Rest,y\ns,C,11,Play,x\n";
+    const TImportResult team = ImportSources({table.string()}, Team());
+    ASSERT_FALSE(team.HasErrors()) << Errors(team);
+    std::string usage;
+    const std::optional<TSegmentBy> column = ParseSegmentBy("column", usage);
+    ASSERT_TRUE(column) << usage;
+    const std::filesystem::path dir = folder.Path / "team";
+    const TWriteResult written = WriteTeamEventFiles(team.Team, *column, dir.string());
+    ASSERT_FALSE(written.HasErrors());
+    for (const char* file : {"s.1.qvf", "s.2.qvf", "s.3.qvf"}) {
+        const std::vector<std::string> lines = EventLines(dir / file);
+        ASSERT_EQ(5u, lines.size()) << file;
+        EXPECT_EQ(0u, lines[3].find("Rest")) << file << ": " << lines[3];
+        EXPECT_EQ(0u, lines[4].find("Play")) << file << ": " << lines[4];
     }
 }
 

@@ -86,6 +86,16 @@ TEST_F(TBatchTest, TheBatchStudysReportEqualsVarnikCliBatchReportDirOfTheSameMan
          QStringLiteral(VARNIK_BATCH_FIXTURE_DIR "/study/manifest.csv")},
         {"timed pairs of every source kind, one unreadable",
          QStringLiteral(VARNIK_TIMED_FIXTURE_DIR "/batch/manifest.csv")},
+        // A team row runs as varnik-cli batch runs it, in the window too.
+        {"a team of three event files beside two pairs",
+         WriteFile(QStringLiteral("team-manifest.csv"),
+                   "id,file1,file2,file3\n"
+                   "three," VARNIK_TEAM_FIXTURE_DIR "/three/ann.qvf," VARNIK_TEAM_FIXTURE_DIR
+                   "/three/ben.qvf," VARNIK_TEAM_FIXTURE_DIR "/three/cal.qvf\n"
+                   "two," VARNIK_TEAM_FIXTURE_DIR "/three/ann.qvf," VARNIK_TEAM_FIXTURE_DIR
+                   "/three/ben.qvf,\n"
+                   "other," VARNIK_TEAM_FIXTURE_DIR "/three/ben.qvf," VARNIK_TEAM_FIXTURE_DIR
+                   "/three/cal.qvf,\n")},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -122,6 +132,9 @@ TEST_F(TBatchTest, TheBatchStudysReportEqualsVarnikCliBatchReportDirOfTheSameMan
         const QString pooledKappa = rows.last().toObject()[QStringLiteral("kappa_text")].toString();
         EXPECT_TRUE(
             StudySummary().startsWith(QStringLiteral("Pooled kappa = %1 over ").arg(pooledKappa)))
+            << StudySummary().toStdString();
+        // The team row is not pooled, and the summary counts the pairs it pools.
+        EXPECT_EQ(n == 3, StudySummary().contains(QStringLiteral("over 2 pairs of 3 rows")))
             << StudySummary().toStdString();
         EXPECT_TRUE(StudySummary().contains(QStringLiteral("interval")))
             << StudySummary().toStdString();

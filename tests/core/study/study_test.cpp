@@ -186,6 +186,15 @@ TEST(StudyPlan, ManifestRowsThatCannotBeRun) {
         {"id,file1,file2\na,a,b\npooled,a,b\n",
          ":3: the id \"pooled\" names the table's pooled row"},
         {"id,file1,file2\nx,a,\n", ":2: file2 is empty"},
+        // A team row: its files without a gap, none twice, whatever the path's spelling.
+        {"id,file1,file2,file3,file4\nt,a,b,,d\n", ":2: file4 is given but file3 is empty"},
+        {"id,file1,file2,file3\nt,a,b,a\n", ":2: file3 repeats file1 (\"a\")"},
+        {"id,file1,file2,file3\nt,a,b,./b\n", ":2: file3 repeats file2 (\"./b\")"},
+        {"id,file1,file2,file3\nt,a,a,c\n", ":2: file2 repeats file1 (\"a\")"},
+        {"id,source,observer1,observer2,observer3\nt,s.csv,Ana,Ben,Ana\n",
+         ":2: observer3 repeats observer1 (\"Ana\")"},
+        {"id,source,tier1,tier2,tier3\nt,s.eaf,A,B,B\n", ":2: tier3 repeats tier2 (\"B\")"},
+        {"id,source,team\nt,s.csv,all\n", ":2: team is \"all\"; it takes yes, no or nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -203,6 +212,40 @@ TEST(StudyPlan, ManifestRowsThatCannotBeRun) {
 
 // An id that cannot name a report folder does not stop the study: the pair runs, and only
 // its report folder is not written. The same rules for a manifest's ids and pair-dirs names.
+// A team row names three or more event files (file3 and on) or observers (observer3 and on,
+// or team yes); a pair row of the same manifest leaves them empty and stays a pair.
+TEST(StudyPlan, TeamRowsNameTheirObserversAndPairRowsStayPairs) {
+    const testing_support::TTemporaryFolder temporary{"varnik-study-test-"};
+    const fs::path dir = temporary.Path;
+    const std::string path = (dir / "manifest.csv").string();
+    const auto planOf = [&](const char* text) {
+        std::ofstream(path, std::ios::binary) << text;
+        return ReadManifest(path);
+    };
+    const TStudyPlan classic = planOf("id,file1,file2,file3,file4\n"
+                                      "team,a,b,c,d\n"
+                                      "three,a,b,c,\n"
+                                      "pair,a,b,,\n");
+    ASSERT_EQ(3u, classic.Pairs.size());
+    const auto inDir = [&](const char* name) { return (dir / name).string(); };
+    EXPECT_EQ((TFields{inDir("a"), inDir("b"), inDir("c"), inDir("d")}),
+              classic.Pairs[0].TeamFiles);
+    EXPECT_EQ((TFields{inDir("a"), inDir("b"), inDir("c")}), classic.Pairs[1].TeamFiles);
+    EXPECT_TRUE(classic.Pairs[1].IsTeam());
+    EXPECT_FALSE(classic.Pairs[2].IsTeam());
+    EXPECT_EQ(inDir("b"), classic.Pairs[2].File2);
+
+    const TStudyPlan timed = planOf("id,source,observer1,observer2,observer3,team\n"
+                                    "named,s.csv,Ana,Ben,Cai,\n"
+                                    "all,s.csv,,,,yes\n"
+                                    "pair,s.csv,Ana,Ben,,no\n");
+    ASSERT_EQ(3u, timed.Pairs.size());
+    EXPECT_EQ((TFields{"Ana", "Ben", "Cai"}), timed.Pairs[0].Timed->Selectors.Observers);
+    EXPECT_TRUE(timed.Pairs[0].IsTeam());
+    EXPECT_TRUE(timed.Pairs[1].IsTeam());
+    EXPECT_FALSE(timed.Pairs[2].IsTeam());
+}
+
 TEST(StudyPlan, IdsThatCannotNameAReportFolderAreKeptWithTheReason) {
     struct {
         std::string id;
@@ -473,6 +516,21 @@ TEST(PooledAgreement, ItsUnitsAreThePairsDenseMatricesOverThePooledCodes) {
     EXPECT_EQ(expected.UnitBegin, pooled.Units.UnitBegin);
     EXPECT_EQ(expected.Cells, pooled.Units.Cells);
     EXPECT_EQ(expected.Counts, pooled.Units.Counts);
+}
+
+// A team row's pairs share their observers with each other: the pooled row and the screen
+// take the pair rows only.
+TEST(PooledAgreement, LeavesTeamRowsOut) {
+    TStudyRow pair = MatrixRow({"A", "B"}, {{0, 1, 2}, {3, 40, 5}, {6, 7, 80}});
+    TStudyRow team = MatrixRow({"A", "B"}, {{0, 9, 9}, {9, 1, 9}, {9, 9, 1}});
+    team.Team = true;
+    EXPECT_TRUE(IsPooled(pair));
+    EXPECT_FALSE(IsPooled(team));
+    const TStudyRow alone = PooledStudyRow({pair}, {3, 0}, {}, std::locale::classic());
+    const TStudyRow both = PooledStudyRow({pair, team}, {3, 0}, {}, std::locale::classic());
+    ASSERT_TRUE(alone.Kappa);
+    EXPECT_EQ(alone.N, both.N);
+    EXPECT_EQ(alone.Kappa, both.Kappa);
 }
 
 TEST(PooledAgreement, SaysWhyThereIsNoPooledMatrix) {
