@@ -1,6 +1,7 @@
 #include "report/ReportHtml.h"
 
 #include "core/state/AnalysisOptions.h"
+#include "report/AlignmentData.h"
 #include "report/MethodsParagraph.h"
 #include "report/PageStyle.h"
 #include "report/ReportJson.h"
@@ -47,6 +48,9 @@ pre.alignment .row { color: var(--muted); }
 .s { background: #ffd08a; font-weight: 700; }
 .d { background: #c6dbf7; }
 .i { background: #e7cdf4; font-style: italic; }
+table.segments button { font: inherit; font-size: 12px; padding: 0 6px; }
+html:not(.drawing) table.segments .open { display: none; }
+table.segments tr.shown td { white-space: normal; }
 .footer { margin-top: 30px; font-size: 12px; color: var(--muted); border-top: 1px solid var(--line); padding-top: 8px; }
 @media print {
   .card.main .value { font-size: 26px; }
@@ -587,6 +591,117 @@ const char* ClassOf(TColumnKind kind) {
 // Where the alignments hand what they made so far on to the page's writer.
 constexpr std::size_t AlignmentPieceBytes = 1 << 20;
 
+// How many segments the page draws in full, the worst-agreeing first; the others are drawn
+// from the embedded data when the reader opens them.
+constexpr std::size_t DrawnSegments = 20;
+
+void Legend(std::string& html) {
+    html += "<p class=\"legend small\">"
+            "<span class=\"key m\">A<br/>|<br/>A</span>match"
+            "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
+            "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
+            "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
+            "</p>\n";
+}
+
+// Where each segment's columns start in the run's kept columns; fewer starts than segments
+// when the columns fall short.
+std::vector<std::size_t> ColumnStarts(const TRunResult& run) {
+    std::vector<std::size_t> starts;
+    std::size_t offset = 0;
+    for (const TSegmentResult& segment : run.Segments) {
+        const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
+        if (offset + count > run.Columns.size())
+            break;
+        starts.push_back(offset);
+        offset += count;
+    }
+    return starts;
+}
+
+// The share of a segment's columns that agree; a segment without columns agrees fully.
+double AgreeingShare(const TSegmentResult& segment, std::int64_t agreements) {
+    const int columns = segment.ColumnCount();
+    return columns > 0 ? static_cast<double>(agreements) / columns : 1.0;
+}
+
+std::int64_t AgreementsOf(const TReport& report, std::size_t s) {
+    return s < report.Segments.size() ? report.Segments[s].Agreements : 0;
+}
+
+// The segments in the order the page draws them: the worst-agreeing first, then run order.
+std::vector<std::size_t> WorstFirst(const TReport& report, std::size_t segments) {
+    const TRunResult& run = *report.Alignments;
+    std::vector<std::size_t> order(segments);
+    for (std::size_t s = 0; s < segments; ++s)
+        order[s] = s;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return AgreeingShare(run.Segments[a], AgreementsOf(report, a)) <
+               AgreeingShare(run.Segments[b], AgreementsOf(report, b));
+    });
+    return order;
+}
+
+std::string SegmentLabel(const TRunResult& run, const TSegmentResult& segment) {
+    const std::string& label1 = run.Labels[segment.Label1];
+    const std::string& label2 = run.Labels[segment.Label2];
+    return label2 == label1 ? HtmlEscape(label1) : HtmlEscape(label1) + " / " + HtmlEscape(label2);
+}
+
+void DrawnSegment(std::string& html, std::string& text, const TReport& report,
+                  const TSegmentResult& segment, std::span<const TAlignedColumn> columns) {
+    const std::size_t width = static_cast<std::size_t>(report.Width);
+    const std::size_t count = columns.size();
+    html += "<div class=\"segment\"><div class=\"title\">Session " +
+            std::to_string(segment.Session) + " " + SegmentLabel(*report.Alignments, segment) +
+            ", segment " + std::to_string(segment.Segment) + " <span class=\"muted\">&#183; LCS " +
+            std::to_string(segment.Lcs) + " &#183; GLD " + std::to_string(segment.Gld) +
+            " &#183; " + std::to_string(segment.Length1) + " and " +
+            std::to_string(segment.Length2) + " events</span></div>\n<pre class=\"alignment\">";
+    for (std::size_t start = 0; start < count; start += width) {
+        const auto chunk = columns.subspan(start, std::min(width, count - start));
+        if (start > 0)
+            html += "\n";
+        static constexpr const char* Rows[] = {"<span class=\"row\">1 </span>",
+                                               "<span class=\"row\">  </span>",
+                                               "<span class=\"row\">2 </span>"};
+        for (int line = 0; line < 3; ++line) {
+            html += Rows[line];
+            AppendAlignmentLine(html, text, chunk, report, line);
+            html += '\n';
+        }
+    }
+    html += "</pre></div>\n";
+}
+
+// Every segment in run order with its figures, readable without script; its button draws its
+// alignment from the embedded data.
+void SegmentTable(std::string& html, const TReport& report, std::size_t segments,
+                  const std::function<void(std::string_view)>& write) {
+    const TRunResult& run = *report.Alignments;
+    html += "<table class=\"segments\">\n<tr><th>Session</th><th class=\"left\">Label</th><th>"
+            "Segment</th><th>Events 1</th><th>Events 2</th><th>LCS</th><th>GLD</th><th>"
+            "Agreements</th><th>Agreeing columns</th><th class=\"open\">Alignment</th></tr>\n";
+    for (std::size_t s = 0; s < segments; ++s) {
+        const TSegmentResult& segment = run.Segments[s];
+        const std::int64_t agreements = AgreementsOf(report, s);
+        html += "<tr><td>" + std::to_string(segment.Session) + "</td><td class=\"left\">" +
+                SegmentLabel(run, segment) + "</td><td>" + std::to_string(segment.Segment) +
+                "</td><td>" + std::to_string(segment.Length1) + "</td><td>" +
+                std::to_string(segment.Length2) + "</td><td>" + std::to_string(segment.Lcs) +
+                "</td><td>" + std::to_string(segment.Gld) + "</td><td>" + IntegerText(agreements) +
+                "</td><td>" + Fixed(AgreeingShare(segment, agreements), 3) +
+                "</td><td class=\"open\"><button type=\"button\" aria-expanded=\"false\" "
+                "data-segment=\"" +
+                std::to_string(s) + "\">Show</button></td></tr>\n";
+        if (html.size() >= AlignmentPieceBytes) {
+            write(html);
+            html.clear();
+        }
+    }
+    html += "</table>\n";
+}
+
 void Alignments(std::string& html, const TReport& report,
                 const std::function<void(std::string_view)>& write) {
     html += "<h2 id=\"alignments\">Alignments</h2>\n";
@@ -595,51 +710,29 @@ void Alignments(std::string& html, const TReport& report,
         return;
     }
     const TRunResult& run = *report.Alignments;
-    html += "<p class=\"legend small\">"
-            "<span class=\"key m\">A<br/>|<br/>A</span>match"
-            "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
-            "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
-            "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
+    const std::vector<std::size_t> starts = ColumnStarts(run);
+    const std::vector<std::size_t> order = WorstFirst(report, starts.size());
+    const std::size_t drawn = std::min(DrawnSegments, order.size());
+    Legend(html);
+    html += "<p class=\"small muted\">" +
+            (drawn == order.size()
+                 ? std::string("Every segment pair, the worst-agreeing first.")
+                 : "The " + std::to_string(drawn) + " worst-agreeing of " +
+                       Thousands(static_cast<std::int64_t>(order.size())) +
+                       " segment pairs, worst first; every pair is in the table below, whose "
+                       "buttons draw its alignment.") +
             "</p>\n";
-    const std::size_t width = static_cast<std::size_t>(report.Width);
-    std::size_t offset = 0;
     std::string text;
-    for (const TSegmentResult& segment : run.Segments) {
-        const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
-        if (offset + count > run.Columns.size())
-            break;
-        const std::span<const TAlignedColumn> columns(run.Columns.data() + offset, count);
-        offset += count;
-        const std::string& label1 = run.Labels[segment.Label1];
-        const std::string& label2 = run.Labels[segment.Label2];
-        html += "<div class=\"segment\"><div class=\"title\">Session " +
-                std::to_string(segment.Session) + " " + HtmlEscape(label1);
-        if (label2 != label1)
-            html += " / " + HtmlEscape(label2);
-        html += ", segment " + std::to_string(segment.Segment) +
-                " <span class=\"muted\">&#183; LCS " + std::to_string(segment.Lcs) +
-                " &#183; GLD " + std::to_string(segment.Gld) + " &#183; " +
-                std::to_string(segment.Length1) + " and " + std::to_string(segment.Length2) +
-                " events</span></div>\n<pre class=\"alignment\">";
-        for (std::size_t start = 0; start < count; start += width) {
-            const auto chunk = columns.subspan(start, std::min(width, count - start));
-            if (start > 0)
-                html += "\n";
-            static constexpr const char* Rows[] = {"<span class=\"row\">1 </span>",
-                                                   "<span class=\"row\">  </span>",
-                                                   "<span class=\"row\">2 </span>"};
-            for (int line = 0; line < 3; ++line) {
-                html += Rows[line];
-                AppendAlignmentLine(html, text, chunk, report, line);
-                html += '\n';
-            }
-        }
-        html += "</pre></div>\n";
-        if (html.size() >= AlignmentPieceBytes) {
-            write(html);
-            html.clear();
-        }
+    for (std::size_t d = 0; d < drawn; ++d) {
+        const std::size_t s = order[d];
+        const std::size_t count = static_cast<std::size_t>(run.Segments[s].ColumnCount());
+        DrawnSegment(html, text, report, run.Segments[s], {run.Columns.data() + starts[s], count});
     }
+    html += AlignmentScript;
+    SegmentTable(html, report, starts.size(), write);
+    write(html);
+    html.clear();
+    WriteAlignmentData(run, report.Abbreviations, report.Width, write);
 }
 
 // "a and b", the names of the files or sources.

@@ -539,8 +539,8 @@ TEST_F(ReportFolder, PageShowsEveryAlignmentWrappedAtTheWidth) {
     EXPECT_EQ(6, std::distance(std::sregex_iterator(html.begin(), html.end(), segmentBlock),
                                std::sregex_iterator()));
 
-    // Self-contained: nothing to fetch, nothing to run.
-    for (const char* outside : {"<script", "://", "src=", "href=", "url(", "@import"})
+    // Self-contained: nothing to fetch; its script, which draws the other alignments, inline.
+    for (const char* outside : {"://", "src=", "href=", "url(", "@import"})
         EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
     EXPECT_NE(std::string::npos, html.find("Session 3 &lt;day 2 morning&gt;, segment 1"));
 }
