@@ -48,9 +48,14 @@ pre.alignment .row { color: var(--muted); }
 .s { background: #ffd08a; font-weight: 700; }
 .d { background: #c6dbf7; }
 .i { background: #e7cdf4; font-style: italic; }
+div.rows { content-visibility: auto; contain-intrinsic-size: auto 12000px; }
+table.segments { table-layout: fixed; width: 100%; margin: 0; }
+table.segments th:nth-child(2) { width: 22%; }
+table.segments td:nth-child(2) { text-align: left; overflow: hidden; text-overflow: ellipsis; }
 table.segments button { font: inherit; font-size: 12px; padding: 0 6px; }
-html:not(.drawing) table.segments .open { display: none; }
-table.segments tr.shown td { white-space: normal; }
+html:not(.drawing) table.segments tr > :last-child { display: none; }
+table.segments tr.shown td { text-align: left; white-space: normal; }
+table.segments tr.shown pre { overflow-x: auto; }
 .footer { margin-top: 30px; font-size: 12px; color: var(--muted); border-top: 1px solid var(--line); padding-top: 8px; }
 @media print {
   .card.main .value { font-size: 26px; }
@@ -674,15 +679,22 @@ void DrawnSegment(std::string& html, std::string& text, const TReport& report,
     html += "</pre></div>\n";
 }
 
+// The table of segments comes in blocks of this many rows, each laid out only when scrolled
+// near: one table of 80,000 rows kept the browser busy for 24 s after its first screen.
+constexpr std::size_t RowsPerBlock = 500;
+
 // Every segment in run order with its figures, readable without script; its button draws its
 // alignment from the embedded data.
 void SegmentTable(std::string& html, const TReport& report, std::size_t segments,
                   const std::function<void(std::string_view)>& write) {
     const TRunResult& run = *report.Alignments;
-    html += "<table class=\"segments\">\n<tr><th>Session</th><th class=\"left\">Label</th><th>"
-            "Segment</th><th>Events 1</th><th>Events 2</th><th>LCS</th><th>GLD</th><th>"
-            "Agreements</th><th>Agreeing columns</th><th class=\"open\">Alignment</th></tr>\n";
     for (std::size_t s = 0; s < segments; ++s) {
+        if (s % RowsPerBlock == 0)
+            html += std::string(s > 0 ? "</table></div>\n" : "") +
+                    "<div class=\"rows\"><table class=\"segments\">\n<tr><th>Session</th><th "
+                    "class=\"left\">Label</th><th>Segment</th><th>Events 1</th><th>Events "
+                    "2</th><th>LCS</th><th>GLD</th><th>Agreements</th><th>Agreeing "
+                    "columns</th><th>Alignment</th></tr>\n";
         const TSegmentResult& segment = run.Segments[s];
         const std::int64_t agreements = AgreementsOf(report, s);
         html += "<tr><td>" + std::to_string(segment.Session) + "</td><td class=\"left\">" +
@@ -691,15 +703,15 @@ void SegmentTable(std::string& html, const TReport& report, std::size_t segments
                 std::to_string(segment.Length2) + "</td><td>" + std::to_string(segment.Lcs) +
                 "</td><td>" + std::to_string(segment.Gld) + "</td><td>" + IntegerText(agreements) +
                 "</td><td>" + Fixed(AgreeingShare(segment, agreements), 3) +
-                "</td><td class=\"open\"><button type=\"button\" aria-expanded=\"false\" "
-                "data-segment=\"" +
-                std::to_string(s) + "\">Show</button></td></tr>\n";
+                "</td><td><button aria-expanded=\"false\" data-segment=\"" + std::to_string(s) +
+                "\">Show</button></td></tr>\n";
         if (html.size() >= AlignmentPieceBytes) {
             write(html);
             html.clear();
         }
     }
-    html += "</table>\n";
+    if (segments > 0)
+        html += "</table></div>\n";
 }
 
 void Alignments(std::string& html, const TReport& report,

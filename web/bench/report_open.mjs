@@ -25,11 +25,17 @@ function generatePair(events) {
     return files;
 }
 
-// varnik-cli's user and system CPU time, in seconds.
+// varnik-cli's user and system CPU time, in seconds, from the kernel's accounting of the child
+// (finer than /usr/bin/time's hundredths: the plain job takes a few of them).
+const childSeconds = 'import resource, subprocess, sys\n' +
+    'subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)\n' +
+    'usage = resource.getrusage(resource.RUSAGE_CHILDREN)\n' +
+    'print(usage.ru_utime + usage.ru_stime)';
 function cliSeconds(args) {
-    const timed = spawnSync('/usr/bin/time', ['-f', '%U %S', cli, ...args], {env: {...process.env, LC_ALL: 'C'}});
-    const [user, system] = timed.stderr.toString().trim().split('\n').pop().split(' ').map(Number);
-    return user + system;
+    const timed = spawnSync('python3', ['-c', childSeconds, cli, ...args], {env: {...process.env, LC_ALL: 'C'}});
+    if (timed.status !== 0)
+        throw new Error(`varnik-cli ${args.join(' ')}: ${timed.stderr}`);
+    return Number(timed.stdout.toString());
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -37,15 +43,20 @@ const min = (values) => Math.min(...values);
 const fixed = (value, decimals = 2) => value.toFixed(decimals);
 
 const pairs = {1000000: generatePair(1000000), 4000000: generatePair(4000000)};
-const plain = [], report = [];
+// The null's default budget of re-aligned cells is most of the folder's time; without it the
+// rest of the folder (the interval, report.json, the CSV files and the page).
+const plain = [], report = [], noNull = [];
 for (let run = 0; run < runs; ++run) {
     plain.push(cliSeconds(pairs[1000000]));
     report.push(cliSeconds(['--report-dir', join(work, 'report-1000000'), ...pairs[1000000]]));
+    noNull.push(cliSeconds(['--null', '0', '--report-dir', join(work, 'report-no-null'), ...pairs[1000000]]));
 }
-console.log(`1M pair, CPU s over ${runs} interleaved runs: plain job min ${fixed(min(plain))} median ${fixed(median(plain))}; ` +
-            `--report-dir min ${fixed(min(report))} median ${fixed(median(report))}`);
-console.log(`--report-dir / plain job: ${fixed(median(report) / median(plain))} (medians), ` +
-            `${fixed(min(report) / min(plain))} (minima); target <= 2`);
+const seconds = (values) => `min ${fixed(min(values), 3)} median ${fixed(median(values), 3)}`;
+console.log(`1M pair, CPU s over ${runs} interleaved runs: plain job ${seconds(plain)}; ` +
+            `--report-dir ${seconds(report)}; --report-dir --null 0 ${seconds(noNull)}`);
+const ratio = (values) => `${fixed(median(values) / median(plain))} (medians), ${fixed(min(values) / min(plain))} (minima)`;
+console.log(`--report-dir / plain job: ${ratio(report)}; target <= 2`);
+console.log(`--report-dir --null 0 / plain job: ${ratio(noNull)}`);
 cliSeconds(['--report-dir', join(work, 'report-4000000'), ...pairs[4000000]]);
 
 const browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
