@@ -8,26 +8,8 @@
 namespace varnik::report {
 namespace {
 
-constexpr std::size_t Radix = CodeDigits.size();
-
 // Where the data hands what it made so far on to the page's writer.
 constexpr std::size_t DataPieceBytes = 1 << 20;
-
-void AppendCode(std::string& codes, int code, int digits) {
-    std::size_t place = 1;
-    for (int d = 1; d < digits; ++d)
-        place *= Radix;
-    for (; place > 0; place /= Radix)
-        codes += CodeDigits[(static_cast<std::size_t>(code) / place) % Radix];
-}
-
-char MoveLetter(const TAlignedColumn& column) {
-    if (column.Move == MoveDeletion)
-        return 'd';
-    if (column.Move == MoveInsertion)
-        return 'i';
-    return column.First == column.Second ? 'm' : 's';
-}
 
 std::string JsonText(const std::string& text) {
     return nlohmann::json(text).dump();
@@ -35,30 +17,30 @@ std::string JsonText(const std::string& text) {
 
 } // namespace
 
-int CodeDigitCount(std::size_t codes) {
-    int digits = 1;
-    for (std::size_t reach = Radix; reach < codes; reach *= Radix)
-        ++digits;
-    return digits;
+char ColumnLetter(const TAlignedColumn& column) {
+    if (column.Move == MoveDeletion)
+        return 'd';
+    if (column.Move == MoveInsertion)
+        return 'i';
+    return column.First == column.Second ? 'm' : 's';
 }
 
-TCompactAlignment CompactAlignment(std::span<const TAlignedColumn> columns, int digits) {
+TCompactAlignment CompactAlignment(std::span<const TAlignedColumn> columns) {
     TCompactAlignment compact;
     compact.Moves.reserve(columns.size());
     for (const TAlignedColumn& column : columns) {
-        const char move = MoveLetter(column);
+        const char move = ColumnLetter(column);
         compact.Moves += move;
         if (move != 'i')
-            AppendCode(compact.Codes, column.First, digits);
+            compact.Codes += CodeDigits.at(column.First);
         if (move == 's' || move == 'i')
-            AppendCode(compact.Codes, column.Second, digits);
+            compact.Codes += CodeDigits.at(column.Second);
     }
     return compact;
 }
 
 void WriteAlignmentData(const TRunResult& run, const std::vector<std::string>& abbreviations,
                         int width, const std::function<void(std::string_view)>& write) {
-    const int digits = CodeDigitCount(abbreviations.size());
     // The abbreviations are HTML already, so the data holds no "<" that could end the element.
     std::string data = "<script type=\"application/json\" id=\"alignment-data\">{\"codes\":[";
     for (std::size_t code = 0; code < abbreviations.size(); ++code) {
@@ -66,15 +48,14 @@ void WriteAlignmentData(const TRunResult& run, const std::vector<std::string>& a
             data += ',';
         data += JsonText(abbreviations[code]);
     }
-    data += "],\"width\":" + std::to_string(width) + ",\"digits\":" + std::to_string(digits) +
+    data += "],\"width\":" + std::to_string(width) +
             ",\"alphabet\":" + JsonText(std::string(CodeDigits)) + ",\"segments\":[";
     std::size_t offset = 0;
     for (std::size_t s = 0; s < run.Segments.size(); ++s) {
         const std::size_t count = static_cast<std::size_t>(run.Segments[s].ColumnCount());
         if (offset + count > run.Columns.size())
             break;
-        const TCompactAlignment compact =
-            CompactAlignment({run.Columns.data() + offset, count}, digits);
+        const TCompactAlignment compact = CompactAlignment({run.Columns.data() + offset, count});
         offset += count;
         // Moves and code digits need no JSON escaping.
         data += s > 0 ? ",[\"" : "\n[\"";
@@ -101,12 +82,7 @@ const std::string_view AlignmentScript = R"(<script>
   function columnsOf(index) {
     if (!data) data = JSON.parse(document.getElementById('alignment-data').textContent);
     var segment = data.segments[index], moves = segment[0], codes = segment[1], at = 0;
-    function code() {
-      var value = 0;
-      for (var d = 0; d < data.digits; ++d)
-        value = value * data.alphabet.length + data.alphabet.indexOf(codes.charAt(at++));
-      return value;
-    }
+    function code() { return data.alphabet.indexOf(codes.charAt(at++)); }
     var columns = [];
     for (var c = 0; c < moves.length; ++c) {
       var move = moves.charAt(c), first = -1, second = -1;

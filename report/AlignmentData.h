@@ -14,25 +14,25 @@
 
 namespace varnik::report {
 
-// The digits a code index is written in, one or two to a code.
+// The digits a code index is written in, one to a code: a pair's file declares at most 25 codes.
 constexpr std::string_view CodeDigits =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/";
 
-// How many digits a code index takes with this many codes (nil included).
-int CodeDigitCount(std::size_t codes);
+// A column's kind: m match, s substitution, d an event only in file 1, i one only in file 2;
+// also the class the page colours it by.
+char ColumnLetter(const TAlignedColumn& column);
 
-// One segment pair's alignment: a move per column (m match, s substitution, d an event only in
-// file 1, i one only in file 2) and its codes as indexes, observer 1's then observer 2's where
-// the column has them (one code for a match).
+// One segment pair's alignment: a column's kind per column and its codes as indexes, observer 1's
+// then observer 2's where the column has them (one code for a match).
 struct TCompactAlignment {
     std::string Moves;
     std::string Codes;
 };
 
-TCompactAlignment CompactAlignment(std::span<const TAlignedColumn> columns, int digits);
+TCompactAlignment CompactAlignment(std::span<const TAlignedColumn> columns);
 
 // The <script type="application/json" id="alignment-data"> element: the abbreviations (as HTML),
-// the display width, the digits per code and every segment's compact alignment in run order,
+// the display width, the digits and every segment's compact alignment in run order,
 // given to write in pieces.
 void WriteAlignmentData(const TRunResult& run, const std::vector<std::string>& abbreviations,
                         int width, const std::function<void(std::string_view)>& write);

@@ -530,30 +530,6 @@ void Codes(std::string& html, const TReport& report) {
             "2).</p>\n";
 }
 
-enum class TColumnKind { Match, Substitution, OnlyFirst, OnlySecond };
-
-TColumnKind KindOf(const TAlignedColumn& column) {
-    if (column.Move == MoveDeletion)
-        return TColumnKind::OnlyFirst;
-    if (column.Move == MoveInsertion)
-        return TColumnKind::OnlySecond;
-    return column.First == column.Second ? TColumnKind::Match : TColumnKind::Substitution;
-}
-
-const char* ClassOf(TColumnKind kind) {
-    switch (kind) {
-    case TColumnKind::Match:
-        return "m";
-    case TColumnKind::Substitution:
-        return "s";
-    case TColumnKind::OnlyFirst:
-        return "d";
-    case TColumnKind::OnlySecond:
-        return "i";
-    }
-    return "m";
-}
-
 // One of the three lines of an alignment chunk, appended to html: runs of columns of one kind
 // in one span. A run's text is gathered in text (kept between calls for its room) and escaped
 // whole, straight into html. Out of line: inlined into Alignments, whose strings must be
@@ -564,19 +540,16 @@ const char* ClassOf(TColumnKind kind) {
                                            const TReport& report, int line) {
     std::size_t start = 0;
     while (start < columns.size()) {
-        const TColumnKind kind = KindOf(columns[start]);
+        const char kind = ColumnLetter(columns[start]);
         std::size_t stop = start;
         text.clear();
-        while (stop < columns.size() && KindOf(columns[stop]) == kind) {
+        while (stop < columns.size() && ColumnLetter(columns[stop]) == kind) {
             const TAlignedColumn& column = columns[stop];
             if (line == 1) {
-                text += kind == TColumnKind::Match          ? '|'
-                        : kind == TColumnKind::Substitution ? ':'
-                                                            : ' ';
+                text += kind == 'm' ? '|' : kind == 's' ? ':' : ' ';
             } else {
                 const int code = line == 0 ? column.First : column.Second;
-                const bool gap = (line == 0 && kind == TColumnKind::OnlySecond) ||
-                                 (line == 2 && kind == TColumnKind::OnlyFirst);
+                const bool gap = (line == 0 && kind == 'i') || (line == 2 && kind == 'd');
                 if (gap)
                     text += '-';
                 else
@@ -585,7 +558,7 @@ const char* ClassOf(TColumnKind kind) {
             ++stop;
         }
         html += "<span class=\"";
-        html += ClassOf(kind);
+        html += kind;
         html += "\">";
         AppendHtmlEscaped(html, text);
         html += "</span>";

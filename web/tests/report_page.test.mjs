@@ -6,7 +6,7 @@
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
@@ -19,14 +19,12 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const cli = process.env.VARNIK_CLI || join(root, 'build', 'cli', 'varnik-cli');
 const scratch = mkdtempSync(join(tmpdir(), 'varnik-report-page-'));
 const width = 7;
-const sessions = 180;
 
-// A pair of 180 sessions of 3 segments, 2 to 13 events each (more than one block of the table); observer 2 drops, adds and
-// changes some of observer 1's codes.
-function writePair() {
+// A pair of some sessions of 3 segments, 2 to 13 events each, in a folder of its own; observer
+// 2 drops, adds and changes some of observer 1's codes.
+function writePair(folder, codes, sessions) {
     let seed = 12345;
     const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return Math.floor(seed / 65536) % n; };
-    const codes = ['Approach', 'Groom', 'Play', 'Rest', 'Vocalise', 'Withdraw', 'Look'];
     const header = 'Event (' + codes.join(' ') + ') ;\n';
     let first = header, second = header;
     for (let session = 1; session <= sessions; ++session) {
@@ -50,8 +48,8 @@ function writePair() {
         first += `<session ${session}> ${segments1.join(' ;\n  ')} /\n`;
         second += `<session ${session}> ${segments2.join(' ;\n  ')} /\n`;
     }
-    writeFileSync(join(scratch, 'observer1.qvf'), first);
-    writeFileSync(join(scratch, 'observer2.qvf'), second);
+    writeFileSync(join(folder, 'observer1.qvf'), first);
+    writeFileSync(join(folder, 'observer2.qvf'), second);
 }
 
 // The Notes' alignment display lines of each segment pair, in run order.
@@ -76,17 +74,8 @@ function notesAlignments(out) {
 const drawnLines = (text) => text.split('\n').filter((line) => line !== '').map((line) => line.slice(2));
 
 let browser;
-let notes;
-let pageUrl;
 
 before(async () => {
-    writePair();
-    const run = spawnSync(cli, ['--show-align', '--width', String(width), '--report-dir', 'report',
-                                'observer1.qvf', 'observer2.qvf'],
-                          {cwd: scratch, env: {...process.env, LC_ALL: 'C'}});
-    assert.equal(run.status, 0, run.stderr.toString());
-    notes = notesAlignments(run.stdout.toString());
-    pageUrl = pathToFileURL(join(scratch, 'report', 'report.html')).href;
     browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                      args: ['--no-sandbox']});
 });
@@ -96,7 +85,20 @@ after(async () => {
     rmSync(scratch, {recursive: true, force: true});
 });
 
-async function open(options = {}) {
+// The report folder of the case's pair, written by varnik-cli beside its Notes' alignments.
+function writeReport(name, codes, sessions) {
+    const folder = join(scratch, name);
+    mkdirSync(folder);
+    writePair(folder, codes, sessions);
+    const run = spawnSync(cli, ['--show-align', '--width', String(width), '--report-dir', 'report',
+                                'observer1.qvf', 'observer2.qvf'],
+                          {cwd: folder, env: {...process.env, LC_ALL: 'C'}});
+    assert.equal(run.status, 0, run.stderr.toString());
+    return {notes: notesAlignments(run.stdout.toString()),
+            pageUrl: pathToFileURL(join(folder, 'report', 'report.html')).href};
+}
+
+async function open(pageUrl, options = {}) {
     const context = await browser.newContext(options);
     const requests = [];
     context.on('request', (request) => requests.push(request.url()));
@@ -107,57 +109,73 @@ async function open(options = {}) {
     return {context, page, requests, errors};
 }
 
-describe('the report page of a pair of many segments', () => {
-    test('the fixture has more segments than the page draws in full', () => {
-        assert.equal(notes.length, 3 * sessions);
-    });
+const behaviour = ['Approach', 'Groom', 'Play', 'Rest', 'Vocalise', 'Withdraw', 'Look'];
+// The most codes a file declares, each its own initial (where two codes share an abbreviation
+// the page marks a substitution where the Notes see a match).
+const most = Array.from({length: 25}, (_, k) => String.fromCharCode(65 + k)).map((initial) => initial === 'R' ? 'Rest' : `${initial}ct`);
+const cases = [
+    {name: 'seven codes, more segments than one block of the table', codes: behaviour, sessions: 180},
+    {name: 'twenty-five codes', codes: most, sessions: 12},
+];
 
-    test('every segment\'s button draws the Notes\' alignment lines, with nothing fetched', async () => {
-        const {context, page, requests, errors} = await open();
-        const buttons = page.locator('table.segments button[data-segment]');
-        assert.equal(await buttons.count(), notes.length);
-        // The first by the pointer, the others by the buttons' own click, in one go.
-        await buttons.nth(0).click();
-        await page.evaluate(() => document.querySelectorAll('table.segments button[data-segment]')
-            .forEach((button, s) => s > 0 && button.click()));
-        const shown = await page.locator('table.segments tr.shown pre.alignment').allTextContents();
-        assert.equal(shown.length, notes.length);
-        for (let s = 0; s < notes.length; ++s)
-            assert.deepEqual(drawnLines(shown[s]), notes[s], `segment ${s + 1}`);
-        // Drawn on demand the same spans as drawn in full: each line's runs, one class a kind.
-        const drawnSpans = await page.locator('div.segment pre.alignment').first().innerHTML();
-        const title = await page.locator('div.segment .title').first().textContent();
-        const [, session, segment] = /^Session (\d+) .*, segment (\d+)/.exec(title);
-        const index = (Number(session) - 1) * 3 + Number(segment) - 1;
-        assert.equal(await page.locator('table.segments tr.shown pre.alignment').nth(index).innerHTML(), drawnSpans);
-        // A second press hides it again.
-        await buttons.nth(0).click();
-        assert.equal(await page.locator('table.segments tr.shown').count(), notes.length - 1);
-        assert.equal(await buttons.nth(0).getAttribute('aria-expanded'), 'false');
-        assert.deepEqual(requests, [pageUrl]);
-        assert.deepEqual(errors, []);
-        await context.close();
-    });
+for (const {name, codes, sessions} of cases) {
+    describe(`the report page of a pair of many segments: ${name}`, () => {
+        let notes;
+        let pageUrl;
+        before(() => ({notes, pageUrl} = writeReport(name.replace(/\W+/g, '-'), codes, sessions)));
 
-    test('the worst-agreeing segments are drawn in full first', async () => {
-        const {context, page} = await open();
-        const rows = await page.locator('table.segments tr').evaluateAll((trs) => trs.filter((tr) => tr.cells[0].tagName === 'TD').map(
-            (tr) => ({title: `Session ${tr.cells[0].textContent} ${tr.cells[1].textContent}, segment ${tr.cells[2].textContent}`,
-                      share: Number(tr.cells[8].textContent)})));
-        const titles = await page.locator('div.segment .title').evaluateAll(
-            (divs) => divs.map((div) => div.firstChild.textContent.trim()));
-        assert.equal(titles.length, 20);
-        const worst = rows.map((row, order) => ({...row, order}))
-            .sort((a, b) => a.share - b.share || a.order - b.order).slice(0, 20).map((row) => row.title);
-        assert.deepEqual(titles, worst);
-        await context.close();
-    });
+        test('the fixture has more segments than the page draws in full', () => {
+            assert.equal(notes.length, 3 * sessions);
+            assert.ok(notes.length > 20);
+        });
 
-    test('without script the table of segments reads, its buttons hidden', async () => {
-        const {context, page} = await open({javaScriptEnabled: false});
-        assert.equal(await page.locator('table.segments tr:has(td)').count(), notes.length);
-        assert.equal(await page.locator('table.segments button').first().isVisible(), false);
-        assert.equal(await page.locator('div.segment').count(), 20);
-        await context.close();
+        test('every segment\'s button draws the Notes\' alignment lines, with nothing fetched', async () => {
+            const {context, page, requests, errors} = await open(pageUrl);
+            const buttons = page.locator('table.segments button[data-segment]');
+            assert.equal(await buttons.count(), notes.length);
+            // The first by the pointer, the others by the buttons' own click, in one go.
+            await buttons.nth(0).click();
+            await page.evaluate(() => document.querySelectorAll('table.segments button[data-segment]')
+                .forEach((button, s) => s > 0 && button.click()));
+            const shown = await page.locator('table.segments tr.shown pre.alignment').allTextContents();
+            assert.equal(shown.length, notes.length);
+            for (let s = 0; s < notes.length; ++s)
+                assert.deepEqual(drawnLines(shown[s]), notes[s], `segment ${s + 1}`);
+            // Drawn on demand the same spans as drawn in full: each line's runs, one class a kind.
+            const drawnSpans = await page.locator('div.segment pre.alignment').first().innerHTML();
+            const title = await page.locator('div.segment .title').first().textContent();
+            const [, session, segment] = /^Session (\d+) .*, segment (\d+)/.exec(title);
+            const index = (Number(session) - 1) * 3 + Number(segment) - 1;
+            assert.equal(await page.locator('table.segments tr.shown pre.alignment').nth(index).innerHTML(), drawnSpans);
+            // A second press hides it again.
+            await buttons.nth(0).click();
+            assert.equal(await page.locator('table.segments tr.shown').count(), notes.length - 1);
+            assert.equal(await buttons.nth(0).getAttribute('aria-expanded'), 'false');
+            assert.deepEqual(requests, [pageUrl]);
+            assert.deepEqual(errors, []);
+            await context.close();
+        });
+
+        test('the worst-agreeing segments are drawn in full first', async () => {
+            const {context, page} = await open(pageUrl);
+            const rows = await page.locator('table.segments tr').evaluateAll((trs) => trs.filter((tr) => tr.cells[0].tagName === 'TD').map(
+                (tr) => ({title: `Session ${tr.cells[0].textContent} ${tr.cells[1].textContent}, segment ${tr.cells[2].textContent}`,
+                          share: Number(tr.cells[8].textContent)})));
+            const titles = await page.locator('div.segment .title').evaluateAll(
+                (divs) => divs.map((div) => div.firstChild.textContent.trim()));
+            assert.equal(titles.length, 20);
+            const worst = rows.map((row, order) => ({...row, order}))
+                .sort((a, b) => a.share - b.share || a.order - b.order).slice(0, 20).map((row) => row.title);
+            assert.deepEqual(titles, worst);
+            await context.close();
+        });
+
+        test('without script the table of segments reads, its buttons hidden', async () => {
+            const {context, page} = await open(pageUrl, {javaScriptEnabled: false});
+            assert.equal(await page.locator('table.segments tr:has(td)').count(), notes.length);
+            assert.equal(await page.locator('table.segments button').first().isVisible(), false);
+            assert.equal(await page.locator('div.segment').count(), 20);
+            await context.close();
+        });
     });
-});
+}
