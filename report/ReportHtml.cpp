@@ -1,6 +1,7 @@
 #include "report/ReportHtml.h"
 
 #include "core/state/AnalysisOptions.h"
+#include "report/AlignmentData.h"
 #include "report/MethodsParagraph.h"
 #include "report/PageStyle.h"
 #include "report/ReportJson.h"
@@ -47,6 +48,14 @@ pre.alignment .row { color: var(--muted); }
 .s { background: #ffd08a; font-weight: 700; }
 .d { background: #c6dbf7; }
 .i { background: #e7cdf4; font-style: italic; }
+div.rows { content-visibility: auto; contain-intrinsic-size: auto 12000px; }
+table.segments { table-layout: fixed; width: 100%; margin: 0; }
+table.segments th:nth-child(2) { width: 22%; }
+table.segments td:nth-child(2) { text-align: left; overflow: hidden; text-overflow: ellipsis; }
+table.segments button { font: inherit; font-size: 12px; padding: 0 6px; }
+html:not(.drawing) table.segments tr > :last-child { display: none; }
+table.segments tr.shown td { text-align: left; white-space: normal; }
+table.segments tr.shown pre { overflow-x: auto; }
 .footer { margin-top: 30px; font-size: 12px; color: var(--muted); border-top: 1px solid var(--line); padding-top: 8px; }
 @media print {
   .card.main .value { font-size: 26px; }
@@ -521,30 +530,6 @@ void Codes(std::string& html, const TReport& report) {
             "2).</p>\n";
 }
 
-enum class TColumnKind { Match, Substitution, OnlyFirst, OnlySecond };
-
-TColumnKind KindOf(const TAlignedColumn& column) {
-    if (column.Move == MoveDeletion)
-        return TColumnKind::OnlyFirst;
-    if (column.Move == MoveInsertion)
-        return TColumnKind::OnlySecond;
-    return column.First == column.Second ? TColumnKind::Match : TColumnKind::Substitution;
-}
-
-const char* ClassOf(TColumnKind kind) {
-    switch (kind) {
-    case TColumnKind::Match:
-        return "m";
-    case TColumnKind::Substitution:
-        return "s";
-    case TColumnKind::OnlyFirst:
-        return "d";
-    case TColumnKind::OnlySecond:
-        return "i";
-    }
-    return "m";
-}
-
 // One of the three lines of an alignment chunk, appended to html: runs of columns of one kind
 // in one span. A run's text is gathered in text (kept between calls for its room) and escaped
 // whole, straight into html. Out of line: inlined into Alignments, whose strings must be
@@ -555,19 +540,16 @@ const char* ClassOf(TColumnKind kind) {
                                            const TReport& report, int line) {
     std::size_t start = 0;
     while (start < columns.size()) {
-        const TColumnKind kind = KindOf(columns[start]);
+        const char kind = ColumnLetter(columns[start]);
         std::size_t stop = start;
         text.clear();
-        while (stop < columns.size() && KindOf(columns[stop]) == kind) {
+        while (stop < columns.size() && ColumnLetter(columns[stop]) == kind) {
             const TAlignedColumn& column = columns[stop];
             if (line == 1) {
-                text += kind == TColumnKind::Match          ? '|'
-                        : kind == TColumnKind::Substitution ? ':'
-                                                            : ' ';
+                text += kind == 'm' ? '|' : kind == 's' ? ':' : ' ';
             } else {
                 const int code = line == 0 ? column.First : column.Second;
-                const bool gap = (line == 0 && kind == TColumnKind::OnlySecond) ||
-                                 (line == 2 && kind == TColumnKind::OnlyFirst);
+                const bool gap = (line == 0 && kind == 'i') || (line == 2 && kind == 'd');
                 if (gap)
                     text += '-';
                 else
@@ -576,7 +558,7 @@ const char* ClassOf(TColumnKind kind) {
             ++stop;
         }
         html += "<span class=\"";
-        html += ClassOf(kind);
+        html += kind;
         html += "\">";
         AppendHtmlEscaped(html, text);
         html += "</span>";
@@ -587,6 +569,124 @@ const char* ClassOf(TColumnKind kind) {
 // Where the alignments hand what they made so far on to the page's writer.
 constexpr std::size_t AlignmentPieceBytes = 1 << 20;
 
+// How many segments the page draws in full, the worst-agreeing first; the others are drawn
+// from the embedded data when the reader opens them.
+constexpr std::size_t DrawnSegments = 20;
+
+void Legend(std::string& html) {
+    html += "<p class=\"legend small\">"
+            "<span class=\"key m\">A<br/>|<br/>A</span>match"
+            "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
+            "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
+            "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
+            "</p>\n";
+}
+
+// Where each segment's columns start in the run's kept columns; fewer starts than segments
+// when the columns fall short.
+std::vector<std::size_t> ColumnStarts(const TRunResult& run) {
+    std::vector<std::size_t> starts;
+    std::size_t offset = 0;
+    for (const TSegmentResult& segment : run.Segments) {
+        const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
+        if (offset + count > run.Columns.size())
+            break;
+        starts.push_back(offset);
+        offset += count;
+    }
+    return starts;
+}
+
+// The share of a segment's columns that agree; a segment without columns agrees fully.
+double AgreeingShare(const TSegmentResult& segment, std::int64_t agreements) {
+    const int columns = segment.ColumnCount();
+    return columns > 0 ? static_cast<double>(agreements) / columns : 1.0;
+}
+
+std::int64_t AgreementsOf(const TReport& report, std::size_t s) {
+    return s < report.Segments.size() ? report.Segments[s].Agreements : 0;
+}
+
+// The segments in the order the page draws them: the worst-agreeing first, then run order.
+std::vector<std::size_t> WorstFirst(const TReport& report, std::size_t segments) {
+    const TRunResult& run = *report.Alignments;
+    std::vector<std::size_t> order(segments);
+    for (std::size_t s = 0; s < segments; ++s)
+        order[s] = s;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return AgreeingShare(run.Segments[a], AgreementsOf(report, a)) <
+               AgreeingShare(run.Segments[b], AgreementsOf(report, b));
+    });
+    return order;
+}
+
+std::string SegmentLabel(const TRunResult& run, const TSegmentResult& segment) {
+    const std::string& label1 = run.Labels[segment.Label1];
+    const std::string& label2 = run.Labels[segment.Label2];
+    return label2 == label1 ? HtmlEscape(label1) : HtmlEscape(label1) + " / " + HtmlEscape(label2);
+}
+
+void DrawnSegment(std::string& html, std::string& text, const TReport& report,
+                  const TSegmentResult& segment, std::span<const TAlignedColumn> columns) {
+    const std::size_t width = static_cast<std::size_t>(report.Width);
+    const std::size_t count = columns.size();
+    html += "<div class=\"segment\"><div class=\"title\">Session " +
+            std::to_string(segment.Session) + " " + SegmentLabel(*report.Alignments, segment) +
+            ", segment " + std::to_string(segment.Segment) + " <span class=\"muted\">&#183; LCS " +
+            std::to_string(segment.Lcs) + " &#183; GLD " + std::to_string(segment.Gld) +
+            " &#183; " + std::to_string(segment.Length1) + " and " +
+            std::to_string(segment.Length2) + " events</span></div>\n<pre class=\"alignment\">";
+    for (std::size_t start = 0; start < count; start += width) {
+        const auto chunk = columns.subspan(start, std::min(width, count - start));
+        if (start > 0)
+            html += "\n";
+        static constexpr const char* Rows[] = {"<span class=\"row\">1 </span>",
+                                               "<span class=\"row\">  </span>",
+                                               "<span class=\"row\">2 </span>"};
+        for (int line = 0; line < 3; ++line) {
+            html += Rows[line];
+            AppendAlignmentLine(html, text, chunk, report, line);
+            html += '\n';
+        }
+    }
+    html += "</pre></div>\n";
+}
+
+// The table of segments comes in blocks of this many rows, each laid out only when scrolled
+// near: one table of 80,000 rows kept the browser busy for 24 s after its first screen.
+constexpr std::size_t RowsPerBlock = 500;
+
+// Every segment in run order with its figures, readable without script; its button draws its
+// alignment from the embedded data.
+void SegmentTable(std::string& html, const TReport& report, std::size_t segments,
+                  const std::function<void(std::string_view)>& write) {
+    const TRunResult& run = *report.Alignments;
+    for (std::size_t s = 0; s < segments; ++s) {
+        if (s % RowsPerBlock == 0)
+            html += std::string(s > 0 ? "</table></div>\n" : "") +
+                    "<div class=\"rows\"><table class=\"segments\">\n<tr><th>Session</th><th "
+                    "class=\"left\">Label</th><th>Segment</th><th>Events 1</th><th>Events "
+                    "2</th><th>LCS</th><th>GLD</th><th>Agreements</th><th>Agreeing "
+                    "columns</th><th>Alignment</th></tr>\n";
+        const TSegmentResult& segment = run.Segments[s];
+        const std::int64_t agreements = AgreementsOf(report, s);
+        html += "<tr><td>" + std::to_string(segment.Session) + "</td><td class=\"left\">" +
+                SegmentLabel(run, segment) + "</td><td>" + std::to_string(segment.Segment) +
+                "</td><td>" + std::to_string(segment.Length1) + "</td><td>" +
+                std::to_string(segment.Length2) + "</td><td>" + std::to_string(segment.Lcs) +
+                "</td><td>" + std::to_string(segment.Gld) + "</td><td>" + IntegerText(agreements) +
+                "</td><td>" + Fixed(AgreeingShare(segment, agreements), 3) +
+                "</td><td><button aria-expanded=\"false\" data-segment=\"" + std::to_string(s) +
+                "\">Show</button></td></tr>\n";
+        if (html.size() >= AlignmentPieceBytes) {
+            write(html);
+            html.clear();
+        }
+    }
+    if (segments > 0)
+        html += "</table></div>\n";
+}
+
 void Alignments(std::string& html, const TReport& report,
                 const std::function<void(std::string_view)>& write) {
     html += "<h2 id=\"alignments\">Alignments</h2>\n";
@@ -595,51 +695,29 @@ void Alignments(std::string& html, const TReport& report,
         return;
     }
     const TRunResult& run = *report.Alignments;
-    html += "<p class=\"legend small\">"
-            "<span class=\"key m\">A<br/>|<br/>A</span>match"
-            "<span class=\"key s\">A<br/>:<br/>B</span>substitution"
-            "<span class=\"key d\">A<br/>&#160;<br/>-</span>event only in file 1"
-            "<span class=\"key i\">-<br/>&#160;<br/>A</span>event only in file 2"
+    const std::vector<std::size_t> starts = ColumnStarts(run);
+    const std::vector<std::size_t> order = WorstFirst(report, starts.size());
+    const std::size_t drawn = std::min(DrawnSegments, order.size());
+    Legend(html);
+    html += "<p class=\"small muted\">" +
+            (drawn == order.size()
+                 ? std::string("Every segment pair, the worst-agreeing first.")
+                 : "The " + std::to_string(drawn) + " worst-agreeing of " +
+                       Thousands(static_cast<std::int64_t>(order.size())) +
+                       " segment pairs, worst first; every pair is in the table below, whose "
+                       "buttons draw its alignment.") +
             "</p>\n";
-    const std::size_t width = static_cast<std::size_t>(report.Width);
-    std::size_t offset = 0;
     std::string text;
-    for (const TSegmentResult& segment : run.Segments) {
-        const std::size_t count = static_cast<std::size_t>(segment.ColumnCount());
-        if (offset + count > run.Columns.size())
-            break;
-        const std::span<const TAlignedColumn> columns(run.Columns.data() + offset, count);
-        offset += count;
-        const std::string& label1 = run.Labels[segment.Label1];
-        const std::string& label2 = run.Labels[segment.Label2];
-        html += "<div class=\"segment\"><div class=\"title\">Session " +
-                std::to_string(segment.Session) + " " + HtmlEscape(label1);
-        if (label2 != label1)
-            html += " / " + HtmlEscape(label2);
-        html += ", segment " + std::to_string(segment.Segment) +
-                " <span class=\"muted\">&#183; LCS " + std::to_string(segment.Lcs) +
-                " &#183; GLD " + std::to_string(segment.Gld) + " &#183; " +
-                std::to_string(segment.Length1) + " and " + std::to_string(segment.Length2) +
-                " events</span></div>\n<pre class=\"alignment\">";
-        for (std::size_t start = 0; start < count; start += width) {
-            const auto chunk = columns.subspan(start, std::min(width, count - start));
-            if (start > 0)
-                html += "\n";
-            static constexpr const char* Rows[] = {"<span class=\"row\">1 </span>",
-                                                   "<span class=\"row\">  </span>",
-                                                   "<span class=\"row\">2 </span>"};
-            for (int line = 0; line < 3; ++line) {
-                html += Rows[line];
-                AppendAlignmentLine(html, text, chunk, report, line);
-                html += '\n';
-            }
-        }
-        html += "</pre></div>\n";
-        if (html.size() >= AlignmentPieceBytes) {
-            write(html);
-            html.clear();
-        }
+    for (std::size_t d = 0; d < drawn; ++d) {
+        const std::size_t s = order[d];
+        const std::size_t count = static_cast<std::size_t>(run.Segments[s].ColumnCount());
+        DrawnSegment(html, text, report, run.Segments[s], {run.Columns.data() + starts[s], count});
     }
+    html += AlignmentScript;
+    SegmentTable(html, report, starts.size(), write);
+    write(html);
+    html.clear();
+    WriteAlignmentData(run, report.Abbreviations, report.Width, write);
 }
 
 // "a and b", the names of the files or sources.

@@ -2,9 +2,10 @@
 // report.html: the agreement report as one self-contained page (nothing loaded from outside)
 // that reads well on screen and on paper, the same sections for a pair and a timed study: the
 // summary cards, the files, the parameters, the agreement matrix as a heat map, the per-code
-// table and how the figures are computed; then a pair's segment alignments, or a timed
-// study's tolerance scan and its sessions' timelines. A pair's page holds no script; a timed
-// one has the timelines' zoom slider.
+// table and how the figures are computed; then a pair's segment alignments (the worst-agreeing
+// drawn, the table of every segment, and every alignment as compact data its small script
+// draws on demand), or a timed study's tolerance scan and its sessions' timelines with their
+// zoom slider.
 
 #include "report/Report.h"
 

@@ -539,10 +539,88 @@ TEST_F(ReportFolder, PageShowsEveryAlignmentWrappedAtTheWidth) {
     EXPECT_EQ(6, std::distance(std::sregex_iterator(html.begin(), html.end(), segmentBlock),
                                std::sregex_iterator()));
 
-    // Self-contained: nothing to fetch, nothing to run.
-    for (const char* outside : {"<script", "://", "src=", "href=", "url(", "@import"})
+    // Self-contained: nothing to fetch; its script, which draws the other alignments, inline.
+    for (const char* outside : {"://", "src=", "href=", "url(", "@import"})
         EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
     EXPECT_NE(std::string::npos, html.find("Session 3 &lt;day 2 morning&gt;, segment 1"));
+}
+
+// The Notes' alignment display lines of each segment pair, in run order (--show-align).
+std::vector<std::vector<std::string>> NotesAlignments(const std::string& notes) {
+    std::vector<std::vector<std::string>> segments;
+    std::istringstream text(notes);
+    bool inside = false;
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("Alignment ", 0) == 0) {
+            segments.emplace_back();
+            inside = true;
+        } else if (line.rfind("LCS = ", 0) == 0) {
+            inside = false;
+        } else if (inside && !line.empty()) {
+            segments.back().push_back(line);
+        }
+    }
+    return segments;
+}
+
+std::string HtmlUnescaped(std::string text) {
+    for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"},
+                                            std::pair{"&quot;", "\""}, std::pair{"&amp;", "&"}})
+        text = std::regex_replace(text, std::regex(entity), character);
+    return text;
+}
+
+// The page's embedded data decoded as its script draws it: a segment's three lines a chunk of
+// the width, without the row marks.
+std::vector<std::vector<std::string>> EmbeddedAlignments(const std::string& html) {
+    static const std::regex element(
+        R"(<script type="application/json" id="alignment-data">([\s\S]*?)</script>)");
+    std::smatch found;
+    if (!std::regex_search(html, found, element))
+        return {};
+    const json data = json::parse(found[1].str());
+    std::vector<std::string> codes; // as the Notes write them
+    for (const json& code : data["codes"])
+        codes.push_back(HtmlUnescaped(code.get<std::string>()));
+    const auto alphabet = data["alphabet"].get<std::string>();
+    const std::size_t width = data["width"].get<std::size_t>();
+    std::vector<std::vector<std::string>> segments;
+    for (const json& segment : data["segments"]) {
+        const std::string moves = segment[0].get<std::string>();
+        const std::string digits = segment[1].get<std::string>();
+        std::size_t at = 0;
+        const auto next = [&] { return codes.at(alphabet.find(digits.at(at++))); };
+        std::vector<std::string>& lines = segments.emplace_back();
+        for (std::size_t c = 0; c < moves.size(); ++c) {
+            if (c % width == 0)
+                lines.insert(lines.end(), 3, "");
+            const char move = moves[c];
+            const std::string first = move == 'i' ? "-" : next();
+            const std::string second = move == 'm' ? first : move == 'd' ? "-" : next();
+            lines[lines.size() - 3] += first;
+            lines[lines.size() - 2] += move == 'm' ? '|' : move == 's' ? ':' : ' ';
+            lines[lines.size() - 1] += second;
+        }
+    }
+    return segments;
+}
+
+TEST_F(ReportFolder, PageDataHoldsEverySegmentsAlignmentAsTheNotesShowIt) {
+    const std::vector<fs::path> pairs = {
+        GoldenFixtures / "03-rand-009-k3", GoldenFixtures / "07-rand-025-k20",
+        CliFixtures / "reader-labels-groups-separators", CliFixtures / "utf8-bom-crlf-display",
+        CliFixtures / "code-sort-punctuation-and-case"};
+    for (const fs::path& pair : pairs) {
+        for (const char* width : {"4", "80"}) {
+            const std::string name = pair.filename().string() + "-" + width;
+            const TCliResult result =
+                RunReport(pair, {"--show-align", "--width", width, "--bootstrap", "0"}, name);
+            ASSERT_EQ(0, result.Status) << name << ": " << result.Err;
+            const auto notes = NotesAlignments(result.Out);
+            ASSERT_FALSE(notes.empty()) << name;
+            EXPECT_EQ(notes, EmbeddedAlignments(ReadText(Folder(name) / "report.html"))) << name;
+        }
+    }
 }
 
 TEST_F(ReportFolder, ZeroOverZeroWritesEverythingButTheKappa) {
