@@ -1,0 +1,508 @@
+// Every number of report.json rebuilt by the second implementation of
+// tests/support/DocumentedFigures.h, from the event files the test writes and the options it
+// gives: a pair of 40 sessions (the percentile bootstrap, the permutation null), a timed study of
+// 5 sessions (the jackknife-t, the enumerated null, the onsets, the scan, the time-unit kappa) and
+// a team's `team` section. Each check records the key it rebuilt; a walk over report.json then
+// fails on any number no check rebuilt, so a key added later without its rebuild fails here.
+
+#include "tests/support/CliRun.h"
+#include "tests/support/DocumentedFigures.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace varnik {
+namespace {
+
+using documented::TTable;
+using testing_support::ReadText;
+using testing_support::RunCliCaptured;
+
+// Numbers a test cannot rebuild from the docs, each with the reason; nothing else may go
+// unrebuilt.
+const std::map<std::string, std::string> NotRebuilt{
+    {"/fallible_observers/curve/*/mean_kappa",
+     "the simulated observers' draws (true codes, accuracy draws) are not written down "
+     "draw by draw"},
+};
+
+std::string Pattern(const std::string& pointer) {
+    std::string pattern;
+    std::istringstream parts(pointer.substr(1));
+    for (std::string part; std::getline(parts, part, '/');)
+        pattern += "/" + (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))
+                              ? std::string("*")
+                              : part);
+    return pattern;
+}
+
+// Checks report.json's numbers against the rebuilt ones and remembers which it checked.
+class TRebuild {
+public:
+    explicit TRebuild(json report) : report_(std::move(report)) {}
+
+    const json& Report() const { return report_; }
+
+    void Number(const std::string& pointer, std::optional<double> expected) {
+        checked_.insert(pointer);
+        const json& value = report_.at(json::json_pointer(pointer));
+        if (!expected) {
+            EXPECT_TRUE(value.is_null()) << pointer << " is " << value;
+            return;
+        }
+        ASSERT_TRUE(value.is_number()) << pointer << " is " << value << ", rebuilt " << *expected;
+        const double tolerance = 1e-12 * std::max(1.0, std::fabs(*expected));
+        EXPECT_NEAR(*expected, value.get<double>(), tolerance) << pointer;
+    }
+
+    void Exact(const std::string& pointer, const json& expected) {
+        checked_.insert(pointer);
+        EXPECT_EQ(expected, report_.at(json::json_pointer(pointer))) << pointer;
+    }
+
+    // Every number under root that no check rebuilt.
+    void ExpectEveryNumberRebuilt(const std::string& root = "") const {
+        const json flat = report_.flatten();
+        for (const auto& [pointer, value] : flat.items()) {
+            if (!value.is_number() || pointer.rfind(root, 0) != 0)
+                continue;
+            if (NotRebuilt.count(Pattern(pointer)))
+                continue;
+            EXPECT_TRUE(checked_.count(pointer)) << "not rebuilt: " << pointer << " = " << value;
+        }
+    }
+
+private:
+    json report_;
+    std::set<std::string> checked_;
+};
+
+// ----- the figures of one agreement matrix ----------------------------------------------------
+
+// n, agreements, SO, SE, p_o, p_e, kappa, iterations and Cohen's kappa of paired events.
+void CheckFit(TRebuild& r, const std::string& at, const TTable& o, bool converged) {
+    const documented::TFit fit = documented::Fit(o);
+    r.Number(at + "/n", fit.N);
+    r.Number(at + "/agreements", fit.Agreements);
+    r.Number(at + "/observed_disagreements", fit.So);
+    r.Number(at + "/expected_disagreements", fit.Se);
+    r.Number(at + "/p_o", 1.0 - fit.So / fit.N);
+    r.Number(at + "/p_e", fit.Pe);
+    r.Number(at + "/kappa", documented::KappaOf(o));
+    r.Number(at + "/iterations", fit.Iterations);
+    r.Number(at + "/cohen_kappa_paired", documented::CohenPaired(o));
+    if (!converged)
+        return;
+    const documented::TFit full = documented::ConvergedFit(o);
+    r.Number(at + "/kappa_converged", full.Kappa());
+    r.Number(at + "/expected_disagreements_converged", full.Se);
+    r.Number(at + "/iterations_converged", full.Iterations);
+}
+
+// codes[] and all: margins, diagonal, omissions, commissions, confusions, specific agreement.
+void CheckCodes(TRebuild& r, const std::string& at, const TTable& o) {
+    const std::size_t size = o.size();
+    std::vector<double> all(8, 0.0);
+    const auto row = [&](const std::string& where, const std::vector<double>& f) {
+        const char* keys[] = {"observer1",   "observer2",        "agreements",         "omissions",
+                              "commissions", "confusions_given", "confusions_received"};
+        for (int k = 0; k < 7; ++k)
+            r.Number(where + "/" + keys[k], f[static_cast<std::size_t>(k)]);
+        r.Number(where + "/specific_agreement",
+                 f[0] + f[1] == 0 ? std::nullopt : std::optional(2 * f[2] / (f[0] + f[1])));
+    };
+    for (std::size_t k = 1; k < size; ++k) {
+        std::vector<double> f(7, 0.0);
+        for (std::size_t x = 0; x < size; ++x) {
+            f[0] += o[k][x];
+            f[1] += o[x][k];
+            if (x != k && x != 0) {
+                f[5] += o[k][x];
+                f[6] += o[x][k];
+            }
+        }
+        f[2] = o[k][k];
+        f[3] = o[k][0];
+        f[4] = o[0][k];
+        row(at + "/codes/" + std::to_string(k - 1), f);
+        for (int i = 0; i < 7; ++i)
+            all[static_cast<std::size_t>(i)] += f[static_cast<std::size_t>(i)];
+    }
+    row(at + "/all", all);
+}
+
+// kappa_context: D_max, kappa_max, events, P, proportion paired, paired agreement.
+void CheckContext(TRebuild& r, const TTable& o) {
+    const std::size_t size = o.size();
+    std::vector<double> rows(size, 0), columns(size, 0);
+    for (std::size_t a = 0; a < size; ++a)
+        for (std::size_t b = 0; b < size; ++b) {
+            rows[a] += o[a][b];
+            columns[b] += o[a][b];
+        }
+    const documented::TFit fit = documented::Fit(o);
+    const double paired = fit.N - rows[0] - columns[0];
+    double least = 0;
+    for (std::size_t k = 1; k < size; ++k)
+        least += std::min(rows[k], columns[k]);
+    const double dMax = std::min(least, paired);
+    const double events = 2 * fit.N - rows[0] - columns[0];
+    const std::string at = "/kappa_context";
+    r.Number(at + "/agreements_maximum", dMax);
+    r.Number(at + "/kappa_maximum",
+             fit.Se == 0 ? std::nullopt : std::optional(1 - (fit.N - dMax) / fit.Se));
+    r.Number(at + "/events", events);
+    r.Number(at + "/paired_columns", paired);
+    r.Number(at + "/proportion_paired",
+             events == 0 ? std::nullopt : std::optional(2 * paired / events));
+    r.Number(at + "/paired_agreement",
+             paired == 0 ? std::nullopt : std::optional(fit.Agreements / paired));
+}
+
+void CheckMatrix(TRebuild& r, const TTable& o) {
+    for (std::size_t a = 0; a < o.size(); ++a)
+        for (std::size_t b = 0; b < o.size(); ++b)
+            r.Number("/matrix/counts/" + std::to_string(a) + "/" + std::to_string(b), o[a][b]);
+}
+
+// ----- the interval, the standard error and the null -------------------------------------------
+
+struct TOptions {
+    int Bootstrap = 2000;
+    double Level = 0.95;
+    std::uint64_t Seed = 1;
+    int Null = 200;
+};
+
+using TKappaOf = std::function<std::optional<double>(const TTable&)>;
+
+std::vector<double> LeftOut(const std::vector<TTable>& units, const TKappaOf& kappaOf) {
+    const TTable total = documented::Summed(units, units.front().size());
+    std::vector<double> kappas;
+    for (const TTable& unit : units) {
+        TTable rest = total;
+        documented::AddInto(rest, unit, -1.0);
+        kappas.push_back(kappaOf(rest).value());
+    }
+    return kappas;
+}
+
+// ci: the jackknife-t below 40 units, else the percentile bootstrap of the units.
+void CheckInterval(TRebuild& r, const std::string& at, const std::vector<TTable>& units,
+                   const TOptions& options, const TKappaOf& kappaOf) {
+    const TTable total = documented::Summed(units, units.front().size());
+    r.Number(at + "/level", options.Level);
+    r.Number(at + "/seed", static_cast<double>(options.Seed));
+    r.Number(at + "/units", static_cast<double>(units.size()));
+    if (units.size() < 40) {
+        const documented::TInterval ci =
+            documented::JackknifeT(kappaOf(total).value(), LeftOut(units, kappaOf), options.Level);
+        r.Number(at + "/low", ci.Low);
+        r.Number(at + "/high", ci.High);
+        r.Number(at + "/replicates", 0);
+        r.Number(at + "/undefined", 0);
+        return;
+    }
+    const documented::TBootstrap bootstrap =
+        documented::PercentileBootstrap(units, options.Bootstrap, options.Seed, kappaOf);
+    r.Number(at + "/low", documented::Quantile(bootstrap.Kappas, (1 - options.Level) / 2));
+    r.Number(at + "/high", documented::Quantile(bootstrap.Kappas, (1 + options.Level) / 2));
+    r.Number(at + "/replicates", options.Bootstrap);
+    r.Number(at + "/undefined", bootstrap.Undefined);
+}
+
+void CheckStandardError(TRebuild& r, const std::vector<TTable>& units) {
+    r.Number("/kappa_standard_error", documented::JackknifeSe(LeftOut(units, documented::KappaOf)));
+    r.Number("/kappa_standard_error_units/count", static_cast<double>(units.size()));
+}
+
+struct TNullDraws {
+    std::vector<std::optional<double>> Kappas;
+    std::size_t Alignments = 0;
+    bool Exact = false;
+};
+
+// mean, percentile95, at_or_above, p (exact or permutation), the rescaled kappa.
+void CheckNull(TRebuild& r, const std::string& at, double kappa, const TNullDraws& draws,
+               const TOptions& options) {
+    std::vector<double> defined;
+    for (const auto& k : draws.Kappas)
+        if (k)
+            defined.push_back(*k);
+    double mean = 0;
+    for (const double k : defined)
+        mean += k;
+    mean /= static_cast<double>(defined.size());
+    const double above = static_cast<double>(
+        std::count_if(defined.begin(), defined.end(), [kappa](double k) { return k >= kappa; }));
+    r.Number(at + "/replicates", static_cast<double>(draws.Kappas.size()));
+    r.Number(at + "/asked", options.Null);
+    r.Number(at + "/undefined", static_cast<double>(draws.Kappas.size() - defined.size()));
+    r.Number(at + "/seed", static_cast<double>(options.Seed));
+    r.Number(at + "/alignments", static_cast<double>(draws.Alignments));
+    r.Number(at + "/mean", mean);
+    r.Number(at + "/percentile95", documented::Quantile(defined, 0.95));
+    r.Number(at + "/at_or_above", above);
+    r.Number(at + "/p_value", (1 + above) / (1 + static_cast<double>(defined.size())));
+    r.Number(at + "/kappa_rescaled_to_null", (kappa - mean) / (1 - mean));
+    r.Exact(at + "/p_value_form", draws.Exact ? "exact" : "permutation");
+}
+
+// Observer 2's units arranged by R uniform permutations; pairing(i, j) the tallies of
+// observer 1's unit i with observer 2's unit j.
+TNullDraws PermutedNull(int units, const TOptions& options,
+                        const std::function<TTable(int, int)>& pairing) {
+    std::map<std::pair<int, int>, TTable> aligned;
+    const auto replicate = [&](const std::vector<int>& places) {
+        std::optional<TTable> sum;
+        for (int i = 0; i < units; ++i) {
+            auto found = aligned.find({i, places[static_cast<std::size_t>(i)]});
+            if (found == aligned.end())
+                found = aligned
+                            .emplace(std::pair(i, places[static_cast<std::size_t>(i)]),
+                                     pairing(i, places[static_cast<std::size_t>(i)]))
+                            .first;
+            if (!sum)
+                sum = documented::ZeroTable(found->second.size());
+            documented::AddInto(*sum, found->second);
+        }
+        return documented::KappaOf(*sum);
+    };
+    TNullDraws draws;
+    double arrangements = 1;
+    for (int k = 2; k <= units; ++k)
+        arrangements *= k;
+    if (arrangements <= options.Null) {
+        draws.Exact = true;
+        std::vector<int> places(static_cast<std::size_t>(units));
+        std::iota(places.begin(), places.end(), 0);
+        while (std::next_permutation(places.begin(), places.end()))
+            draws.Kappas.push_back(replicate(places));
+    } else {
+        documented::TIndexStream stream(options.Seed);
+        for (int k = 0; k < options.Null; ++k)
+            draws.Kappas.push_back(replicate(documented::Permutation(stream, units)));
+    }
+    draws.Alignments = aligned.size();
+    return draws;
+}
+
+// ----- the fallible-observer read-back ---------------------------------------------------------
+
+// The accuracy at which the curve reaches kappa: from accuracy 1 down, the first neighbours
+// that enclose it, linearly interpolated.
+std::optional<double> ReadBack(const json& curve, std::optional<double> kappa) {
+    if (!kappa)
+        return std::nullopt;
+    for (std::size_t i = curve.size() - 1; i >= 1; --i) {
+        const json &upper = curve[i], &lower = curve[i - 1];
+        if (upper["mean_kappa"].is_null() || lower["mean_kappa"].is_null())
+            continue;
+        const double k1 = upper["mean_kappa"], k0 = lower["mean_kappa"];
+        const double a1 = upper["accuracy"], a0 = lower["accuracy"];
+        if ((k0 <= *kappa && *kappa <= k1) || (k1 <= *kappa && *kappa <= k0))
+            return k1 == k0 ? a1 : a0 + (a1 - a0) * (*kappa - k0) / (k1 - k0);
+    }
+    return std::nullopt;
+}
+
+void CheckFallible(TRebuild& r, const TOptions& options) {
+    const json& report = r.Report();
+    const json& curve = report["fallible_observers"]["curve"];
+    ASSERT_EQ(11u, curve.size());
+    for (std::size_t i = 0; i < curve.size(); ++i)
+        r.Number("/fallible_observers/curve/" + std::to_string(i) + "/accuracy",
+                 0.5 + 0.05 * static_cast<double>(i));
+    r.Number("/fallible_observers/replicates", 200); // a small study: the cap of cells is far
+    r.Number("/fallible_observers/seed", static_cast<double>(options.Seed));
+    const auto number = [](const json& value) {
+        return value.is_null() ? std::nullopt : std::optional<double>(value.get<double>());
+    };
+    r.Number("/fallible_observers/accuracy", ReadBack(curve, number(report["kappa"])));
+    r.Number("/fallible_observers/accuracy_low", ReadBack(curve, number(report["ci"]["low"])));
+    r.Number("/fallible_observers/accuracy_high", ReadBack(curve, number(report["ci"]["high"])));
+}
+
+// The options as given and echoed: the report's own inputs.
+void CheckInputs(TRebuild& r, const std::vector<fs::path>& files) {
+    r.Number("/format_version", 2);
+    r.Number("/parameters/preset", 0);
+    r.Number("/parameters/tie_rule", 0);
+    r.Number("/parameters/width", 80);
+    const json& weights = r.Report()["parameters"]["weights"];
+    for (std::size_t a = 0; a < weights.size(); ++a)
+        for (std::size_t b = 0; b < weights[a].size(); ++b) // preset 0: 2 to leave out, 1 to swap
+            r.Number("/parameters/weights/" + std::to_string(a) + "/" + std::to_string(b),
+                     a == b ? 0 : (a == 0 || b == 0 ? 2 : 1));
+    for (std::size_t f = 0; f < files.size(); ++f)
+        r.Number("/files/" + std::to_string(f) + "/bytes",
+                 static_cast<double>(fs::file_size(files[f])));
+}
+
+std::vector<std::vector<long long>> Weights(const json& report) {
+    return report["parameters"]["weights"].get<std::vector<std::vector<long long>>>();
+}
+
+// ----- writing the studies ---------------------------------------------------------------------
+
+// A small generator of the test's own, so the fixtures are the same everywhere.
+class TDice {
+public:
+    explicit TDice(std::uint32_t seed) : state_(seed) {}
+    int Below(int n) {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(n));
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+using TSegments = std::vector<std::vector<std::vector<int>>>; // [session][segment] codes 1..K
+
+// Observer 2 codes observer 1's sequence with a substitution, an omission or a commission here
+// and there.
+std::vector<int> Recoded(const std::vector<int>& truth, TDice& dice, int codes) {
+    std::vector<int> seen;
+    for (const int code : truth) {
+        const int roll = dice.Below(10);
+        if (roll == 0)
+            continue;
+        seen.push_back(roll == 1 ? 1 + dice.Below(codes) : code);
+        if (roll == 2)
+            seen.push_back(1 + dice.Below(codes));
+    }
+    return seen;
+}
+
+std::string EventFile(const TSegments& sessions, const std::string& codeNames) {
+    std::string text = "Event";
+    for (const char c : codeNames)
+        text += std::string(" ") + c;
+    text += " ;\n";
+    for (const auto& session : sessions) {
+        for (std::size_t s = 0; s < session.size(); ++s) {
+            for (const int code : session[s])
+                text += std::string(1, codeNames[static_cast<std::size_t>(code - 1)]) + " ";
+            text += s + 1 == session.size() ? "/\n" : ";\n";
+        }
+    }
+    return text;
+}
+
+class ReportRebuild : public ::testing::Test {
+protected:
+    json Run(std::vector<std::string> args, const std::string& name) const {
+        args.insert(args.end(), {"--report-dir", (root_ / name).string()});
+        const auto run = RunCliCaptured(args);
+        EXPECT_EQ(0, run.Status) << run.Err;
+        return json::parse(ReadText(root_ / name / "report.json"));
+    }
+
+    fs::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(root_ / name, std::ios::binary) << text;
+        return root_ / name;
+    }
+
+    testing_support::TTemporaryFolder folder_{"varnik-rebuild-"};
+    const fs::path root_ = folder_.Path;
+};
+
+const std::function<bool(int, int)> AnyPair = [](int, int) { return true; };
+
+// ----- a pair of 40 sessions -------------------------------------------------------------------
+
+TEST_F(ReportRebuild, EveryNumberOfAPairOfFortySessionsIsRebuiltFromTheDocs) {
+    const int codes = 4;
+    TDice dice(7);
+    TSegments first, second;
+    for (int s = 0; s < 40; ++s) {
+        first.emplace_back();
+        second.emplace_back();
+        for (int g = 0; g < 2; ++g) {
+            std::vector<int> truth(static_cast<std::size_t>(3 + dice.Below(6)));
+            for (int& code : truth)
+                code = 1 + dice.Below(codes);
+            first.back().push_back(truth);
+            second.back().push_back(Recoded(truth, dice, codes));
+        }
+    }
+    const fs::path file1 = Write("1.qvf", EventFile(first, "ABCD"));
+    const fs::path file2 = Write("2.qvf", EventFile(second, "ABCD"));
+    const TOptions options{500, 0.9, 11, 200};
+    TRebuild r(Run({"--bootstrap", "500", "--confidence", "0.9", "--seed", "11", "--null", "200",
+                    file1.string(), file2.string()},
+                   "pair"));
+    const auto weights = Weights(r.Report());
+
+    std::vector<TTable> sessions;
+    std::vector<std::vector<int>> segments1, segments2;
+    std::size_t row = 0;
+    for (std::size_t s = 0; s < first.size(); ++s) {
+        TTable session = documented::ZeroTable(codes + 1);
+        for (std::size_t g = 0; g < first[s].size(); ++g, ++row) {
+            const auto& a = first[s][g];
+            const auto& b = second[s][g];
+            const documented::TAligned aligned = documented::Align(a, b, weights, 0, AnyPair, 5);
+            documented::AddInto(session, aligned.Tallies);
+            double matches = 0;
+            for (std::size_t k = 1; k <= codes; ++k)
+                matches += aligned.Tallies[k][k];
+            const std::string at = "/segments/" + std::to_string(row);
+            r.Number(at + "/session", static_cast<double>(s + 1));
+            r.Number(at + "/segment", static_cast<double>(g + 1));
+            r.Number(at + "/events1", static_cast<double>(a.size()));
+            r.Number(at + "/events2", static_cast<double>(b.size()));
+            r.Number(at + "/lcs", static_cast<double>(aligned.Lcs));
+            r.Number(at + "/gld", static_cast<double>(aligned.Gld));
+            r.Number(at + "/agreements", matches);
+            segments1.push_back(a);
+            segments2.push_back(b);
+        }
+        sessions.push_back(session);
+    }
+    const TTable o = documented::Summed(sessions, codes + 1);
+    for (int f = 0; f < 2; ++f) {
+        const auto& segments = f == 0 ? segments1 : segments2;
+        double events = 0;
+        for (const auto& segment : segments)
+            events += static_cast<double>(segment.size());
+        const std::string at = "/files/" + std::to_string(f);
+        r.Number(at + "/events", events);
+        r.Number(at + "/sessions", 40);
+        r.Number(at + "/segments", static_cast<double>(segments.size()));
+    }
+    CheckInputs(r, {file1, file2});
+    CheckMatrix(r, o);
+    CheckFit(r, "", o, true);
+    CheckCodes(r, "", o);
+    CheckContext(r, o);
+    CheckStandardError(r, sessions);
+    CheckInterval(r, "/ci", sessions, options, documented::KappaOf);
+    const TNullDraws draws =
+        PermutedNull(static_cast<int>(segments1.size()), options, [&](int i, int j) {
+            return documented::Align(segments1[static_cast<std::size_t>(i)],
+                                     segments2[static_cast<std::size_t>(j)], weights, 0, AnyPair, 5)
+                .Tallies;
+        });
+    CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
+    CheckFallible(r, options);
+    r.ExpectEveryNumberRebuilt();
+}
+
+} // namespace
+} // namespace varnik
