@@ -504,5 +504,247 @@ TEST_F(ReportRebuild, EveryNumberOfAPairOfFortySessionsIsRebuiltFromTheDocs) {
     r.ExpectEveryNumberRebuilt();
 }
 
+// ----- a timed study of 5 sessions ------------------------------------------------------------
+
+struct TTimedEvent {
+    int Code;         // 1..K
+    long long Micros; // onset on the clock of docs/timed.md
+};
+
+struct TTimedSession {
+    std::string Name;
+    std::vector<TTimedEvent> Events[2];
+};
+
+std::vector<int> CodesOf(const std::vector<TTimedEvent>& events) {
+    std::vector<int> codes;
+    for (const TTimedEvent& e : events)
+        codes.push_back(e.Code);
+    return codes;
+}
+
+documented::TAligned AlignTimed(const std::vector<TTimedEvent>& one,
+                                const std::vector<TTimedEvent>& two,
+                                const std::vector<std::vector<long long>>& weights,
+                                long long tolerance, std::size_t size) {
+    return documented::Align(
+        CodesOf(one), CodesOf(two), weights, 0,
+        [&](int i, int j) {
+            return std::llabs(one[static_cast<std::size_t>(i)].Micros -
+                              two[static_cast<std::size_t>(j)].Micros) <= tolerance;
+        },
+        size);
+}
+
+// The figures for choosing T over the given sessions' alignments.
+void CheckOnsets(TRebuild& r, const std::string& at, const std::vector<TTimedSession>& sessions,
+                 const std::vector<documented::TAligned>& aligned) {
+    double events = 0, paired = 0;
+    std::vector<double> differences;
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        events += static_cast<double>(sessions[s].Events[0].size() + sessions[s].Events[1].size());
+        for (const auto& [i, j] : aligned[s].Pairs) {
+            paired += 2;
+            differences.push_back(static_cast<double>(std::llabs(
+                                      sessions[s].Events[0][static_cast<std::size_t>(i)].Micros -
+                                      sessions[s].Events[1][static_cast<std::size_t>(j)].Micros)) /
+                                  1e6);
+        }
+    }
+    r.Number(at + "/events", events);
+    r.Number(at + "/paired_events", paired);
+    r.Number(at + "/proportion_paired", events == 0 ? 0.0 : paired / events);
+    const bool none = differences.empty();
+    r.Number(at + "/median_difference_seconds",
+             none ? std::nullopt : std::optional(documented::Quantile(differences, 0.5)));
+    r.Number(at + "/p95_difference_seconds",
+             none ? std::nullopt : std::optional(documented::Quantile(differences, 0.95)));
+}
+
+// One session's tick table: a point codes the tick nearest its onset, the later event wins a
+// tick, ticks from the first coded to the last, ticks nobody codes left out.
+TTable TickTable(const TTimedSession& session, long long unit, std::size_t size) {
+    std::map<long long, int> coded[2];
+    for (int o = 0; o < 2; ++o)
+        for (const TTimedEvent& e : session.Events[o]) // in order of onset: the later wins
+            coded[o][(2 * e.Micros + unit) / (2 * unit)] = e.Code;
+    TTable table = documented::ZeroTable(size);
+    std::set<long long> ticks;
+    for (const auto& c : coded)
+        for (const auto& [tick, code] : c)
+            ticks.insert(tick);
+    for (const long long tick : ticks) {
+        const auto code = [&](int o) {
+            const auto found = coded[o].find(tick);
+            return found == coded[o].end() ? 0 : found->second;
+        };
+        table[static_cast<std::size_t>(code(0))][static_cast<std::size_t>(code(1))] += 1;
+    }
+    return table;
+}
+
+// Cohen's kappa over the ticks, nil included: (n d - sum r c) / sum r (n - c).
+std::optional<double> TickKappa(const TTable& t) {
+    const double n = documented::Total(t);
+    double d = 0, chance = 0, denominator = 0;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        double r = 0, c = 0;
+        for (std::size_t x = 0; x < t.size(); ++x) {
+            r += t[k][x];
+            c += t[x][k];
+        }
+        d += k == 0 ? 0 : t[k][k];
+        chance += r * c;
+        denominator += r * (n - c);
+    }
+    if (n == 0 || denominator == 0)
+        return std::nullopt;
+    return (n * d - chance) / denominator;
+}
+
+void CheckTimeUnitKappa(TRebuild& r, const std::vector<TTimedSession>& sessions, std::size_t size,
+                        const TOptions& options) {
+    std::vector<TTable> tables;
+    for (const TTimedSession& session : sessions)
+        tables.push_back(TickTable(session, 1000000, size));
+    const TTable t = documented::Summed(tables, size);
+    const double n = documented::Total(t);
+    double d = 0, chance = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        double rows = 0, columns = 0;
+        for (std::size_t x = 0; x < size; ++x) {
+            rows += t[k][x];
+            columns += t[x][k];
+        }
+        d += k == 0 ? 0 : t[k][k];
+        chance += rows * columns;
+    }
+    r.Number("/time_unit_kappa/unit_seconds", 1);
+    r.Number("/time_unit_kappa/ticks", n);
+    r.Number("/time_unit_kappa/agreements", d);
+    r.Number("/time_unit_kappa/p_o", d / n);
+    r.Number("/time_unit_kappa/p_e", chance / (n * n));
+    r.Number("/time_unit_kappa/kappa", TickKappa(t));
+    CheckInterval(r, "/time_unit_kappa/ci", tables, options, TickKappa);
+}
+
+std::string TimedCsv(const std::vector<TTimedSession>& sessions, const std::string& codeNames) {
+    std::string text = "session,observer,onset,code\n";
+    for (const TTimedSession& session : sessions)
+        for (int o = 0; o < 2; ++o)
+            for (const TTimedEvent& e : session.Events[o])
+                text += session.Name + "," + (o == 0 ? "a" : "b") + "," +
+                        std::to_string(e.Micros / 1000000) + "." +
+                        std::to_string(e.Micros / 100000 % 10) + "," +
+                        codeNames[static_cast<std::size_t>(e.Code - 1)] + "\n";
+    return text;
+}
+
+// Sessions of 8 to 15 events a few seconds apart; observer 2 recodes and shifts them by up to
+// 2.5 s, so that some fall beyond a tolerance of 2 s, and now and then drops or adds one.
+std::vector<TTimedSession> TimedStudy(int count, int codes, TDice& dice) {
+    std::vector<TTimedSession> sessions;
+    for (int s = 0; s < count; ++s) {
+        TTimedSession session;
+        session.Name = "s" + std::to_string(s + 1);
+        long long tenths = 10;
+        for (int e = 0, events = 8 + dice.Below(8); e < events; ++e) {
+            tenths += 10 + dice.Below(30);
+            const int code = 1 + dice.Below(codes);
+            session.Events[0].push_back({code, tenths * 100000});
+            const int roll = dice.Below(10);
+            if (roll == 0)
+                continue;
+            const long long shifted = std::max(0LL, tenths + dice.Below(51) - 25);
+            session.Events[1].push_back(
+                {roll == 1 ? 1 + dice.Below(codes) : code, shifted * 100000});
+            if (roll == 2)
+                session.Events[1].push_back({1 + dice.Below(codes), (shifted + 5) * 100000});
+        }
+        std::stable_sort(
+            session.Events[1].begin(), session.Events[1].end(),
+            [](const TTimedEvent& x, const TTimedEvent& y) { return x.Micros < y.Micros; });
+        sessions.push_back(session);
+    }
+    return sessions;
+}
+
+TEST_F(ReportRebuild, EveryNumberOfATimedStudyOfFiveSessionsIsRebuiltFromTheDocs) {
+    const int codes = 3;
+    const std::size_t size = codes + 1;
+    TDice dice(5);
+    const std::vector<TTimedSession> sessions = TimedStudy(5, codes, dice);
+    const fs::path csv = Write("study.csv", TimedCsv(sessions, "ABC"));
+    const TOptions options{300, 0.95, 4, 200};
+    TRebuild r(
+        Run({"timed", csv.string(), "--bootstrap", "300", "--seed", "4", "--tolerance-scan", "1,3"},
+            "timed"));
+    const auto weights = Weights(r.Report());
+    const auto study = [&](long long tolerance) {
+        std::vector<documented::TAligned> aligned;
+        for (const TTimedSession& session : sessions)
+            aligned.push_back(
+                AlignTimed(session.Events[0], session.Events[1], weights, tolerance, size));
+        return aligned;
+    };
+    const auto tables = [](const std::vector<documented::TAligned>& aligned) {
+        std::vector<TTable> units;
+        for (const auto& a : aligned)
+            units.push_back(a.Tallies);
+        return units;
+    };
+    const std::vector<documented::TAligned> aligned = study(2000000);
+    const std::vector<TTable> units = tables(aligned);
+    const TTable o = documented::Summed(units, size);
+
+    CheckInputs(r, {csv});
+    r.Number("/parameters/tolerance_seconds", 2);
+    CheckMatrix(r, o);
+    CheckFit(r, "", o, true);
+    CheckCodes(r, "", o);
+    CheckContext(r, o);
+    CheckStandardError(r, units);
+    CheckInterval(r, "/ci", units, options, documented::KappaOf);
+    CheckOnsets(r, "/onsets", sessions, aligned);
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        const std::string at = "/sessions/" + std::to_string(s);
+        r.Number(at + "/events1", static_cast<double>(sessions[s].Events[0].size()));
+        r.Number(at + "/events2", static_cast<double>(sessions[s].Events[1].size()));
+        r.Number(at + "/lcs", static_cast<double>(aligned[s].Lcs));
+        r.Number(at + "/gld", static_cast<double>(aligned[s].Gld));
+        CheckOnsets(r, at + "/onsets", {sessions[s]}, {aligned[s]});
+        CheckFit(r, at + "/agreement", aligned[s].Tallies, false);
+        CheckCodes(r, at + "/agreement", aligned[s].Tallies);
+    }
+    const double tolerances[] = {1, 3};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::vector<documented::TAligned> at =
+            study(static_cast<long long>(tolerances[k] * 1e6));
+        const std::vector<TTable> scanned = tables(at);
+        const TTable sum = documented::Summed(scanned, size);
+        double pairs = 0, events = 0;
+        for (std::size_t s = 0; s < sessions.size(); ++s) {
+            pairs += static_cast<double>(at[s].Lcs);
+            events +=
+                static_cast<double>(sessions[s].Events[0].size() + sessions[s].Events[1].size());
+        }
+        const std::string point = "/tolerance_scan/" + std::to_string(k);
+        r.Number(point + "/tolerance_seconds", tolerances[k]);
+        r.Number(point + "/kappa", documented::KappaOf(sum));
+        r.Number(point + "/pairs", pairs);
+        r.Number(point + "/proportion_paired", 2 * pairs / events);
+        CheckInterval(r, point + "/ci", scanned, options, documented::KappaOf);
+    }
+    CheckTimeUnitKappa(r, sessions, size, options);
+    const TNullDraws draws = PermutedNull(5, options, [&](int i, int j) {
+        return AlignTimed(sessions[static_cast<std::size_t>(i)].Events[0],
+                          sessions[static_cast<std::size_t>(j)].Events[1], weights, 2000000, size)
+            .Tallies;
+    });
+    CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
+    CheckFallible(r, options);
+    r.ExpectEveryNumberRebuilt();
+}
+
 } // namespace
 } // namespace varnik
