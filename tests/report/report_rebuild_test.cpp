@@ -746,5 +746,168 @@ TEST_F(ReportRebuild, EveryNumberOfATimedStudyOfFiveSessionsIsRebuiltFromTheDocs
     r.ExpectEveryNumberRebuilt();
 }
 
+// ----- a team's section ------------------------------------------------------------------------
+
+// The jackknife-t keys of an interval from the leave-one-out values.
+void CheckJackknifeT(TRebuild& r, const std::string& at, double estimate,
+                     const std::vector<double>& leftOut, double level, const TOptions& options,
+                     bool kappa) {
+    const documented::TInterval ci = documented::JackknifeT(estimate, leftOut, level, kappa);
+    r.Number(at + "/level", level);
+    r.Number(at + "/low", ci.Low);
+    r.Number(at + "/high", ci.High);
+    r.Number(at + "/replicates", 0);
+    r.Number(at + "/undefined", 0);
+    r.Number(at + "/seed", static_cast<double>(options.Seed));
+    r.Number(at + "/units", static_cast<double>(leftOut.size()));
+}
+
+TEST_F(ReportRebuild, EveryNumberOfATeamsSectionIsRebuiltFromTheDocs) {
+    const int codes = 3, observers = 3, sessions = 5, perSession = 2;
+    const std::size_t size = codes + 1;
+    const std::vector<std::string> names{"ann.qvf", "ben.qvf", "cal.qvf"};
+    TDice dice(3);
+    std::vector<TSegments> coded(observers, TSegments(sessions));
+    for (int s = 0; s < sessions; ++s)
+        for (int g = 0; g < perSession; ++g) {
+            std::vector<int> truth(static_cast<std::size_t>(4 + dice.Below(6)));
+            for (int& code : truth)
+                code = 1 + dice.Below(codes);
+            for (int o = 0; o < observers; ++o)
+                coded[static_cast<std::size_t>(o)][static_cast<std::size_t>(s)].push_back(
+                    Recoded(truth, dice, codes));
+        }
+    std::vector<std::string> args{"--bootstrap", "200", "--seed", "6"};
+    for (int o = 0; o < observers; ++o)
+        args.push_back(Write(names[static_cast<std::size_t>(o)],
+                             EventFile(coded[static_cast<std::size_t>(o)], "ABC"))
+                           .string());
+    const TOptions options{200, 0.95, 6, 200};
+    TRebuild r(Run(args, "team"));
+    const auto weights = Weights(r.Report());
+    const auto segment = [&](int o, int k) -> const std::vector<int>& {
+        return coded[static_cast<std::size_t>(o)][static_cast<std::size_t>(k / perSession)]
+                    [static_cast<std::size_t>(k % perSession)];
+    };
+
+    struct TPair {
+        int One, Two;
+        std::vector<TTable> Sessions;
+    };
+    std::vector<TPair> pairs;
+    for (int i = 0; i < observers; ++i)
+        for (int j = i + 1; j < observers; ++j) {
+            TPair pair{i, j, std::vector<TTable>(sessions, documented::ZeroTable(size))};
+            for (int k = 0; k < sessions * perSession; ++k)
+                documented::AddInto(
+                    pair.Sessions[static_cast<std::size_t>(k / perSession)],
+                    documented::Align(segment(i, k), segment(j, k), weights, 0, AnyPair, size)
+                        .Tallies);
+            pairs.push_back(pair);
+        }
+    // A figure over the pairs' session tables, and the same with each session left out.
+    const auto withAndWithout = [&](const std::function<double(const std::vector<TTable>&)>& of) {
+        std::vector<TTable> totals;
+        for (const TPair& pair : pairs)
+            totals.push_back(documented::Summed(pair.Sessions, size));
+        std::vector<double> leftOut;
+        for (int s = 0; s < sessions; ++s) {
+            std::vector<TTable> rest = totals;
+            for (std::size_t p = 0; p < pairs.size(); ++p)
+                documented::AddInto(rest[p], pairs[p].Sessions[static_cast<std::size_t>(s)], -1);
+            leftOut.push_back(of(rest));
+        }
+        return std::pair(of(totals), leftOut);
+    };
+
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const std::string at = "/team/pairs/" + std::to_string(p);
+        const TTable o = documented::Summed(pairs[p].Sessions, size);
+        r.Number(at + "/n", documented::Total(o));
+        r.Number(at + "/kappa", documented::KappaOf(o));
+        CheckInterval(r, at + "/ci", pairs[p].Sessions, options, documented::KappaOf);
+        const TNullDraws draws = PermutedNull(sessions * perSession, options, [&](int a, int b) {
+            return documented::Align(segment(pairs[p].One, a), segment(pairs[p].Two, b), weights, 0,
+                                     AnyPair, size)
+                .Tallies;
+        });
+        CheckNull(r, at + "/null", documented::KappaOf(o).value(), draws, options);
+    }
+    const auto [mean, meanLeftOut] = withAndWithout([](const std::vector<TTable>& totals) {
+        double sum = 0;
+        for (const TTable& t : totals)
+            sum += documented::KappaOf(t).value();
+        return sum / static_cast<double>(totals.size());
+    });
+    r.Number("/team/mean_pairwise_kappa", mean);
+    CheckJackknifeT(r, "/team/mean_pairwise_ci", mean, meanLeftOut, options.Level, options, true);
+
+    const double level = 1 - 2 * (1 - options.Level) / observers;
+    r.Number("/team/leave_one_out_level", level);
+    const auto teamKappa = [&](int without) {
+        return [&, without](const std::vector<TTable>& totals) {
+            TTable sum = documented::ZeroTable(size);
+            for (std::size_t p = 0; p < pairs.size(); ++p)
+                if (pairs[p].One != without && pairs[p].Two != without)
+                    documented::AddInto(sum, totals[p]);
+            return documented::KappaOf(sum).value();
+        };
+    };
+    for (int o = 0; o < observers; ++o) {
+        const std::string at = "/team/leave_one_out/" + std::to_string(o);
+        const auto [difference, differences] =
+            withAndWithout([&](const std::vector<TTable>& totals) {
+                return teamKappa(o)(totals) - teamKappa(-1)(totals);
+            });
+        r.Number(at + "/kappa", withAndWithout(teamKappa(o)).first);
+        r.Number(at + "/difference", difference);
+        CheckJackknifeT(r, at + "/ci", difference, differences, level, options, false);
+    }
+
+    // Per observer: its events, and against each partner the partner's events it has nothing
+    // aligned with (omissions) and its own events the partner has nothing aligned with.
+    for (int o = 0; o < observers; ++o) {
+        const std::string at = "/team/observer_tallies/" + std::to_string(o);
+        std::vector<double> events(size, 0), omissions(size, 0), commissions(size, 0);
+        for (int k = 0; k < sessions * perSession; ++k)
+            for (const int code : segment(o, k))
+                events[static_cast<std::size_t>(code)] += 1;
+        std::size_t against = 0;
+        for (const TPair& pair : pairs) {
+            if (pair.One != o && pair.Two != o)
+                continue;
+            const TTable t = documented::Summed(pair.Sessions, size);
+            const std::string other = at + "/against/" + std::to_string(against++);
+            double own[2] = {0, 0};
+            for (std::size_t k = 1; k < size; ++k) {
+                const double omitted = pair.One == o ? t[0][k] : t[k][0];
+                const double committed = pair.One == o ? t[k][0] : t[0][k];
+                r.Number(other + "/codes/" + std::to_string(k - 1) + "/omissions", omitted);
+                r.Number(other + "/codes/" + std::to_string(k - 1) + "/commissions", committed);
+                omissions[k] += omitted;
+                commissions[k] += committed;
+                own[0] += omitted;
+                own[1] += committed;
+            }
+            r.Number(other + "/omissions", own[0]);
+            r.Number(other + "/commissions", own[1]);
+        }
+        double total[3] = {0, 0, 0};
+        for (std::size_t k = 1; k < size; ++k) {
+            const std::string code = at + "/codes/" + std::to_string(k - 1);
+            r.Number(code + "/events", events[k]);
+            r.Number(code + "/omissions", omissions[k]);
+            r.Number(code + "/commissions", commissions[k]);
+            total[0] += events[k];
+            total[1] += omissions[k];
+            total[2] += commissions[k];
+        }
+        r.Number(at + "/events", total[0]);
+        r.Number(at + "/omissions", total[1]);
+        r.Number(at + "/commissions", total[2]);
+    }
+    r.ExpectEveryNumberRebuilt("/team");
+}
+
 } // namespace
 } // namespace varnik
