@@ -32,24 +32,6 @@ using documented::TTable;
 using testing_support::ReadText;
 using testing_support::RunCliCaptured;
 
-// Numbers a test cannot rebuild from the docs, each with the reason; nothing else may go
-// unrebuilt.
-const std::map<std::string, std::string> NotRebuilt{
-    {"/fallible_observers/curve/*/mean_kappa",
-     "the simulated observers' draws (true codes, accuracy draws) are not written down "
-     "draw by draw"},
-};
-
-std::string Pattern(const std::string& pointer) {
-    std::string pattern;
-    std::istringstream parts(pointer.substr(1));
-    for (std::string part; std::getline(parts, part, '/');)
-        pattern += "/" + (!part.empty() && std::isdigit(static_cast<unsigned char>(part[0]))
-                              ? std::string("*")
-                              : part);
-    return pattern;
-}
-
 // Checks report.json's numbers against the rebuilt ones and remembers which it checked.
 class TRebuild {
 public:
@@ -79,8 +61,6 @@ public:
         const json flat = report_.flatten();
         for (const auto& [pointer, value] : flat.items()) {
             if (!value.is_number() || pointer.rfind(root, 0) != 0)
-                continue;
-            if (NotRebuilt.count(Pattern(pointer)))
                 continue;
             EXPECT_TRUE(checked_.count(pointer)) << "not rebuilt: " << pointer << " = " << value;
         }
@@ -301,33 +281,54 @@ TNullDraws PermutedNull(int units, const TOptions& options,
     return draws;
 }
 
+std::vector<std::vector<long long>> Weights(const json& report) {
+    return report["parameters"]["weights"].get<std::vector<std::vector<long long>>>();
+}
+
 // ----- the fallible-observer read-back ---------------------------------------------------------
 
 // The accuracy at which the curve reaches kappa: from accuracy 1 down, the first neighbours
-// that enclose it, linearly interpolated.
+// whose kappas enclose it (the lower accuracy's at most it), linearly interpolated; at or above
+// the point at 1.00, 1.00.
 std::optional<double> ReadBack(const json& curve, std::optional<double> kappa) {
     if (!kappa)
         return std::nullopt;
-    for (std::size_t i = curve.size() - 1; i >= 1; --i) {
+    const std::size_t last = curve.size() - 1;
+    if (!curve[last]["mean_kappa"].is_null() && *kappa >= curve[last]["mean_kappa"].get<double>())
+        return curve[last]["accuracy"].get<double>();
+    for (std::size_t i = last; i >= 1; --i) {
         const json &upper = curve[i], &lower = curve[i - 1];
         if (upper["mean_kappa"].is_null() || lower["mean_kappa"].is_null())
             continue;
         const double k1 = upper["mean_kappa"], k0 = lower["mean_kappa"];
         const double a1 = upper["accuracy"], a0 = lower["accuracy"];
-        if ((k0 <= *kappa && *kappa <= k1) || (k1 <= *kappa && *kappa <= k0))
+        if (k0 <= *kappa && *kappa <= k1)
             return k1 == k0 ? a1 : a0 + (a1 - a0) * (*kappa - k0) / (k1 - k0);
     }
     return std::nullopt;
 }
 
-void CheckFallible(TRebuild& r, const TOptions& options) {
+// The curve simulated as documented, and the kappa and the interval read back from it.
+void CheckFallible(TRebuild& r, const TOptions& options,
+                   const std::vector<documented::TFallibleUnit>& units, const TTable& o,
+                   long long tolerance) {
     const json& report = r.Report();
+    std::vector<long long> frequencies(o.size(), 0);
+    for (std::size_t a = 0; a < o.size(); ++a)
+        for (std::size_t b = 0; b < o.size(); ++b) {
+            frequencies[a] += a == 0 ? 0 : static_cast<long long>(o[a][b]);
+            frequencies[b] += b == 0 ? 0 : static_cast<long long>(o[a][b]);
+        }
+    const documented::TFallibleCurve simulated =
+        documented::FallibleCurve(units, frequencies, Weights(report), 0, tolerance, options.Seed);
     const json& curve = report["fallible_observers"]["curve"];
     ASSERT_EQ(11u, curve.size());
-    for (std::size_t i = 0; i < curve.size(); ++i)
-        r.Number("/fallible_observers/curve/" + std::to_string(i) + "/accuracy",
-                 0.5 + 0.05 * static_cast<double>(i));
-    r.Number("/fallible_observers/replicates", 200); // a small study: the cap of cells is far
+    for (std::size_t i = 0; i < curve.size(); ++i) {
+        const std::string at = "/fallible_observers/curve/" + std::to_string(i);
+        r.Number(at + "/accuracy", 0.5 + 0.05 * static_cast<double>(i));
+        r.Number(at + "/mean_kappa", simulated.MeanKappas[i]);
+    }
+    r.Number("/fallible_observers/replicates", simulated.Replicates);
     r.Number("/fallible_observers/seed", static_cast<double>(options.Seed));
     const auto number = [](const json& value) {
         return value.is_null() ? std::nullopt : std::optional<double>(value.get<double>());
@@ -351,10 +352,6 @@ void CheckInputs(TRebuild& r, const std::vector<fs::path>& files) {
     for (std::size_t f = 0; f < files.size(); ++f)
         r.Number("/files/" + std::to_string(f) + "/bytes",
                  static_cast<double>(fs::file_size(files[f])));
-}
-
-std::vector<std::vector<long long>> Weights(const json& report) {
-    return report["parameters"]["weights"].get<std::vector<std::vector<long long>>>();
 }
 
 // ----- writing the studies ---------------------------------------------------------------------
@@ -500,7 +497,10 @@ TEST_F(ReportRebuild, EveryNumberOfAPairOfFortySessionsIsRebuiltFromTheDocs) {
                 .Tallies;
         });
     CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
-    CheckFallible(r, options);
+    std::vector<documented::TFallibleUnit> units;
+    for (std::size_t k = 0; k < segments1.size(); ++k)
+        units.push_back({static_cast<long long>(segments1[k].size() + segments2[k].size()), 0});
+    CheckFallible(r, options, units, o, 0);
     r.ExpectEveryNumberRebuilt();
 }
 
@@ -742,7 +742,19 @@ TEST_F(ReportRebuild, EveryNumberOfATimedStudyOfFiveSessionsIsRebuiltFromTheDocs
             .Tallies;
     });
     CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
-    CheckFallible(r, options);
+    std::vector<documented::TFallibleUnit> spread;
+    for (const TTimedSession& session : sessions) {
+        long long first = session.Events[0].front().Micros, last = first;
+        for (const auto& events : session.Events)
+            for (const TTimedEvent& e : events) {
+                first = std::min(first, e.Micros);
+                last = std::max(last, e.Micros);
+            }
+        spread.push_back(
+            {static_cast<long long>(session.Events[0].size() + session.Events[1].size()),
+             last - first});
+    }
+    CheckFallible(r, options, spread, o, 2000000);
     r.ExpectEveryNumberRebuilt();
 }
 

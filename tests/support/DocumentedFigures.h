@@ -328,4 +328,99 @@ inline std::vector<int> Permutation(TIndexStream& stream, int n) {
     return places;
 }
 
+// ----- the fallible-observer benchmark (docs/report-format.md) ---------------------------------
+
+struct TFallibleUnit {
+    long long Events = 0; // both observers'
+    long long Span = 0;   // microseconds; 0 for an event file's unit
+};
+
+struct TFallibleCurve {
+    int Replicates = 0;
+    std::vector<std::optional<double>> MeanKappas; // accuracy 0.50, 0.55, ..., 1.00
+};
+
+inline long long TrueEvents(long long events, int m) {
+    return (20 * events + (20 + m) / 2) / (20 + m);
+}
+
+inline TFallibleCurve FallibleCurve(const std::vector<TFallibleUnit>& units,
+                                    std::vector<long long> frequencies, // [0] unused
+                                    const std::vector<std::vector<long long>>& w, int tieRule,
+                                    long long tolerance, std::uint64_t seed) {
+    long long total = 0;
+    for (std::size_t k = 1; k < frequencies.size(); ++k)
+        total += frequencies[k];
+    if (total > (1LL << 30))
+        for (std::size_t k = 1; k < frequencies.size(); ++k)
+            if (frequencies[k] > 0)
+                frequencies[k] = std::max(1LL, frequencies[k] / (total / (1LL << 30) + 1));
+    total = std::accumulate(frequencies.begin() + 1, frequencies.end(), 0LL);
+    long long cells = 0;
+    for (const TFallibleUnit& unit : units) {
+        const long long n = TrueEvents(unit.Events, 10);
+        cells +=
+            n *
+            (tolerance == 0 || unit.Span == 0 ? n : std::min(n, 1 + 2 * n * tolerance / unit.Span));
+    }
+    TFallibleCurve curve;
+    curve.Replicates = static_cast<int>(std::min(200LL, std::max(1LL, 50000000 / (11 * cells))));
+    TIndexStream stream(seed);
+    const auto drawCode = [&] {
+        const long long x = stream.Below(static_cast<std::uint32_t>(total));
+        long long sum = 0;
+        for (std::size_t k = 1;; ++k)
+            if ((sum += frequencies[k]) > x)
+                return static_cast<int>(k);
+    };
+    const std::size_t size = frequencies.size();
+    for (int m = 10; m <= 20; ++m) {
+        double sum = 0;
+        int defined = 0;
+        for (int r = 0; r < curve.Replicates; ++r) {
+            TTable tallies = ZeroTable(size);
+            for (const TFallibleUnit& unit : units) {
+                const long long n = TrueEvents(unit.Events, m);
+                std::vector<int> codes[2];
+                std::vector<long long> onsets[2];
+                for (long long e = 0; e < n; ++e) {
+                    const int truth = drawCode();
+                    const long long onset = unit.Span * e / n;
+                    for (int o = 0; o < 2; ++o) {
+                        const std::uint32_t u = stream.Below(40);
+                        int code = truth;
+                        if (u >= static_cast<std::uint32_t>(2 * m + 20 - m))
+                            continue;
+                        if (u >= static_cast<std::uint32_t>(2 * m)) {
+                            if (frequencies[static_cast<std::size_t>(truth)] == total)
+                                continue;
+                            while (code == truth)
+                                code = drawCode();
+                        }
+                        codes[o].push_back(code);
+                        onsets[o].push_back(onset);
+                    }
+                }
+                AddInto(tallies,
+                        Align(
+                            codes[0], codes[1], w, tieRule,
+                            [&](int i, int j) {
+                                return std::llabs(onsets[0][static_cast<std::size_t>(i)] -
+                                                  onsets[1][static_cast<std::size_t>(j)]) <=
+                                       tolerance;
+                            },
+                            size)
+                            .Tallies);
+            }
+            const TFit fit = Fit(tallies);
+            if (fit.Defined()) {
+                sum += fit.Kappa();
+                ++defined;
+            }
+        }
+        curve.MeanKappas.push_back(defined > 0 ? std::optional(sum / defined) : std::nullopt);
+    }
+    return curve;
+}
+
 } // namespace varnik::documented
