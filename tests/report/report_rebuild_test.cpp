@@ -8,6 +8,7 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/DocumentedFigures.h"
 #include "tests/support/FileText.h"
+#include "tests/support/ReportSchema.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,7 @@ void CheckInterval(TRebuild& r, const std::string& at, const std::vector<TTable>
     r.Number(at + "/level", options.Level);
     r.Number(at + "/seed", static_cast<double>(options.Seed));
     r.Number(at + "/units", static_cast<double>(units.size()));
+    r.Exact(at + "/method", units.size() < 40 ? "jackknife-t" : "percentile bootstrap");
     if (units.size() < 40) {
         const documented::TInterval ci =
             documented::JackknifeT(kappaOf(total).value(), LeftOut(units, kappaOf), options.Level);
@@ -403,6 +405,8 @@ std::string EventFile(const TSegments& sessions, const std::string& codeNames) {
 
 class ReportRebuild : public ::testing::Test {
 protected:
+    void TearDown() override { testing_support::ExpectReportsMatchSchema(root_); }
+
     json Run(std::vector<std::string> args, const std::string& name) const {
         args.insert(args.end(), {"--report-dir", (root_ / name).string()});
         const auto run = RunCliCaptured(args);
@@ -669,93 +673,100 @@ std::vector<TTimedSession> TimedStudy(int count, int codes, TDice& dice) {
     return sessions;
 }
 
-TEST_F(ReportRebuild, EveryNumberOfATimedStudyOfFiveSessionsIsRebuiltFromTheDocs) {
-    const int codes = 3;
-    const std::size_t size = codes + 1;
-    TDice dice(5);
-    const std::vector<TTimedSession> sessions = TimedStudy(5, codes, dice);
-    const fs::path csv = Write("study.csv", TimedCsv(sessions, "ABC"));
-    const TOptions options{300, 0.95, 4, 200};
-    TRebuild r(
-        Run({"timed", csv.string(), "--bootstrap", "300", "--seed", "4", "--tolerance-scan", "1,3"},
-            "timed"));
-    const auto weights = Weights(r.Report());
-    const auto study = [&](long long tolerance) {
-        std::vector<documented::TAligned> aligned;
-        for (const TTimedSession& session : sessions)
-            aligned.push_back(
-                AlignTimed(session.Events[0], session.Events[1], weights, tolerance, size));
-        return aligned;
-    };
-    const auto tables = [](const std::vector<documented::TAligned>& aligned) {
-        std::vector<TTable> units;
-        for (const auto& a : aligned)
-            units.push_back(a.Tallies);
-        return units;
-    };
-    const std::vector<documented::TAligned> aligned = study(2000000);
-    const std::vector<TTable> units = tables(aligned);
-    const TTable o = documented::Summed(units, size);
+// 5 sessions: the jackknife-t and the enumerated null; 40: the percentile bootstrap of the
+// event kappa, the scan and the tick kappa, and the permutation null.
+TEST_F(ReportRebuild, EveryNumberOfATimedStudyIsRebuiltFromTheDocs) {
+    for (const int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        const int codes = 3;
+        const std::size_t size = codes + 1;
+        TDice dice(static_cast<std::uint32_t>(count));
+        const std::vector<TTimedSession> sessions = TimedStudy(count, codes, dice);
+        const std::string name = "timed" + std::to_string(count);
+        const fs::path csv = Write(name + ".csv", TimedCsv(sessions, "ABC"));
+        const TOptions options{300, 0.95, 4, 200};
+        TRebuild r(Run(
+            {"timed", csv.string(), "--bootstrap", "300", "--seed", "4", "--tolerance-scan", "1,3"},
+            name));
+        const auto weights = Weights(r.Report());
+        const auto study = [&](long long tolerance) {
+            std::vector<documented::TAligned> aligned;
+            for (const TTimedSession& session : sessions)
+                aligned.push_back(
+                    AlignTimed(session.Events[0], session.Events[1], weights, tolerance, size));
+            return aligned;
+        };
+        const auto tables = [](const std::vector<documented::TAligned>& aligned) {
+            std::vector<TTable> units;
+            for (const auto& a : aligned)
+                units.push_back(a.Tallies);
+            return units;
+        };
+        const std::vector<documented::TAligned> aligned = study(2000000);
+        const std::vector<TTable> units = tables(aligned);
+        const TTable o = documented::Summed(units, size);
 
-    CheckInputs(r, {csv});
-    r.Number("/parameters/tolerance_seconds", 2);
-    CheckMatrix(r, o);
-    CheckFit(r, "", o, true);
-    CheckCodes(r, "", o);
-    CheckContext(r, o);
-    CheckStandardError(r, units);
-    CheckInterval(r, "/ci", units, options, documented::KappaOf);
-    CheckOnsets(r, "/onsets", sessions, aligned);
-    for (std::size_t s = 0; s < sessions.size(); ++s) {
-        const std::string at = "/sessions/" + std::to_string(s);
-        r.Number(at + "/events1", static_cast<double>(sessions[s].Events[0].size()));
-        r.Number(at + "/events2", static_cast<double>(sessions[s].Events[1].size()));
-        r.Number(at + "/lcs", static_cast<double>(aligned[s].Lcs));
-        r.Number(at + "/gld", static_cast<double>(aligned[s].Gld));
-        CheckOnsets(r, at + "/onsets", {sessions[s]}, {aligned[s]});
-        CheckFit(r, at + "/agreement", aligned[s].Tallies, false);
-        CheckCodes(r, at + "/agreement", aligned[s].Tallies);
-    }
-    const double tolerances[] = {1, 3};
-    for (std::size_t k = 0; k < 2; ++k) {
-        const std::vector<documented::TAligned> at =
-            study(static_cast<long long>(tolerances[k] * 1e6));
-        const std::vector<TTable> scanned = tables(at);
-        const TTable sum = documented::Summed(scanned, size);
-        double pairs = 0, events = 0;
+        CheckInputs(r, {csv});
+        r.Number("/parameters/tolerance_seconds", 2);
+        CheckMatrix(r, o);
+        CheckFit(r, "", o, true);
+        CheckCodes(r, "", o);
+        CheckContext(r, o);
+        CheckStandardError(r, units);
+        CheckInterval(r, "/ci", units, options, documented::KappaOf);
+        CheckOnsets(r, "/onsets", sessions, aligned);
         for (std::size_t s = 0; s < sessions.size(); ++s) {
-            pairs += static_cast<double>(at[s].Lcs);
-            events +=
-                static_cast<double>(sessions[s].Events[0].size() + sessions[s].Events[1].size());
+            const std::string at = "/sessions/" + std::to_string(s);
+            r.Number(at + "/events1", static_cast<double>(sessions[s].Events[0].size()));
+            r.Number(at + "/events2", static_cast<double>(sessions[s].Events[1].size()));
+            r.Number(at + "/lcs", static_cast<double>(aligned[s].Lcs));
+            r.Number(at + "/gld", static_cast<double>(aligned[s].Gld));
+            CheckOnsets(r, at + "/onsets", {sessions[s]}, {aligned[s]});
+            CheckFit(r, at + "/agreement", aligned[s].Tallies, false);
+            CheckCodes(r, at + "/agreement", aligned[s].Tallies);
         }
-        const std::string point = "/tolerance_scan/" + std::to_string(k);
-        r.Number(point + "/tolerance_seconds", tolerances[k]);
-        r.Number(point + "/kappa", documented::KappaOf(sum));
-        r.Number(point + "/pairs", pairs);
-        r.Number(point + "/proportion_paired", 2 * pairs / events);
-        CheckInterval(r, point + "/ci", scanned, options, documented::KappaOf);
-    }
-    CheckTimeUnitKappa(r, sessions, size, options);
-    const TNullDraws draws = PermutedNull(5, options, [&](int i, int j) {
-        return AlignTimed(sessions[static_cast<std::size_t>(i)].Events[0],
-                          sessions[static_cast<std::size_t>(j)].Events[1], weights, 2000000, size)
-            .Tallies;
-    });
-    CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
-    std::vector<documented::TFallibleUnit> spread;
-    for (const TTimedSession& session : sessions) {
-        long long first = session.Events[0].front().Micros, last = first;
-        for (const auto& events : session.Events)
-            for (const TTimedEvent& e : events) {
-                first = std::min(first, e.Micros);
-                last = std::max(last, e.Micros);
+        const double tolerances[] = {1, 3};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::vector<documented::TAligned> at =
+                study(static_cast<long long>(tolerances[k] * 1e6));
+            const std::vector<TTable> scanned = tables(at);
+            const TTable sum = documented::Summed(scanned, size);
+            double pairs = 0, events = 0;
+            for (std::size_t s = 0; s < sessions.size(); ++s) {
+                pairs += static_cast<double>(at[s].Lcs);
+                events += static_cast<double>(sessions[s].Events[0].size() +
+                                              sessions[s].Events[1].size());
             }
-        spread.push_back(
-            {static_cast<long long>(session.Events[0].size() + session.Events[1].size()),
-             last - first});
+            const std::string point = "/tolerance_scan/" + std::to_string(k);
+            r.Number(point + "/tolerance_seconds", tolerances[k]);
+            r.Number(point + "/kappa", documented::KappaOf(sum));
+            r.Number(point + "/pairs", pairs);
+            r.Number(point + "/proportion_paired", 2 * pairs / events);
+            CheckInterval(r, point + "/ci", scanned, options, documented::KappaOf);
+        }
+        CheckTimeUnitKappa(r, sessions, size, options);
+        const TNullDraws draws = PermutedNull(count, options, [&](int i, int j) {
+            return AlignTimed(sessions[static_cast<std::size_t>(i)].Events[0],
+                              sessions[static_cast<std::size_t>(j)].Events[1], weights, 2000000,
+                              size)
+                .Tallies;
+        });
+        CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
+        std::vector<documented::TFallibleUnit> spread;
+        for (const TTimedSession& session : sessions) {
+            long long first = session.Events[0].front().Micros, last = first;
+            for (const auto& events : session.Events)
+                for (const TTimedEvent& e : events) {
+                    first = std::min(first, e.Micros);
+                    last = std::max(last, e.Micros);
+                }
+            spread.push_back(
+                {static_cast<long long>(session.Events[0].size() + session.Events[1].size()),
+                 last - first});
+        }
+        CheckFallible(r, options, spread, o, 2000000);
+        r.ExpectEveryNumberRebuilt();
     }
-    CheckFallible(r, options, spread, o, 2000000);
-    r.ExpectEveryNumberRebuilt();
 }
 
 // ----- a team's section ------------------------------------------------------------------------
@@ -772,6 +783,7 @@ void CheckJackknifeT(TRebuild& r, const std::string& at, double estimate,
     r.Number(at + "/undefined", 0);
     r.Number(at + "/seed", static_cast<double>(options.Seed));
     r.Number(at + "/units", static_cast<double>(leftOut.size()));
+    r.Exact(at + "/method", "jackknife-t");
 }
 
 TEST_F(ReportRebuild, EveryNumberOfATeamsSectionIsRebuiltFromTheDocs) {
@@ -874,6 +886,8 @@ TEST_F(ReportRebuild, EveryNumberOfATeamsSectionIsRebuiltFromTheDocs) {
         r.Number(at + "/kappa", withAndWithout(teamKappa(o)).first);
         r.Number(at + "/difference", difference);
         CheckJackknifeT(r, at + "/ci", difference, differences, level, options, false);
+        r.Exact(at + "/flagged",
+                *documented::JackknifeT(difference, differences, level, false).Low > 0);
     }
 
     // Per observer: its events, and against each partner the partner's events it has nothing
