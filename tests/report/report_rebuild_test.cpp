@@ -129,12 +129,7 @@ void CheckCodes(TRebuild& r, const std::string& at, const TTable& o) {
 // kappa_context: D_max, kappa_max, events, P, proportion paired, paired agreement.
 void CheckContext(TRebuild& r, const TTable& o) {
     const std::size_t size = o.size();
-    std::vector<double> rows(size, 0), columns(size, 0);
-    for (std::size_t a = 0; a < size; ++a)
-        for (std::size_t b = 0; b < size; ++b) {
-            rows[a] += o[a][b];
-            columns[b] += o[a][b];
-        }
+    const auto [rows, columns] = documented::MarginsOf(o);
     const documented::TFit fit = documented::Fit(o);
     const double paired = fit.N - rows[0] - columns[0];
     double least = 0;
@@ -287,6 +282,17 @@ std::vector<std::vector<long long>> Weights(const json& report) {
     return report["parameters"]["weights"].get<std::vector<std::vector<long long>>>();
 }
 
+// Every figure of the units' summed matrix, its standard error and its interval.
+void CheckSummary(TRebuild& r, const std::vector<TTable>& units, const TOptions& options) {
+    const TTable o = documented::Summed(units, units.front().size());
+    CheckMatrix(r, o);
+    CheckFit(r, "", o, true);
+    CheckCodes(r, "", o);
+    CheckContext(r, o);
+    CheckStandardError(r, units);
+    CheckInterval(r, "/ci", units, options, documented::KappaOf);
+}
+
 // ----- the fallible-observer read-back ---------------------------------------------------------
 
 // The accuracy at which the curve reaches kappa: from accuracy 1 down, the first neighbours
@@ -315,12 +321,10 @@ void CheckFallible(TRebuild& r, const TOptions& options,
                    const std::vector<documented::TFallibleUnit>& units, const TTable& o,
                    long long tolerance) {
     const json& report = r.Report();
+    const auto [rows, columns] = documented::MarginsOf(o);
     std::vector<long long> frequencies(o.size(), 0);
-    for (std::size_t a = 0; a < o.size(); ++a)
-        for (std::size_t b = 0; b < o.size(); ++b) {
-            frequencies[a] += a == 0 ? 0 : static_cast<long long>(o[a][b]);
-            frequencies[b] += b == 0 ? 0 : static_cast<long long>(o[a][b]);
-        }
+    for (std::size_t k = 1; k < o.size(); ++k)
+        frequencies[k] = static_cast<long long>(rows[k] + columns[k]);
     const documented::TFallibleCurve simulated =
         documented::FallibleCurve(units, frequencies, Weights(report), 0, tolerance, options.Seed);
     const json& curve = report["fallible_observers"]["curve"];
@@ -488,12 +492,7 @@ TEST_F(ReportRebuild, EveryNumberOfAPairOfFortySessionsIsRebuiltFromTheDocs) {
         r.Number(at + "/segments", static_cast<double>(segments.size()));
     }
     CheckInputs(r, {file1, file2});
-    CheckMatrix(r, o);
-    CheckFit(r, "", o, true);
-    CheckCodes(r, "", o);
-    CheckContext(r, o);
-    CheckStandardError(r, sessions);
-    CheckInterval(r, "/ci", sessions, options, documented::KappaOf);
+    CheckSummary(r, sessions, options);
     const TNullDraws draws =
         PermutedNull(static_cast<int>(segments1.size()), options, [&](int i, int j) {
             return documented::Align(segments1[static_cast<std::size_t>(i)],
@@ -587,23 +586,29 @@ TTable TickTable(const TTimedSession& session, long long unit, std::size_t size)
     return table;
 }
 
+struct TTickFigures {
+    double N = 0, Agreements = 0, Chance = 0, Denominator = 0;
+};
+
+// n, d (nil-nil is never tallied), the sum of r_k c_k and the sum of r_k (n - c_k).
+TTickFigures TickFiguresOf(const TTable& t) {
+    const auto [rows, columns] = documented::MarginsOf(t);
+    TTickFigures f;
+    f.N = documented::Total(t);
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        f.Agreements += k == 0 ? 0 : t[k][k];
+        f.Chance += rows[k] * columns[k];
+        f.Denominator += rows[k] * (f.N - columns[k]);
+    }
+    return f;
+}
+
 // Cohen's kappa over the ticks, nil included: (n d - sum r c) / sum r (n - c).
 std::optional<double> TickKappa(const TTable& t) {
-    const double n = documented::Total(t);
-    double d = 0, chance = 0, denominator = 0;
-    for (std::size_t k = 0; k < t.size(); ++k) {
-        double r = 0, c = 0;
-        for (std::size_t x = 0; x < t.size(); ++x) {
-            r += t[k][x];
-            c += t[x][k];
-        }
-        d += k == 0 ? 0 : t[k][k];
-        chance += r * c;
-        denominator += r * (n - c);
-    }
-    if (n == 0 || denominator == 0)
+    const TTickFigures f = TickFiguresOf(t);
+    if (f.N == 0 || f.Denominator == 0)
         return std::nullopt;
-    return (n * d - chance) / denominator;
+    return (f.N * f.Agreements - f.Chance) / f.Denominator;
 }
 
 void CheckTimeUnitKappa(TRebuild& r, const std::vector<TTimedSession>& sessions, std::size_t size,
@@ -612,17 +617,8 @@ void CheckTimeUnitKappa(TRebuild& r, const std::vector<TTimedSession>& sessions,
     for (const TTimedSession& session : sessions)
         tables.push_back(TickTable(session, 1000000, size));
     const TTable t = documented::Summed(tables, size);
-    const double n = documented::Total(t);
-    double d = 0, chance = 0;
-    for (std::size_t k = 0; k < size; ++k) {
-        double rows = 0, columns = 0;
-        for (std::size_t x = 0; x < size; ++x) {
-            rows += t[k][x];
-            columns += t[x][k];
-        }
-        d += k == 0 ? 0 : t[k][k];
-        chance += rows * columns;
-    }
+    const TTickFigures f = TickFiguresOf(t);
+    const double n = f.N, d = f.Agreements, chance = f.Chance;
     r.Number("/time_unit_kappa/unit_seconds", 1);
     r.Number("/time_unit_kappa/ticks", n);
     r.Number("/time_unit_kappa/agreements", d);
@@ -708,12 +704,7 @@ TEST_F(ReportRebuild, EveryNumberOfATimedStudyIsRebuiltFromTheDocs) {
 
         CheckInputs(r, {csv});
         r.Number("/parameters/tolerance_seconds", 2);
-        CheckMatrix(r, o);
-        CheckFit(r, "", o, true);
-        CheckCodes(r, "", o);
-        CheckContext(r, o);
-        CheckStandardError(r, units);
-        CheckInterval(r, "/ci", units, options, documented::KappaOf);
+        CheckSummary(r, units, options);
         CheckOnsets(r, "/onsets", sessions, aligned);
         for (std::size_t s = 0; s < sessions.size(); ++s) {
             const std::string at = "/sessions/" + std::to_string(s);

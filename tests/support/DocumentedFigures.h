@@ -118,14 +118,23 @@ inline double Total(const TTable& o) {
     return n;
 }
 
+struct TMargins {
+    std::vector<double> Rows, Columns; // nil first
+};
+
+inline TMargins MarginsOf(const TTable& o) {
+    TMargins margins{std::vector<double>(o.size(), 0.0), std::vector<double>(o.size(), 0.0)};
+    for (std::size_t a = 0; a < o.size(); ++a)
+        for (std::size_t b = 0; b < o.size(); ++b) {
+            margins.Rows[a] += o[a][b];
+            margins.Columns[b] += o[a][b];
+        }
+    return margins;
+}
+
 inline TFit Fit(const TTable& o, double tolerance = 0.01, int cap = 22) {
     const std::size_t size = o.size();
-    std::vector<double> rows(size, 0.0), columns(size, 0.0);
-    for (std::size_t a = 0; a < size; ++a)
-        for (std::size_t b = 0; b < size; ++b) {
-            rows[a] += o[a][b];
-            columns[b] += o[a][b];
-        }
+    const auto [rows, columns] = MarginsOf(o);
     TTable e(size, std::vector<double>(size, 1.0));
     e[0][0] = 0.0;
     TFit fit;
