@@ -1,9 +1,10 @@
 // Every number of report.json rebuilt by the second implementation of
 // tests/support/DocumentedFigures.h, from the event files the test writes and the options it
-// gives: a pair of 40 sessions (the percentile bootstrap, the permutation null), a timed study of
-// 5 sessions (the jackknife-t, the enumerated null, the onsets, the scan, the time-unit kappa) and
-// a team's `team` section. Each check records the key it rebuilt; a walk over report.json then
-// fails on any number no check rebuilt, so a key added later without its rebuild fails here.
+// gives: a pair of 40 sessions (the percentile bootstrap, the permutation null), timed studies of
+// 5 and 40 sessions (the jackknife-t and the bootstrap, the enumerated and the permutation null,
+// the onsets, the scan, the time-unit kappa) and a team of three (its `team` section and its
+// summed figures). Each check records the key it rebuilt; a walk over report.json then fails on
+// any number no check rebuilt, so a key added later without its rebuild fails here.
 
 #include "tests/support/CliRun.h"
 #include "tests/support/DocumentedFigures.h"
@@ -21,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -291,6 +293,40 @@ void CheckSummary(TRebuild& r, const std::vector<TTable>& units, const TOptions&
     CheckContext(r, o);
     CheckStandardError(r, units);
     CheckInterval(r, "/ci", units, options, documented::KappaOf);
+}
+
+// A team's null: each replicate draws a permutation of the units for every observer in turn;
+// pair p meets its first observer's unit at place u with its second's at place u. A unit met
+// with itself adds its observed tallies; other pairings are aligned once each.
+TNullDraws TeamNull(int observers, int units, const TOptions& options,
+                    const std::function<TTable(std::size_t, int, int)>& pairing,
+                    const std::function<std::pair<int, int>(std::size_t)>& observersOf,
+                    std::size_t pairs) {
+    std::map<std::tuple<std::size_t, int, int>, TTable> aligned;
+    documented::TIndexStream stream(options.Seed);
+    TNullDraws draws;
+    for (int r = 0; r < options.Null; ++r) {
+        std::vector<std::vector<int>> order;
+        for (int o = 0; o < observers; ++o)
+            order.push_back(documented::Permutation(stream, units));
+        std::optional<TTable> sum;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const auto [one, two] = observersOf(p);
+            for (int u = 0; u < units; ++u) {
+                const int a = order[static_cast<std::size_t>(one)][static_cast<std::size_t>(u)];
+                const int b = order[static_cast<std::size_t>(two)][static_cast<std::size_t>(u)];
+                const TTable tallies =
+                    a == b ? pairing(p, a, b)
+                           : aligned.try_emplace({p, a, b}, pairing(p, a, b)).first->second;
+                if (!sum)
+                    sum = documented::ZeroTable(tallies.size());
+                documented::AddInto(*sum, tallies);
+            }
+        }
+        draws.Kappas.push_back(documented::KappaOf(*sum));
+    }
+    draws.Alignments = aligned.size();
+    return draws;
 }
 
 // ----- the fallible-observer read-back ---------------------------------------------------------
@@ -760,7 +796,7 @@ TEST_F(ReportRebuild, EveryNumberOfATimedStudyIsRebuiltFromTheDocs) {
     }
 }
 
-// ----- a team's section ------------------------------------------------------------------------
+// ----- a team of three ---------------------------------------------------------------------------
 
 // The jackknife-t keys of an interval from the leave-one-out values.
 void CheckJackknifeT(TRebuild& r, const std::string& at, double estimate,
@@ -777,7 +813,7 @@ void CheckJackknifeT(TRebuild& r, const std::string& at, double estimate,
     r.Exact(at + "/method", "jackknife-t");
 }
 
-TEST_F(ReportRebuild, EveryNumberOfATeamsSectionIsRebuiltFromTheDocs) {
+TEST_F(ReportRebuild, EveryNumberOfATeamsReportIsRebuiltFromTheDocs) {
     const int codes = 3, observers = 3, sessions = 5, perSession = 2;
     const std::size_t size = codes + 1;
     const std::vector<std::string> names{"ann.qvf", "ben.qvf", "cal.qvf"};
@@ -923,7 +959,40 @@ TEST_F(ReportRebuild, EveryNumberOfATeamsSectionIsRebuiltFromTheDocs) {
         r.Number(at + "/omissions", total[1]);
         r.Number(at + "/commissions", total[2]);
     }
-    r.ExpectEveryNumberRebuilt("/team");
+    // The top level: the pairs' matrices summed, session by session, and the team null.
+    std::vector<TTable> teamSessions(sessions, documented::ZeroTable(size));
+    for (const TPair& pair : pairs)
+        for (int u = 0; u < sessions; ++u)
+            documented::AddInto(teamSessions[static_cast<std::size_t>(u)],
+                                pair.Sessions[static_cast<std::size_t>(u)]);
+    std::vector<fs::path> files;
+    for (int o = 0; o < observers; ++o) {
+        files.push_back(root_ / names[static_cast<std::size_t>(o)]);
+        double events = 0;
+        for (int k = 0; k < sessions * perSession; ++k)
+            events += static_cast<double>(segment(o, k).size());
+        const std::string at = "/files/" + std::to_string(o);
+        r.Number(at + "/events", events);
+        r.Number(at + "/sessions", sessions);
+        r.Number(at + "/segments", sessions * perSession);
+    }
+    CheckInputs(r, files);
+    CheckSummary(r, teamSessions, options);
+    CheckNull(r, "/null", documented::KappaOf(documented::Summed(teamSessions, size)).value(),
+              TeamNull(
+                  observers, sessions * perSession, options,
+                  [&](std::size_t p, int a, int b) {
+                      return documented::Align(segment(pairs[p].One, a), segment(pairs[p].Two, b),
+                                               weights, 0, AnyPair, size)
+                          .Tallies;
+                  },
+                  [&](std::size_t p) { return std::pair(pairs[p].One, pairs[p].Two); },
+                  pairs.size()),
+              options);
+    // A team has no benchmark: no replicates, and the seed left at 1 (docs/team.md).
+    r.Number("/fallible_observers/replicates", 0);
+    r.Number("/fallible_observers/seed", 1);
+    r.ExpectEveryNumberRebuilt();
 }
 
 } // namespace
