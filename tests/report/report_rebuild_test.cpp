@@ -485,62 +485,69 @@ TEST_F(ReportRebuild, EveryNumberOfAPairOfFortySessionsIsRebuiltFromTheDocs) {
     const fs::path file1 = Write("1.qvf", EventFile(first, "ABCD"));
     const fs::path file2 = Write("2.qvf", EventFile(second, "ABCD"));
     const TOptions options{500, 0.9, 11, 200};
-    TRebuild r(Run({"--bootstrap", "500", "--confidence", "0.9", "--seed", "11", "--null", "200",
-                    file1.string(), file2.string()},
-                   "pair"));
-    const auto weights = Weights(r.Report());
+    // Sessions, the default unit, or segment pairs: 40 and 80 units, both bootstrapped.
+    for (const std::string unit : {"session", "segment"}) {
+        SCOPED_TRACE(unit);
+        TRebuild r(Run({"--bootstrap", "500", "--confidence", "0.9", "--seed", "11", "--null",
+                        "200", "--bootstrap-unit", unit, file1.string(), file2.string()},
+                       "pair-" + unit));
+        const auto weights = Weights(r.Report());
 
-    std::vector<TTable> sessions;
-    std::vector<std::vector<int>> segments1, segments2;
-    std::size_t row = 0;
-    for (std::size_t s = 0; s < first.size(); ++s) {
-        TTable session = documented::ZeroTable(codes + 1);
-        for (std::size_t g = 0; g < first[s].size(); ++g, ++row) {
-            const auto& a = first[s][g];
-            const auto& b = second[s][g];
-            const documented::TAligned aligned = documented::Align(a, b, weights, 0, AnyPair, 5);
-            documented::AddInto(session, aligned.Tallies);
-            double matches = 0;
-            for (std::size_t k = 1; k <= codes; ++k)
-                matches += aligned.Tallies[k][k];
-            const std::string at = "/segments/" + std::to_string(row);
-            r.Number(at + "/session", static_cast<double>(s + 1));
-            r.Number(at + "/segment", static_cast<double>(g + 1));
-            r.Number(at + "/events1", static_cast<double>(a.size()));
-            r.Number(at + "/events2", static_cast<double>(b.size()));
-            r.Number(at + "/lcs", static_cast<double>(aligned.Lcs));
-            r.Number(at + "/gld", static_cast<double>(aligned.Gld));
-            r.Number(at + "/agreements", matches);
-            segments1.push_back(a);
-            segments2.push_back(b);
+        std::vector<TTable> sessions, segmentTables;
+        std::vector<std::vector<int>> segments1, segments2;
+        std::size_t row = 0;
+        for (std::size_t s = 0; s < first.size(); ++s) {
+            TTable session = documented::ZeroTable(codes + 1);
+            for (std::size_t g = 0; g < first[s].size(); ++g, ++row) {
+                const auto& a = first[s][g];
+                const auto& b = second[s][g];
+                const documented::TAligned aligned =
+                    documented::Align(a, b, weights, 0, AnyPair, 5);
+                documented::AddInto(session, aligned.Tallies);
+                segmentTables.push_back(aligned.Tallies);
+                double matches = 0;
+                for (std::size_t k = 1; k <= codes; ++k)
+                    matches += aligned.Tallies[k][k];
+                const std::string at = "/segments/" + std::to_string(row);
+                r.Number(at + "/session", static_cast<double>(s + 1));
+                r.Number(at + "/segment", static_cast<double>(g + 1));
+                r.Number(at + "/events1", static_cast<double>(a.size()));
+                r.Number(at + "/events2", static_cast<double>(b.size()));
+                r.Number(at + "/lcs", static_cast<double>(aligned.Lcs));
+                r.Number(at + "/gld", static_cast<double>(aligned.Gld));
+                r.Number(at + "/agreements", matches);
+                segments1.push_back(a);
+                segments2.push_back(b);
+            }
+            sessions.push_back(session);
         }
-        sessions.push_back(session);
+        const TTable o = documented::Summed(sessions, codes + 1);
+        for (int f = 0; f < 2; ++f) {
+            const auto& segments = f == 0 ? segments1 : segments2;
+            double events = 0;
+            for (const auto& segment : segments)
+                events += static_cast<double>(segment.size());
+            const std::string at = "/files/" + std::to_string(f);
+            r.Number(at + "/events", events);
+            r.Number(at + "/sessions", 40);
+            r.Number(at + "/segments", static_cast<double>(segments.size()));
+        }
+        CheckInputs(r, {file1, file2});
+        CheckSummary(r, unit == "session" ? sessions : segmentTables, options);
+        const TNullDraws draws =
+            PermutedNull(static_cast<int>(segments1.size()), options, [&](int i, int j) {
+                return documented::Align(segments1[static_cast<std::size_t>(i)],
+                                         segments2[static_cast<std::size_t>(j)], weights, 0,
+                                         AnyPair, 5)
+                    .Tallies;
+            });
+        CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
+        std::vector<documented::TFallibleUnit> units;
+        for (std::size_t k = 0; k < segments1.size(); ++k)
+            units.push_back({static_cast<long long>(segments1[k].size() + segments2[k].size()), 0});
+        CheckFallible(r, options, units, o, 0);
+        r.ExpectEveryNumberRebuilt();
     }
-    const TTable o = documented::Summed(sessions, codes + 1);
-    for (int f = 0; f < 2; ++f) {
-        const auto& segments = f == 0 ? segments1 : segments2;
-        double events = 0;
-        for (const auto& segment : segments)
-            events += static_cast<double>(segment.size());
-        const std::string at = "/files/" + std::to_string(f);
-        r.Number(at + "/events", events);
-        r.Number(at + "/sessions", 40);
-        r.Number(at + "/segments", static_cast<double>(segments.size()));
-    }
-    CheckInputs(r, {file1, file2});
-    CheckSummary(r, sessions, options);
-    const TNullDraws draws =
-        PermutedNull(static_cast<int>(segments1.size()), options, [&](int i, int j) {
-            return documented::Align(segments1[static_cast<std::size_t>(i)],
-                                     segments2[static_cast<std::size_t>(j)], weights, 0, AnyPair, 5)
-                .Tallies;
-        });
-    CheckNull(r, "/null", documented::KappaOf(o).value(), draws, options);
-    std::vector<documented::TFallibleUnit> units;
-    for (std::size_t k = 0; k < segments1.size(); ++k)
-        units.push_back({static_cast<long long>(segments1[k].size() + segments2[k].size()), 0});
-    CheckFallible(r, options, units, o, 0);
-    r.ExpectEveryNumberRebuilt();
 }
 
 // ----- a timed study of 5 sessions ------------------------------------------------------------
