@@ -40,6 +40,11 @@ TReport TeamBaseReport(const TTeamReport& team) {
     report.Null = study.TeamNull;
     if (report.Null)
         report.Null->Margins.clear();
+    // The benchmark simulates two observers of one accuracy: a team's kappa has none, and its
+    // report says so rather than leave an empty curve without a word.
+    report.Fallible.Reason = TeamHasNoFallibleBenchmark;
+    if (study.Team.Interval)
+        report.Fallible.Seed = study.Team.Interval->Seed;
     return report;
 }
 

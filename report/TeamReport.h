@@ -37,6 +37,9 @@ struct TTeamReport {
 std::vector<TFileFacts> TimedTeamFiles(const TTimedTeamStudy& team,
                                        const std::vector<std::string>& sources);
 
+inline constexpr const char* TeamHasNoFallibleBenchmark =
+    "the benchmark simulates two observers, not a team";
+
 // The report of the team's summed run: its summary, counts, interval, null and standard error.
 TReport TeamBaseReport(const TTeamReport& team);
 

@@ -996,9 +996,10 @@ TEST_F(ReportRebuild, EveryNumberOfATeamsReportIsRebuiltFromTheDocs) {
                   [&](std::size_t p) { return std::pair(pairs[p].One, pairs[p].Two); },
                   pairs.size()),
               options);
-    // A team has no benchmark: no replicates, and the seed left at 1 (docs/team.md).
+    // A team has no benchmark: no replicates, a reason, the study's seed (docs/team.md).
     r.Number("/fallible_observers/replicates", 0);
-    r.Number("/fallible_observers/seed", 1);
+    r.Number("/fallible_observers/seed", static_cast<double>(options.Seed));
+    r.Exact("/fallible_observers/reason", "the benchmark simulates two observers, not a team");
     r.ExpectEveryNumberRebuilt();
 }
 
