@@ -1,5 +1,6 @@
 #include "import/BorisProject.h"
 
+#include "core/state/SharedTexts.h"
 #include "import/BorisConventions.h"
 #include "import/FieldLimit.h"
 #include "import/NamesInMessages.h"
@@ -307,16 +308,18 @@ private:
             return;
         TRawEvent event;
         event.Subject = std::move(row_[1].Text);
-        event.Event.Code = code;
         event.CodeLength = code.size();
-        if (selectors_.WithModifiers && row_.size() > 3)
-            event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), {row_[3].Text});
+        event.Event.Code = selectors_.WithModifiers && row_.size() > 3
+                               ? texts_.Kept(CodeWithModifiers(code, {row_[3].Text}))
+                               : texts_.Kept(code);
         event.Event.Onset = *time;
-        event.Event.Origin = {file_, 0, at};
+        event.Event.Origin = {fileName_, 0, at};
         observation.Raw.push_back(std::move(event));
     }
 
     const std::string& file_;
+    TSharedText fileName_{file_};
+    TSharedTexts texts_; // the events' codes
     const TImportSelectors& selectors_;
     TSourceRead& read_;
     std::set<std::string> wantedIds_;
@@ -554,7 +557,7 @@ private:
             return {};
         }
         for (TRawEvent& event : observation.Raw) {
-            const std::string code = event.Event.Code.substr(0, event.CodeLength);
+            const std::string code = event.Event.Code.Text().substr(0, event.CodeLength);
             event.IsState = project_->States.count(code) != 0;
             if (!project_->Declared.empty() && project_->Declared.count(code) == 0 &&
                 unknown_.insert(code).second)

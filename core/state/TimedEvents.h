@@ -2,6 +2,8 @@
 // Timed observations as researchers' tools record them: per session, each observer's events
 // with their onsets in seconds. What the import layer produces and the timed alignment reads.
 
+#include "core/state/SharedText.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -12,16 +14,17 @@ namespace varnik {
 // Where an event came from, for messages: the file and a line (1-based; 0 when the source is
 // not line-based), or a JSON path or XML element in Path.
 struct TEventOrigin {
-    std::string File;
+    TSharedText File;
     int Line = 0;
     std::string Path;
 };
 
+// Code, Segment and File are shared with the reader's other events of the same text.
 struct TTimedEvent {
-    std::string Code;
+    TSharedText Code;
     double Onset = 0;             // seconds on the session's clock
     std::optional<double> Offset; // seconds, when the source gives a duration or a stop
-    std::string Segment;          // the source's segment name, empty when it has none
+    TSharedText Segment;          // the source's segment name, empty when it has none
     TEventOrigin Origin;
 };
 
