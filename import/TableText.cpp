@@ -2,6 +2,7 @@
 
 #include "import/FieldLimit.h"
 
+#include <algorithm>
 #include <string>
 
 namespace varnik::sources {
@@ -50,11 +51,61 @@ void CheckFieldSizes(const TCsvRecord& record) {
     }
 }
 
+// Splits a line at the delimiter into record's fields, reusing their strings.
+void SplitFields(std::string_view row, char delimiter, TCsvRecord& record) {
+    std::size_t count = 0;
+    for (std::size_t from = 0;; ++count) {
+        const std::size_t end = std::min(row.find(delimiter, from), row.size());
+        const std::string_view field = row.substr(from, end - from);
+        if (count < record.Fields.size())
+            record.Fields[count].assign(field);
+        else
+            record.Fields.emplace_back(field);
+        if (end == row.size())
+            break;
+        from = end + 1;
+    }
+    record.Fields.resize(count + 1);
+}
+
+// A piece without a double quote, split as the CSV reader splits one: no field can span
+// lines, so every line not blank is a record and every comma ends a field. One record is
+// handed over for each line, so no record's fields are kept beyond its visit.
+void ForEachPlainCsvRecord(std::string_view piece, int linesBefore,
+                           const std::function<void(TCsvRecord&)>& visit) {
+    if (StartsWithByteOrderMark(piece))
+        piece.remove_prefix(3);
+    TCsvRecord record;
+    int line = 1;
+    for (std::size_t start = 0; start < piece.size();) {
+        const std::size_t end = std::min(piece.find_first_of("\r\n", start), piece.size());
+        if (end > start) {
+            record.Line = linesBefore + line;
+            SplitFields(piece.substr(start, end - start), ',', record);
+            CheckFieldSizes(record);
+            visit(record);
+        }
+        start = end;
+        if (start < piece.size()) {
+            if (piece[start] == '\r' && start + 1 < piece.size() && piece[start + 1] == '\n')
+                ++start;
+            ++start;
+            ++line;
+        }
+    }
+}
+
 void ForEachCsvRecord(std::string_view text, const std::function<void(TCsvRecord&)>& visit) {
     int linesBefore = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = PieceEnd(text, start);
         const std::string_view piece = text.substr(start, end - start);
+        if (piece.find('"') == std::string_view::npos) {
+            ForEachPlainCsvRecord(piece, linesBefore, visit);
+            linesBefore += LineEnds(piece);
+            start = end;
+            continue;
+        }
         std::vector<TCsvRecord> records;
         try {
             records = ParseCsv(piece);

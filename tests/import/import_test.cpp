@@ -153,6 +153,35 @@ TEST(ImportTableText, ARowBeginningWithAByteOrderMarkReadsTheSameInEveryPiece) {
     EXPECT_EQ(whole.size(), index);
 }
 
+// Tables without a double quote, read piece by piece as the CSV reader reads them whole:
+// every kind of line end, blank lines, empty fields, a byte-order mark, no final line end,
+// and a table of several pieces.
+TEST(ImportTableText, TablesWithoutQuotesReadAsTheCsvReaderReadsThem) {
+    std::string large = "a,b\r";
+    for (int row = 0; large.size() < (5u << 19); ++row)
+        large += std::to_string(row) + (row % 3 == 0 ? ",\r\n" : row % 3 == 1 ? ",x\n\n" : ",,y\r");
+    const std::vector<std::string> texts = {"a,b\r\nc,d",
+                                            "a,b\rc,d\r",
+                                            "\n\n a , b \n",
+                                            ",\n,,\n\r\n",
+                                            "x",
+                                            "\xEF\xBB\xBF"
+                                            "a,b\n1",
+                                            "a\r\n\r\n\rb\n\nc",
+                                            "a,\xEF\xBB\xBF\n",
+                                            "\r\n",
+                                            large};
+    for (const std::string& text : texts) {
+        const std::vector<TCsvRecord> whole = ParseCsv(text);
+        std::vector<std::pair<int, std::vector<std::string>>> expected, read;
+        for (const TCsvRecord& record : whole)
+            expected.emplace_back(record.Line, record.Fields);
+        ForEachRecord(text, ',',
+                      [&](TCsvRecord& record) { read.emplace_back(record.Line, record.Fields); });
+        EXPECT_EQ(expected, read) << text.substr(0, 40);
+    }
+}
+
 // A table of several pieces: records and their lines come out as the whole text's, also
 // where a quoted field with a line break stands across a piece's usual end.
 TEST(ImportTableText, RecordsOfALargeTableKeepTheirLines) {
