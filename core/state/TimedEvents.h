@@ -16,7 +16,7 @@ namespace varnik {
 struct TEventOrigin {
     TSharedText File;
     int Line = 0;
-    std::string Path;
+    TSharedText Path;
 };
 
 // Code, Segment and File are shared with the reader's other events of the same text.

@@ -38,6 +38,26 @@ TEST(SharedTexts, ComparesByText) {
     EXPECT_EQ(std::string("x") + TSharedText("y"), "xy");
 }
 
+// A kept text lives as long as its last holder, past its table, through copies and moves.
+TEST(SharedTexts, AKeptTextOutlivesItsTable) {
+    TSharedText kept;
+    std::vector<TSharedText> copies;
+    {
+        TSharedTexts texts;
+        kept = texts.Kept("a code longer than a short string's room");
+        copies.assign(3, texts.Kept("a code longer than a short string's room"));
+    }
+    TSharedText moved = std::move(copies[0]);
+    copies[1] = copies[1];
+    copies[2] = std::move(copies[2]);
+    const TSharedText& self = copies[2];
+    copies[2] = self;
+    EXPECT_EQ(kept.Identity(), moved.Identity());
+    for (const TSharedText& text : {kept, moved, copies[1], copies[2]})
+        EXPECT_EQ(text, "a code longer than a short string's room");
+    EXPECT_TRUE(copies[0].empty()); // moved from
+}
+
 // Observer 1's codes kept by one table, observer 2's by another, a third session's made one
 // by one: the same texts, so the run pairs them as codes of one table.
 TEST(SharedTexts, TheRunReadsCodesByTheirText) {
