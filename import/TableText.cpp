@@ -16,6 +16,8 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 // Line ends as the CSV reader counts them: CR LF, LF or CR.
 int LineEnds(std::string_view text) {
+    if (text.find('\r') == std::string_view::npos)
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     int count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
@@ -33,7 +35,11 @@ bool StartsWithByteOrderMark(std::string_view text) {
 // at a piece's start and keep anywhere else.
 std::size_t PieceEnd(std::string_view text, std::size_t start) {
     bool quoted = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
+    std::size_t from = start;
+    // No piece ends within its first PieceSize bytes: without a quote there, they are passed.
+    if (text.substr(start, PieceSize).find('"') == std::string_view::npos)
+        from = std::min(text.size(), start + PieceSize);
+    for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"')
             quoted = !quoted;
@@ -76,9 +82,12 @@ void ForEachPlainCsvRecord(std::string_view piece, int linesBefore,
     if (StartsWithByteOrderMark(piece))
         piece.remove_prefix(3);
     TCsvRecord record;
+    const bool carriageReturns = piece.find('\r') != std::string_view::npos;
     int line = 1;
     for (std::size_t start = 0; start < piece.size();) {
-        const std::size_t end = std::min(piece.find_first_of("\r\n", start), piece.size());
+        const std::size_t end =
+            std::min(carriageReturns ? piece.find_first_of("\r\n", start) : piece.find('\n', start),
+                     piece.size());
         if (end > start) {
             record.Line = linesBefore + line;
             SplitFields(piece.substr(start, end - start), ',', record);

@@ -99,8 +99,14 @@ private:
     // other, so the last one is kept at hand.
     std::vector<TTimedEvent>& EventsOf(const std::string& session, const std::string& observer) {
         if (!last_ || session != lastSession_ || observer != lastObserver_) {
+            if (last_)
+                longestList_ = std::max(longestList_, last_->size());
             // Session() may add a session and so move the others: the list is looked up anew.
             last_ = &Session(session).ByObserver[observer];
+            // Sessions are much alike: a new list takes room for the longest so far at once,
+            // not in doublings that each copy it.
+            if (last_->empty())
+                last_->reserve(longestList_);
             lastSession_ = session;
             lastObserver_ = observer;
         }
@@ -265,6 +271,7 @@ private:
     TSharedTexts segments_;
     std::vector<TTimedEvent>* last_ = nullptr; // lastSession_'s events of lastObserver_
     std::string lastSession_, lastObserver_;
+    std::size_t longestList_ = 0; // of the lists left so far
 };
 
 } // namespace

@@ -182,6 +182,25 @@ TEST(ImportTableText, TablesWithoutQuotesReadAsTheCsvReaderReadsThem) {
     }
 }
 
+// A quoted field with a line break just before, at or after a piece's usual end, after a
+// first piece without quotes: the piece still ends outside the quotes.
+TEST(ImportTableText, AQuoteNearAPiecesEndAfterAPlainPiece) {
+    for (const std::size_t shift : {0u, 1u, 2u, 3u, 10u, 30u, 31u, 32u, 33u}) {
+        std::string text = "a,b\n";
+        while (text.size() < (1u << 20) - 32 + shift)
+            text += "x\n";
+        text += "y,\"two\nlines\"\n";
+        for (int row = 0; row < 100; ++row)
+            text += "z,\"3\nfour\"\n";
+        std::vector<std::pair<int, std::vector<std::string>>> expected, read;
+        for (const TCsvRecord& record : ParseCsv(text))
+            expected.emplace_back(record.Line, record.Fields);
+        ForEachRecord(text, ',',
+                      [&](TCsvRecord& record) { read.emplace_back(record.Line, record.Fields); });
+        EXPECT_EQ(expected, read) << shift;
+    }
+}
+
 // A table of several pieces: records and their lines come out as the whole text's, also
 // where a quoted field with a line break stands across a piece's usual end.
 TEST(ImportTableText, RecordsOfALargeTableKeepTheirLines) {
