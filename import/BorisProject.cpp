@@ -63,6 +63,7 @@ struct TObservation {
     bool HasEvents = false;
     bool Wanted = false; // its events are kept
     std::vector<TRawEvent> Raw;
+    TSharedText EventsPath; // the path of its list of events, which its events share
 };
 
 // Where the parser stands: one frame per open object or array.
@@ -313,7 +314,10 @@ private:
                                ? texts_.Kept(CodeWithModifiers(code, {row_[3].Text}))
                                : texts_.Kept(code);
         event.Event.Onset = *time;
-        event.Event.Origin = {fileName_, 0, at};
+        if (observation.EventsPath.empty())
+            observation.EventsPath = "observations" + Key(KeyAt(1)) + ".events";
+        event.Event.Origin = {fileName_, 0, static_cast<int>(stack_[3].Index),
+                              observation.EventsPath};
         observation.Raw.push_back(std::move(event));
     }
 
@@ -561,7 +565,7 @@ private:
             event.IsState = project_->States.count(code) != 0;
             if (!project_->Declared.empty() && project_->Declared.count(code) == 0 &&
                 unknown_.insert(code).second)
-                read_.Warning(file_, 0, event.Event.Origin.Path,
+                read_.Warning(file_, 0, event.Event.Origin.FullPath(),
                               "the code " + InQuotes(code) + " is not in the project's ethogram");
         }
         TStateOptions options;
@@ -569,7 +573,7 @@ private:
         std::vector<TTimedEvent> events =
             PairStates(std::move(observation.Raw), options,
                        [this](const TTimedEvent& event, std::string message) {
-                           read_.Error(file_, 0, event.Origin.Path, std::move(message));
+                           read_.Error(file_, 0, event.Origin.FullPath(), std::move(message));
                        });
         observation.Raw = {};
         for (const TTimedEvent& event : events)

@@ -157,7 +157,7 @@ private:
             return;
         TRawEvent event;
         event.Subject = subject;
-        event.Event.Origin = {texts_.Kept(file), record.Line, {}};
+        event.Event.Origin = {texts_.Kept(file), record.Line, 0, {}};
         const std::string& behaviour = FieldOf(record, *columns.Behavior);
         event.Event.Code = texts_.Kept(behaviour);
         if (event.Event.Code.empty()) {

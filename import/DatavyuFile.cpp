@@ -163,7 +163,7 @@ private:
         // Datavyu leaves a point cell's offset at its onset or at 0.
         if (offset > onset)
             event.Offset = offset;
-        event.Origin = {texts_.Kept(file_.File), line, {}};
+        event.Origin = {texts_.Kept(file_.File), line, 0, {}};
         column.Events.push_back(std::move(event));
     }
 

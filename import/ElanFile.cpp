@@ -88,7 +88,7 @@ public:
             TTimedEvent event;
             event.Code = texts_.Kept(TrimmedBlanks(inner.child_value("ANNOTATION_VALUE")));
             event.Origin = {texts_.Kept(source_.File),
-                            LineAt(static_cast<std::size_t>(inner.offset_debug())), path};
+                            LineAt(static_cast<std::size_t>(inner.offset_debug())), 0, path};
             const auto times = TimesOf(inner, 0);
             if (!times) {
                 read_.Error(event.Origin.File, event.Origin.Line, path, unresolved_);

@@ -237,7 +237,7 @@ private:
         TTimedEvent event;
         event.Code = texts_.Kept(code);
         event.Onset = start.Number;
-        event.Origin = {texts_.Kept(file_.File), start.Line, {}};
+        event.Origin = {texts_.Kept(file_.File), start.Line, 0, {}};
         if (!std::isfinite(start.Number) || (end && !std::isfinite(end->Number))) {
             read_.Error(file_.File, start.Line, {}, "a time is beyond the range of numbers");
             return;

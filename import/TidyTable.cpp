@@ -70,7 +70,7 @@ private:
         TTimedEvent event;
         bool newCode = false;
         event.Code = codes_.Kept(record.Fields[columns_.Code], &newCode);
-        event.Origin = {fileName_, record.Line, {}};
+        event.Origin = {fileName_, record.Line, 0, {}};
         if (event.Code.empty())
             read_.Error(file_, record.Line, {}, "the code is empty");
         const std::optional<double> onset = Time(record, columns_.Onset, "onset");

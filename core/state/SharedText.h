@@ -68,6 +68,9 @@ public:
     friend std::string operator+(const char* a, const TSharedText& b) {
         return Joined(a, b.Text());
     }
+    friend std::string operator+(const TSharedText& a, const char* b) {
+        return Joined(a.Text(), b);
+    }
 
 private:
     struct TKept {

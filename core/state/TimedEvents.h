@@ -12,11 +12,17 @@
 namespace varnik {
 
 // Where an event came from, for messages: the file and a line (1-based; 0 when the source is
-// not line-based), or a JSON path or XML element in Path.
+// not line-based), or a JSON path or XML element in Path. Events of one JSON list share its
+// path, each with its place in Item, so that no event holds a path of its own.
 struct TEventOrigin {
     TSharedText File;
     int Line = 0;
+    int Item = 0; // 1 + the event's index in the list Path names; 0: Path names the event
     TSharedText Path;
+
+    std::string FullPath() const {
+        return Item == 0 ? Path.Text() : Path + "[" + std::to_string(Item - 1) + "]";
+    }
 };
 
 // Code, Segment and File are shared with the reader's other events of the same text.

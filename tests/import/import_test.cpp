@@ -280,7 +280,7 @@ TTimedEvent At(std::string code, double onset, int line = 0) {
     TTimedEvent event;
     event.Code = std::move(code);
     event.Onset = onset;
-    event.Origin = {"t.csv", line, {}};
+    event.Origin = {"t.csv", line, 0, {}};
     return event;
 }
 
@@ -573,7 +573,7 @@ TEST(ImportSources, AProjectIsFoundByItsContentAndItsSelectorsApply) {
     EXPECT_EQ("x+y", session.Name);
     ASSERT_EQ(1u, session.Events[0].size());
     EXPECT_EQ("Groom|left", session.Events[0][0].Code);
-    EXPECT_EQ("observations[\"x\"].events[0]", session.Events[0][0].Origin.Path);
+    EXPECT_EQ("observations[\"x\"].events[0]", session.Events[0][0].Origin.FullPath());
     ASSERT_EQ(2u, session.Events[1].size());
 
     selectors.Observations = {"x", "w"};
