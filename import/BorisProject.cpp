@@ -308,7 +308,7 @@ private:
         if (!SubjectMatches(selectors_.Subject, row_[1].Text))
             return;
         TRawEvent event;
-        event.Subject = std::move(row_[1].Text);
+        event.Subject = texts_.Kept(row_[1].Text);
         event.CodeLength = code.size();
         event.Event.Code = selectors_.WithModifiers && row_.size() > 3
                                ? texts_.Kept(CodeWithModifiers(code, {row_[3].Text}))

@@ -156,7 +156,7 @@ private:
         if (!SubjectMatches(selectors_.Subject, subject))
             return;
         TRawEvent event;
-        event.Subject = subject;
+        event.Subject = texts_.Kept(subject);
         event.Event.Origin = {texts_.Kept(file), record.Line, 0, {}};
         const std::string& behaviour = FieldOf(record, *columns.Behavior);
         event.Event.Code = texts_.Kept(behaviour);
