@@ -22,6 +22,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -173,15 +174,16 @@ double PeakBytes() {
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
-// The study's own size: its events and the heap text of their codes and names.
+// The study's own size: its events and their codes' kept texts, each counted once.
 double StudyBytes(const varnik::TTimedStudy& study) {
     double bytes = 0;
+    std::unordered_set<const void*> counted;
     for (const auto& session : study.Sessions) {
         for (const auto& events : session.Events) {
             bytes += static_cast<double>(events.capacity() * sizeof(varnik::TTimedEvent));
             for (const auto& e : events) {
-                if (e.Code.capacity() > 15)
-                    bytes += static_cast<double>(e.Code.capacity() + 1);
+                if (counted.insert(e.Code.Identity()).second)
+                    bytes += static_cast<double>(sizeof(std::string) + e.Code.size() + 1);
             }
         }
     }

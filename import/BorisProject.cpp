@@ -1,5 +1,6 @@
 #include "import/BorisProject.h"
 
+#include "core/state/SharedTexts.h"
 #include "import/BorisConventions.h"
 #include "import/FieldLimit.h"
 #include "import/NamesInMessages.h"
@@ -62,6 +63,7 @@ struct TObservation {
     bool HasEvents = false;
     bool Wanted = false; // its events are kept
     std::vector<TRawEvent> Raw;
+    TSharedText EventsPath; // the path of its list of events, which its events share
 };
 
 // Where the parser stands: one frame per open object or array.
@@ -306,17 +308,22 @@ private:
         if (!SubjectMatches(selectors_.Subject, row_[1].Text))
             return;
         TRawEvent event;
-        event.Subject = std::move(row_[1].Text);
-        event.Event.Code = code;
+        event.Subject = texts_.Kept(row_[1].Text);
         event.CodeLength = code.size();
-        if (selectors_.WithModifiers && row_.size() > 3)
-            event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), {row_[3].Text});
+        event.Event.Code = selectors_.WithModifiers && row_.size() > 3
+                               ? texts_.Kept(CodeWithModifiers(code, {row_[3].Text}))
+                               : texts_.Kept(code);
         event.Event.Onset = *time;
-        event.Event.Origin = {file_, 0, at};
+        if (observation.EventsPath.empty())
+            observation.EventsPath = "observations" + Key(KeyAt(1)) + ".events";
+        event.Event.Origin = {fileName_, 0, static_cast<int>(stack_[3].Index),
+                              observation.EventsPath};
         observation.Raw.push_back(std::move(event));
     }
 
     const std::string& file_;
+    TSharedText fileName_{file_};
+    TSharedTexts texts_; // the events' codes
     const TImportSelectors& selectors_;
     TSourceRead& read_;
     std::set<std::string> wantedIds_;
@@ -554,11 +561,11 @@ private:
             return {};
         }
         for (TRawEvent& event : observation.Raw) {
-            const std::string code = event.Event.Code.substr(0, event.CodeLength);
+            const std::string code = event.Event.Code.Text().substr(0, event.CodeLength);
             event.IsState = project_->States.count(code) != 0;
             if (!project_->Declared.empty() && project_->Declared.count(code) == 0 &&
                 unknown_.insert(code).second)
-                read_.Warning(file_, 0, event.Event.Origin.Path,
+                read_.Warning(file_, 0, event.Event.Origin.FullPath(),
                               "the code " + InQuotes(code) + " is not in the project's ethogram");
         }
         TStateOptions options;
@@ -566,7 +573,7 @@ private:
         std::vector<TTimedEvent> events =
             PairStates(std::move(observation.Raw), options,
                        [this](const TTimedEvent& event, std::string message) {
-                           read_.Error(file_, 0, event.Origin.Path, std::move(message));
+                           read_.Error(file_, 0, event.Origin.FullPath(), std::move(message));
                        });
         observation.Raw = {};
         for (const TTimedEvent& event : events)

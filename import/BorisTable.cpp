@@ -1,5 +1,7 @@
 #include "import/BorisTable.h"
 
+#include "core/state/SharedTexts.h"
+
 #include "import/BorisConventions.h"
 #include "import/NamesInMessages.h"
 #include "import/StatePairing.h"
@@ -154,9 +156,10 @@ private:
         if (!SubjectMatches(selectors_.Subject, subject))
             return;
         TRawEvent event;
-        event.Subject = subject;
-        event.Event.Origin = {file, record.Line, {}};
-        event.Event.Code = FieldOf(record, *columns.Behavior);
+        event.Subject = texts_.Kept(subject);
+        event.Event.Origin = {texts_.Kept(file), record.Line, 0, {}};
+        const std::string& behaviour = FieldOf(record, *columns.Behavior);
+        event.Event.Code = texts_.Kept(behaviour);
         if (event.Event.Code.empty()) {
             read_.Error(file, record.Line, {}, "the behavior is empty");
             return;
@@ -174,7 +177,7 @@ private:
             std::vector<std::string_view> modifiers;
             for (const std::size_t column : columns.Modifiers)
                 modifiers.push_back(FieldOf(record, column));
-            event.Event.Code = CodeWithModifiers(std::move(event.Event.Code), modifiers);
+            event.Event.Code = texts_.Kept(CodeWithModifiers(behaviour, modifiers));
         }
         std::string type = Upper(FieldOf(record, *columns.Type));
         if (columns.ObserverXt)
@@ -359,6 +362,7 @@ private:
     }
 
     const std::vector<TNamedText>& files_;
+    TSharedTexts texts_; // the events' codes and file names
     const TImportSelectors& selectors_;
     TSourceRead read_;
     std::map<std::string, std::size_t> index_;

@@ -1,5 +1,7 @@
 #include "import/DatavyuFile.h"
 
+#include "core/state/SharedTexts.h"
+
 #include "import/TierChoice.h"
 #include "import/TimeText.h"
 
@@ -156,16 +158,17 @@ private:
             return;
         }
         TTimedEvent event;
-        event.Code = code;
+        event.Code = texts_.Kept(code);
         event.Onset = onset;
         // Datavyu leaves a point cell's offset at its onset or at 0.
         if (offset > onset)
             event.Offset = offset;
-        event.Origin = {file_.File, line, {}};
+        event.Origin = {texts_.Kept(file_.File), line, 0, {}};
         column.Events.push_back(std::move(event));
     }
 
     const TNamedText& file_;
+    TSharedTexts texts_; // the events' codes and file name
     TSourceRead& read_;
 };
 

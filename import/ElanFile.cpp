@@ -1,5 +1,7 @@
 #include "import/ElanFile.h"
 
+#include "core/state/SharedTexts.h"
+
 #include "import/ElanTimeSlots.h"
 #include "import/FieldLimit.h"
 #include "import/NamesInMessages.h"
@@ -84,9 +86,9 @@ public:
             const std::string path = tierPath + "/ANNOTATION[" + std::to_string(index) + "]" +
                                      (id.empty() ? "" : " (" + id + ")");
             TTimedEvent event;
-            event.Code = std::string(TrimmedBlanks(inner.child_value("ANNOTATION_VALUE")));
-            event.Origin = {source_.File, LineAt(static_cast<std::size_t>(inner.offset_debug())),
-                            path};
+            event.Code = texts_.Kept(TrimmedBlanks(inner.child_value("ANNOTATION_VALUE")));
+            event.Origin = {texts_.Kept(source_.File),
+                            LineAt(static_cast<std::size_t>(inner.offset_debug())), 0, path};
             const auto times = TimesOf(inner, 0);
             if (!times) {
                 read_.Error(event.Origin.File, event.Origin.Line, path, unresolved_);
@@ -196,6 +198,7 @@ private:
     }
 
     const TNamedText& source_;
+    TSharedTexts texts_; // the events' codes and file name
     TSourceRead& read_;
     pugi::xml_document document_;
     pugi::xml_node root_;

@@ -1,5 +1,7 @@
 #include "import/PraatTextGrid.h"
 
+#include "core/state/SharedTexts.h"
+
 #include "core/base/DecimalText.h"
 #include "import/TierChoice.h"
 #include "import/TimeText.h"
@@ -233,9 +235,9 @@ private:
         if (code.empty())
             return; // an unlabelled stretch
         TTimedEvent event;
-        event.Code = std::string(code);
+        event.Code = texts_.Kept(code);
         event.Onset = start.Number;
-        event.Origin = {file_.File, start.Line, {}};
+        event.Origin = {texts_.Kept(file_.File), start.Line, 0, {}};
         if (!std::isfinite(start.Number) || (end && !std::isfinite(end->Number))) {
             read_.Error(file_.File, start.Line, {}, "a time is beyond the range of numbers");
             return;
@@ -294,6 +296,7 @@ private:
     }
 
     const TNamedText& file_;
+    TSharedTexts texts_; // the events' codes and file name
     std::string utf8_;
     TTokens tokens_;
     TSourceRead& read_;

@@ -17,7 +17,7 @@ namespace {
 using TCuts = std::vector<TSegmentCut>;
 
 TImportProblem ErrorAt(const TTimedEvent& event, std::string message) {
-    return {event.Origin.File, event.Origin.Line, event.Origin.Path, TSeverity::Error,
+    return {event.Origin.File, event.Origin.Line, event.Origin.FullPath(), TSeverity::Error,
             std::move(message)};
 }
 

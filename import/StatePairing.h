@@ -13,7 +13,7 @@ namespace varnik::sources {
 // One recorded event before state pairing.
 struct TRawEvent {
     TTimedEvent Event;
-    std::string Subject;
+    TSharedText Subject;
     std::size_t CodeLength = 0; // the behaviour's own code, before modifiers were appended
     bool IsState = false;
     // For sources that say which is which (tables: START / STOP); otherwise the events

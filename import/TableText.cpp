@@ -2,6 +2,7 @@
 
 #include "import/FieldLimit.h"
 
+#include <algorithm>
 #include <string>
 
 namespace varnik::sources {
@@ -15,6 +16,8 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 // Line ends as the CSV reader counts them: CR LF, LF or CR.
 int LineEnds(std::string_view text) {
+    if (text.find('\r') == std::string_view::npos)
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     int count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
@@ -32,7 +35,11 @@ bool StartsWithByteOrderMark(std::string_view text) {
 // at a piece's start and keep anywhere else.
 std::size_t PieceEnd(std::string_view text, std::size_t start) {
     bool quoted = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
+    std::size_t from = start;
+    // No piece ends within its first PieceSize bytes: without a quote there, they are passed.
+    if (text.substr(start, PieceSize).find('"') == std::string_view::npos)
+        from = std::min(text.size(), start + PieceSize);
+    for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"')
             quoted = !quoted;
@@ -50,11 +57,64 @@ void CheckFieldSizes(const TCsvRecord& record) {
     }
 }
 
+// Splits a line at the delimiter into record's fields, reusing their strings.
+void SplitFields(std::string_view row, char delimiter, TCsvRecord& record) {
+    std::size_t count = 0;
+    for (std::size_t from = 0;; ++count) {
+        const std::size_t end = std::min(row.find(delimiter, from), row.size());
+        const std::string_view field = row.substr(from, end - from);
+        if (count < record.Fields.size())
+            record.Fields[count].assign(field);
+        else
+            record.Fields.emplace_back(field);
+        if (end == row.size())
+            break;
+        from = end + 1;
+    }
+    record.Fields.resize(count + 1);
+}
+
+// A piece without a double quote, split as the CSV reader splits one: no field can span
+// lines, so every line not blank is a record and every comma ends a field. One record is
+// handed over for each line, so no record's fields are kept beyond its visit.
+void ForEachPlainCsvRecord(std::string_view piece, int linesBefore,
+                           const std::function<void(TCsvRecord&)>& visit) {
+    if (StartsWithByteOrderMark(piece))
+        piece.remove_prefix(3);
+    TCsvRecord record;
+    const bool carriageReturns = piece.find('\r') != std::string_view::npos;
+    int line = 1;
+    for (std::size_t start = 0; start < piece.size();) {
+        const std::size_t end =
+            std::min(carriageReturns ? piece.find_first_of("\r\n", start) : piece.find('\n', start),
+                     piece.size());
+        if (end > start) {
+            record.Line = linesBefore + line;
+            SplitFields(piece.substr(start, end - start), ',', record);
+            CheckFieldSizes(record);
+            visit(record);
+        }
+        start = end;
+        if (start < piece.size()) {
+            if (piece[start] == '\r' && start + 1 < piece.size() && piece[start + 1] == '\n')
+                ++start;
+            ++start;
+            ++line;
+        }
+    }
+}
+
 void ForEachCsvRecord(std::string_view text, const std::function<void(TCsvRecord&)>& visit) {
     int linesBefore = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = PieceEnd(text, start);
         const std::string_view piece = text.substr(start, end - start);
+        if (piece.find('"') == std::string_view::npos) {
+            ForEachPlainCsvRecord(piece, linesBefore, visit);
+            linesBefore += LineEnds(piece);
+            start = end;
+            continue;
+        }
         std::vector<TCsvRecord> records;
         try {
             records = ParseCsv(piece);

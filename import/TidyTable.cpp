@@ -1,5 +1,6 @@
 #include "import/TidyTable.h"
 
+#include "core/state/SharedTexts.h"
 #include "import/TableHeader.h"
 #include "import/TableText.h"
 #include "import/TimeText.h"
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace varnik::sources {
 namespace {
@@ -67,8 +68,9 @@ private:
             return;
         }
         TTimedEvent event;
-        event.Code = record.Fields[columns_.Code];
-        event.Origin = {file_, record.Line, {}};
+        bool newCode = false;
+        event.Code = codes_.Kept(record.Fields[columns_.Code], &newCode);
+        event.Origin = {fileName_, record.Line, 0, {}};
         if (event.Code.empty())
             read_.Error(file_, record.Line, {}, "the code is empty");
         const std::optional<double> onset = Time(record, columns_.Onset, "onset");
@@ -82,13 +84,13 @@ private:
                                 " comes before the onset " + SecondsText(*onset));
         }
         if (columns_.Segment)
-            event.Segment = record.Fields[*columns_.Segment];
+            event.Segment = segments_.Kept(record.Fields[*columns_.Segment]);
         const std::string& observer = record.Fields[columns_.Observer];
         if (observer.empty())
             read_.Error(file_, record.Line, {}, "the observer is empty");
         if (read_.HasErrors())
             return; // nothing is kept once the table is known to be refused
-        if (seenCodes_.insert(event.Code).second)
+        if (newCode)
             AddCode(read_.Codes, event.Code);
         EventsOf(record.Fields[columns_.Session], observer).push_back(std::move(event));
     }
@@ -97,8 +99,14 @@ private:
     // other, so the last one is kept at hand.
     std::vector<TTimedEvent>& EventsOf(const std::string& session, const std::string& observer) {
         if (!last_ || session != lastSession_ || observer != lastObserver_) {
+            if (last_)
+                longestList_ = std::max(longestList_, last_->size());
             // Session() may add a session and so move the others: the list is looked up anew.
             last_ = &Session(session).ByObserver[observer];
+            // Sessions are much alike: a new list takes room for the longest so far at once,
+            // not in doublings that each copy it.
+            if (last_->empty())
+                last_->reserve(longestList_);
             lastSession_ = session;
             lastObserver_ = observer;
         }
@@ -258,9 +266,12 @@ private:
     TTidyColumns columns_;
     std::map<std::string, std::size_t> sessionIndex_;
     std::vector<TTidySession> sessions_;
-    std::unordered_set<std::string> seenCodes_; // read_.Codes, to look up
-    std::vector<TTimedEvent>* last_ = nullptr;  // lastSession_'s events of lastObserver_
+    TSharedText fileName_{file_};
+    TSharedTexts codes_; // read_.Codes, to look up
+    TSharedTexts segments_;
+    std::vector<TTimedEvent>* last_ = nullptr; // lastSession_'s events of lastObserver_
     std::string lastSession_, lastObserver_;
+    std::size_t longestList_ = 0; // of the lists left so far
 };
 
 } // namespace

@@ -29,12 +29,17 @@ TObserverEvents EventsOf(const std::vector<TTimedEvent>& events, const TTimedCod
     TObserverEvents out;
     out.Codes.reserve(events.size());
     out.Onsets.reserve(events.size());
+    // Events of one text share it: its code is looked up once, then found by its identity.
+    std::unordered_map<const void*, TTimedCode> byIdentity;
     for (const TTimedEvent& event : events) {
         const TTicks onset = SecondsToTicks(event.Onset);
         if (!out.Onsets.empty() && onset < out.Onsets.back())
             throw VarnikError("Session " + session + ": observer " + std::to_string(observer) +
                               "'s events are not in order of onset");
-        out.Codes.push_back(index.at(event.Code));
+        const auto [known, added] = byIdentity.try_emplace(event.Code.Identity(), 0);
+        if (added)
+            known->second = index.at(event.Code);
+        out.Codes.push_back(known->second);
         out.Onsets.push_back(onset);
     }
     return out;
@@ -66,11 +71,14 @@ TTicks ToleranceTicks(double seconds) {
 }
 
 std::vector<std::string> TimedCodeTable(const TTimedStudy& study) {
+    std::unordered_set<const void*> seen; // kept texts, each one looked at once
     std::unordered_set<std::string_view> distinct;
     for (const TTimedSession& session : study.Sessions) {
         for (const auto& events : session.Events) {
-            for (const TTimedEvent& event : events)
-                distinct.insert(event.Code);
+            for (const TTimedEvent& event : events) {
+                if (seen.insert(event.Code.Identity()).second)
+                    distinct.insert(event.Code);
+            }
         }
     }
     if (distinct.size() > static_cast<std::size_t>(MaxTimedCodes))

@@ -2,6 +2,8 @@
 // Timed observations as researchers' tools record them: per session, each observer's events
 // with their onsets in seconds. What the import layer produces and the timed alignment reads.
 
+#include "core/state/SharedText.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -10,18 +12,25 @@
 namespace varnik {
 
 // Where an event came from, for messages: the file and a line (1-based; 0 when the source is
-// not line-based), or a JSON path or XML element in Path.
+// not line-based), or a JSON path or XML element in Path. Events of one JSON list share its
+// path, each with its place in Item, so that no event holds a path of its own.
 struct TEventOrigin {
-    std::string File;
+    TSharedText File;
     int Line = 0;
-    std::string Path;
+    int Item = 0; // 1 + the event's index in the list Path names; 0: Path names the event
+    TSharedText Path;
+
+    std::string FullPath() const {
+        return Item == 0 ? Path.Text() : Path + "[" + std::to_string(Item - 1) + "]";
+    }
 };
 
+// Code, Segment and File are shared with the reader's other events of the same text.
 struct TTimedEvent {
-    std::string Code;
+    TSharedText Code;
     double Onset = 0;             // seconds on the session's clock
     std::optional<double> Offset; // seconds, when the source gives a duration or a stop
-    std::string Segment;          // the source's segment name, empty when it has none
+    TSharedText Segment;          // the source's segment name, empty when it has none
     TEventOrigin Origin;
 };
 

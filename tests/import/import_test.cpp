@@ -153,6 +153,54 @@ TEST(ImportTableText, ARowBeginningWithAByteOrderMarkReadsTheSameInEveryPiece) {
     EXPECT_EQ(whole.size(), index);
 }
 
+// Tables without a double quote, read piece by piece as the CSV reader reads them whole:
+// every kind of line end, blank lines, empty fields, a byte-order mark, no final line end,
+// and a table of several pieces.
+TEST(ImportTableText, TablesWithoutQuotesReadAsTheCsvReaderReadsThem) {
+    std::string large = "a,b\r";
+    for (int row = 0; large.size() < (5u << 19); ++row)
+        large += std::to_string(row) + (row % 3 == 0 ? ",\r\n" : row % 3 == 1 ? ",x\n\n" : ",,y\r");
+    const std::vector<std::string> texts = {"a,b\r\nc,d",
+                                            "a,b\rc,d\r",
+                                            "\n\n a , b \n",
+                                            ",\n,,\n\r\n",
+                                            "x",
+                                            "\xEF\xBB\xBF"
+                                            "a,b\n1",
+                                            "a\r\n\r\n\rb\n\nc",
+                                            "a,\xEF\xBB\xBF\n",
+                                            "\r\n",
+                                            large};
+    for (const std::string& text : texts) {
+        const std::vector<TCsvRecord> whole = ParseCsv(text);
+        std::vector<std::pair<int, std::vector<std::string>>> expected, read;
+        for (const TCsvRecord& record : whole)
+            expected.emplace_back(record.Line, record.Fields);
+        ForEachRecord(text, ',',
+                      [&](TCsvRecord& record) { read.emplace_back(record.Line, record.Fields); });
+        EXPECT_EQ(expected, read) << text.substr(0, 40);
+    }
+}
+
+// A quoted field with a line break just before, at or after a piece's usual end, after a
+// first piece without quotes: the piece still ends outside the quotes.
+TEST(ImportTableText, AQuoteNearAPiecesEndAfterAPlainPiece) {
+    for (const std::size_t shift : {0u, 1u, 2u, 3u, 10u, 30u, 31u, 32u, 33u}) {
+        std::string text = "a,b\n";
+        while (text.size() < (1u << 20) - 32 + shift)
+            text += "x\n";
+        text += "y,\"two\nlines\"\n";
+        for (int row = 0; row < 100; ++row)
+            text += "z,\"3\nfour\"\n";
+        std::vector<std::pair<int, std::vector<std::string>>> expected, read;
+        for (const TCsvRecord& record : ParseCsv(text))
+            expected.emplace_back(record.Line, record.Fields);
+        ForEachRecord(text, ',',
+                      [&](TCsvRecord& record) { read.emplace_back(record.Line, record.Fields); });
+        EXPECT_EQ(expected, read) << shift;
+    }
+}
+
 // A table of several pieces: records and their lines come out as the whole text's, also
 // where a quoted field with a line break stands across a piece's usual end.
 TEST(ImportTableText, RecordsOfALargeTableKeepTheirLines) {
@@ -232,7 +280,7 @@ TTimedEvent At(std::string code, double onset, int line = 0) {
     TTimedEvent event;
     event.Code = std::move(code);
     event.Onset = onset;
-    event.Origin = {"t.csv", line, {}};
+    event.Origin = {"t.csv", line, 0, {}};
     return event;
 }
 
@@ -525,7 +573,7 @@ TEST(ImportSources, AProjectIsFoundByItsContentAndItsSelectorsApply) {
     EXPECT_EQ("x+y", session.Name);
     ASSERT_EQ(1u, session.Events[0].size());
     EXPECT_EQ("Groom|left", session.Events[0][0].Code);
-    EXPECT_EQ("observations[\"x\"].events[0]", session.Events[0][0].Origin.Path);
+    EXPECT_EQ("observations[\"x\"].events[0]", session.Events[0][0].Origin.FullPath());
     ASSERT_EQ(2u, session.Events[1].size());
 
     selectors.Observations = {"x", "w"};
