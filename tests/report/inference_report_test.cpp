@@ -6,6 +6,7 @@
 
 #include "core/agreement/Bootstrap.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/DocumentedFigures.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ReportSchema.h"
 
@@ -106,77 +107,6 @@ TTable ReadMatrixCsv(const fs::path& file) {
     return table;
 }
 
-struct TDocumentedFit {
-    double Se = 0.0;
-    double So = 0.0;
-    double Pe = 0.0;
-    int Iterations = 0;
-};
-
-// Start values 1 (nil-nil 0); an iteration: every column total, then every column scaled to
-// its observed total (by 1 when the fitted total is 0), nil-nil never; then the rows the
-// same way; stop once no cell moved by more than the tolerance over the iteration, or at the
-// cap. p_e = sum of the fitted diagonal / N.
-TDocumentedFit DocumentedFit(const TTable& o, double tolerance, int cap) {
-    const std::size_t size = o.size();
-    std::vector<double> rows(size, 0.0), columns(size, 0.0);
-    double n = 0.0;
-    for (std::size_t a = 0; a < size; ++a) {
-        for (std::size_t b = 0; b < size; ++b) {
-            rows[a] += o[a][b];
-            columns[b] += o[a][b];
-            n += o[a][b];
-        }
-    }
-    TTable e(size, std::vector<double>(size, 1.0));
-    e[0][0] = 0.0;
-    TDocumentedFit fit;
-    for (bool still = true; still;) {
-        ++fit.Iterations;
-        const TTable before = e;
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<double> totals(size, 0.0);
-            for (std::size_t a = 0; a < size; ++a)
-                for (std::size_t b = 0; b < size; ++b)
-                    totals[pass == 0 ? b : a] += e[a][b];
-            for (std::size_t a = 0; a < size; ++a) {
-                for (std::size_t b = 0; b < size; ++b) {
-                    const std::size_t line = pass == 0 ? b : a;
-                    const double observed = pass == 0 ? columns[b] : rows[a];
-                    if ((a != 0 || b != 0) && totals[line] > 0.0)
-                        e[a][b] *= observed / totals[line];
-                }
-            }
-        }
-        bool moved = false;
-        for (std::size_t a = 0; a < size; ++a)
-            for (std::size_t b = 0; b < size; ++b)
-                moved = moved || std::fabs(e[a][b] - before[a][b]) > tolerance;
-        still = moved && fit.Iterations < cap;
-    }
-    double diagonal = 0.0;
-    for (std::size_t a = 0; a < size; ++a) {
-        for (std::size_t b = 0; b < size; ++b) {
-            if (a == b)
-                diagonal += e[a][b];
-            else {
-                fit.Se += e[a][b];
-                fit.So += o[a][b];
-            }
-        }
-    }
-    fit.Pe = diagonal / n;
-    return fit;
-}
-
-double Total(const TTable& o) {
-    double n = 0.0;
-    for (const std::vector<double>& row : o)
-        for (const double count : row)
-            n += count;
-    return n;
-}
-
 TEST_F(InferenceReport, PeSeAndTheConvergedKappaFollowFromMatrixCsvByTheDocumentedRules) {
     std::vector<std::pair<fs::path, fs::path>> pairs{
         {Examples / "observer1.qvf", Examples / "observer2.qvf"}};
@@ -193,7 +123,7 @@ TEST_F(InferenceReport, PeSeAndTheConvergedKappaFollowFromMatrixCsvByTheDocument
             continue; // rejected, or 0/0
         SCOPED_TRACE(pairs[i].first.string());
         const TTable o = ReadMatrixCsv(root_ / name / "matrix.csv");
-        const TDocumentedFit fit = DocumentedFit(o, 0.01, 22);
+        const documented::TFit fit = documented::Fit(o, 0.01, 22);
         EXPECT_EQ(fit.Iterations, report["iterations"]);
         EXPECT_NEAR(fit.Se, report["expected_disagreements"].get<double>(), 1e-9);
         EXPECT_NEAR(fit.Pe, report["p_e"].get<double>(), 1e-12);
@@ -201,7 +131,7 @@ TEST_F(InferenceReport, PeSeAndTheConvergedKappaFollowFromMatrixCsvByTheDocument
         EXPECT_NEAR((report["p_o"].get<double>() - fit.Pe) / (1.0 - fit.Pe),
                     report["kappa"].get<double>(), 1e-12);
 
-        const TDocumentedFit converged = DocumentedFit(o, 1e-12 * Total(o), 20000);
+        const documented::TFit converged = documented::Fit(o, 1e-12 * documented::Total(o), 20000);
         EXPECT_EQ(converged.Iterations, report["iterations_converged"]);
         EXPECT_NEAR(converged.Se, report["expected_disagreements_converged"].get<double>(), 1e-9);
         EXPECT_NEAR(1.0 - converged.So / converged.Se, report["kappa_converged"].get<double>(),
@@ -271,7 +201,7 @@ std::vector<double> LeaveOneOutKappas(const std::vector<TTable>& units) {
         for (std::size_t a = 0; a < rest.size(); ++a)
             for (std::size_t b = 0; b < rest.size(); ++b)
                 rest[a][b] -= left[a][b];
-        const TDocumentedFit fit = DocumentedFit(rest, 0.01, 22);
+        const documented::TFit fit = documented::Fit(rest, 0.01, 22);
         kappas.push_back(1.0 - fit.So / fit.Se);
     }
     return kappas;
