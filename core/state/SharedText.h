@@ -5,6 +5,7 @@
 // string of its own. Read as a const string.
 
 #include <atomic>
+#include <compare>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,8 +51,9 @@ public:
     friend bool operator==(const TSharedText& a, std::string_view b) { return a.Text() == b; }
     friend bool operator==(const TSharedText& a, const std::string& b) { return a.Text() == b; }
     friend bool operator==(const TSharedText& a, const char* b) { return a.Text() == b; }
-    friend auto operator<=>(const TSharedText& a, const TSharedText& b) {
-        return a.Text() <=> b.Text();
+    // By compare: the browser build's standard library has no <=> for strings yet.
+    friend std::strong_ordering operator<=>(const TSharedText& a, const TSharedText& b) {
+        return a.Text().compare(b.Text()) <=> 0;
     }
     friend std::string operator+(std::string_view a, const TSharedText& b) {
         return Joined(a, b.Text());
